@@ -1,0 +1,44 @@
+// Layout of the archive index (DATA0.TRW) and its package files.
+//
+// Index: a 32-byte header that is never interpreted, then 32-byte records,
+// count = (length - 32) / 32. A record is four unsigned 64-bit integers in
+// archive byte order: offset, unpacked size, stored size, opaque.
+// Records are grouped into packages in index order: record 0 begins package
+// 0; a later record with offset 0 and a non-zero size begins the next one.
+// Package k lives in the index path less its last five characters + (k+1) + ".TRW".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr std::uint32_t FONT_ENTRY_INDEX = 1050;
+constexpr std::uint32_t INDEX_HEADER_SIZE = 32;
+constexpr std::uint32_t INDEX_RECORD_SIZE = 32;
+constexpr int MAX_PACKAGES = 7;
+constexpr int ALL_ENTRIES_SLOT = 7;  // slot of every record, in index order
+
+struct ArchiveEntry {
+    std::uint64_t m_nOffset = 0;
+    std::uint64_t m_nSize = 0;
+    std::uint64_t m_nStoredSize = 0;
+    std::uint64_t m_nOpaque = 0;
+    std::int32_t m_nIndex = 0;
+    std::int32_t m_nIndexInPackage = 0;
+};
+
+// Number of whole records in an index of `length` bytes.
+inline std::uint64_t IndexRecordCount(std::uint64_t length) {
+    return length < INDEX_HEADER_SIZE ? 0 : (length - INDEX_HEADER_SIZE) / INDEX_RECORD_SIZE;
+}
+
+inline std::uint64_t IndexRecordPosition(std::uint64_t n) {
+    return INDEX_HEADER_SIZE + INDEX_RECORD_SIZE * n;
+}
+
+// Whether record n (with these fields) begins a new package.
+inline bool RecordBeginsPackage(std::uint64_t n, const ArchiveEntry& e) {
+    return n > 0 && e.m_nOffset == 0 && e.m_nSize != 0;
+}
+
+// Path of package p (0..6) for the index at `indexPath` ("%s%d.TRW").
+std::string PackagePathFor(const std::string& indexPath, int package);

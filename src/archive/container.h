@@ -1,0 +1,65 @@
+// The block-compressed entry container and the piece table.
+//
+// Container (every field a 32-bit integer in archive byte order):
+//   0  CONTAINER_MAGIC 0x0031707A ("zp1\0" little-endian)
+//   4  uncompressed size
+//   8  block size (0x40000 when written here; readers use what they find)
+//   12 block count
+//   16 block table: bytes each block occupies, without padding
+//   .. zero bytes up to CONTAINER_DATA_START (2048), then the blocks.
+// A block is compressed when its table entry t equals c + 4, c being its
+// first 32-bit value: c, a zlib stream of c bytes, zero fill to the next
+// multiple of 128. Otherwise it is stored: t raw bytes, nothing else.
+//
+// Piece table: count n, then n pairs (offset, length) from offset 4; piece 0
+// starts right after the table, at 4 + 8n, and holds a container.
+//
+// All functions here are safe on untrusted input: they never read outside
+// `src` nor write outside what they allocate, and never report garbage as success.
+#pragma once
+
+#include <cstdint>
+
+#include "support/bytes.h"
+#include "support/status.h"
+
+constexpr std::uint32_t CONTAINER_MAGIC = 0x0031707A;
+constexpr std::uint32_t CONTAINER_MAGIC_MASK = 0x00FFFFFF;  // the top byte is not looked at
+constexpr std::uint32_t CONTAINER_BLOCK_SIZE = 0x40000;
+constexpr std::uint32_t CONTAINER_DATA_START = 2048;
+constexpr std::uint32_t CONTAINER_HEADER_SIZE = 16;
+constexpr std::uint32_t CONTAINER_MAX_BLOCKS = (CONTAINER_DATA_START - CONTAINER_HEADER_SIZE) / 4;
+constexpr std::uint32_t CONTAINER_BLOCK_ALIGN = 128;
+
+enum EntryKind : int {
+    ENTRY_KIND_PLAIN = 0,
+    ENTRY_KIND_CONTAINER = 1,
+    ENTRY_KIND_PIECES = 2,
+};
+
+// Packs `src` (at least one byte, at most 508 blocks) into a new container in
+// `out`. Blocks are compressed in parallel on up to `threads` threads (0: all
+// cores); the result is the same bytes whatever the thread count. A block
+// whose zlib stream would not fit in its own length is written in the stored
+// form, or, where stored bytes would read as a compressed block, compressed
+// with the room zlib needs, so that every block reads back intact.
+Status PackContainer(ByteSpan src, Bytes& out, unsigned threads = 0);
+
+// Unpacks the container `src` into `out` (emptied first). Fails when the
+// input is shorter than 2048 bytes, when the header, block table or a block
+// points outside it, when a block does not inflate or would overfill the
+// declared size, and when the unpacked size differs from the header's.
+Status UnpackContainer(ByteSpan src, Bytes& out, unsigned threads = 0);
+
+// Tells plain data, a container and a piece table apart. `size` receives the
+// container's declared uncompressed size, or the data's length otherwise.
+EntryKind ClassifyEntryData(ByteSpan data, std::uint32_t& size);
+
+// Whether a 32-bit archive value carries the container magic.
+inline bool HasContainerMagic(std::uint32_t value) {
+    return (value & CONTAINER_MAGIC_MASK) == CONTAINER_MAGIC;
+}
+
+inline std::uint64_t RoundUp(std::uint64_t v, std::uint64_t step) {
+    return (v + step - 1) / step * step;
+}

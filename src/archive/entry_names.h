@@ -1,0 +1,18 @@
+// Names of the working files that hold an entry outside the archive: the
+// entry number as at least eight zero-padded digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// folder + "%.8d.bin": the entry's stored bytes.
+std::string EntryBinPath(const std::string& folder, std::uint32_t entry);
+// folder + "%.8d.data": the unpacked buffer of an entry stored as one container.
+std::string EntryDataPath(const std::string& folder, std::uint32_t entry);
+// folder + "%.8d_%d.data": the unpacked buffer of piece k.
+std::string EntryPiecePath(const std::string& folder, std::uint32_t entry, std::uint32_t piece);
+// "%.8d": the prefix every working file of the entry starts with.
+std::string EntryNumberText(std::uint32_t entry);
+
+// The folder with a '/' at its end.
+std::string WithTrailingSlash(std::string folder);

@@ -1,0 +1,125 @@
+#include "archive/game_archive.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "archive/byte_order.h"
+#include "archive/mapped_file.h"
+#include "support/file_io.h"
+
+namespace {
+
+constexpr const char* kMsgTooManyPackages = "超出最大分包数了！";
+constexpr const char* kMsgMissingPackage = "数据文件逻辑错误，无法找到文件！";
+
+ArchiveEntry DecodeRecord(const std::uint8_t* record, std::uint32_t n) {
+    ArchiveEntry e;
+    e.m_nOffset = ReadArchive64(record + 0);
+    e.m_nSize = ReadArchive64(record + 8);
+    e.m_nStoredSize = ReadArchive64(record + 16);
+    e.m_nOpaque = ReadArchive64(record + 24);
+    e.m_nIndex = std::int32_t(n);
+    return e;
+}
+
+}  // namespace
+
+void CGameArchive::Reset() {
+    m_nEntryCount = 0;
+    m_nPackageCount = 0;
+    m_anEntriesInSlot.fill(0);
+    for (auto& list : m_aEntries) list.clear();
+    for (auto& list : m_aSortedEntries) list.clear();
+}
+
+void CGameArchive::AppendEntrySlot(int slot) {
+    m_aEntries[slot].emplace_back();
+    m_aSortedEntries[slot].emplace_back();
+    ++m_anEntriesInSlot[slot];
+}
+
+Status CGameArchive::OpenIndex(const std::string& path) {
+    m_strIndexPath = path;
+    Reset();
+    Bytes image;
+    Status read = ReadWholeFile(path, image);
+    if (!read.ok()) return Status::Fail("无法读取索引文件：" + read.message());
+    std::uint64_t count = IndexRecordCount(image.size());
+    if (count > 0x7FFFFFFF) return Status::Fail("索引文件过大");
+    m_nEntryCount = std::uint32_t(count);
+    DetectArchiveByteOrder(image);
+
+    m_nPackageCount = 1;
+    int p = 0;
+    std::int32_t i = 0;
+    Status status;
+    for (std::uint32_t n = 0; n < m_nEntryCount; ++n) {
+        AppendEntrySlot(ALL_ENTRIES_SLOT);
+        ArchiveEntry e = DecodeRecord(image.data() + IndexRecordPosition(n), n);
+        if (RecordBeginsPackage(n, e)) {
+            ++m_nPackageCount;
+            ++p;
+            i = 0;
+        }
+        e.m_nIndexInPackage = i;
+        m_aEntries[ALL_ENTRIES_SLOT][n] = e;
+        m_aSortedEntries[ALL_ENTRIES_SLOT][n] = e;
+        if (m_nPackageCount > MAX_PACKAGES) {
+            status = Status::Fail(kMsgTooManyPackages);
+            break;
+        }
+        AppendEntrySlot(p);
+        m_aEntries[p].back() = e;
+        m_aSortedEntries[p].back() = e;
+        ++i;
+    }
+    for (int slot = 0; slot < MAX_PACKAGES; ++slot) {
+        std::sort(m_aSortedEntries[slot].begin(), m_aSortedEntries[slot].end(),
+                  [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; });
+    }
+    return status;
+}
+
+std::string CGameArchive::GetPackagePath(int p) const {
+    return PackagePathFor(m_strIndexPath, p);
+}
+
+int CGameArchive::PackageOfEntry(std::uint32_t n) const {
+    std::uint64_t sum = 0;
+    for (int p = 0; p < MAX_PACKAGES; ++p) {
+        sum += std::uint64_t(m_anEntriesInSlot[p]);
+        if (sum > n) return p;
+    }
+    return -1;
+}
+
+Status CGameArchive::ExtractFontEntry(Bytes& out) const {
+    return ExtractEntry(FONT_ENTRY_INDEX, out);
+}
+
+Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
+    out.clear();
+    int p = PackageOfEntry(n);
+    if (n >= ReadEntryCount() || p < 0)
+        return Status::Fail("索引中没有第" + std::to_string(n) + "项");
+    const ArchiveEntry& e = m_aEntries[ALL_ENTRIES_SLOT][n];
+    if (e.m_nStoredSize > 0xFFFFFFFFu)
+        return Status::Fail("第" + std::to_string(n) + "项过大，无法读取");
+    std::string package = GetPackagePath(p);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(package, ec))
+        return Status::Fail(std::string(kMsgMissingPackage) + "（" + package + "）");
+    std::uint64_t fileSize = std::filesystem::file_size(package, ec);
+    if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
+        return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
+    out.resize(e.m_nStoredSize);
+    if (out.empty()) return Status::Ok();
+    CMappedFile file;
+    file.SetFile(package);
+    file.m_nPosition = e.m_nOffset;
+    if (!file.Read(out.data(), std::uint32_t(out.size()))) {
+        out.clear();
+        return Status::Fail("无法读取数据文件 " + package);
+    }
+    return Status::Ok();
+}

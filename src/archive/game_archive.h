@@ -1,0 +1,48 @@
+// The in-memory view of the game's archive: the index's records grouped into
+// packages, and reads of an entry's stored bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "support/bytes.h"
+#include "support/status.h"
+
+class CGameArchive {
+public:
+    std::uint32_t m_nEntryCount = 0;
+    // Slots 0..6: packages 0..6; slot 7: every record read, in index order.
+    std::array<std::int32_t, 8> m_anEntriesInSlot{};
+    std::array<std::vector<ArchiveEntry>, 8> m_aEntries;        // index order
+    std::array<std::vector<ArchiveEntry>, 8> m_aSortedEntries;  // packages sorted by offset
+    std::int32_t m_nPackageCount = 0;
+    std::string m_strIndexPath;
+
+    // Reads the index at `path` and fills the lists. Fails when the index
+    // cannot be read and when its records would make an eighth package (the
+    // records before that one are kept, as the game's own reader keeps them).
+    Status OpenIndex(const std::string& path);
+
+    // Stored bytes of entry 1050, the game's font file.
+    Status ExtractFontEntry(Bytes& out) const;
+
+    // Stored bytes of entry n, exactly as in its package file. Fails for an
+    // entry the index does not have, a missing package file, or a range
+    // outside the package file.
+    Status ExtractEntry(std::uint32_t n, Bytes& out) const;
+
+    // Package p's file: the index path less ".TRW" and its digit, then p + 1 and ".TRW".
+    std::string GetPackagePath(int p) const;
+
+    // Package of entry n: the smallest p whose running record count exceeds n, or -1.
+    int PackageOfEntry(std::uint32_t n) const;
+
+    // Entries that the lists hold (slot 7); fewer than m_nEntryCount after an eighth package.
+    std::uint32_t ReadEntryCount() const { return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size()); }
+
+    void Reset();
+    void AppendEntrySlot(int slot);
+};

@@ -1,0 +1,99 @@
+// inspect: what the archive of a game folder holds, and the font entry's form.
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "archive/byte_order.h"
+#include "archive/container.h"
+#include "archive/game_archive.h"
+#include "cli/cli_common.h"
+#include "cli/command_registry.h"
+
+namespace {
+
+struct InspectOptions {
+    std::string strGame;
+};
+
+const char* KindName(EntryKind kind) {
+    switch (kind) {
+        case ENTRY_KIND_CONTAINER: return "container";
+        case ENTRY_KIND_PIECES: return "piece table";
+        default: return "plain";
+    }
+}
+
+void PrintPieces(ByteSpan data) {
+    std::uint32_t count = ReadArchive32(data.data());
+    for (std::uint32_t k = 0; k < count; ++k) {
+        std::uint64_t at = 4 + 8 * std::uint64_t(k);
+        if (!RangeInside(at, 8, data.size())) {
+            std::printf("    piece %u: table cut short\n", k);
+            return;
+        }
+        std::uint32_t offset = ReadArchive32(data.data() + at);
+        std::uint32_t size = ReadArchive32(data.data() + at + 4);
+        std::uint32_t unpacked = size;
+        const char* form = "empty";
+        if (size != 0 && RangeInside(offset, size, data.size())) {
+            form = KindName(ClassifyEntryData(data.subspan(offset, size), unpacked));
+        } else if (size != 0) {
+            form = "outside the entry";
+        }
+        std::printf("    piece %u: offset %u, stored %u, unpacked %u, %s\n", k, offset, size,
+                    unpacked, form);
+    }
+}
+
+int RunInspect(const InspectOptions& options) {
+    CGameArchive archive;
+    Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
+    if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
+    std::printf("index: %s\n", archive.m_strIndexPath.c_str());
+    std::printf("byte order: %s\n", ArchiveIsBigEndian() ? "big-endian" : "little-endian");
+    std::printf("records: %u\n", archive.m_nEntryCount);
+    if (!opened.ok()) std::printf("warning: %s\n", opened.message().c_str());
+    for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
+        std::string path = archive.GetPackagePath(p);
+        std::error_code ec;
+        std::uintmax_t size = std::filesystem::file_size(path, ec);
+        std::uint64_t end = 0;
+        if (!archive.m_aEntries[p].empty()) {
+            const ArchiveEntry& last = archive.m_aEntries[p].back();
+            end = last.m_nOffset + last.m_nStoredSize;
+        }
+        std::printf("package %d: %s, %d records, ", p, path.c_str(), archive.m_anEntriesInSlot[p]);
+        if (ec) std::printf("file missing, ");
+        else std::printf("%ju bytes, ", size);
+        std::printf("entries end at 0x%" PRIx64 " (last in index order)\n", end);
+    }
+    if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) {
+        std::printf("font entry %u: not in the index\n", FONT_ENTRY_INDEX);
+        return opened.ok() ? 0 : EXIT_FAILED;
+    }
+    const ArchiveEntry& font = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
+    std::printf("font entry %u: package %d, offset 0x%" PRIx64 ", stored %" PRIu64
+                ", size %" PRIu64 "\n",
+                FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX), font.m_nOffset,
+                font.m_nStoredSize, font.m_nSize);
+    Bytes data;
+    Status read = archive.ExtractFontEntry(data);
+    if (!read.ok()) return ReportFailure(read);
+    std::uint32_t unpacked = 0;
+    EntryKind kind = ClassifyEntryData(data, unpacked);
+    std::printf("  form: %s, unpacked %u\n", KindName(kind), unpacked);
+    if (kind == ENTRY_KIND_PIECES) PrintPieces(data);
+    return opened.ok() ? 0 : EXIT_FAILED;
+}
+
+CommandRun AddInspect(CLI::App& app) {
+    auto options = std::make_shared<InspectOptions>();
+    CLI::App* sub = app.add_subcommand("inspect", "显示存档的字节序、分包和字库项");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    return [options] { return RunInspect(*options); };
+}
+
+const CommandRegistration kRegistration("inspect", &AddInspect);
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Folder helpers the job and the rewriter lean on.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/status.h"
+
+// Pause before the one retry of a folder removal that failed (files still
+// held open by a virus scanner or an indexer are usually let go by then).
+constexpr int CLEANUP_SETTLE_MS = 500;
+
+// Copies every regular file directly inside `sourceDir` whose extension is
+// `extension` (no dot, matched ignoring case) into `targetDir`. Sub-folders
+// are skipped. An existing target is replaced unless `failIfExists`. Copies
+// that fail do not stop the others; the first failure is returned.
+Status CopyFilesByExtension(const std::filesystem::path& sourceDir,
+                            const std::filesystem::path& targetDir, const std::string& extension,
+                            bool failIfExists);
+
+// Deletes `path` with everything in it. A missing folder is success. When the
+// removal fails it waits CLEANUP_SETTLE_MS once and tries again.
+Status DeleteFolderTree(const std::filesystem::path& path);
+
+// True when `name`'s extension (after the last dot) equals `extension`, ignoring ASCII case.
+bool HasExtensionIgnoringCase(const std::string& name, const std::string& extension);

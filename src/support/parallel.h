@@ -1,0 +1,14 @@
+// Runs independent pieces of work on all cores.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Calls work(i) for every i in [0, count), spread over up to `threads`
+// threads (0: one per core). Each index is taken exactly once; the order of
+// calls is unspecified, so work must write only its own outputs.
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
+                 unsigned threads = 0);
+
+// Number of threads ParallelFor uses when asked for 0.
+unsigned HardwareThreads();
