@@ -1,0 +1,50 @@
+// The game's font file (archive entry 1050) outside the archive: splitting
+// the extracted entry into unpacked piece files, and the loaded piece with
+// the list of its texture records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/container.h"
+#include "font/texture_bundle.h"
+#include "support/bytes.h"
+#include "support/status.h"
+
+struct FontSplitResult {
+    EntryKind kind = ENTRY_KIND_PLAIN;
+    std::vector<std::string> pieceFiles;  // in piece order
+};
+
+// Unpacks the extracted entry file at `entryPath` (ends in ".bin") into piece
+// files beside it: base + ".data" for a single container, base + "_k.data"
+// for every piece k of a piece table whose stored size is not 0; base is the
+// path less ".bin". Plain data writes nothing and keeps the entry file.
+// Every piece is unpacked before the first file is written; on any failure
+// the files already written are removed and the entry file stays. The entry
+// file is deleted once all pieces are on disk.
+Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result = nullptr);
+
+// One piece file in memory with its texture records, numbered from 1 in
+// file order: texture n is the record at m_anTextureOffsets[n - 1].
+struct PieceTextures {
+    std::string m_strPath;                        // the piece file
+    std::string m_strName;                        // its name without folder
+    Bytes m_pData;                                // the file's bytes, exactly
+    std::uint32_t m_nLength = 0;                  // the file's length
+    std::vector<std::uint32_t> m_anTextureOffsets;  // record offsets from the first byte
+    std::uint32_t m_nTextureCount = 0;
+    bool m_bBundleFound = false;                  // this piece holds at least one bundle
+};
+
+// Lists the texture records of the bytes already in piece.m_pData (sets
+// every other field but the path and name). The scan looks for a bundle
+// magic on 4-byte steps from the start, then from the end of each bundle as
+// its size gives it; a size of 0 or one reaching the end stops it. Fails
+// when a bundle header, its tables or a record header lie outside the
+// piece, or when the piece lists more than MAX_PIECE_TEXTURES textures.
+Status ListPieceTextures(PieceTextures& piece);
+
+// Reads the piece file at `path` into `piece` and lists its textures.
+Status LoadPieceTextures(const std::string& path, PieceTextures& piece);
