@@ -13,7 +13,9 @@
 // cleared afterwards. Tests set it directly to work in either order.
 extern std::atomic<bool> g_bBigEndian;
 
-inline bool ArchiveIsBigEndian() { return g_bBigEndian.load(std::memory_order_relaxed); }
+inline bool ArchiveIsBigEndian() {
+    return g_bBigEndian.load(std::memory_order_relaxed);
+}
 
 inline std::uint32_t SwapArchive32(std::uint32_t v) {
     return ArchiveIsBigEndian() ? __builtin_bswap32(v) : v;
@@ -24,10 +26,18 @@ inline std::uint64_t SwapArchive64(std::uint64_t v) {
 }
 
 // Archive integers at arbitrary (unaligned) places in a byte buffer.
-inline std::uint32_t ReadArchive32(const std::uint8_t* p) { return SwapArchive32(LoadLE32(p)); }
-inline std::uint64_t ReadArchive64(const std::uint8_t* p) { return SwapArchive64(LoadLE64(p)); }
-inline void WriteArchive32(std::uint8_t* p, std::uint32_t v) { StoreLE32(p, SwapArchive32(v)); }
-inline void WriteArchive64(std::uint8_t* p, std::uint64_t v) { StoreLE64(p, SwapArchive64(v)); }
+inline std::uint32_t ReadArchive32(const std::uint8_t* p) {
+    return SwapArchive32(LoadLE32(p));
+}
+inline std::uint64_t ReadArchive64(const std::uint8_t* p) {
+    return SwapArchive64(LoadLE64(p));
+}
+inline void WriteArchive32(std::uint8_t* p, std::uint32_t v) {
+    StoreLE32(p, SwapArchive32(v));
+}
+inline void WriteArchive64(std::uint8_t* p, std::uint64_t v) {
+    StoreLE64(p, SwapArchive64(v));
+}
 
 // Looks at the index image (record 0's size field, bytes 40..47, read
 // little-endian) and sets g_bBigEndian when it exceeds 2^32. Never clears it.

@@ -25,7 +25,7 @@ constexpr const char* kMsgEmpty = "没有可打包的数据";
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
 struct PackedBlock {
-    Bytes bytes;       // what goes into the container at the block's place, padding excluded
+    Bytes bytes;  // what goes into the container at the block's place, padding excluded
     std::uint32_t nTableEntry = 0;
     bool bCompressed = false;
     bool bFailed = false;
@@ -70,9 +70,9 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len) {
 }
 
 struct BlockPlan {
-    std::uint64_t nIn = 0;    // where the block starts in the container
-    std::uint64_t nOut = 0;   // where its bytes go in the output
-    std::uint32_t nLength = 0;  // bytes it occupies (table entry, or c for a stream)
+    std::uint64_t nIn = 0;        // where the block starts in the container
+    std::uint64_t nOut = 0;       // where its bytes go in the output
+    std::uint32_t nLength = 0;    // bytes it occupies (table entry, or c for a stream)
     std::uint32_t nExpected = 0;  // bytes it is expected to produce
     bool bCompressed = false;
 };
@@ -139,8 +139,8 @@ std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint8_t* des
     }
     uLongf produced = uLongf(room);
     std::uint8_t scratch = 0;  // zlib wants a valid pointer even for no room
-    int rc = uncompress(room ? dest : &scratch, &produced, src.data() + block.nIn + 4,
-                        block.nLength);
+    int rc =
+        uncompress(room ? dest : &scratch, &produced, src.data() + block.nIn + 4, block.nLength);
     if (rc != Z_OK) return -1;
     return std::int64_t(produced);
 }
@@ -151,7 +151,8 @@ Status DecodeSequentially(ByteSpan src, const ContainerHeader& header,
     std::uint64_t pos = 0;
     for (const BlockPlan& block : plan) {
         std::uint64_t left = header.nUnpacked - pos;
-        std::uint64_t room = block.bCompressed ? std::min<std::uint64_t>(header.nBlockSize, left) : left;
+        std::uint64_t room =
+            block.bCompressed ? std::min<std::uint64_t>(header.nBlockSize, left) : left;
         if (!block.bCompressed && block.nLength > left) return Status::Fail(kMsgSizeMismatch);
         std::int64_t produced = DecodeBlock(src, block, out.data() + pos, room);
         if (produced < 0) return Status::Fail(kMsgBadStream);

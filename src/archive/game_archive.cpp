@@ -74,8 +74,9 @@ Status CGameArchive::OpenIndex(const std::string& path) {
         ++i;
     }
     for (int slot = 0; slot < MAX_PACKAGES; ++slot) {
-        std::sort(m_aSortedEntries[slot].begin(), m_aSortedEntries[slot].end(),
-                  [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; });
+        std::sort(
+            m_aSortedEntries[slot].begin(), m_aSortedEntries[slot].end(),
+            [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; });
     }
     return status;
 }

@@ -12,7 +12,7 @@
 #include "support/status.h"
 
 class CGameArchive {
-public:
+  public:
     std::uint32_t m_nEntryCount = 0;
     // Slots 0..6: packages 0..6; slot 7: every record read, in index order.
     std::array<std::int32_t, 8> m_anEntriesInSlot{};
@@ -41,7 +41,9 @@ public:
     int PackageOfEntry(std::uint32_t n) const;
 
     // Entries that the lists hold (slot 7); fewer than m_nEntryCount after an eighth package.
-    std::uint32_t ReadEntryCount() const { return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size()); }
+    std::uint32_t ReadEntryCount() const {
+        return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size());
+    }
 
     void Reset();
     void AppendEntrySlot(int slot);

@@ -9,7 +9,7 @@
 #include <string>
 
 class CMappedFile {
-public:
+  public:
     // Next transfer's position; callers set it directly, each transfer advances it.
     std::uint64_t m_nPosition = 0;
 
@@ -26,6 +26,6 @@ public:
     // (position unchanged) for n = 0 or when the file cannot be written.
     bool Write(const void* src, std::uint32_t n);
 
-private:
+  private:
     std::string m_strPath;
 };

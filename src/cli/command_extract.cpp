@@ -67,8 +67,8 @@ int RunExtract(const ExtractOptions& options) {
             return status.ok() ? 0 : ReportFailure(status);
         }
         default:
-            return ReportFailure(Status::Fail("第" + std::to_string(options.nEntry) +
-                                              "项不是压缩数据，无法解压"));
+            return ReportFailure(
+                Status::Fail("第" + std::to_string(options.nEntry) + "项不是压缩数据，无法解压"));
     }
 }
 

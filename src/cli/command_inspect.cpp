@@ -18,9 +18,12 @@ struct InspectOptions {
 
 const char* KindName(EntryKind kind) {
     switch (kind) {
-        case ENTRY_KIND_CONTAINER: return "container";
-        case ENTRY_KIND_PIECES: return "piece table";
-        default: return "plain";
+        case ENTRY_KIND_CONTAINER:
+            return "container";
+        case ENTRY_KIND_PIECES:
+            return "piece table";
+        default:
+            return "plain";
     }
 }
 
@@ -64,8 +67,10 @@ int RunInspect(const InspectOptions& options) {
             end = last.m_nOffset + last.m_nStoredSize;
         }
         std::printf("package %d: %s, %d records, ", p, path.c_str(), archive.m_anEntriesInSlot[p]);
-        if (ec) std::printf("file missing, ");
-        else std::printf("%ju bytes, ", size);
+        if (ec)
+            std::printf("file missing, ");
+        else
+            std::printf("%ju bytes, ", size);
         std::printf("entries end at 0x%" PRIx64 " (last in index order)\n", end);
     }
     if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) {
@@ -73,8 +78,8 @@ int RunInspect(const InspectOptions& options) {
         return opened.ok() ? 0 : EXIT_FAILED;
     }
     const ArchiveEntry& font = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
-    std::printf("font entry %u: package %d, offset 0x%" PRIx64 ", stored %" PRIu64
-                ", size %" PRIu64 "\n",
+    std::printf("font entry %u: package %d, offset 0x%" PRIx64 ", stored %" PRIu64 ", size %" PRIu64
+                "\n",
                 FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX), font.m_nOffset,
                 font.m_nStoredSize, font.m_nSize);
     Bytes data;

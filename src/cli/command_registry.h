@@ -3,11 +3,10 @@
 // other file.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 // Runs a parsed command; returns the process exit code.
 using CommandRun = std::function<int()>;

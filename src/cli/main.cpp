@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/command_registry.h"
 #include "cli/cli_common.h"
+#include "cli/command_registry.h"
 
 std::vector<RegisteredCommand>& RegisteredCommands() {
     static std::vector<RegisteredCommand> commands;

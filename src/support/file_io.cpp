@@ -11,7 +11,7 @@ namespace {
 
 // Closes a descriptor on every way out of a function.
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -25,11 +25,13 @@ public:
         return fd;
     }
 
-private:
+  private:
     int m_fd;
 };
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+    return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ std::string PathText(const std::filesystem::path& path) {
 Status ReadWholeFile(const std::filesystem::path& path, Bytes& out) {
     out.clear();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Status::Fail("无法打开文件 " + PathText(path) + "（" + Reason() + "）");
+    if (fd.get() < 0)
+        return Status::Fail("无法打开文件 " + PathText(path) + "（" + Reason() + "）");
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return Status::Fail("无法读取文件 " + PathText(path) + "（" + Reason() + "）");
@@ -61,7 +64,8 @@ Status ReadWholeFile(const std::filesystem::path& path, Bytes& out) {
 
 Status WriteWholeFile(const std::filesystem::path& path, ByteSpan data) {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return Status::Fail("无法写入文件 " + PathText(path) + "（" + Reason() + "）");
+    if (fd.get() < 0)
+        return Status::Fail("无法写入文件 " + PathText(path) + "（" + Reason() + "）");
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);

@@ -6,7 +6,7 @@
 #include <utility>
 
 class Status {
-public:
+  public:
     Status() = default;  // success
 
     static Status Ok() { return Status(); }
@@ -27,14 +27,14 @@ public:
         return Fail(context + "：" + m_strMessage);
     }
 
-private:
+  private:
     bool m_bFailed = false;
     std::string m_strMessage;
 };
 
 // Returns from the calling function when the expression failed.
-#define TK_RETURN_IF_ERROR(expr)          \
-    do {                                  \
-        Status tk_status_ = (expr);       \
+#define TK_RETURN_IF_ERROR(expr)                 \
+    do {                                         \
+        Status tk_status_ = (expr);              \
         if (!tk_status_.ok()) return tk_status_; \
     } while (0)

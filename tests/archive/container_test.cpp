@@ -1,0 +1,222 @@
+#include "archive/container.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/byte_order.h"
+#include "common/archive_fixture.h"
+
+namespace {
+
+Bytes Pack(ByteSpan data, unsigned threads = 0) {
+    Bytes out;
+    Status s = PackContainer(data, out, threads);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return out;
+}
+
+Status Unpack(ByteSpan data, Bytes& out) {
+    return UnpackContainer(data, out);
+}
+
+std::uint32_t TableEntry(const Bytes& c, int i) {
+    return ReadArchive32(c.data() + 16 + 4 * i);
+}
+
+// Texture-like data: long zero runs with structured stretches, as glyph textures are.
+Bytes TextureLike(std::size_t size) {
+    Bytes out(size, 0);
+    for (std::size_t i = 0; i < size; i += 4096)
+        for (std::size_t j = 0; j < 600 && i + j < size; ++j)
+            out[i + j] = std::uint8_t((i / 4096 + j * 7) & 0xFF);
+    return out;
+}
+
+}  // namespace
+
+TEST(PackContainer, LayoutOfOneSmallBlock) {
+    for (bool big : {false, true}) {
+        ByteOrderGuard order(big);
+        Bytes c = Pack(Bytes(1000, 0));
+        ASSERT_EQ(c.size(), 2176u);  // 2048 + (4 + 17-byte stream) padded to 128
+        EXPECT_EQ(ReadArchive32(c.data()), CONTAINER_MAGIC);
+        EXPECT_EQ(ReadArchive32(c.data() + 4), 1000u);
+        EXPECT_EQ(ReadArchive32(c.data() + 8), CONTAINER_BLOCK_SIZE);
+        EXPECT_EQ(ReadArchive32(c.data() + 12), 1u);
+        EXPECT_EQ(TableEntry(c, 0), 21u);
+        EXPECT_EQ(ReadArchive32(c.data() + 2048), 17u);
+        for (std::size_t i = 20; i < 2048; ++i) ASSERT_EQ(c[i], 0) << i;
+        for (std::size_t i = 2048 + 21; i < c.size(); ++i) ASSERT_EQ(c[i], 0) << i;
+        if (big) {
+            EXPECT_EQ(Bytes(c.begin(), c.begin() + 4), (Bytes{0x00, 0x31, 0x70, 0x7A}));
+            EXPECT_EQ(Bytes(c.begin() + 8, c.begin() + 12), (Bytes{0x00, 0x04, 0x00, 0x00}));
+        } else {
+            EXPECT_EQ(Bytes(c.begin(), c.begin() + 4), (Bytes{0x7A, 0x70, 0x31, 0x00}));
+        }
+    }
+}
+
+TEST(PackContainer, EveryBlockReadsBackIncludingOnesZlibCannotShrink) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::uint32_t nBlocks;
+        bool bLastStored;  // the last block needed the stored form
+    };
+    for (bool big : {false, true}) {
+        ByteOrderGuard order(big);
+        Bytes ambiguous = PatternBytes(8, 3);
+        WriteArchive32(ambiguous.data(), 4);  // as stored bytes it would read as "4-byte stream"
+        const Case cases[] = {
+            {"1 byte", Bytes(1, 0x41), 1, true},
+            {"10 zero bytes", Bytes(10, 0), 1, true},
+            {"20 zero bytes", Bytes(20, 0), 1, false},
+            {"random 3000", PatternBytes(3000, 1), 1, true},
+            {"stored would be ambiguous", ambiguous, 1, false},
+            {"exactly one block", Bytes(CONTAINER_BLOCK_SIZE, 0), 1, false},
+            {"one block and 1 byte", Bytes(CONTAINER_BLOCK_SIZE + 1, 0), 2, true},
+            {"texture-like 3 blocks", TextureLike(3 * CONTAINER_BLOCK_SIZE - 5), 3, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Bytes packed = Pack(c.data);
+            EXPECT_EQ(ReadArchive32(packed.data() + 12), c.nBlocks);
+            std::uint32_t lastLength =
+                std::uint32_t(c.data.size() - (c.nBlocks - 1) * CONTAINER_BLOCK_SIZE);
+            EXPECT_EQ(TableEntry(packed, int(c.nBlocks - 1)) == lastLength, c.bLastStored);
+            Bytes back;
+            ASSERT_TRUE(Unpack(packed, back).ok());
+            EXPECT_EQ(back, c.data);
+        }
+    }
+}
+
+TEST(PackContainer, OutputDoesNotDependOnThreadCount) {
+    Bytes data = TextureLike(5 * CONTAINER_BLOCK_SIZE + 77);
+    Bytes one = Pack(data, 1);
+    EXPECT_EQ(Pack(data, 2), one);
+    EXPECT_EQ(Pack(data, 7), one);
+}
+
+TEST(PackContainer, RefusesEmptyInputAndMoreThan508Blocks) {
+    Bytes out{1, 2, 3};
+    EXPECT_FALSE(PackContainer(Bytes(), out).ok());
+    EXPECT_TRUE(out.empty());
+    Bytes huge(std::size_t(CONTAINER_MAX_BLOCKS) * CONTAINER_BLOCK_SIZE + 1, 0);
+    Status s = PackContainer(huge, out);
+    EXPECT_FALSE(s.ok());
+    EXPECT_NE(s.message().find("508"), std::string::npos);
+}
+
+TEST(UnpackContainer, ReadsStoredBlocksWithoutPadding) {
+    // Two stored blocks by hand: table entries differ from "length field + 4".
+    Bytes c(2048, 0);
+    StoreLE32(c.data(), CONTAINER_MAGIC);
+    StoreLE32(c.data() + 4, 10);
+    StoreLE32(c.data() + 8, 6);
+    StoreLE32(c.data() + 12, 2);
+    StoreLE32(c.data() + 16, 6);
+    StoreLE32(c.data() + 20, 4);
+    Bytes payload{9, 9, 9, 9, 1, 2, 3, 4, 5, 6};
+    c.insert(c.end(), payload.begin(), payload.end());
+    ByteOrderGuard order(false);
+    Bytes out;
+    ASSERT_TRUE(Unpack(c, out).ok());
+    EXPECT_EQ(out, payload);
+}
+
+TEST(UnpackContainer, RefusesMalformedContainers) {
+    ByteOrderGuard order(false);
+    Bytes good = Pack(TextureLike(2 * CONTAINER_BLOCK_SIZE));
+    auto with = [&](std::size_t at, std::uint32_t value) {
+        Bytes c = good;
+        StoreLE32(c.data() + at, value);
+        return c;
+    };
+    Bytes streamPastEnd = with(2048, 0x100000);
+    StoreLE32(streamPastEnd.data() + 16, 0x100004);
+    Bytes corruptStream = good;
+    corruptStream[2048 + 4 + 10] ^= 0xFF;
+    struct Case {
+        const char* name;
+        Bytes data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shorter than 2048", Bytes(2047, 0), "不足2048字节"},
+        {"block count beyond the table", with(12, 509), "头部损坏"},
+        {"size no input could hold", with(4, 0xFFFFFFF0u), "头部损坏"},
+        {"size larger than the blocks give", with(4, 2 * CONTAINER_BLOCK_SIZE + 1),
+         "解压后大小与设定不一致！"},
+        {"size smaller than the blocks give", with(4, 2 * CONTAINER_BLOCK_SIZE - 1),
+         "压缩块无法解压"},
+        {"stream length past the end", streamPastEnd, "超出数据范围"},
+        {"stream that does not inflate", corruptStream, "压缩块无法解压"},
+        {"stored block past the end", with(16, 0x7FFFFFFF), "超出数据范围"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out{1};
+        Status s = Unpack(c.data, out);
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(UnpackContainer, EmptyContainerAndEveryPrefix) {
+    Bytes empty(2048, 0);
+    StoreLE32(empty.data(), CONTAINER_MAGIC);
+    Bytes out{1};
+    ASSERT_TRUE(Unpack(empty, out).ok());
+    EXPECT_TRUE(out.empty());
+
+    Bytes data = TextureLike(CONTAINER_BLOCK_SIZE + 3000);
+    Bytes packed = Pack(data);
+    for (std::size_t n = 0; n <= packed.size(); n += (n < 2100 ? 1 : 7)) {
+        Status s = Unpack(ByteSpan(packed.data(), n), out);
+        if (s.ok()) {
+            ASSERT_EQ(out, data) << n;  // only padding was cut
+        }
+    }
+}
+
+TEST(ClassifyEntryData, TellsTheThreeFormsApart) {
+    ByteOrderGuard order(false);
+    Bytes table = PieceTableOf({Bytes(50, 1), Bytes(60, 2)});
+    Bytes tableWrongOffset = table;
+    StoreLE32(tableWrongOffset.data() + 4, 24);
+    Bytes tableNoMagic = table;
+    tableNoMagic[20] ^= 0xFF;
+    Bytes container = Pack(Bytes(1000, 0));
+    Bytes anyTopByte = container;
+    anyTopByte[3] = 0xFF;
+    struct Case {
+        const char* name;
+        Bytes data;
+        EntryKind kind;
+        std::uint32_t size;
+    };
+    const Case cases[] = {
+        {"container", container, ENTRY_KIND_CONTAINER, 1000},
+        {"container magic with any fourth byte", anyTopByte, ENTRY_KIND_CONTAINER, 1000},
+        {"piece table", table, ENTRY_KIND_PIECES, std::uint32_t(table.size())},
+        {"table offset not 4 + 8n", tableWrongOffset, ENTRY_KIND_PLAIN,
+         std::uint32_t(table.size())},
+        {"piece without magic", tableNoMagic, ENTRY_KIND_PLAIN, std::uint32_t(table.size())},
+        {"table cut before its first piece", Bytes(table.begin(), table.begin() + 21),
+         ENTRY_KIND_PLAIN, 21},
+        {"seven bytes", Bytes{0x7A, 0x70, 0x31, 0, 1, 2, 3}, ENTRY_KIND_PLAIN, 7},
+        {"huge piece count", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFF},
+         ENTRY_KIND_PLAIN, 8},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t size = 0;
+        EXPECT_EQ(ClassifyEntryData(c.data, size), c.kind) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
+    ByteOrderGuard big(true);
+    Bytes bigTable = PieceTableOf({Bytes(50, 1), Bytes(60, 2)});
+    std::uint32_t size = 0;
+    EXPECT_EQ(ClassifyEntryData(bigTable, size), ENTRY_KIND_PIECES);
+    EXPECT_EQ(ClassifyEntryData(Pack(Bytes(1000, 0)), size), ENTRY_KIND_CONTAINER);
+}

@@ -1,0 +1,56 @@
+// Writes synthetic game archives (index and package files) for tests, in
+// either byte order, with the layouts the format allows: several packages,
+// empty records, entries stored out of index order, gaps, bytes no record
+// points to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+
+struct FixtureEntry {
+    Bytes data;           // stored bytes; empty with bEmpty gives an empty record
+    bool bEmpty = false;  // record with offset 0 and both sizes 0
+    std::uint64_t nOpaque = 0;
+};
+
+struct FixturePackage {
+    std::vector<FixtureEntry> entries;  // in index order; the first must not be empty
+    bool bReversed = false;             // store the entries after the first in reverse index order
+    std::uint32_t nGap = 0;             // filler bytes (0xEE) before every entry after the first
+    Bytes trailer;                      // bytes after the last entry that no record points to
+};
+
+struct FixtureArchive {
+    std::vector<FixturePackage> packages;
+    Bytes header = Bytes(32, 0x48);  // the index header, never interpreted
+    bool bBigEndian = false;
+};
+
+// Writes DATA0.TRW and DATA1.TRW.. into `folder` (ending in '/'). Sizes of a
+// container entry are its declared unpacked size, as the game records them.
+void WriteFixtureArchive(const FixtureArchive& archive, const std::string& folder);
+
+// Entry data helpers.
+Bytes PatternBytes(std::size_t size, std::uint32_t seed);
+Bytes ContainerOf(ByteSpan data);  // PackContainer in the archive's current byte order
+// A piece table of containers, one per element (an empty element gives an empty piece).
+Bytes PieceTableOf(const std::vector<Bytes>& pieces);
+
+// Packages of `counts` records of small plain entries (entry n holds
+// PatternBytes(16 + n % 50, n)), the font entry replaced by `font` when given.
+FixtureArchive SimpleArchive(const std::vector<int>& counts, const Bytes* font = nullptr);
+
+// Sets g_bBigEndian for the life of the guard and restores it afterwards.
+class ByteOrderGuard {
+  public:
+    explicit ByteOrderGuard(bool bigEndian);
+    ~ByteOrderGuard();
+    ByteOrderGuard(const ByteOrderGuard&) = delete;
+    ByteOrderGuard& operator=(const ByteOrderGuard&) = delete;
+
+  private:
+    bool m_bSaved;
+};
