@@ -1,0 +1,210 @@
+#include "font/face_lookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+using ObjectSetPtr = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+
+// fontconfig loads its configuration on first use; doing it once up front
+// keeps that load off every caller's path and out of concurrent first calls.
+bool FontconfigReady() {
+    static const bool ready = FcInit() == FcTrue;
+    return ready;
+}
+
+const FcChar8* Utf8(const std::string& s) {
+    return reinterpret_cast<const FcChar8*>(s.c_str());
+}
+
+std::string StringOf(FcPattern* font, const char* object, int n = 0) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, object, n, &value) != FcResultMatch || value == nullptr) return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int IntegerOf(FcPattern* font, const char* object, int fallback) {
+    int value = 0;
+    return FcPatternGetInteger(font, object, 0, &value) == FcResultMatch ? value : fallback;
+}
+
+// Family names compare as fontconfig compares them: ASCII case and blanks
+// do not count ("ar pl ukai tw" names "AR PL UKai TW").
+std::string FoldedName(const std::string& name) {
+    std::string folded;
+    for (char c : name) {
+        if (c == ' ' || c == '\t') continue;
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        folded += c;
+    }
+    return folded;
+}
+
+FaceLocation LocationOf(FcPattern* font) {
+    FaceLocation face;
+    face.strFile = StringOf(font, FC_FILE);
+    face.nIndex = IntegerOf(font, FC_INDEX, 0);
+    face.strFamily = StringOf(font, FC_FAMILY);
+    return face;
+}
+
+// How far a style is from the upright regular one (smaller is closer); file
+// and index last so that the choice never depends on fontconfig's order.
+auto StyleDistance(FcPattern* font) {
+    int slant = IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN);
+    int weight = IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    int width = IntegerOf(font, FC_WIDTH, FC_WIDTH_NORMAL);
+    return std::make_tuple(slant != FC_SLANT_ROMAN, std::abs(weight - FC_WEIGHT_REGULAR),
+                           std::abs(width - FC_WIDTH_NORMAL), StringOf(font, FC_FILE),
+                           IntegerOf(font, FC_INDEX, 0));
+}
+
+FontSetPtr ListScalable(const std::string* family) {
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) return nullptr;
+    if (family != nullptr) FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(*family));
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT,
+                                          FC_WIDTH, static_cast<char*>(nullptr)));
+    if (!objects) return nullptr;
+    return FontSetPtr(FcFontList(nullptr, pattern.get(), objects.get()));
+}
+
+// The installed scalable face literally named `name`, if any.
+bool FindLiteral(const std::string& name, FaceLocation& out) {
+    FontSetPtr fonts = ListScalable(&name);
+    if (!fonts || fonts->nfont == 0) return false;
+    FcPattern* best = nullptr;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        if (StringOf(font, FC_FILE).empty()) continue;
+        if (best == nullptr || StyleDistance(font) < StyleDistance(best)) best = font;
+    }
+    if (best == nullptr) return false;
+    out = LocationOf(best);
+    return true;
+}
+
+struct AliasGroup {
+    std::vector<const char*> aNames;
+    std::vector<const char*> aFamilies;
+};
+
+// The Windows names a player is likely to type for a Chinese face, and the
+// free faces of the same kind (Kai, Ming/Song, Hei) that Linux systems carry.
+const std::vector<AliasGroup>& AliasGroups() {
+    static const std::vector<AliasGroup> groups = {
+        {{"楷体", "楷体_GB2312", "KaiTi", "KaiTi_GB2312", "华文楷体", "華文楷體", "STKaiti"},
+         {"AR PL UKai CN", "AR PL UKai TW", "AR PL UKai HK", "AR PL KaitiM GB", "Kaiti SC",
+          "TW-Kai"}},
+        {{"標楷體", "标楷体", "DFKai-SB", "BiauKai"},
+         {"AR PL UKai TW", "AR PL UKai HK", "AR PL UKai CN", "TW-Kai", "Kaiti TC"}},
+        {{"宋体", "新宋体", "SimSun", "NSimSun", "华文宋体", "華文宋體", "STSong"},
+         {"AR PL UMing CN", "AR PL UMing TW", "AR PL UMing HK", "Noto Serif CJK SC",
+          "Source Han Serif SC", "AR PL SungtiL GB"}},
+        {{"新細明體", "細明體", "新细明体", "细明体", "PMingLiU", "MingLiU"},
+         {"AR PL UMing TW", "AR PL UMing HK", "AR PL UMing CN", "Noto Serif CJK TC",
+          "Source Han Serif TC"}},
+        {{"黑体", "SimHei", "微软雅黑", "Microsoft YaHei", "华文黑体", "STHeiti"},
+         {"WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
+          "Droid Sans Fallback"}},
+        {{"微軟正黑體", "微软正黑体", "Microsoft JhengHei", "黑體"},
+         {"WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Noto Sans CJK TC", "Source Han Sans TC",
+          "Droid Sans Fallback"}},
+    };
+    return groups;
+}
+
+}  // namespace
+
+std::vector<std::string> FaceAliasCandidates(const std::string& name) {
+    std::string folded = FoldedName(name);
+    for (const AliasGroup& group : AliasGroups()) {
+        for (const char* alias : group.aNames) {
+            if (FoldedName(alias) == folded)
+                return std::vector<std::string>(group.aFamilies.begin(), group.aFamilies.end());
+        }
+    }
+    return {};
+}
+
+Status FindFaceByName(const std::string& name, FaceLocation& out) {
+    out = FaceLocation();
+    if (!FontconfigReady()) return Status::Fail("无法读取系统的字体配置（fontconfig）");
+    if (FoldedName(name).empty()) return Status::Fail("没有给出字体名称");
+    if (FindLiteral(name, out)) return Status::Ok();
+    for (const std::string& family : FaceAliasCandidates(name)) {
+        if (FindLiteral(family, out)) return Status::Ok();
+    }
+    return Status::Fail("找不到字体：" + name);
+}
+
+std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLocation& exclude,
+                                        const std::vector<char32_t>& needed) {
+    std::vector<FaceLocation> faces;
+    if (!FontconfigReady() || needed.empty()) return faces;
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) return faces;
+    FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(family));
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FontSetPtr sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted) return faces;
+
+    std::vector<char32_t> remaining = needed;
+    std::set<std::pair<std::string, int>> seen;
+    for (int i = 0; i < sorted->nfont && !remaining.empty(); ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcBool scalable = FcFalse;
+        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+            continue;
+        FaceLocation face = LocationOf(font);
+        if (face.strFile.empty() || face.SameFace(exclude)) continue;
+        if (!seen.insert({face.strFile, face.nIndex}).second) continue;
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+        auto covered = [&](char32_t c) { return FcCharSetHasChar(charset, c) == FcTrue; };
+        auto firstCovered = std::find_if(remaining.begin(), remaining.end(), covered);
+        if (firstCovered == remaining.end()) continue;
+        remaining.erase(std::remove_if(remaining.begin(), remaining.end(), covered),
+                        remaining.end());
+        faces.push_back(std::move(face));
+    }
+    return faces;
+}
+
+std::vector<FaceLocation> InstalledScalableFamilies() {
+    std::vector<FaceLocation> faces;
+    if (!FontconfigReady()) return faces;
+    FontSetPtr fonts = ListScalable(nullptr);
+    if (!fonts) return faces;
+    std::map<std::string, FcPattern*> bestOfFamily;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        std::string family = StringOf(font, FC_FAMILY);
+        if (family.empty() || StringOf(font, FC_FILE).empty()) continue;
+        FcPattern*& best = bestOfFamily[family];
+        if (best == nullptr || StyleDistance(font) < StyleDistance(best)) best = font;
+    }
+    for (const auto& [family, font] : bestOfFamily) faces.push_back(LocationOf(font));
+    return faces;
+}
