@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Writes starting inputs for the fuzz targets: well-formed containers, piece
+tables and archive indexes in both byte orders, so that the fuzzer begins
+from the shapes the readers are made for and mutates from there.
+
+    /usr/bin/python3 tests/fuzz/make_seeds.py OUT_DIR
+
+makes OUT_DIR/container_fuzz/ and OUT_DIR/index_fuzz/. Standard library only.
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+MAGIC = 0x0031707A
+DATA_START = 2048
+ALIGN = 128
+TEXT = ("字体 glyph sheet " * 200).encode("utf-8")
+
+
+def u32(v, big):
+    return struct.pack(">I" if big else "<I", v)
+
+
+def u64(v, big):
+    return struct.pack(">Q" if big else "<Q", v)
+
+
+def container(data, big=False, block_size=0x40000, stored=()):
+    """A container of `data`; blocks whose number is in `stored` are kept raw."""
+    blocks = [data[i:i + block_size] for i in range(0, len(data), block_size)]
+    table, body = [], b""
+    for n, block in enumerate(blocks):
+        if n in stored:
+            table.append(len(block))
+            body += block
+            continue
+        stream = zlib.compress(block)
+        table.append(len(stream) + 4)
+        piece = u32(len(stream), big) + stream
+        body += piece + b"\0" * (-len(piece) % ALIGN)
+    head = u32(MAGIC, big) + u32(len(data), big) + u32(block_size, big) + u32(len(blocks), big)
+    head += b"".join(u32(t, big) for t in table)
+    return head + b"\0" * (DATA_START - len(head)) + body
+
+
+def piece_table(pieces, big=False):
+    offset = 4 + 8 * len(pieces)
+    table = u32(len(pieces), big)
+    for p in pieces:
+        table += u32(offset, big) + u32(len(p), big)
+        offset += len(p)
+    return table + b"".join(pieces)
+
+
+def container_seeds():
+    little = container(TEXT[:3000])
+    return {
+        "little_endian": b"\x00" + little,
+        "big_endian": b"\x01" + container(TEXT[:3000], big=True),
+        "small_blocks": b"\x00" + container(TEXT[:1500], block_size=512),
+        "stored_block": b"\x00" + container(TEXT[:1200], block_size=512, stored={1}),
+        "piece_table": b"\x00" + piece_table([container(TEXT[:100]), b"", container(TEXT[:300])]),
+        "two_block_round_trip": b"\x1e" + TEXT[:200],
+        "empty_container": b"\x00" + container(b""),
+    }
+
+
+def index(records, big=False):
+    """An index image; records are (offset, size, stored size, opaque)."""
+    body = b"".join(u64(o, big) + u64(s, big) + u64(t, big) + u64(x, big) for o, s, t, x in records)
+    return b"TYPEKILN-FUZZ-INDEX-HEADER-32B.." + body
+
+
+def packages(counts, font_offset=1000, font_size=64):
+    """Records for packages of the given sizes, entry 1050 at font_offset."""
+    records, n = [], 0
+    for count in counts:
+        for i in range(count):
+            offset = 0 if i == 0 else (n * 13) % 4000 + 1
+            size = 16 + n % 48
+            if n == 1050:
+                offset, size = font_offset, font_size
+            records.append((offset, size, size, n))
+            n += 1
+    return records
+
+
+def index_seeds():
+    return {
+        "header_only": index([]),
+        "one_package": index(packages([1100])),
+        "three_packages": index(packages([1000, 40, 500])),
+        "three_packages_big_endian": index(packages([1000, 40, 500]), big=True),
+        "missing_package_file": index(packages([1000, 10, 10, 10, 100])),
+        "offset_past_4gib": index(packages([1060], font_offset=1 << 32)),
+        "eight_packages": index([(0, 1, 1, 0)] * 8),
+        "trailing_bytes": index(packages([3]))[:-15],
+    }
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    for target, seeds in (("container_fuzz", container_seeds()), ("index_fuzz", index_seeds())):
+        folder = os.path.join(sys.argv[1], target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()
