@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "font/glyph_blit.h"
 #include "font/sheet_bitmap.h"
 #include "support/file_io.h"
 #include "support/parallel.h"
@@ -24,60 +25,6 @@ struct PositionPlan {
     std::uint16_t nFace = NO_FACE;
     std::uint32_t nGlyph = 0;
 };
-
-// Alpha for each source value of a glyph image.
-struct CoverageLevels {
-    std::uint8_t aGray[256];
-    std::uint8_t nMonoOn;
-};
-
-// Five-level coverage as the platform's GRAY2 bitmaps have it: the level
-// nearest to FreeType's 256-level coverage c (level v stands for 255 * v / 4,
-// so v = round(4c / 255); the boundaries 32, 96, 160, 224 never tie). Nearest
-// rather than truncated keeps a pixel's ink unbiased, and drops only fringes
-// under 1/8 coverage, which keeps horizontal strokes crisp.
-CoverageLevels LevelsFor(std::int32_t outlineFormat) {
-    CoverageLevels levels{};
-    for (int c = 0; c < 256; ++c) {
-        if (outlineFormat == GGO_GRAY2_BITMAP) {
-            levels.aGray[c] = std::uint8_t(63 * ((4 * c + 127) / 255));
-        } else {
-            levels.aGray[c] = c >= 128 ? 255 : 0;
-        }
-    }
-    levels.nMonoOn = outlineFormat == GGO_GRAY2_BITMAP ? 252 : 255;
-    return levels;
-}
-
-// Writes every pixel of the glyph's black box that lies on the sheet, clear
-// ones included: a later glyph's box replaces what an earlier one left there.
-void BlitGlyph(const GlyphImage& glyph, const CoverageLevels& levels, std::uint8_t* pixels,
-               std::uint32_t width, std::uint32_t height, std::int64_t penX,
-               std::int64_t baselineY) {
-    std::int64_t left = penX + glyph.nLeft;
-    std::int64_t top = baselineY - glyph.nTop;
-    std::int64_t jBegin = std::max<std::int64_t>(0, -left);
-    std::int64_t jEnd = std::min<std::int64_t>(glyph.nWidth, std::int64_t(width) - left);
-    if (jBegin >= jEnd) return;
-    std::int64_t rBegin = std::max<std::int64_t>(0, -top);
-    std::int64_t rEnd = std::min<std::int64_t>(glyph.nHeight, std::int64_t(height) - top);
-    for (std::int64_t r = rBegin; r < rEnd; ++r) {
-        const std::uint8_t* source = glyph.pTopRow + r * glyph.nPitch;
-        std::uint8_t* out = pixels + ((top + r) * std::int64_t(width) + left + jBegin) * 4;
-        for (std::int64_t j = jBegin; j < jEnd; ++j, out += 4) {
-            std::uint8_t a;
-            if (glyph.bMono) {
-                a = (source[j >> 3] >> (7 - (j & 7))) & 1 ? levels.nMonoOn : 0;
-            } else {
-                a = levels.aGray[source[j]];
-            }
-            out[0] = 0xFF;
-            out[1] = 0xFF;
-            out[2] = 0xFF;
-            out[3] = a;
-        }
-    }
-}
 
 Status CheckParameters(std::uint32_t count, std::uint32_t sheetHeight, std::uint32_t cellSpacing,
                        std::int32_t outlineFormat, std::int32_t fontHeight,

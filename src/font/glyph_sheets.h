@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "font/face_lookup.h"
+#include "font/glyph_blit.h"
 #include "font/glyph_source.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -19,10 +20,6 @@ constexpr std::uint32_t MAX_LIST_UNITS = 32768;
 // From this sheet index on every sheet is LARGE_SHEET_SIDE pixels square.
 constexpr std::uint32_t FIRST_SQUARE_SHEET_INDEX = 29;
 constexpr std::uint32_t LARGE_SHEET_SIDE = 512;
-
-// Glyph bitmap requests, in the platform's numbering.
-constexpr std::int32_t GGO_BITMAP = 1;        // one bit per pixel: alpha 0 or 255
-constexpr std::int32_t GGO_GRAY2_BITMAP = 4;  // five coverage levels: alpha 0, 63, ..., 252
 
 constexpr std::int32_t DEFAULT_FONT_HEIGHT = 32;
 

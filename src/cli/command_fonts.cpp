@@ -1,0 +1,64 @@
+// fonts: the installed scalable families and how many list positions each
+// lacks, the best first.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "cli/cli_common.h"
+#include "cli/command_registry.h"
+#include "font/face_lookup.h"
+#include "font/glyph_sheets.h"
+#include "font/glyph_source.h"
+#include "support/resources.h"
+
+namespace {
+
+struct FontsOptions {
+    std::string strCharset = "traditional";
+};
+
+struct FamilyLack {
+    FaceLocation face;
+    std::uint32_t nLacking = 0;
+};
+
+int RunFonts(const FontsOptions& options) {
+    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
+    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
+    if (!builtIn) return ReportFailure(Status::Fail("程序缺少内置字表"));
+    std::vector<char16_t> units;
+    Status read = ReadCharacterList(*builtIn, units);
+    if (!read.ok()) return ReportFailure(read);
+    std::vector<FaceLocation> families = InstalledScalableFamilies();
+    if (families.empty()) return ReportFailure(Status::Fail("没有找到已安装的可缩放字体"));
+    std::vector<FamilyLack> lacks;
+    for (const FaceLocation& face : families) {
+        FamilyLack lack{face, 0};
+        // A face FreeType cannot open is left out of the list.
+        if (CountLackingUnits(face, units, lack.nLacking).ok()) lacks.push_back(lack);
+    }
+    std::sort(lacks.begin(), lacks.end(), [](const FamilyLack& a, const FamilyLack& b) {
+        return std::tie(a.nLacking, a.face.strFamily) < std::tie(b.nLacking, b.face.strFamily);
+    });
+    std::printf("缺字数  字体（字表：%s，%zu 个位置）\n",
+                options.strCharset == "simplified" ? "简体" : "繁体", units.size());
+    for (const FamilyLack& lack : lacks) {
+        std::printf("%6u  %s（%s，第 %d 个字体）\n", lack.nLacking, lack.face.strFamily.c_str(),
+                    lack.face.strFile.c_str(), lack.face.nIndex);
+    }
+    return 0;
+}
+
+CommandRun AddFonts(CLI::App& app) {
+    auto options = std::make_shared<FontsOptions>();
+    CLI::App* sub = app.add_subcommand("fonts", "列出已安装的可缩放字体和各自缺少的字数");
+    sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
+        ->check(CLI::IsMember({"traditional", "simplified"}));
+    return [options] { return RunFonts(*options); };
+}
+
+const CommandRegistration kRegistration("fonts", &AddFonts);
+
+}  // namespace

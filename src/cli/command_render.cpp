@@ -1,0 +1,151 @@
+// render: draws a character list into glyph sheets with an installed face
+// and prints which faces drew how many characters.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "cli/cli_common.h"
+#include "cli/command_registry.h"
+#include "font/glyph_sheets.h"
+#include "font/sheet_bitmap.h"
+#include "support/file_io.h"
+#include "support/resources.h"
+
+namespace {
+
+struct RenderOptions {
+    std::string strFont;
+    std::string strFontFile;
+    int nFaceIndex = 0;
+    std::string strCharset = "traditional";
+    std::string strChars;
+    std::string strHinting = HintingModeName(DEFAULT_HINTING);
+    bool bNoFallback = false;
+    std::string strFallbackFont;
+    int nFontHeight = DEFAULT_FONT_HEIGHT;
+    int nBaselineOffset = 0;
+    unsigned nThreads = 0;
+    std::string strOut;
+    bool bPng = false;
+};
+
+Status LoadList(const RenderOptions& options, Bytes& list) {
+    if (!options.strChars.empty()) return ReadWholeFile(options.strChars, list);
+    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
+    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
+    if (!builtIn) return Status::Fail("程序缺少内置字表");
+    list.assign(builtIn->begin(), builtIn->end());
+    return Status::Ok();
+}
+
+// A PNG beside each sheet: the same pixels with red and blue in PNG's order.
+Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets) {
+    for (std::uint32_t n = 1; n <= sheets; ++n) {
+        std::filesystem::path bmp = folder / SheetFileName(n);
+        Bytes file;
+        TK_RETURN_IF_ERROR(ReadWholeFile(bmp, file));
+        if (file.size() < SHEET_BMP_HEADER_SIZE) return Status::Fail("字形表文件不完整");
+        std::uint32_t width = LoadLE32(file.data() + 18);
+        std::uint32_t height = std::uint32_t(-std::int32_t(LoadLE32(file.data() + 22)));
+        std::uint64_t bytes = std::uint64_t(width) * height * 4;
+        if (!RangeInside(SHEET_BMP_HEADER_SIZE, bytes, file.size()))
+            return Status::Fail("字形表文件不完整");
+        std::uint8_t* pixels = file.data() + SHEET_BMP_HEADER_SIZE;
+        for (std::uint64_t i = 0; i < bytes; i += 4) std::swap(pixels[i], pixels[i + 2]);
+        std::filesystem::path png = bmp;
+        png.replace_extension(".png");
+        if (!stbi_write_png(png.c_str(), int(width), int(height), 4, pixels, int(width * 4)))
+            return Status::Fail("无法写入文件 " + PathText(png));
+    }
+    return Status::Ok();
+}
+
+void PrintReport(const GlyphCoverageReport& report) {
+    std::printf("字表：%u 个位置，%u 张字形表\n", report.nListPositions, report.nSheets);
+    for (std::size_t i = 0; i < report.aFaces.size(); ++i) {
+        const FaceCoverage& used = report.aFaces[i];
+        std::printf("%s：%s（%s，第 %d 个字体）画了 %u 个字\n", i == 0 ? "字体" : "后备字体",
+                    used.face.strFamily.c_str(), used.face.strFile.c_str(), used.face.nIndex,
+                    used.nPositions);
+    }
+    std::printf("所选字体缺少：%u 个字\n", report.nChosenLacks);
+    std::printf("没有字体能画、留空：%u 个字", report.nEmpty);
+    for (std::size_t i = 0; i < report.aEmptyUnits.size(); ++i)
+        std::printf("%sU+%04X", i == 0 ? "（" : " ", unsigned(report.aEmptyUnits[i]));
+    std::printf("%s\n", report.aEmptyUnits.empty() ? "" :
+                        report.aEmptyUnits.size() < report.nEmpty ? " ……）" : "）");
+    if (report.nRenderFailures != 0)
+        std::printf("字形无法绘制、留空：%u 个字\n", report.nRenderFailures);
+}
+
+int RunRender(const RenderOptions& options) {
+    Bytes list;
+    Status loaded = LoadList(options, list);
+    if (!loaded.ok()) return ReportFailure(loaded);
+    GlyphRenderOptions render;
+    render.strFaceName = options.strFont;
+    render.strFontFile = options.strFontFile;
+    render.nFaceIndex = options.nFaceIndex;
+    ParseHintingMode(options.strHinting, render.eHinting);
+    render.bFallback = !options.bNoFallback;
+    render.strFallbackFamily = options.strFallbackFont;
+    render.nBaselineOffset = options.nBaselineOffset;
+    render.nThreads = options.nThreads;
+    render.onProgress = [](std::uint32_t done, std::uint32_t total) {
+        std::fprintf(stderr, "\r字形表 %u/%u", done, total);
+        if (done == total) std::fprintf(stderr, "\n");
+    };
+    GlyphCoverageReport report;
+    Status drawn = RenderGlyphSheetsFromList(render, list, 256, 0, GGO_GRAY2_BITMAP,
+                                             options.nFontHeight, 2048, options.strOut, report);
+    if (!drawn.ok()) return ReportFailure(drawn);
+    if (options.bPng) {
+        Status copied = WritePngCopies(options.strOut, report.nSheets);
+        if (!copied.ok()) return ReportFailure(copied);
+    }
+    PrintReport(report);
+    return 0;
+}
+
+CommandRun AddRender(CLI::App& app) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* sub = app.add_subcommand("render", "用指定字体把字表画成字形表（BMP）");
+    CLI::Option* font = sub->add_option("--font", options->strFont, "字体名称（如 楷体、AR PL UKai TW）");
+    CLI::Option* file = sub->add_option("--font-file", options->strFontFile, "字体文件")
+                            ->check(CLI::ExistingFile);
+    CLI::Option* index =
+        sub->add_option("--face-index", options->nFaceIndex, "字体文件中的第几个字体（从 0 起）")
+            ->check(CLI::NonNegativeNumber);
+    font->excludes(file);
+    index->needs(file);
+    CLI::Option* charset = sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
+                               ->check(CLI::IsMember({"traditional", "simplified"}));
+    CLI::Option* chars = sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
+                             ->check(CLI::ExistingFile);
+    charset->excludes(chars);
+    sub->add_option("--hinting", options->strHinting, "微调方式（默认：auto）")
+        ->check(CLI::IsMember({"native", "auto", "light", "none"}));
+    sub->add_flag("--no-fallback", options->bNoFallback, "缺字不用其他字体补");
+    sub->add_option("--fallback-font", options->strFallbackFont, "补缺字用的字体名称");
+    sub->add_option("--font-height", options->nFontHeight, "字体高度，像素（默认：32）")
+        ->check(CLI::Range(1, 1024));
+    sub->add_option("--baseline-offset", options->nBaselineOffset, "基线下移的像素（可为负）")
+        ->check(CLI::Range(-1024, 1024));
+    sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
+    sub->add_option("--out", options->strOut, "字形表写入的文件夹")->required();
+    sub->add_flag("--png", options->bPng, "同时写 PNG 副本");
+    return [options, font, file] {
+        if (font->count() == 0 && file->count() == 0)
+            return ReportFailure(Status::Fail("请用 --font 或 --font-file 指定字体"));
+        return RunRender(*options);
+    };
+}
+
+const CommandRegistration kRegistration("render", &AddRender);
+
+}  // namespace
