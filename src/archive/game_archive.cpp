@@ -44,6 +44,12 @@ Status CGameArchive::OpenIndex(const std::string& path) {
     Bytes image;
     Status read = ReadWholeFile(path, image);
     if (!read.ok()) return Status::Fail("无法读取索引文件：" + read.message());
+    return LoadIndexImage(path, image);
+}
+
+Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
+    m_strIndexPath = path;
+    Reset();
     std::uint64_t count = IndexRecordCount(image.size());
     if (count > 0x7FFFFFFF) return Status::Fail("索引文件过大");
     m_nEntryCount = std::uint32_t(count);

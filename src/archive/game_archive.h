@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/file_ops.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -25,6 +26,9 @@ class CGameArchive {
     // cannot be read and when its records would make an eighth package (the
     // records before that one are kept, as the game's own reader keeps them).
     Status OpenIndex(const std::string& path);
+
+    // The same from an index image already in memory.
+    Status LoadIndexImage(const std::string& path, ByteSpan image);
 
     // Stored bytes of entry 1050, the game's font file.
     Status ExtractFontEntry(Bytes& out) const;
@@ -44,6 +48,18 @@ class CGameArchive {
     std::uint32_t ReadEntryCount() const {
         return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size());
     }
+
+    // Builds "%.8d.bin" replacement files in `strFolder` for every entry that
+    // has edited working files there (see replacement_builder.cpp).
+    Status CollectReplacements(const std::string& strFolder, FileOps& ops = SystemFileOps());
+    Status RebuildEntryFile(std::uint32_t nEntry, const std::string& strPackagePath,
+                            std::uint64_t nOffset, std::uint64_t nStoredSize,
+                            const std::string& strFolder, FileOps& ops = SystemFileOps());
+
+    // Writes every "%.8d.bin" file of `strFolder` into the archive as the new
+    // stored bytes of its entry, then reads the new index (see archive_rewriter.cpp).
+    // Either the whole rewrite lands or the archive stays as it was.
+    Status RewriteArchive(const std::string& strFolder, FileOps& ops = SystemFileOps());
 
     void Reset();
     void AppendEntrySlot(int slot);

@@ -5,6 +5,7 @@
 #include "archive/archive_format.h"
 #include "archive/byte_order.h"
 #include "archive/container.h"
+#include "archive/game_archive.h"
 #include "common/temp_dir.h"
 
 ByteOrderGuard::ByteOrderGuard(bool bigEndian) : m_bSaved(g_bBigEndian) {
@@ -97,4 +98,39 @@ void WriteFixtureArchive(const FixtureArchive& archive, const std::string& folde
         }
     }
     WriteFileBytes(folder + "DATA0.TRW", index);
+}
+
+void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder) {
+    Bytes index(INDEX_HEADER_SIZE, 0x48);
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        Bytes file(packages[p].nLength, 0);
+        for (const RawEntry& e : packages[p].entries) {
+            std::uint8_t record[INDEX_RECORD_SIZE] = {};
+            if (!e.bEmpty) {
+                if (file.size() < e.nOffset + e.data.size()) file.resize(e.nOffset + e.data.size(), 0);
+                std::copy(e.data.begin(), e.data.end(), file.begin() + std::ptrdiff_t(e.nOffset));
+                std::uint32_t size = 0;
+                ClassifyEntryData(e.data, size);
+                WriteArchive64(record + 0, e.nOffset);
+                WriteArchive64(record + 8, size);
+                WriteArchive64(record + 16, e.data.size());
+            }
+            WriteArchive64(record + 24, 0x1122334455667788ull);
+            index.insert(index.end(), record, record + sizeof record);
+        }
+        WriteFileBytes(PackagePathFor(folder + "DATA0.TRW", int(p)), file);
+    }
+    WriteFileBytes(folder + "DATA0.TRW", index);
+}
+
+std::vector<Bytes> ReadAllEntries(const std::string& folder) {
+    CGameArchive archive;
+    Status opened = archive.OpenIndex(folder + "DATA0.TRW");
+    EXPECT_TRUE(opened.ok()) << opened.message();
+    std::vector<Bytes> out(archive.ReadEntryCount());
+    for (std::uint32_t n = 0; n < out.size(); ++n) {
+        Status s = archive.ExtractEntry(n, out[n]);
+        EXPECT_TRUE(s.ok()) << n << ": " << s.message();
+    }
+    return out;
 }

@@ -54,3 +54,20 @@ class ByteOrderGuard {
   private:
     bool m_bSaved;
 };
+
+// An archive laid out by hand: each package's entries in index order, each
+// at the offset given. The package file is as long as `nLength`, or as the
+// end of its last byte when that is larger.
+struct RawEntry {
+    std::uint64_t nOffset = 0;
+    Bytes data;
+    bool bEmpty = false;  // an empty record (offset 0, sizes 0)
+};
+struct RawPackage {
+    std::vector<RawEntry> entries;
+    std::uint64_t nLength = 0;
+};
+void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder);
+
+// Every entry's stored bytes, read through the index at `folder`.
+std::vector<Bytes> ReadAllEntries(const std::string& folder);

@@ -1,0 +1,50 @@
+// Every file operation the archive rewrite and its recovery perform goes
+// through this interface, so that tests can fail or stop the process at any
+// one of them, and can model a machine that loses what was not yet flushed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/bytes.h"
+#include "support/status.h"
+
+struct FolderItem {
+    std::string strName;
+    bool bRegularFile = false;
+    bool bFolder = false;
+};
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    // Reading; these never change anything on disk.
+    virtual Status ReadFile(const std::string& path, Bytes& out) = 0;
+    virtual Status ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Fails unless `path` is a regular file.
+    virtual Status FileSize(const std::string& path, std::uint64_t& size) = 0;
+    virtual bool Exists(const std::string& path) = 0;
+    virtual Status ListFolder(const std::string& folder, std::vector<FolderItem>& items) = 0;
+    virtual Status FreeSpace(const std::string& folder, std::uint64_t& bytes) = 0;
+
+    // Changing; nothing is durable until the matching Sync call.
+    virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;  // create or truncate
+    virtual Status WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) = 0;
+    virtual Status Truncate(const std::string& path, std::uint64_t length) = 0;
+    virtual Status SyncFile(const std::string& path) = 0;
+    virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
+    virtual Status Remove(const std::string& path) = 0;  // a missing file is success
+    virtual Status MakeFolder(const std::string& path) = 0;  // an existing folder is success
+    virtual Status RemoveFolderTree(const std::string& path) = 0;  // missing is success
+    // Makes creations, renames and removals of names inside `folder` durable.
+    virtual Status SyncFolder(const std::string& folder) = 0;
+};
+
+// The real file system.
+FileOps& SystemFileOps();
+
+// The folder part of a path, with its final '/' ("./" for a bare name).
+std::string FolderOf(const std::string& path);

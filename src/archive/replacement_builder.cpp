@@ -1,0 +1,127 @@
+// Turns edited working files back into complete stored entries: for every
+// entry with files named after it in the working folder, its pieces are
+// packed into containers and assembled into "%.8d.bin", which the rewriter
+// then writes into the archive.
+#include <set>
+
+#include "archive/byte_order.h"
+#include "archive/container.h"
+#include "archive/entry_names.h"
+#include "archive/game_archive.h"
+
+namespace {
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Entries below `count` whose "%.8d" number the name begins with. A name with
+// more leading digits can begin with several (00001050 and 000010501 both
+// begin "000010501.data"), as a prefix search finds them.
+void EntriesNamedBy(const std::string& name, std::uint32_t count, std::set<std::uint32_t>& out) {
+    std::size_t digits = 0;
+    while (digits < name.size() && digits < 10 && IsAsciiDigit(name[digits])) ++digits;
+    for (std::size_t length = 8; length <= digits; ++length) {
+        std::string prefix = name.substr(0, length);
+        std::uint64_t n = std::stoull(prefix);
+        if (n < count && EntryNumberText(std::uint32_t(n)) == prefix) out.insert(std::uint32_t(n));
+    }
+}
+
+// An edited working file: a regular file with something in it.
+Status ReadWorkingFile(FileOps& ops, const std::string& path, Bytes& out) {
+    std::uint64_t size = 0;
+    Status isFile = ops.FileSize(path, size);
+    if (!isFile.ok()) return Status::Fail(path + " 不是可读的文件");
+    TK_RETURN_IF_ERROR(ops.ReadFile(path, out));
+    if (out.empty()) return Status::Fail(path + " 是空文件，无法打包");
+    return Status::Ok();
+}
+
+Status PackWorkingFile(FileOps& ops, const std::string& path, Bytes& container) {
+    Bytes data;
+    TK_RETURN_IF_ERROR(ReadWorkingFile(ops, path, data));
+    return PackContainer(data, container).WithContext(path);
+}
+
+Status RebuildPieces(FileOps& ops, std::uint32_t nEntry, ByteSpan present, const std::string& folder,
+                     const std::string& output) {
+    std::int32_t count = std::int32_t(ReadArchive32(present.data()));
+    std::uint64_t tableSize = 4 + 8 * std::uint64_t(count < 0 ? 0 : count);
+    if (!RangeInside(0, tableSize, present.size()))
+        return Status::Fail("第" + std::to_string(nEntry) + "项的分块表超出数据范围");
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint8_t* slot = present.data() + 4 + 8 * std::size_t(k);
+        if (!RangeInside(ReadArchive32(slot), ReadArchive32(slot + 4), present.size()))
+            return Status::Fail("第" + std::to_string(nEntry) + "项的第" + std::to_string(k) +
+                                "块超出数据范围");
+    }
+    Bytes out(present.begin(), present.begin() + std::ptrdiff_t(tableSize));
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::uint8_t* slot = out.data() + 4 + 8 * std::size_t(k);
+        std::uint32_t offset = ReadArchive32(slot);
+        std::uint32_t size = ReadArchive32(slot + 4);
+        if (out.size() > 0xFFFFFFFFu) return Status::Fail("第" + std::to_string(nEntry) + "项过大");
+        WriteArchive32(slot, std::uint32_t(out.size()));
+        std::string piece = EntryPiecePath(folder, nEntry, std::uint32_t(k));
+        if (ops.Exists(piece)) {
+            Bytes container;
+            TK_RETURN_IF_ERROR(PackWorkingFile(ops, piece, container));
+            WriteArchive32(slot + 4, std::uint32_t(container.size()));
+            out.insert(out.end(), container.begin(), container.end());
+        } else if (size != 0) {
+            out.insert(out.end(), present.begin() + offset, present.begin() + offset + size);
+        }
+    }
+    return ops.WriteFile(output, out);
+}
+
+}  // namespace
+
+Status CGameArchive::CollectReplacements(const std::string& strFolder, FileOps& ops) {
+    std::string folder = WithTrailingSlash(strFolder);
+    // One listing of the folder serves every entry.
+    std::vector<FolderItem> items;
+    TK_RETURN_IF_ERROR(ops.ListFolder(folder, items));
+    std::set<std::uint32_t> entries;
+    for (const FolderItem& item : items) {
+        if (item.strName == "." || item.strName == "..") continue;
+        EntriesNamedBy(item.strName, ReadEntryCount(), entries);
+    }
+    const auto& all = m_aEntries[ALL_ENTRIES_SLOT];
+    for (std::uint32_t n : entries) {
+        int p = PackageOfEntry(n);
+        if (p < 0) continue;
+        TK_RETURN_IF_ERROR(RebuildEntryFile(n, GetPackagePath(p), all[n].m_nOffset, all[n].m_nStoredSize,
+                                            folder, ops));
+    }
+    return Status::Ok();
+}
+
+Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& strPackagePath,
+                                      std::uint64_t nOffset, std::uint64_t nStoredSize,
+                                      const std::string& strFolder, FileOps& ops) {
+    std::string folder = WithTrailingSlash(strFolder);
+    std::uint64_t packageSize = 0;
+    if (!ops.FileSize(strPackagePath, packageSize).ok())
+        return Status::Fail("数据文件逻辑错误，无法找到文件！（" + strPackagePath + "）");
+    std::uint32_t stored = std::uint32_t(nStoredSize);
+    if (!RangeInside(nOffset, stored, packageSize))
+        return Status::Fail("第" + std::to_string(nEntry) + "项超出数据文件范围（" + strPackagePath + "）");
+    Bytes present(stored);
+    if (stored != 0) TK_RETURN_IF_ERROR(ops.ReadAt(strPackagePath, nOffset, present));
+
+    std::uint32_t size = 0;
+    std::string output = EntryBinPath(folder, nEntry);
+    switch (ClassifyEntryData(present, size)) {
+        case ENTRY_KIND_CONTAINER: {
+            std::string data = EntryDataPath(folder, nEntry);
+            if (!ops.Exists(data)) return Status::Ok();
+            Bytes container;
+            TK_RETURN_IF_ERROR(PackWorkingFile(ops, data, container));
+            return ops.WriteFile(output, container);
+        }
+        case ENTRY_KIND_PIECES:
+            return RebuildPieces(ops, nEntry, present, folder, output);
+        default:
+            return Status::Ok();  // plain data: a .bin already in the folder serves as it is
+    }
+}

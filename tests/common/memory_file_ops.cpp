@@ -1,0 +1,184 @@
+#include "common/memory_file_ops.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/file_io.h"
+
+namespace {
+
+std::string ParentOfFolder(const std::string& folder) {
+    return FolderOf(folder.substr(0, folder.size() - 1));
+}
+
+Status Missing(const std::string& path) { return Status::Fail("找不到文件 " + path); }
+
+}  // namespace
+
+bool FaultyFileOps::Change() {
+    if (m_bCrashed) return false;
+    ++m_nCalls;
+    if (m_nCalls != m_nFailAt) return true;
+    switch (m_mode) {
+        case Mode::kDiskFull: return false;
+        case Mode::kCrash: m_bCrashed = true; return false;
+        case Mode::kExitProcess: ::_exit(0);
+        default: return true;
+    }
+}
+
+void MemoryFileOps::LoadFolder(const std::string& folder) {
+    m_folders.insert(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        Bytes data;
+        ReadWholeFile(entry.path(), data);
+        PutFile(folder + entry.path().filename().string(), data);
+    }
+}
+
+void MemoryFileOps::PutFile(const std::string& path, ByteSpan data) {
+    auto file = std::make_shared<File>();
+    file->current.assign(data.begin(), data.end());
+    file->flushed = file->current;
+    m_names[path] = file;
+    m_flushedNames[path] = file;
+    m_folders.insert(FolderOf(path));
+}
+
+std::map<std::string, Bytes> MemoryFileOps::Files() const {
+    std::map<std::string, Bytes> out;
+    for (const auto& [name, file] : m_names) out[name] = file->current;
+    return out;
+}
+
+MemoryFileOps MemoryFileOps::AfterCrash(bool loseUnflushed) const {
+    MemoryFileOps out;
+    out.m_folders = m_folders;
+    out.m_nFreeSpace = m_nFreeSpace;
+    const Names& names = loseUnflushed ? m_flushedNames : m_names;
+    for (const auto& [name, file] : names) {
+        if (!m_folders.count(FolderOf(name))) continue;  // its folder is gone
+        out.PutFile(name, loseUnflushed ? file->flushed : file->current);
+    }
+    return out;
+}
+
+std::shared_ptr<MemoryFileOps::File> MemoryFileOps::Find(const std::string& path) const {
+    auto it = m_names.find(path);
+    return it == m_names.end() ? nullptr : it->second;
+}
+
+Status MemoryFileOps::ReadFile(const std::string& path, Bytes& out) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    out = file->current;
+    return Status::Ok();
+}
+
+Status MemoryFileOps::ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    if (!RangeInside(offset, out.size(), file->current.size())) return Status::Fail("读取超出文件末尾");
+    std::copy_n(file->current.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+    return Status::Ok();
+}
+
+Status MemoryFileOps::FileSize(const std::string& path, std::uint64_t& size) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    size = file->current.size();
+    return Status::Ok();
+}
+
+bool MemoryFileOps::Exists(const std::string& path) {
+    return Find(path) != nullptr || m_folders.count(path + "/") > 0 || m_folders.count(path) > 0;
+}
+
+Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderItem>& items) {
+    items.clear();
+    if (!m_folders.count(folder)) return Status::Fail("找不到文件夹 " + folder);
+    for (const auto& [name, file] : m_names)
+        if (FolderOf(name) == folder) items.push_back({name.substr(folder.size()), true, false});
+    for (const std::string& sub : m_folders)
+        if (sub != folder && ParentOfFolder(sub) == folder)
+            items.push_back({sub.substr(folder.size(), sub.size() - folder.size() - 1), false, true});
+    return Status::Ok();
+}
+
+Status MemoryFileOps::FreeSpace(const std::string&, std::uint64_t& bytes) {
+    bytes = m_nFreeSpace;
+    return Status::Ok();
+}
+
+Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
+    if (!m_folders.count(FolderOf(path))) return Status::Fail("找不到文件夹 " + FolderOf(path));
+    auto file = Find(path);
+    if (!file) {
+        file = std::make_shared<File>();
+        m_names[path] = file;
+    }
+    file->current.assign(data.begin(), data.end());
+    return Status::Ok();
+}
+
+Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    if (file->current.size() < offset + data.size()) file->current.resize(offset + data.size(), 0);
+    std::copy(data.begin(), data.end(), file->current.begin() + std::ptrdiff_t(offset));
+    return Status::Ok();
+}
+
+Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    file->current.resize(length, 0);
+    return Status::Ok();
+}
+
+Status MemoryFileOps::SyncFile(const std::string& path) {
+    auto file = Find(path);
+    if (!file) return Missing(path);
+    file->flushed = file->current;
+    return Status::Ok();
+}
+
+Status MemoryFileOps::Rename(const std::string& from, const std::string& to) {
+    auto file = Find(from);
+    if (!file) return Missing(from);
+    m_names.erase(from);
+    m_names[to] = file;
+    return Status::Ok();
+}
+
+Status MemoryFileOps::Remove(const std::string& path) {
+    m_names.erase(path);
+    return Status::Ok();
+}
+
+Status MemoryFileOps::MakeFolder(const std::string& path) {
+    std::string folder = path.back() == '/' ? path : path + "/";
+    m_folders.insert(folder);
+    return Status::Ok();
+}
+
+Status MemoryFileOps::RemoveFolderTree(const std::string& path) {
+    std::string folder = path.back() == '/' ? path : path + "/";
+    for (auto* names : {&m_names, &m_flushedNames})
+        for (auto it = names->begin(); it != names->end();)
+            it = it->first.rfind(folder, 0) == 0 ? names->erase(it) : std::next(it);
+    for (auto it = m_folders.begin(); it != m_folders.end();)
+        it = it->rfind(folder, 0) == 0 ? m_folders.erase(it) : std::next(it);
+    return Status::Ok();
+}
+
+Status MemoryFileOps::SyncFolder(const std::string& folder) {
+    for (auto it = m_flushedNames.begin(); it != m_flushedNames.end();)
+        it = FolderOf(it->first) == folder ? m_flushedNames.erase(it) : std::next(it);
+    for (const auto& [name, file] : m_names)
+        if (FolderOf(name) == folder) m_flushedNames[name] = file;
+    return Status::Ok();
+}
