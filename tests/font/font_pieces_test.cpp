@@ -39,17 +39,17 @@ PieceTextures PieceOf(Bytes bytes) {
     return piece;
 }
 
-class ByteOrders : public ::testing::TestWithParam<bool> {
+class PieceByteOrders : public ::testing::TestWithParam<bool> {
 protected:
     ByteOrderGuard m_order{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(FontPieces, ByteOrders, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(FontPieces, PieceByteOrders, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
 
 // ---- Splitting the extracted entry ----
 
-TEST_P(ByteOrders, SingleContainerGivesOneDataFileAndRemovesTheBin) {
+TEST_P(PieceByteOrders, SingleContainerGivesOneDataFileAndRemovesTheBin) {
     TempDir dir;
     Bytes data = PatternBytes(300000, 1);  // two blocks
     WriteFileBytes(dir / "00001050.bin", ContainerOf(data));
@@ -63,7 +63,7 @@ TEST_P(ByteOrders, SingleContainerGivesOneDataFileAndRemovesTheBin) {
     EXPECT_EQ(result.pieceFiles, std::vector<std::string>{dir / "00001050.data"});
 }
 
-TEST_P(ByteOrders, PieceTableSkipsEmptyPiecesAndKeepsTheirNumbers) {
+TEST_P(PieceByteOrders, PieceTableSkipsEmptyPiecesAndKeepsTheirNumbers) {
     TempDir dir;
     Bytes first = PatternBytes(10, 2), last = PatternBytes(20, 3);
     WriteFileBytes(dir / "00001050.bin", PieceTableOf({first, Bytes(), last}));
@@ -126,7 +126,7 @@ TEST(SplitFontEntry, RefusesAPathWithoutBinExtension) {
 
 // ---- Finding bundles ----
 
-TEST_P(ByteOrders, MagicIsFoundOnlyOnFourByteSteps) {
+TEST_P(PieceByteOrders, MagicIsFoundOnlyOnFourByteSteps) {
     for (std::size_t at : {0u, 2u, 4u, 6u, 8u, 13u}) {
         SCOPED_TRACE(at);
         Bytes data(24, 0);
@@ -153,7 +153,7 @@ TEST(FindBundleMagic, ReadsTheMagicInArchiveOrder) {
 
 // ---- Listing textures ----
 
-TEST_P(ByteOrders, TwoBundlesListTheirTexturesInFileOrder) {
+TEST_P(PieceByteOrders, TwoBundlesListTheirTexturesInFileOrder) {
     FixturePiece fixture = BuildFontPiece({UniformBundle(3, Tiny()), UniformBundle(2, Tiny(7, true))});
     PieceTextures piece = PieceOf(fixture.bytes);
     Status s = ListPieceTextures(piece);
@@ -164,7 +164,7 @@ TEST_P(ByteOrders, TwoBundlesListTheirTexturesInFileOrder) {
     EXPECT_EQ(piece.m_nLength, fixture.bytes.size());
 }
 
-TEST_P(ByteOrders, MisalignedBundleAndNoBundleListNothing) {
+TEST_P(PieceByteOrders, MisalignedBundleAndNoBundleListNothing) {
     // 18 filler bytes put the magic 2 bytes off a 4-byte step.
     for (std::uint32_t gap : {18u, 0u}) {
         Bytes bytes = gap ? BuildFontPiece({UniformBundle(2, Tiny())}, gap).bytes : PatternBytes(64, 7);
@@ -176,7 +176,7 @@ TEST_P(ByteOrders, MisalignedBundleAndNoBundleListNothing) {
     }
 }
 
-TEST_P(ByteOrders, BundleSizeZeroEndsTheScan) {
+TEST_P(PieceByteOrders, BundleSizeZeroEndsTheScan) {
     FixturePiece fixture = BuildFontPiece({UniformBundle(3, Tiny()), UniformBundle(2, Tiny())});
     WriteArchive32(fixture.bytes.data() + fixture.bundleOffsets[0] + 8, 0);
     PieceTextures piece = PieceOf(fixture.bytes);
@@ -184,7 +184,7 @@ TEST_P(ByteOrders, BundleSizeZeroEndsTheScan) {
     EXPECT_EQ(piece.m_nTextureCount, 3u);
 }
 
-TEST_P(ByteOrders, BundleSizeReachingTheEndEndsTheScan) {
+TEST_P(PieceByteOrders, BundleSizeReachingTheEndEndsTheScan) {
     FixturePiece fixture = BuildFontPiece({UniformBundle(3, Tiny()), UniformBundle(2, Tiny())});
     WriteArchive32(fixture.bytes.data() + fixture.bundleOffsets[0] + 8, 0xFFFFFFF0u);
     PieceTextures piece = PieceOf(fixture.bytes);
@@ -192,7 +192,7 @@ TEST_P(ByteOrders, BundleSizeReachingTheEndEndsTheScan) {
     EXPECT_EQ(piece.m_nTextureCount, 3u);
 }
 
-TEST_P(ByteOrders, OutOfRangeStructuresAreErrors) {
+TEST_P(PieceByteOrders, OutOfRangeStructuresAreErrors) {
     FixturePiece base = BuildFontPiece({UniformBundle(3, Tiny())});
     std::uint32_t bundle = base.bundleOffsets[0];
     std::uint32_t table = bundle + 28 + 4 * 3;
@@ -229,7 +229,7 @@ TEST_P(ByteOrders, OutOfRangeStructuresAreErrors) {
     }
 }
 
-TEST_P(ByteOrders, EveryPrefixOfAPieceIsReadSafely) {
+TEST_P(PieceByteOrders, EveryPrefixOfAPieceIsReadSafely) {
     FixturePiece fixture = BuildFontPiece({UniformBundle(2, Tiny()), UniformBundle(1, Tiny(7, true))}, 4);
     for (std::size_t len = 0; len <= fixture.bytes.size(); ++len) {
         PieceTextures piece = PieceOf(Bytes(fixture.bytes.begin(), fixture.bytes.begin() + len));
@@ -254,7 +254,7 @@ TEST(LoadPieceTextures, ReadsTheFileAndNamesIt) {
 
 // ---- Record layout ----
 
-TEST_P(ByteOrders, HeaderIsTwentyBytesWhenTheWordAtEightIsTwelve) {
+TEST_P(PieceByteOrders, HeaderIsTwentyBytesWhenTheWordAtEightIsTwelve) {
     FixturePiece fixture = BuildFontPiece({FixtureBundle{{Tiny(0x59, false), Tiny(0x59, true)}}});
     TextureRecord shortRecord, longRecord;
     ASSERT_TRUE(GetTextureLayout(fixture.bytes, fixture.recordOffsets[0], shortRecord).ok());

@@ -1,0 +1,189 @@
+#include "font/texture_replace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "font/dxt_encoder.h"
+#include "font/sheet_bitmap.h"
+#include "support/file_io.h"
+#include "support/folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kSheetWidthAt = 18;
+constexpr std::uint32_t kSheetHeightAt = 22;
+
+Status SheetCutShort(const std::string& path) {
+    return Status::Fail("字形表文件不完整：" + path);
+}
+
+Status RecordOutside(std::uint32_t n) {
+    return Status::Fail("字体文件损坏：第" + std::to_string(n) + "个纹理的数据超出分块范围");
+}
+
+// Rows of `bytesPerRow` bytes in reverse order, in place.
+void FlipRows(std::uint8_t* pixels, std::uint32_t rows, std::size_t bytesPerRow) {
+    for (std::uint32_t i = 0; i < rows / 2; ++i) {
+        std::swap_ranges(pixels + i * bytesPerRow, pixels + (i + 1) * bytesPerRow,
+                         pixels + (rows - 1 - i) * bytesPerRow);
+    }
+}
+
+Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
+                 std::uint32_t height, std::uint32_t extraLevels, int variant,
+                 const TextureReplaceOptions& options) {
+    if (options.strConverterPath.empty())
+        return ConvertSheetToDxt(dest, pixels, width, height, extraLevels, variant, options.nThreads);
+    ExternalConverter converter;
+    converter.strProgram = options.strConverterPath;
+    converter.strWorkFolder = options.strWorkFolder;
+    converter.timeout = options.converterTimeout;
+    return ConvertSheetWithProgram(dest, pixels, width, height, extraLevels, variant, converter);
+}
+
+// Writes the piece over its file from the start: the file is neither created
+// nor truncated, since its length never changes.
+Status WritePieceInPlace(const PieceTextures& piece) {
+    auto failure = [&] {
+        return Status::Fail("无法写回字体分块 " + piece.m_strPath + "（" + std::strerror(errno) + "）");
+    };
+    int fd = ::open(piece.m_strPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return failure();
+    std::size_t done = 0;
+    while (done < piece.m_pData.size()) {
+        ssize_t n = ::pwrite(fd, piece.m_pData.data() + done, piece.m_pData.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Status s = failure();
+            ::close(fd);
+            return s;
+        }
+        done += std::size_t(n);
+    }
+    if (::close(fd) != 0) return failure();
+    return Status::Ok();
+}
+
+Status ListPieceFiles(const std::string& pieceFolder, std::vector<fs::path>& pieces) {
+    std::error_code ec;
+    fs::directory_iterator it(pieceFolder, ec);
+    if (ec) return Status::Fail("无法读取文件夹 " + pieceFolder + "（" + ec.message() + "）");
+    for (const fs::directory_entry& entry : it) {
+        std::error_code typeEc;
+        if (!entry.is_regular_file(typeEc)) continue;
+        if (!HasExtensionIgnoringCase(entry.path().filename().string(), "data")) continue;
+        pieces.push_back(entry.path());
+    }
+    // The platform's listing order varies; name order makes runs repeatable.
+    std::sort(pieces.begin(), pieces.end());
+    return Status::Ok();
+}
+
+}  // namespace
+
+int DxtVariantOf(TextureKind kind) {
+    switch (kind) {
+        case TEXTURE_KIND_DXT1:
+            return 1;
+        case TEXTURE_KIND_DXT3:
+            return 3;
+        case TEXTURE_KIND_DXT5:
+            return 5;
+        case TEXTURE_KIND_RGBA32:
+            break;
+    }
+    return 0;
+}
+
+std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,
+                         std::uint32_t n) {
+    return sheetFolder + pieceName + "_" + std::to_string(n) + ".bmp";
+}
+
+Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
+                      const TextureReplaceOptions& options, TextureOutcome& outcome) {
+    outcome = TEXTURE_NO_SHEET;
+    if (n == 0 || n > piece.m_anTextureOffsets.size())
+        return Status::Fail("纹理编号超出范围：" + std::to_string(n));
+    std::string sheetPath = SheetPathFor(sheetFolder, piece.m_strName, n);
+    std::error_code ec;
+    if (!fs::is_regular_file(sheetPath, ec)) return Status::Ok();
+
+    TextureRecord record;
+    TK_RETURN_IF_ERROR(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], record));
+    std::uint64_t declared = TextureDataSize(record);
+    if (!RangeInside(record.DataOffset(), declared, piece.m_pData.size())) return RecordOutside(n);
+
+    Bytes sheet;
+    TK_RETURN_IF_ERROR(ReadWholeFile(sheetPath, sheet));
+    if (sheet.size() < SHEET_BMP_HEADER_SIZE) return SheetCutShort(sheetPath);
+    std::int64_t bw = std::int32_t(LoadLE32(sheet.data() + kSheetWidthAt));
+    std::int64_t bh = std::int32_t(LoadLE32(sheet.data() + kSheetHeightAt));
+    std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
+    if (bw <= 0 || std::uint64_t(bw) * std::uint64_t(bh < 0 ? -bh : bh) != pixelCount) {
+        outcome = TEXTURE_SHEET_REFUSED;
+        return Status::Ok();
+    }
+    std::uint32_t sheetWidth = std::uint32_t(bw);
+    std::uint32_t sheetHeight = std::uint32_t(bh < 0 ? -bh : bh);
+    if (!RangeInside(SHEET_BMP_HEADER_SIZE, pixelCount * 4, sheet.size())) return SheetCutShort(sheetPath);
+    std::uint8_t* pixels = sheet.data() + SHEET_BMP_HEADER_SIZE;
+    if (bh > 0) FlipRows(pixels, sheetHeight, std::size_t(sheetWidth) * 4);
+
+    std::uint8_t* data = piece.m_pData.data() + record.DataOffset();
+    if (record.kind == TEXTURE_KIND_RGBA32) {
+        std::copy_n(pixels, pixelCount * 4, data);
+    } else {
+        // A record that states no levels still holds its top level (its size counts one).
+        std::uint32_t extraLevels = std::max<std::uint32_t>(record.nLevels, 1) - 1;
+        Bytes dxt;
+        TK_RETURN_IF_ERROR(EncodeDxt(dxt, pixels, sheetWidth, sheetHeight, extraLevels,
+                                     DxtVariantOf(record.kind), options));
+        // The encoder's chain and the record's size rule agree on the top
+        // level only; the copy stays within both.
+        std::copy_n(dxt.data(), std::min<std::uint64_t>(declared, dxt.size()), data);
+    }
+    piece.m_pData[record.nOffset + 2] = EncodeDimensionByte(sheetWidth, sheetHeight);
+    outcome = TEXTURE_REPLACED;
+    return Status::Ok();
+}
+
+Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
+                            const TextureReplaceOptions& options, TextureReplaceReport* report) {
+    TextureReplaceReport local;
+    TextureReplaceReport& counts = report ? *report : local;
+    counts = TextureReplaceReport();
+    std::vector<fs::path> pieceFiles;
+    TK_RETURN_IF_ERROR(ListPieceFiles(pieceFolder, pieceFiles));
+
+    std::uint32_t done = 0;
+    for (const fs::path& path : pieceFiles) {
+        PieceTextures piece;
+        TK_RETURN_IF_ERROR(LoadPieceTextures(path.string(), piece));
+        ++counts.nPieces;
+        std::uint32_t replacedHere = 0;
+        for (std::uint32_t n = 1; n <= piece.m_nTextureCount; ++n) {
+            TextureOutcome outcome = TEXTURE_NO_SHEET;
+            Status s = ReplaceTexture(piece, n, sheetFolder, options, outcome);
+            if (!s.ok()) return s.WithContext(piece.m_strName);
+            if (outcome == TEXTURE_REPLACED) ++replacedHere;
+            if (outcome == TEXTURE_NO_SHEET) ++counts.nWithoutSheet;
+            if (outcome == TEXTURE_SHEET_REFUSED) ++counts.nRefused;
+            if (options.onProgress) options.onProgress(++done);
+        }
+        // A piece none of whose textures changed is left alone on disk.
+        if (replacedHere > 0) TK_RETURN_IF_ERROR(WritePieceInPlace(piece));
+        counts.nReplaced += replacedHere;
+    }
+    return Status::Ok();
+}

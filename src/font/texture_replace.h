@@ -1,0 +1,66 @@
+// Putting glyph sheets into the textures of the font file's pieces.
+//
+// Texture n of the piece file F is replaced from sheetFolder + F + "_n.bmp"
+// when that file exists: the sheet's pixels go into the record in the
+// texture's own format (RGBA32 as they are, DXT1/3/5 encoded), byte 2 takes
+// the sheet's dimensions, and nothing else of the piece changes; a piece file
+// keeps its length. Sheets are read as the rasteriser writes them: int32
+// width at 18, int32 height at 22 (negative: rows top to bottom), 4-byte
+// BGRA pixels from 54.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "font/external_converter.h"
+#include "font/font_pieces.h"
+#include "support/status.h"
+
+struct TextureReplaceOptions {
+    // An external converter run once per DXT texture (see
+    // external_converter.h); empty means the built-in encoder.
+    std::string strConverterPath;
+    std::string strWorkFolder;  // the converter's temp.bmp / temp.dds folder, ending in '/'
+    std::chrono::milliseconds converterTimeout = CONVERTER_TIMEOUT;
+    unsigned nThreads = 0;      // built-in encoder threads (0: all cores)
+    // Called after every texture looked at, with the number done so far over all pieces.
+    std::function<void(std::uint32_t texturesDone)> onProgress;
+};
+
+struct TextureReplaceReport {
+    std::uint32_t nPieces = 0;         // piece files visited
+    std::uint32_t nReplaced = 0;       // textures that took a sheet
+    std::uint32_t nWithoutSheet = 0;   // textures with no sheet of their number
+    std::uint32_t nRefused = 0;        // sheets whose pixel count differs from the texture's
+};
+
+enum TextureOutcome : int {
+    TEXTURE_REPLACED = 0,
+    TEXTURE_NO_SHEET = 1,
+    TEXTURE_SHEET_REFUSED = 2,
+};
+
+// The DXT variant a texture kind is written in: 1, 3 or 5 (RGBA32 gives 0).
+int DxtVariantOf(TextureKind kind);
+
+// sheetFolder + pieceName + "_" + n + ".bmp".
+std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,
+                         std::uint32_t n);
+
+// Replaces texture n (1 .. m_nTextureCount) of the loaded piece in memory.
+// A missing sheet, or one whose pixel count differs, leaves the texture as
+// it is (see `outcome`). Fails, leaving the texture untouched, when the
+// sheet file is cut short, when the record's pixel data would run outside
+// the piece, or when the conversion fails.
+Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
+                      const TextureReplaceOptions& options, TextureOutcome& outcome);
+
+// Walks the regular "*.data" files of pieceFolder (extension in any case) in
+// name order, replaces every texture that has a sheet in sheetFolder and
+// writes each changed piece back over its file. Stops at the first failure;
+// the piece that met it is not written. Both folders end in '/'.
+Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
+                            const TextureReplaceOptions& options = TextureReplaceOptions(),
+                            TextureReplaceReport* report = nullptr);
