@@ -1,0 +1,227 @@
+// A rewrite interrupted anywhere must leave, after the next start's recovery,
+// every entry reading back either all as before or all as after, with nothing
+// of the rewrite left behind. Each changing file operation k of a rewrite is
+// made to fail as a full disk, to stop the process, or to stop it and lose
+// everything not yet flushed; recovery itself is interrupted the same ways.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "archive/byte_order.h"
+#include "archive/entry_names.h"
+#include "archive/game_archive.h"
+#include "archive/rewrite_journal.h"
+#include "archive/rewrite_recovery.h"
+#include "common/archive_fixture.h"
+#include "common/memory_file_ops.h"
+#include "common/temp_dir.h"
+
+namespace {
+
+constexpr const char* kGame = "/game/";
+constexpr const char* kWork = "/game/TEMPFONT/";
+
+std::vector<Bytes> EntriesOn(FileOps& ops) {
+    Bytes image;
+    if (!ops.ReadFile(std::string(kGame) + "DATA0.TRW", image).ok()) return {};
+    CGameArchive archive;
+    if (!archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image).ok()) return {};
+    std::vector<Bytes> out(archive.ReadEntryCount());
+    for (std::uint32_t n = 0; n < out.size(); ++n) {
+        const ArchiveEntry& e = archive.m_aEntries[ALL_ENTRIES_SLOT][n];
+        out[n].resize(e.m_nStoredSize);
+        if (!ops.ReadAt(archive.GetPackagePath(archive.PackageOfEntry(n)), e.m_nOffset, out[n]).ok())
+            return {};
+    }
+    return out;
+}
+
+Status RunRewrite(FileOps& ops) {
+    Bytes image;
+    TK_RETURN_IF_ERROR(ops.ReadFile(std::string(kGame) + "DATA0.TRW", image));
+    CGameArchive archive;
+    TK_RETURN_IF_ERROR(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image));
+    return archive.RewriteArchive(kWork, ops);
+}
+
+Status Recover(FileOps& ops) {
+    RecoveryOutcome outcome;
+    return RecoverInterruptedRewrite(kGame, ops, outcome);
+}
+
+bool NothingLeftBehind(MemoryFileOps& disk) {
+    return !disk.Exists(std::string(kGame) + JOURNAL_FILE_NAME) &&
+           !disk.Exists(std::string(kGame) + "DATA0.TRW" + INDEX_TEMP_SUFFIX) &&
+           !disk.HasFolder(std::string(kGame) + STAGING_FOLDER_NAME + "/");
+}
+
+struct Scenario {
+    const char* name;
+    MemoryFileOps disk;  // the game folder before the interrupted rewrite
+};
+
+// Base archive: three packages; the font entry is a container.
+MemoryFileOps BaseDisk() {
+    TempDir dir;
+    Bytes font = ContainerOf(PatternBytes(300000, 77));
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &font), dir.folder());
+    MemoryFileOps disk;
+    for (const auto& [path, bytes] : [&] {
+             MemoryFileOps loaded;
+             loaded.LoadFolder(dir.folder());
+             return loaded.Files();
+         }())
+        disk.PutFile(kGame + path.substr(dir.folder().size()), bytes);
+    disk.MakeFolder(kWork);
+    return disk;
+}
+
+std::vector<Scenario> Scenarios() {
+    std::vector<Scenario> out;
+    MemoryFileOps grow = BaseDisk();
+    grow.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(600000, 5)));
+    out.push_back({"replacement that grows the entry", grow});
+
+    MemoryFileOps shrink = BaseDisk();
+    shrink.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(1000, 6)));
+    out.push_back({"replacement that shrinks the entry", shrink});
+
+    // An earlier run put the font after its package; now an entry before it
+    // changes, so the font is staged and moved along.
+    MemoryFileOps moved = BaseDisk();
+    moved.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(200000, 7)));
+    EXPECT_TRUE(RunRewrite(moved).ok());
+    moved.Remove(EntryBinPath(kWork, 1050));
+    moved.PutFile(EntryBinPath(kWork, 1049), PatternBytes(3000, 8));
+    out.push_back({"replacement after an earlier run moved entries", moved.AfterCrash(false)});
+    return out;
+}
+
+struct Tally {
+    int nScenarios = 0;
+    int nCorrupt = 0;
+};
+
+void Check(MemoryFileOps& disk, const std::vector<Bytes>& before, const std::vector<Bytes>& after,
+           const std::string& what, Tally& tally) {
+    ++tally.nScenarios;
+    Status recovered = Recover(disk);
+    std::vector<Bytes> now = EntriesOn(disk);
+    bool intact = recovered.ok() && (now == before || now == after) && NothingLeftBehind(disk);
+    if (!intact) {
+        ++tally.nCorrupt;
+        ADD_FAILURE() << what << (recovered.ok() ? "" : ": " + recovered.message());
+    }
+}
+
+}  // namespace
+
+TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
+    ByteOrderGuard order(false);
+    Tally tally;
+    for (Scenario& scenario : Scenarios()) {
+        SCOPED_TRACE(scenario.name);
+        std::vector<Bytes> before = EntriesOn(scenario.disk);
+        MemoryFileOps clean = scenario.disk.AfterCrash(false);
+        FaultyFileOps counter(clean, FaultyFileOps::Mode::kNone, 0);
+        ASSERT_TRUE(RunRewrite(counter).ok());
+        std::vector<Bytes> after = EntriesOn(clean);
+        ASSERT_NE(before, after);
+        int calls = counter.ChangingCalls();
+
+        for (int k = 1; k <= calls; ++k) {
+            std::string at = std::string(scenario.name) + ", call " + std::to_string(k);
+            {
+                MemoryFileOps disk = scenario.disk.AfterCrash(false);
+                FaultyFileOps faulty(disk, FaultyFileOps::Mode::kDiskFull, k);
+                Status s = RunRewrite(faulty);
+                std::vector<Bytes> now = EntriesOn(disk);
+                // A failure is reported and rolled back at once; success means the change is whole.
+                if (s.ok() ? now != after : now != before) {
+                    ++tally.nCorrupt;
+                    ADD_FAILURE() << at << ": disk full left a mixed state";
+                }
+                Check(disk, before, after, at + ", disk full", tally);
+            }
+            for (bool lose : {false, true}) {
+                MemoryFileOps disk = scenario.disk.AfterCrash(false);
+                FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
+                RunRewrite(faulty);
+                MemoryFileOps crashed = disk.AfterCrash(lose);
+                std::string how = lose ? ", stopped losing unflushed writes" : ", stopped";
+                // Recovery interrupted too, at each of its own changing calls.
+                MemoryFileOps probe = crashed.AfterCrash(false);
+                FaultyFileOps recoveryCounter(probe, FaultyFileOps::Mode::kNone, 0);
+                Recover(recoveryCounter);
+                for (int j = 1; j <= recoveryCounter.ChangingCalls(); ++j) {
+                    MemoryFileOps again = crashed.AfterCrash(false);
+                    FaultyFileOps faultyRecovery(again, FaultyFileOps::Mode::kCrash, j);
+                    Recover(faultyRecovery);
+                    MemoryFileOps afterSecondCrash = again.AfterCrash(lose);
+                    Check(afterSecondCrash, before, after, at + how + ", recovery stopped at " + std::to_string(j),
+                          tally);
+                }
+                Check(crashed, before, after, at + how, tally);
+            }
+        }
+    }
+    std::cout << "crash sweep: " << tally.nScenarios << " scenarios, " << tally.nCorrupt << " corrupt states\n";
+    RecordProperty("scenarios", tally.nScenarios);
+    EXPECT_EQ(tally.nCorrupt, 0);
+    EXPECT_GT(tally.nScenarios, 100);
+}
+
+// The same stops as real process exits on the real file system.
+TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
+    ByteOrderGuard order(false);
+    TempDir base;
+    Bytes font = ContainerOf(PatternBytes(300000, 77));
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &font), base.folder());
+    std::filesystem::create_directory(base.path() / "TEMPFONT");
+    WriteFileBytes(EntryBinPath(base.folder() + "TEMPFONT/", 1050), ContainerOf(PatternBytes(600000, 5)));
+    std::vector<Bytes> before = ReadAllEntries(base.folder());
+
+    auto copyGame = [&](const TempDir& to) {
+        std::filesystem::copy(base.path(), to.path(), std::filesystem::copy_options::recursive);
+    };
+    TempDir finished;
+    copyGame(finished);
+    CGameArchive archive;
+    archive.OpenIndex(finished.folder() + "DATA0.TRW");
+    FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
+    ASSERT_TRUE(archive.RewriteArchive(finished.folder() + "TEMPFONT/", counter).ok());
+    std::vector<Bytes> after = ReadAllEntries(finished.folder());
+
+    int corrupt = 0;
+    for (int k = 1; k <= counter.ChangingCalls(); ++k) {
+        TempDir game;
+        copyGame(game);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CGameArchive a;
+            a.OpenIndex(game.folder() + "DATA0.TRW");
+            FaultyFileOps stopper(SystemFileOps(), FaultyFileOps::Mode::kExitProcess, k);
+            a.RewriteArchive(game.folder() + "TEMPFONT/", stopper);
+            _exit(3);  // never reached: the stop comes first
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << k;
+        RecoveryOutcome outcome;
+        ASSERT_TRUE(RecoverInterruptedRewrite(game.folder(), SystemFileOps(), outcome).ok()) << k;
+        std::vector<Bytes> now = ReadAllEntries(game.folder());
+        if (now != before && now != after) {
+            ++corrupt;
+            ADD_FAILURE() << "stopped at call " << k;
+        }
+        EXPECT_FALSE(std::filesystem::exists(game.path() / JOURNAL_FILE_NAME)) << k;
+        EXPECT_FALSE(std::filesystem::exists(game.path() / STAGING_FOLDER_NAME)) << k;
+    }
+    std::cout << "process stops on disk: " << counter.ChangingCalls() << " scenarios, " << corrupt
+              << " corrupt states\n";
+}
