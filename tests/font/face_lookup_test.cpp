@@ -1,0 +1,138 @@
+// Finding faces by name (localised names, aliases of Windows face names),
+// fallback faces, and scaling by cell height, on the installed CJK faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "font/face_lookup.h"
+#include "font/glyph_source.h"
+
+namespace {
+
+TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
+    struct Case {
+        const char* asked;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"AR PL UKai TW", "AR PL UKai TW"},
+        {"ar pl ukai  tw", "AR PL UKai TW"},  // case and blanks do not count
+        {"文泉驛正黑", "WenQuanYi Zen Hei"},
+        {"文泉驿正黑", "WenQuanYi Zen Hei"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        // Windows names with no face of that name here: a face of the same kind.
+        {"楷体", "AR PL UKai CN"},
+        {"KaiTi", "AR PL UKai CN"},
+        {"標楷體", "AR PL UKai TW"},
+        {"宋体", "AR PL UMing CN"},
+        {"新細明體", "AR PL UMing TW"},
+        {"細明體", "AR PL UMing TW"},
+        {"黑体", "WenQuanYi Zen Hei"},
+        {"微軟正黑體", "WenQuanYi Zen Hei"},
+    };
+    for (const Case& c : cases) {
+        FaceLocation face;
+        Status s = FindFaceByName(c.asked, face);
+        ASSERT_TRUE(s.ok()) << c.asked << ": " << s.message();
+        EXPECT_EQ(face.strFamily, c.family) << c.asked;
+        EXPECT_FALSE(face.strFile.empty()) << c.asked;
+    }
+}
+
+TEST(FaceLookup, TakesTheUprightRegularStyle) {
+    FaceLocation face;
+    ASSERT_TRUE(FindFaceByName("DejaVu Sans", face).ok());
+    EXPECT_EQ(face.strFile.substr(face.strFile.rfind('/') + 1), "DejaVuSans.ttf");
+}
+
+TEST(FaceLookup, NeverPutsAnotherFamilyInPlace) {
+    struct Case {
+        const char* asked;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"No Such Face Anywhere", "找不到字体：No Such Face Anywhere"},
+        {"AR PL UKai", "找不到字体：AR PL UKai"},  // part of a name is not the name
+        {"sans-serif", "找不到字体：sans-serif"},  // fontconfig's generic names are not faces
+        {"", "没有给出字体名称"},
+    };
+    for (const Case& c : cases) {
+        FaceLocation face;
+        EXPECT_EQ(FindFaceByName(c.asked, face).message(), c.message) << c.asked;
+    }
+}
+
+TEST(FaceLookup, AliasTableOnlyForKnownWindowsNames) {
+    EXPECT_FALSE(FaceAliasCandidates("楷体").empty());
+    EXPECT_FALSE(FaceAliasCandidates("pmingliu").empty());
+    EXPECT_TRUE(FaceAliasCandidates("AR PL UKai TW").empty());
+    EXPECT_TRUE(FaceAliasCandidates("楷").empty());
+}
+
+TEST(FaceLookup, FallbackFacesCoverWhatIsNeeded) {
+    FaceLocation kai;
+    ASSERT_TRUE(FindFaceByName("AR PL UKai TW", kai).ok());
+    std::vector<FaceLocation> faces = FallbackFaces(kai.strFamily, kai, {0xFFE3});
+    ASSERT_FALSE(faces.empty());
+    for (const FaceLocation& face : faces) EXPECT_FALSE(face.SameFace(kai));
+    EXPECT_TRUE(FallbackFaces(kai.strFamily, kai, {}).empty());
+}
+
+TEST(FaceLookup, InstalledFamiliesOncePerFamily) {
+    std::vector<FaceLocation> faces = InstalledScalableFamilies();
+    std::set<std::string> families;
+    for (const FaceLocation& face : faces) {
+        EXPECT_TRUE(families.insert(face.strFamily).second) << face.strFamily;
+    }
+    for (const char* family : {"AR PL UKai TW", "AR PL UMing TW", "WenQuanYi Zen Hei"})
+        EXPECT_TRUE(families.count(family)) << family;
+}
+
+TEST(GlyphSource, CountsLackingCharacters) {
+    FaceLocation kai;
+    ASSERT_TRUE(FindFaceByName("AR PL UKai TW", kai).ok());
+    std::uint32_t lacking = 99;
+    ASSERT_TRUE(CountLackingUnits(kai, {u'國', 0xFFE3, u' ', u'\n'}, lacking).ok());
+    EXPECT_EQ(lacking, 1u);  // code units up to 0x20 are never lacking
+}
+
+// The platform's font height is the cell height: ascent + descent, not the
+// em. A Han character drawn on the baseline then fits the cell's 32 rows.
+TEST(GlyphSource, CellHeightScalingKeepsGlyphsInTheCell) {
+    for (const char* family : {"AR PL UKai TW", "AR PL UMing TW", "WenQuanYi Zen Hei"}) {
+        FaceLocation face;
+        ASSERT_TRUE(FindFaceByName(family, face).ok());
+        CGlyphSource source;
+        ASSERT_TRUE(source.Open(32, DEFAULT_HINTING, false).ok());
+        ASSERT_TRUE(source.AddFace(face).ok());
+        int ascent = source.Ascent(0);
+        EXPECT_GT(ascent, 16) << family;
+        EXPECT_LT(ascent, 32) << family;
+        int tallest = 0;
+        for (char16_t c : std::u16string(u"國體鬱龍永")) {
+            GlyphImage glyph;
+            ASSERT_TRUE(source.Render(0, source.GlyphIndex(0, c), glyph)) << family;
+            EXPECT_LE(glyph.nTop, ascent) << family;
+            EXPECT_GE(ascent - glyph.nTop + int(glyph.nHeight), 0) << family;
+            EXPECT_LE(ascent - glyph.nTop + int(glyph.nHeight), 32) << family;
+            tallest = std::max(tallest, int(glyph.nHeight));
+        }
+        // Scaled to the cell, not shrunk to nothing: a Han character is most of the cell high.
+        EXPECT_GE(tallest, 22) << family;
+    }
+}
+
+TEST(GlyphSource, HintingModeNames) {
+    for (HintingMode mode : {HintingMode::Native, HintingMode::AutoHinter, HintingMode::Light,
+                             HintingMode::None}) {
+        HintingMode parsed = HintingMode::None;
+        EXPECT_TRUE(ParseHintingMode(HintingModeName(mode), parsed));
+        EXPECT_EQ(parsed, mode);
+    }
+    HintingMode parsed;
+    EXPECT_FALSE(ParseHintingMode("full", parsed));
+}
+
+}  // namespace
