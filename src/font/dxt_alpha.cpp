@@ -1,5 +1,7 @@
 #include "font/dxt_alpha.h"
 
+#include "font/dxt_alpha_memo.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,10 +22,7 @@ struct ValueSet {
     int weight[16];
 };
 
-ValueSet CollectValues(const std::uint8_t alpha[16]) {
-    std::uint8_t sorted[16];
-    std::copy(alpha, alpha + 16, sorted);
-    std::sort(sorted, sorted + 16);
+ValueSet CollectValues(const SortedAlpha& sorted) {
     ValueSet set;
     for (int i = 0; i < 16; ++i) {
         if (set.count > 0 && set.value[set.count - 1] == sorted[i]) {
@@ -72,10 +71,59 @@ int MaxDeviation(int budget, int weight) {
     return d;
 }
 
-// Guard for busy blocks (many distinct values, large errors): the regions to
-// search grow with the error, so after this many trials the best so far is
-// kept. Glyph blocks finish far below it.
-constexpr int kTrialBudget = 6000;
+// Guard for busy blocks (many distinct values, large errors): the pairs that
+// survive the bounds grow with the error, so after this many trials the best
+// so far is kept. Glyph blocks finish far below it.
+constexpr int kTrialBudget = 4000;
+
+// A few closed ranges of the high endpoint, ascending and disjoint.
+struct RangeList {
+    int count = 0;
+    int lo[16];
+    int hi[16];
+
+    void Add(int a, int b) {
+        if (a > b) return;
+        lo[count] = a;
+        hi[count] = b;
+        ++count;
+    }
+
+    // Sorts and merges ranges that touch.
+    void Normalise() {
+        for (int i = 1; i < count; ++i) {
+            for (int j = i; j > 0 && lo[j] < lo[j - 1]; --j) {
+                std::swap(lo[j], lo[j - 1]);
+                std::swap(hi[j], hi[j - 1]);
+            }
+        }
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            if (out > 0 && lo[i] <= hi[out - 1] + 1) {
+                hi[out - 1] = std::max(hi[out - 1], hi[i]);
+            } else {
+                lo[out] = lo[i];
+                hi[out] = hi[i];
+                ++out;
+            }
+        }
+        count = out;
+    }
+
+    void IntersectWith(const RangeList& other) {
+        RangeList result;
+        int i = 0, j = 0;
+        while (i < count && j < other.count) {
+            result.Add(std::max(lo[i], other.lo[j]), std::min(hi[i], other.hi[j]));
+            if (hi[i] < other.hi[j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        *this = result;
+    }
+};
 
 class EndpointSearch {
 public:
@@ -92,54 +140,133 @@ public:
     }
 
     bool Done() const { return m_nBest == 0 || m_nTrials >= kTrialBudget; }
-    int BestError() const { return m_nBest; }
     Dxt5AlphaEndpoints Best() const { return m_best; }
 
-    // Ladder of steps + 1 codes from `low` to `high`: code t is
-    // ((steps - t) * low + t * high) / steps. Values jl and jh of the set (its
-    // lowest and highest ladder-served values) sit nearest to codes tl < th.
-    // Each must lie within the deviation the remaining error budget allows,
-    // which bounds `low` and, for each low, `high`.
-    void SearchLadder(int steps, int jl, int jh, int fixedError, bool eightCodes) {
-        const int lo = m_set.value[jl], hi = m_set.value[jh];
-        const int nlo = m_set.weight[jl], nhi = m_set.weight[jh];
+    // All pairs whose error can still beat the best so far, one low endpoint
+    // at a time. The ladder has steps + 1 codes, code t being
+    // ((steps - t) * low + t * high) / steps (truncated): the eight-code mode
+    // has seven steps, low = a1 and high = a0 > low; the six-code mode has
+    // five steps, low = a0 <= high = a1, and the fixed codes 0 and 255. A pair can only beat the best error E if every value v of
+    // weight n lies within d (n * d^2 < E) of some code; for a given low
+    // endpoint that confines the high endpoint to a union of at most `steps`
+    // ranges per value, and the pairs left are those in all of them.
+    void SearchMode(bool eightCodes) {
+        const int steps = eightCodes ? 7 : 5;
+        bool rows[256];
+        AllowedLowEndpoints(steps, eightCodes, rows);
+        int deviation[16];
+        int deviationFor = -1;
+        for (int low = 0; low <= 255 && !Done(); ++low) {
+            if (!rows[low]) continue;
+            if (deviationFor != m_nBest) {
+                for (int j = 0; j < m_set.count; ++j) deviation[j] = MaxDeviation(m_nBest, m_set.weight[j]);
+                deviationFor = m_nBest;
+            }
+            RangeList feasible;
+            feasible.Add(eightCodes ? low + 1 : low, 255);
+            for (int j = 0; j < m_set.count && feasible.count > 0; ++j) {
+                const int v = m_set.value[j], d = deviation[j];
+                if (v - d <= low && low <= v + d) continue;  // served by code `low`
+                if (!eightCodes && (v <= d || 255 - v <= d)) continue;  // by 0 or 255
+                RangeList near;
+                for (int t = 1; t <= steps; ++t) {
+                    near.Add(CeilDiv(steps * (v - d) - (steps - t) * low, t),
+                             FloorDiv(steps * (v + d) + steps - 1 - (steps - t) * low, t));
+                }
+                near.Normalise();
+                feasible.IntersectWith(near);
+            }
+            for (int r = 0; r < feasible.count; ++r) {
+                for (int high = feasible.lo[r]; high <= feasible.hi[r] && !Done(); ++high) {
+                    if (eightCodes) {
+                        Try(high, low);
+                    } else {
+                        Try(low, high);
+                    }
+                }
+            }
+        }
+    }
+
+    // Refines endpoints by least squares: each value keeps the ladder step
+    // nearest to it, and low and high are solved for, a few times over.
+    void RefineByLeastSquares(int low, int high, bool eightCodes) {
+        const int steps = eightCodes ? 7 : 5;
+        for (int round = 0; round < 3; ++round) {
+            double saa = 0, sab = 0, sbb = 0, sav = 0, sbv = 0;
+            for (int j = 0; j < m_set.count; ++j) {
+                const int v = m_set.value[j];
+                int bestStep = 0, bestError = INT_MAX;
+                for (int t = 0; t <= steps; ++t) {
+                    int d = v - ((steps - t) * low + t * high) / steps;
+                    if (d * d < bestError) {
+                        bestError = d * d;
+                        bestStep = t;
+                    }
+                }
+                // Values the fixed 0 or 255 serve better stay out of the fit.
+                if (!eightCodes && (v * v < bestError || (255 - v) * (255 - v) < bestError)) continue;
+                const double a = double(steps - bestStep) / steps, b = double(bestStep) / steps;
+                const double n = m_set.weight[j];
+                saa += n * a * a;
+                sab += n * a * b;
+                sbb += n * b * b;
+                sav += n * a * v;
+                sbv += n * b * v;
+            }
+            const double det = saa * sbb - sab * sab;
+            if (std::fabs(det) < 1e-9) return;
+            const double fitLow = (sav * sbb - sbv * sab) / det, fitHigh = (sbv * saa - sav * sab) / det;
+            const int baseLow = std::clamp(int(std::floor(fitLow)), 0, 255);
+            const int baseHigh = std::clamp(int(std::floor(fitHigh)), 0, 255);
+            for (int l = baseLow; l <= std::min(baseLow + 1, 255); ++l) {
+                for (int h = baseHigh; h <= std::min(baseHigh + 1, 255); ++h) {
+                    if (eightCodes && h > l) Try(h, l);
+                    if (!eightCodes && h >= l) Try(l, h);
+                }
+            }
+            if (eightCodes) {
+                if (m_best.a0 <= m_best.a1) return;
+                low = m_best.a1;
+                high = m_best.a0;
+            } else {
+                if (m_best.a0 > m_best.a1) return;
+                low = m_best.a0;
+                high = m_best.a1;
+            }
+        }
+    }
+
+private:
+    // Low endpoints for which the lowest and the highest value that the ladder
+    // must serve can both lie near codes: for steps tl < th, the two bounds
+    // on (steps - t) * low + t * high pin `low` to a range. The same values
+    // sharing one code, or no value needing the ladder, bound nothing.
+    void AllowedLowEndpoints(int steps, bool eightCodes, bool rows[256]) const {
+        int jl = -1, jh = -1;
+        int deviation[16];
+        for (int j = 0; j < m_set.count; ++j) {
+            deviation[j] = MaxDeviation(m_nBest, m_set.weight[j]);
+            const int v = m_set.value[j], d = deviation[j];
+            if (!eightCodes && (v <= d || 255 - v <= d)) continue;
+            if (jl < 0) jl = j;
+            jh = j;
+        }
+        std::fill(rows, rows + 256, jl < 0);
+        if (jl < 0) return;
+        const int lo = m_set.value[jl], hi = m_set.value[jh], dlo = deviation[jl], dhi = deviation[jh];
+        if (hi - lo <= dlo + dhi) {
+            std::fill(rows, rows + std::min(256, lo + dlo + 1), true);
+            return;
+        }
         for (int tl = 0; tl < steps; ++tl) {
             for (int th = tl + 1; th <= steps; ++th) {
-                if (Done()) return;
-                int budget = m_nBest - fixedError;
-                int dlo = MaxDeviation(budget, nlo), dhi = MaxDeviation(budget, nhi);
-                if (dlo < 0 || dhi < 0) return;
-                // X = (steps-tl)*low + tl*high lies in [steps*(lo-dlo), steps*(lo+dlo)+steps-1],
-                // Y likewise for th; th*X - tl*Y = steps*(th-tl)*low.
                 const int span = steps * (th - tl);
                 int lowMin = CeilDiv(th * steps * (lo - dlo) - tl * (steps * (hi + dhi) + steps - 1), span);
                 int lowMax = FloorDiv(th * (steps * (lo + dlo) + steps - 1) - tl * steps * (hi - dhi), span);
                 lowMin = std::max(lowMin, 0);
-                lowMax = std::min(lowMax, eightCodes ? 254 : 255);
-                for (int low = lowMin; low <= lowMax; ++low) {
-                    budget = m_nBest - fixedError;
-                    dlo = MaxDeviation(budget, nlo);
-                    dhi = MaxDeviation(budget, nhi);
-                    if (dlo < 0 || dhi < 0 || Done()) return;
-                    int highMin = eightCodes ? low + 1 : low, highMax = 255;
-                    if (tl == 0) {
-                        if (low < lo - dlo || low > lo + dlo) continue;
-                    } else {
-                        highMin = std::max(highMin, CeilDiv(steps * (lo - dlo) - (steps - tl) * low, tl));
-                        highMax = std::min(highMax,
-                                           FloorDiv(steps * (lo + dlo) + steps - 1 - (steps - tl) * low, tl));
-                    }
-                    highMin = std::max(highMin, CeilDiv(steps * (hi - dhi) - (steps - th) * low, th));
-                    highMax = std::min(highMax,
-                                       FloorDiv(steps * (hi + dhi) + steps - 1 - (steps - th) * low, th));
-                    for (int high = highMin; high <= highMax; ++high) {
-                        if (eightCodes) {
-                            Try(high, low);
-                        } else {
-                            Try(low, high);
-                        }
-                    }
-                }
+                lowMax = std::min(lowMax, 255);
+                for (int low = lowMin; low <= lowMax; ++low) rows[low] = true;
             }
         }
     }
@@ -151,15 +278,11 @@ private:
     Dxt5AlphaEndpoints m_best;
 };
 
-// The single code that best serves values first..last: the rounded mean
-// lies on one of its two neighbours.
-void TrySingleCode(EndpointSearch& search, const ValueSet& set, int first, int last) {
-    long sum = 0, weight = 0;
-    for (int j = first; j <= last; ++j) {
-        sum += long(set.value[j]) * set.weight[j];
-        weight += set.weight[j];
-    }
-    int floorMean = int(sum / weight);
+// The single code that best serves the whole set lies next to its mean.
+void TrySingleCode(EndpointSearch& search, const ValueSet& set) {
+    int sum = 0;
+    for (int j = 0; j < set.count; ++j) sum += set.value[j] * set.weight[j];
+    const int floorMean = sum / 16;
     search.Try(floorMean, floorMean);
     if (floorMean < 255) search.Try(floorMean + 1, floorMean + 1);
 }
@@ -178,49 +301,50 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
     }
 }
 
-Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16]) {
-    const ValueSet set = CollectValues(alpha);
+namespace {
+
+Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     EndpointSearch search(set);
     const int m = set.count;
 
-    // Cheap starting points that make the bounds below tight at once.
-    TrySingleCode(search, set, 0, m - 1);
-    if (m > 1) search.Try(set.value[m - 1], set.value[0]);
-    {
-        int first = 0, last = m - 1;
-        if (set.value[first] == 0 && first < last) ++first;
-        if (set.value[last] == 255 && last > first) --last;
-        search.Try(set.value[first], set.value[last]);
-    }
+    // Cheap starting points that make the bounds below tight early.
+    TrySingleCode(search, set);
+    search.Try(set.value[m - 1], set.value[0]);
+    int first = 0, last = m - 1;
+    if (set.value[first] == 0) ++first;
+    if (set.value[last] == 255) --last;
+    search.RefineByLeastSquares(set.value[first], set.value[last], false);
+    search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
 
-    // Six-code mode: the lowest p values may take the fixed 0 and the highest
-    // q the fixed 255; the values between are served by the ladder.
-    for (int p = 0; p <= m && !search.Done(); ++p) {
-        int fixedLow = 0;
-        for (int j = 0; j < p; ++j) fixedLow += set.weight[j] * set.value[j] * set.value[j];
-        for (int q = 0; p + q <= m && !search.Done(); ++q) {
-            int fixedError = fixedLow;
-            for (int j = m - q; j < m; ++j) {
-                int d = 255 - set.value[j];
-                fixedError += set.weight[j] * d * d;
-            }
-            if (fixedError >= search.BestError()) continue;
-            const int first = p, last = m - 1 - q;
-            if (first > last) {
-                search.Try(0, 0);
-            } else if (first == last) {
-                search.Try(set.value[first], set.value[first]);
-            } else {
-                TrySingleCode(search, set, first, last);
-                search.SearchLadder(5, first, last, fixedError, false);
-            }
-        }
-    }
-
-    // Eight-code mode: the lowest and highest values sit on two different
-    // codes (both on one code is matched by a single code above).
-    if (m > 1 && !search.Done()) search.SearchLadder(7, 0, m - 1, 0, true);
+    search.SearchMode(false);
+    search.SearchMode(true);
     return search.Best();
+}
+
+}  // namespace
+
+Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16]) {
+    SortedAlpha sorted;
+    std::copy(alpha, alpha + 16, sorted.begin());
+    std::sort(sorted.begin(), sorted.end());
+    const ValueSet set = CollectValues(sorted);
+
+    // Up to two values besides 0 and 255 are exact in six-code mode.
+    int first = 0, last = set.count - 1;
+    if (set.value[first] == 0 && first < last) ++first;
+    if (set.value[last] == 255 && last > first) --last;
+    if (last - first <= 1) {
+        Dxt5AlphaEndpoints exact;
+        exact.a0 = std::uint8_t(set.value[first]);
+        exact.a1 = std::uint8_t(set.value[last]);
+        return exact;
+    }
+
+    Dxt5AlphaEndpoints endpoints;
+    if (FindMemoisedEndpoints(sorted, endpoints)) return endpoints;
+    endpoints = SearchEndpoints(set);
+    MemoiseEndpoints(sorted, endpoints);
+    return endpoints;
 }
 
 int Dxt5AlphaError(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints) {

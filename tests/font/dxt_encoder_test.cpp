@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -85,6 +88,79 @@ TEST(ConvertSheetToDxtTest, GlyphSheetKeepsCoverageAndWhiteInk) {
         EXPECT_EQ(darkInk, 0u) << "DXT" << c.variant;
         RecordProperty("alpha_psnr_dxt" + std::to_string(c.variant), std::to_string(psnr));
     }
+}
+
+// What the encoder optimises must be what decoders show.
+TEST(Dxt5AlphaTest, CodesMatchLibsquishDecoder) {
+    const auto& decoded = DecoderAlphaCodes();
+    for (int pair = 0; pair < 65536; ++pair) {
+        int codes[8];
+        Dxt5AlphaCodes(pair >> 8, pair & 255, codes);
+        for (int k = 0; k < 8; ++k) ASSERT_EQ(codes[k], decoded[pair][k]) << "pair " << pair << " code " << k;
+    }
+}
+
+// Distinct alpha blocks of the glyph sheet (by their sorted values), every
+// `stride`-th of them, with at least three values so the search has work.
+std::vector<std::array<std::uint8_t, 16>> SampleGlyphAlphaBlocks(std::size_t stride) {
+    const Bytes& sheet = GlyphSheet();
+    std::set<std::array<std::uint8_t, 16>> seen;
+    std::vector<std::array<std::uint8_t, 16>> blocks;
+    for (std::uint32_t by = 0; by < kSheetHeight / 4; ++by) {
+        for (std::uint32_t bx = 0; bx < kSheetWidth / 4; ++bx) {
+            std::array<std::uint8_t, 16> alpha;
+            for (int i = 0; i < 16; ++i) {
+                alpha[i] = sheet[((by * 4 + i / 4) * kSheetWidth + bx * 4 + i % 4) * 4 + 3];
+            }
+            std::array<std::uint8_t, 16> key = alpha;
+            std::sort(key.begin(), key.end());
+            if (std::set<std::uint8_t>(key.begin(), key.end()).size() < 3) continue;
+            if (seen.insert(key).second && seen.size() % stride == 0) blocks.push_back(alpha);
+        }
+    }
+    return blocks;
+}
+
+TEST(Dxt5AlphaTest, GlyphBlocksReachTheExhaustiveOptimum) {
+    const auto blocks = SampleGlyphAlphaBlocks(8);
+    ASSERT_GE(blocks.size(), 100u);
+    long ours = 0, optimum = 0;
+    int worse = 0;
+    for (const auto& alpha : blocks) {
+        const int best = ExhaustiveDxt5AlphaError(alpha.data());
+        const int found = Dxt5AlphaError(alpha.data(), FindDxt5AlphaEndpoints(alpha.data()));
+        EXPECT_GE(found, best);
+        ours += found;
+        optimum += best;
+        if (found > best) ++worse;
+    }
+    const double lossDb = 10.0 * std::log10(double(ours) / double(optimum));
+    EXPECT_LE(lossDb, 0.3) << worse << " of " << blocks.size() << " blocks above the optimum";
+    std::printf("glyph blocks: %zu, above optimum: %d, loss %.3f dB\n", blocks.size(), worse, lossDb);
+}
+
+// Busy blocks (up to 16 values): never worse than libsquish's own fit.
+TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
+    const Bytes image = GradientNoiseImage(64, 64, 7);
+    long ours = 0, squishError = 0;
+    for (std::uint32_t by = 0; by < 16; ++by) {
+        for (std::uint32_t bx = 0; bx < 16; ++bx) {
+            std::uint8_t rgba[64], alpha[16], block[16], decoded[64];
+            for (int i = 0; i < 16; ++i) {
+                const std::uint8_t* p = image.data() + ((by * 4 + i / 4) * 64 + bx * 4 + i % 4) * 4;
+                rgba[4 * i] = p[2];
+                rgba[4 * i + 1] = p[1];
+                rgba[4 * i + 2] = p[0];
+                rgba[4 * i + 3] = alpha[i] = p[3];
+            }
+            squish::Compress(rgba, block, squish::kDxt5);
+            squish::Decompress(decoded, block, squish::kDxt5);
+            for (int i = 0; i < 16; ++i) squishError += (alpha[i] - decoded[4 * i + 3]) * (alpha[i] - decoded[4 * i + 3]);
+            ours += Dxt5AlphaError(alpha, FindDxt5AlphaEndpoints(alpha));
+        }
+    }
+    EXPECT_LT(ours, squishError);
+    std::printf("busy blocks: ours %ld, libsquish %ld\n", ours, squishError);
 }
 
 }  // namespace
