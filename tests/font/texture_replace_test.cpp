@@ -207,27 +207,36 @@ TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
     struct Case {
         const char* name;
         FixtureTexture texture;
+        std::uint32_t sheetWidth, sheetHeight;
         std::uint64_t copied;  // bytes of the record's data that may change
     } cases[] = {
-        {"three levels", Texture(8, 6, 6, 3), 4096 + 1024 + 256},
-        {"no levels stated", Texture(8, 6, 6, 0), 4096},
+        {"three levels", Texture(8, 6, 6, 3), 64, 64, 4096 + 1024 + 256},
+        {"no levels stated", Texture(8, 6, 6, 0), 64, 64, 4096},
         // The record counts (16 + 4 + 1) / 2 = 10 bytes, the encoder's chain
         // stops at the 4-pixel level: 8 bytes, the last 2 stay.
-        {"levels below a block", Texture(0x59, 2, 2, 4), 8},
+        {"levels below a block", Texture(0x59, 2, 2, 4), 4, 4, 8},
+        // The record counts 256 + 64 + 16 + 0; the encoder makes 4 bytes more
+        // for the 8 x 1 level: only the record's 336 are taken.
+        {"level of no rows", Texture(8, 6, 2, 4), 64, 4, 336},
+        // A 4 x 64 sheet for a 64 x 4 record: the encoder stops after the
+        // top level, short of the record's 336 bytes.
+        {"sheet narrower than the record", Texture(8, 6, 2, 3), 4, 64, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         FixturePiece fixture = BuildFontPiece({UniformBundle(1, c.texture)});
         WriteFileBytes(dir / kPiece, fixture.bytes);
-        std::uint32_t w = 1u << c.texture.nWidthLog2, h = 1u << c.texture.nHeightLog2;
-        Bytes pixels = SheetPixels(w, h, 5);
-        WriteSheetFile(dir / "00001050.data_1.bmp", pixels, w, h);
-        ASSERT_TRUE(Replace(dir).ok());
+        Bytes pixels = SheetPixels(c.sheetWidth, c.sheetHeight, 5);
+        WriteSheetFile(dir / "00001050.data_1.bmp", pixels, c.sheetWidth, c.sheetHeight);
+        Status s = Replace(dir);
+        ASSERT_TRUE(s.ok()) << s.message();
 
         Bytes after = ReadFileBytes(dir / kPiece);
-        ExpectChangesOnlyIn(fixture.bytes, after, {{DataOf(fixture, 0), c.copied}});
-        ExpectShowsSheet(pixels, after.data() + DataOf(fixture, 0), w, h, c.texture.nFormatCode == 8 ? 5 : 1);
+        ExpectChangesOnlyIn(fixture.bytes, after,
+                            {{fixture.recordOffsets[0] + 2, 1}, {DataOf(fixture, 0), c.copied}});
+        ExpectShowsSheet(pixels, after.data() + DataOf(fixture, 0), c.sheetWidth, c.sheetHeight,
+                         c.texture.nFormatCode == 8 ? 5 : 1);
     }
 }
 
