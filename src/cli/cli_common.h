@@ -15,3 +15,8 @@ std::string IndexPathIn(const std::string& gameDir);
 std::string GameFolder(const std::string& gameDir);
 
 constexpr int EXIT_FAILED = 1;
+
+// Puts back an archive whose rewrite was interrupted, telling the player on
+// stderr. Every command that reads or writes a game folder calls it first.
+// Returns 0, or the failure exit code after printing why.
+int PrepareGameFolder(const std::string& gameDir);

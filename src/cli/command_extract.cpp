@@ -40,6 +40,7 @@ Status WritePieces(ByteSpan data, const std::string& out) {
 }
 
 int RunExtract(const ExtractOptions& options) {
+    if (int failed = PrepareGameFolder(options.strGame)) return failed;
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() <= options.nEntry) return ReportFailure(opened);

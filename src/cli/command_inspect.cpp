@@ -1,4 +1,5 @@
 // inspect: what the archive of a game folder holds, and the font entry's form.
+// It only looks: a journal of an interrupted rewrite is reported, not rolled back.
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -6,7 +7,10 @@
 
 #include "archive/byte_order.h"
 #include "archive/container.h"
+#include "app/job/font_backup.h"
+#include "app/job/font_job.h"
 #include "archive/game_archive.h"
+#include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
 #include "cli/command_registry.h"
 
@@ -57,6 +61,13 @@ int RunInspect(const InspectOptions& options) {
     std::printf("byte order: %s\n", ArchiveIsBigEndian() ? "big-endian" : "little-endian");
     std::printf("records: %u\n", archive.m_nEntryCount);
     if (!opened.ok()) std::printf("warning: %s\n", opened.message().c_str());
+    std::string game = GameFolder(options.strGame);
+    std::printf("backup of the original font: %s\n",
+                BackupExists(game) ? (game + BACKUP_FOLDER).c_str() : "none");
+    std::printf("journal of an interrupted rewrite: %s\n",
+                std::filesystem::exists(game + JOURNAL_FILE_NAME)
+                    ? "present (the next generate, restore or window start rolls it back)"
+                    : "none");
     for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::string path = archive.GetPackagePath(p);
         std::error_code ec;

@@ -1,0 +1,24 @@
+// The way back: the first time the tool changes a game folder it keeps the
+// font entry's original stored bytes and index record in BACKUP_FOLDER, and
+// restoring writes them back through the same safe rewrite.
+#pragma once
+
+#include <string>
+
+#include "archive/game_archive.h"
+#include "support/bytes.h"
+#include "support/status.h"
+
+constexpr const char* BACKUP_ENTRY_FILE = "00001050.bin";
+constexpr const char* BACKUP_RECORD_FILE = "00001050.record";
+
+// True when a complete backup is in the game folder.
+bool BackupExists(const std::string& gameFolder);
+
+// Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
+// record, unless a backup is already there. `made` tells whether it wrote one.
+Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
+                           ByteSpan storedBytes, bool& made);
+
+// Writes the backed-up entry back into the archive. The backup stays.
+Status RestoreOriginalFont(const std::string& gameFolder);

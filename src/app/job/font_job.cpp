@@ -1,0 +1,201 @@
+#include "app/job/font_job.h"
+
+#include <filesystem>
+
+#include "app/job/font_backup.h"
+#include "archive/entry_names.h"
+#include "archive/game_archive.h"
+#include "archive/rewrite_recovery.h"
+#include "font/font_pieces.h"
+#include "font/texture_replace.h"
+#include "support/file_io.h"
+#include "support/folders.h"
+#include "support/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Glyph sheet geometry and glyph format the game's font expects.
+constexpr std::uint32_t kSheetHeight = 256;
+constexpr std::uint32_t kCellSpacing = 0;
+constexpr std::int32_t kOutlineFormat = 4;  // five grey levels
+constexpr std::uint32_t kSheetWidth = 2048;
+
+class StepClock {
+public:
+    StepClock(JobStep step, JobFrontEnd& frontEnd, JobReport& report)
+        : m_step(step), m_report(report), m_start(std::chrono::steady_clock::now()) {
+        frontEnd.OnStep(step);
+    }
+    ~StepClock() { m_report.timings.emplace_back(m_step, std::chrono::steady_clock::now() - m_start); }
+
+private:
+    JobStep m_step;
+    JobReport& m_report;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+Status MakeFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) return Status::Fail("无法创建文件夹 " + folder);
+    return Status::Ok();
+}
+
+// The design's index check at start-up, repeated: the folder may have changed since.
+Status MakeIndexWritable(const std::string& indexPath) {
+    std::error_code ec;
+    if (!fs::exists(indexPath, ec))
+        return Status::Fail("找不到" + indexPath + "，请将我移动到游戏根目录！");
+    fs::permissions(indexPath, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + ec.message() + "）");
+    return Status::Ok();
+}
+
+class FontJob {
+public:
+    FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report)
+        : m_settings(settings),
+          m_frontEnd(frontEnd),
+          m_report(report),
+          m_strTempFontDir(settings.strGameFolder + TEMP_FONT_FOLDER),
+          m_strPluginDir(settings.strGameFolder + PLUGIN_FOLDER),
+          m_strIndexPath(IndexPathOf(settings.strGameFolder)),
+          m_strFontFile(EntryBinPath(m_strTempFontDir, FONT_ENTRY_INDEX)) {}
+
+    Status Run() {
+        Status status = RunSteps();
+        if (!status.ok()) {
+            CleanUp();
+            return status;
+        }
+        {
+            StepClock clock(JobStep::kCleanUp, m_frontEnd, m_report);
+            CleanUp();
+        }
+        m_frontEnd.ShowMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
+        return Status::Ok();
+    }
+
+private:
+    // Each step either succeeds or says why, prefixed with its name.
+    Status RunSteps() {
+        TK_RETURN_IF_ERROR(Step(JobStep::kCharacterSet, [&] { return WriteCharacterList(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kOpenIndex, [&] { return OpenIndex(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kExtract, [&] { return Extract(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
+            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry, m_report.bBackupMade);
+        }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
+        return Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
+    }
+
+    template <typename Work>
+    Status Step(JobStep step, Work work) {
+        StepClock clock(step, m_frontEnd, m_report);
+        Status status = work();
+        if (status.ok()) return status;
+        return Status::Fail(std::string(JobStepName(step)) + "失败：" + status.message());
+    }
+
+    Status WriteCharacterList() {
+        bool simplified = m_settings.bSimplified.has_value()
+                              ? *m_settings.bSimplified
+                              : m_frontEnd.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
+        TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
+        TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
+        m_strCharList = m_strTempFontDir + "chars.txt";
+        return WriteResourceToFile(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL, m_strCharList);
+    }
+
+    Status OpenIndex() {
+        TK_RETURN_IF_ERROR(MakeIndexWritable(m_strIndexPath));
+        return m_archive.OpenIndex(m_strIndexPath);
+    }
+
+    Status Extract() {
+        TK_RETURN_IF_ERROR(m_archive.ExtractFontEntry(m_entry));
+        return WriteWholeFile(m_strFontFile, m_entry);
+    }
+
+    Status Split() {
+        FontSplitResult split;
+        TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, &split));
+        // Only a font stored as one container has pieces named as the sheets are.
+        if (split.kind != ENTRY_KIND_CONTAINER)
+            return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，存档未改动");
+        return Status::Ok();
+    }
+
+    Status Render() {
+        GlyphRenderOptions options = m_settings.glyphs;
+        options.onProgress = [this](std::uint32_t done, std::uint32_t total) { m_frontEnd.OnSheets(done, total); };
+        return RenderGlyphSheets(options, m_strCharList, kSheetHeight, kCellSpacing, kOutlineFormat,
+                                 m_settings.nFontHeight, kSheetWidth, m_strTempFontDir, m_report.coverage);
+    }
+
+    Status ReplaceTextures() {
+        TextureReplaceOptions options;
+        options.strConverterPath = m_settings.strConverterPath;
+        options.strWorkFolder = m_settings.strGameFolder;
+        TextureReplaceReport textures;
+        TK_RETURN_IF_ERROR(ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir, options, &textures));
+        m_report.nTexturesReplaced = textures.nReplaced;
+        // A font whose textures took no sheet would come out unchanged: say so
+        // rather than report a new font.
+        if (textures.nReplaced == 0) return Status::Fail("字库里没有找到可替换的字形纹理，存档未改动");
+        return Status::Ok();
+    }
+
+    void CleanUp() {
+        if (!m_settings.bCleanUp) return;
+        DeleteFolderTree(m_strTempFontDir);
+        DeleteFolderTree(m_strPluginDir);
+    }
+
+    const JobSettings& m_settings;
+    JobFrontEnd& m_frontEnd;
+    JobReport& m_report;
+    std::string m_strTempFontDir;
+    std::string m_strPluginDir;
+    std::string m_strIndexPath;
+    std::string m_strFontFile;
+    std::string m_strCharList;
+    CGameArchive m_archive;
+    Bytes m_entry;
+};
+
+}  // namespace
+
+const char* JobStepName(JobStep step) {
+    switch (step) {
+        case JobStep::kCharacterSet: return "写入字符表";
+        case JobStep::kOpenIndex: return "读取存档索引";
+        case JobStep::kExtract: return "取出字库";
+        case JobStep::kBackup: return "备份原字库";
+        case JobStep::kSplit: return "解开字库";
+        case JobStep::kRender: return "绘制字形";
+        case JobStep::kTextures: return "替换纹理";
+        case JobStep::kRebuild: return "打包字库";
+        case JobStep::kRewrite: return "写入存档";
+        case JobStep::kCleanUp: return "清理临时文件";
+        default: return "";
+    }
+}
+
+std::string IndexPathOf(const std::string& gameFolder) { return gameFolder + "DATA0.TRW"; }
+
+bool MarkerFilePresent(const std::string& gameFolder) {
+    std::error_code ec;
+    return fs::exists(gameFolder + MARKER_FILE_NAME, ec);
+}
+
+Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report) {
+    report = JobReport();
+    FontJob job(settings, frontEnd, report);
+    return job.Run();
+}

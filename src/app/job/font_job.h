@@ -1,0 +1,91 @@
+// The font job: the whole pipeline, from the game's archive to a game that
+// shows the chosen typeface, run once in a fixed order. Both front ends (the
+// window and typekiln-cli) call RunFontJob and show its questions, messages
+// and progress their own way.
+//
+// Failure means nothing changed: the archive is written only by the last
+// step, atomically, and every earlier failure leaves it byte for byte as it
+// was. A failed step is named in the returned message.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "font/glyph_sheets.h"
+#include "support/status.h"
+
+enum class JobStep : int {
+    kCharacterSet = 0,  // the simplified / traditional question, chars.txt
+    kOpenIndex,         // index read-only bit cleared, index read
+    kExtract,           // entry 1050 taken out as 00001050.bin
+    kBackup,            // the original entry kept, the first time only
+    kSplit,             // unpacked into piece files
+    kRender,            // glyph sheets drawn
+    kTextures,          // sheets put into the textures
+    kRebuild,           // pieces packed back into 00001050.bin
+    kRewrite,           // the archive rewritten
+    kCleanUp,           // working folders removed (unless the marker file was there)
+    kCount
+};
+
+// The step's name in the system's words, for progress and failure messages.
+const char* JobStepName(JobStep step);
+
+// How the job talks to the player. Calls come from the job's own thread.
+class JobFrontEnd {
+public:
+    virtual ~JobFrontEnd() = default;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // A message with an OK button; returns once the player has seen it.
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // A step begins.
+    virtual void OnStep(JobStep step) = 0;
+    // Glyph sheets drawn so far during kRender.
+    virtual void OnSheets(std::uint32_t done, std::uint32_t total) = 0;
+};
+
+constexpr const char* MARKER_FILE_NAME = "vorlan.txt";
+constexpr const char* TEMP_FONT_FOLDER = "TEMPFONT/";
+constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
+constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
+constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
+constexpr const char* CHARSET_CAPTION = "繁体简体转换";
+constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
+constexpr const char* SUCCESS_CAPTION = "恭喜";
+constexpr const char* ERROR_CAPTION = "出错啦！";
+
+struct JobSettings {
+    std::string strGameFolder;  // ends in '/'; holds DATA0.TRW
+    // The face (by name, or by file and index) and how it is drawn.
+    GlyphRenderOptions glyphs;
+    std::int32_t nFontHeight = 32;
+    // Answered ahead (simplified: true); unset asks the front end.
+    std::optional<bool> bSimplified;
+    // Working folders stay when false (the marker file was there at start-up).
+    bool bCleanUp = true;
+    std::string strConverterPath;  // external DXT converter; empty: built in
+};
+
+struct JobReport {
+    GlyphCoverageReport coverage;
+    std::uint32_t nTexturesReplaced = 0;
+    bool bBackupMade = false;
+    // Wall time of each step that ran, in step order.
+    std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
+};
+
+// Runs the job. On success the success message has been shown. On failure
+// the returned message names the failed step and why; the front end shows
+// it (the job does not), the working folders are cleaned as on success, and
+// the archive is as it was.
+Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report);
+
+// Whether the marker file that keeps the working folders is in `gameFolder`.
+bool MarkerFilePresent(const std::string& gameFolder);
+
+// The index path of a game folder ("DATA0.TRW" in it).
+std::string IndexPathOf(const std::string& gameFolder);

@@ -1,0 +1,93 @@
+// generate: the whole font job on a game folder, without a window.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/job/font_job.h"
+#include "cli/cli_common.h"
+#include "cli/command_registry.h"
+#include "cli/face_options.h"
+#include "cli/terminal_front_end.h"
+
+namespace {
+
+constexpr const char* kDefaultFace = "楷体";
+
+struct GenerateOptions {
+    std::string strGame;
+    FaceOptions face;
+    std::string strCharset;
+    std::string strConverter;
+    bool bKeepWork = false;
+    bool bQuiet = false;
+    bool bTimings = false;
+};
+
+void PrintTimings(const JobReport& report) {
+    std::chrono::nanoseconds total{0};
+    for (const auto& [step, time] : report.timings) total += time;
+    std::fprintf(stderr, "各步用时：\n");
+    for (const auto& [step, time] : report.timings) {
+        std::fprintf(stderr, "  %-12s %8.1f ms\n", JobStepName(step),
+                     std::chrono::duration<double, std::milli>(time).count());
+    }
+    std::fprintf(stderr, "  %-12s %8.1f ms\n", "合计", std::chrono::duration<double, std::milli>(total).count());
+}
+
+void PrintCoverage(const JobReport& report) {
+    const GlyphCoverageReport& c = report.coverage;
+    if (c.aFaces.empty()) return;
+    std::printf("字体：%s，缺少 %u 个字", c.aFaces[0].face.strFamily.c_str(), c.nChosenLacks);
+    for (std::size_t i = 1; i < c.aFaces.size(); ++i)
+        std::printf("%s%s 补了 %u 个", i == 1 ? "；" : "，", c.aFaces[i].face.strFamily.c_str(),
+                    c.aFaces[i].nPositions);
+    if (c.nEmpty) std::printf("；%u 个字没有字体能画，留空", c.nEmpty);
+    std::printf("\n");
+}
+
+int RunGenerate(const GenerateOptions& options) {
+    if (int failed = PrepareGameFolder(options.strGame)) return failed;
+    JobSettings settings;
+    settings.strGameFolder = GameFolder(options.strGame);
+    settings.glyphs = ToRenderOptions(options.face, kDefaultFace);
+    settings.nFontHeight = options.face.nFontHeight;
+    settings.strConverterPath = options.strConverter;
+    settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
+    if (!options.strCharset.empty()) {
+        settings.bSimplified = options.strCharset == "simplified";
+    } else if (!::isatty(STDIN_FILENO)) {
+        settings.bSimplified = false;  // nobody to ask: the game's own traditional characters
+    }
+    TerminalFrontEnd frontEnd(options.bQuiet);
+    JobReport report;
+    Status status = RunFontJob(settings, frontEnd, report);
+    if (options.bTimings) PrintTimings(report);
+    if (!status.ok()) return ReportFailure(status);
+    if (!options.bQuiet) {
+        PrintCoverage(report);
+        if (report.bBackupMade)
+            std::printf("原字库已备份到 %s%s，可用 restore 恢复\n", settings.strGameFolder.c_str(), BACKUP_FOLDER);
+    }
+    return 0;
+}
+
+CommandRun AddGenerate(CLI::App& app) {
+    auto options = std::make_shared<GenerateOptions>();
+    CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏存档");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    AddFaceOptions(sub, options->face);
+    sub->add_option("--charset", options->strCharset, "traditional 或 simplified（不给时在终端询问，否则繁体）")
+        ->check(CLI::IsMember({"traditional", "simplified"}));
+    sub->add_option("--converter", options->strConverter, "外部纹理转换程序（默认：内置编码器）")
+        ->check(CLI::ExistingFile);
+    sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
+    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
+    sub->add_flag("--timings", options->bTimings, "显示各步用时");
+    return [options] { return RunGenerate(*options); };
+}
+
+const CommandRegistration kRegistration("generate", &AddGenerate);
+
+}  // namespace
