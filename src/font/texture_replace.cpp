@@ -79,8 +79,10 @@ Status ListPieceFiles(const std::string& pieceFolder, std::vector<fs::path>& pie
     fs::directory_iterator it(pieceFolder, ec);
     if (ec) return Status::Fail("无法读取文件夹 " + pieceFolder + "（" + ec.message() + "）");
     for (const fs::directory_entry& entry : it) {
+        // Links are passed over: writing a piece back must never reach a file
+        // outside the folder.
         std::error_code typeEc;
-        if (!entry.is_regular_file(typeEc)) continue;
+        if (!fs::is_regular_file(entry.symlink_status(typeEc))) continue;
         if (!HasExtensionIgnoringCase(entry.path().filename().string(), "data")) continue;
         pieces.push_back(entry.path());
     }

@@ -57,10 +57,10 @@ std::string SheetPathFor(const std::string& sheetFolder, const std::string& piec
 Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
                       const TextureReplaceOptions& options, TextureOutcome& outcome);
 
-// Walks the regular "*.data" files of pieceFolder (extension in any case) in
-// name order, replaces every texture that has a sheet in sheetFolder and
-// writes each changed piece back over its file. Stops at the first failure;
-// the piece that met it is not written. Both folders end in '/'.
+// Walks the regular "*.data" files of pieceFolder (extension in any case,
+// links skipped) in name order, replaces every texture that has a sheet in
+// sheetFolder and writes each changed piece back over its file. Stops at the
+// first failure; the piece that met it is not written. Both folders end in '/'.
 Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
                             const TextureReplaceOptions& options = TextureReplaceOptions(),
                             TextureReplaceReport* report = nullptr);

@@ -289,6 +289,7 @@ TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
         WriteSheetFile(dir / (std::string(name) + "_1.bmp"), SheetPixels(16, 8, 2), 16, 8);
     }
     fs::create_directory(dir / "d.data");
+    fs::create_symlink(dir / "b.DATA", dir / "e.data");
     // a.data comes first and fails: b.DATA is not reached.
     WriteFileBytes(dir / "a.data_1.bmp", Bytes(10, 0));
     EXPECT_FALSE(Replace(dir).ok());
