@@ -21,6 +21,11 @@ enum class HintingMode {
     None,        // outlines as designed, no fitting
 };
 
+// At 32-pixel cells the auto-hinter gives the crispest strokes of the four on
+// the Kai, Ming and Hei faces compared (tools/hinting_compare.cpp): stems and
+// horizontal strokes sit on whole pixels, dense characters keep their strokes
+// apart. The faces' own instructions, where a CJK face has any, fit less
+// well, and unhinted outlines come out grey and blurred.
 constexpr HintingMode DEFAULT_HINTING = HintingMode::AutoHinter;
 
 // "native", "auto", "light", "none".
