@@ -1,0 +1,27 @@
+// How well a chosen face covers the game's character list, worked out before
+// anything is saved, so that a player sees which characters another face
+// will fill in (or leave empty) while a different choice is still possible.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FaceCoverageSummary {
+    bool bFaceFound = false;  // the name leads to a face file
+    bool bReadable = false;   // and FreeType can open it
+    std::uint32_t nListPositions = 0;
+    std::uint32_t nLacking = 0;  // positions the face has no glyph for
+    struct Filler {
+        std::string strFamily;
+        std::uint32_t nPositions = 0;
+    };
+    std::vector<Filler> aFillers;  // faces that fill gaps, in the order the job uses them
+    std::uint32_t nEmpty = 0;      // positions no face can draw
+};
+
+// Measured against the traditional list, the game's own.
+FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName);
+
+// One or two plain sentences for the window, "" when there is nothing to say.
+std::string CoverageNote(const FaceCoverageSummary& summary);

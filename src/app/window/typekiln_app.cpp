@@ -1,0 +1,41 @@
+#include "app/window/typekiln_app.h"
+
+#include <cstdio>
+
+#include "app/job/font_job.h"
+#include "app/window/message_boxes.h"
+#include "app/window/typekiln_dlg.h"
+#include "archive/file_ops.h"
+#include "archive/rewrite_recovery.h"
+
+int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
+    // Before anything else: a rewrite cut short leaves the archive half
+    // written, and nothing may read or write it until it is put back.
+    RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
+    Status recovered = RecoverInterruptedRewrite(settings.strGameFolder, SystemFileOps(), outcome);
+    if (!recovered.ok()) {
+        // A job on an archive that could not be put back would build on a
+        // broken one; the recovery runs again at the next start.
+        boxes.Show(nullptr, recovered.message(), ERROR_CAPTION);
+        return 0;
+    }
+    std::string recoveryNote = RecoveryMessage(outcome);
+    if (!recoveryNote.empty()) boxes.Show(nullptr, recoveryNote, NOTICE_CAPTION);
+
+    CTypekilnDlg dialog(settings, boxes);
+    if (!dialog.OnInitDialog()) return 0;
+    dialog.exec();
+    return dialog.ExitCode();
+}
+
+CTypekilnApp::CTypekilnApp(int& argc, char** argv) : m_pApp(std::make_unique<QApplication>(argc, argv)) {}
+
+int CTypekilnApp::InitInstance() {
+    WindowSettings settings;
+    std::string error;
+    if (!ParseWindowSettings(QCoreApplication::arguments(), settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 0;
+    }
+    return RunTypekilnWindow(settings, SystemMessageBoxes());
+}

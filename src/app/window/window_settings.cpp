@@ -1,0 +1,42 @@
+#include "app/window/window_settings.h"
+
+#include <QCommandLineParser>
+#include <cstdlib>
+
+#include "support/module_dir.h"
+
+std::string WithFinalSlash(std::string folder) {
+    if (folder.empty()) return "./";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
+                         std::string& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QString::fromUtf8("用任意已安装的字体替换游戏的繁体中文字库"));
+    parser.addHelpOption();
+    QCommandLineOption game("game", QString::fromUtf8("游戏根目录（默认：程序所在的文件夹）"),
+                            "DIR");
+    QCommandLineOption forum("forum", QString::fromUtf8("讨论专区的网址"), "URL");
+    QCommandLineOption face("face", QString::fromUtf8("启动后直接选用这个字体（试用、截图用）"),
+                            "NAME");
+    parser.addOption(game);
+    parser.addOption(forum);
+    parser.addOption(face);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText().toStdString();
+        return false;
+    }
+    if (parser.isSet("help")) {
+        error = parser.helpText().toStdString();
+        return false;
+    }
+    settings.strGameFolder = parser.isSet(game) ? WithFinalSlash(parser.value(game).toStdString())
+                                                : GetModuleDir();
+    if (const char* url = std::getenv(FORUM_URL_ENVIRONMENT); url && *url) settings.strForumUrl = url;
+    if (parser.isSet(forum)) settings.strForumUrl = parser.value(forum).toStdString();
+    if (parser.isSet(face)) settings.strFaceName = parser.value(face).toStdString();
+    return true;
+}

@@ -1,0 +1,90 @@
+// typekiln-window-shot: pictures of the window for the documentation. Writes
+// the sample game into a folder, opens the window on it with a face chosen,
+// saves a picture of it, starts the save (answering its question with "no":
+// traditional characters), saves a picture while the progress line shows,
+// and waits for the job to end.
+//
+//   typekiln-window-shot OUT_DIR GAME_DIR [FACE]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <cstdio>
+#include <string>
+
+#include "app/job/demo_game.h"
+#include "app/job/font_job.h"
+#include "app/window/main_state.h"
+#include "app/window/message_boxes.h"
+#include "app/window/typekiln_dlg.h"
+
+namespace {
+
+class CAnsweringBoxes : public CMessageBoxes {
+public:
+    void Show(QWidget*, const std::string& text, const std::string& caption) override {
+        std::printf("[%s] %s\n", caption.c_str(), text.c_str());
+    }
+    bool AskYesNo(QWidget*, const std::string& text, const std::string& caption) override {
+        std::printf("[%s] %s -> 否\n", caption.c_str(), text.c_str());
+        return false;
+    }
+};
+
+// Lets the window run until `done` says so or `limitMs` has passed.
+template <typename Done>
+bool RunUntil(Done done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool Save(CTypekilnDlg& dialog, const std::string& path) {
+    bool ok = dialog.grab().save(QString::fromStdString(path));
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUT_DIR GAME_DIR [FACE]\n", argv[0]);
+        return 2;
+    }
+    std::string outFolder = WithFinalSlash(argv[1]);
+    WindowSettings settings;
+    settings.strGameFolder = WithFinalSlash(argv[2]);
+    settings.strFaceName = argc > 3 ? argv[3] : "AR PL UKai TW";
+    Status demo = WriteDemoGame(settings.strGameFolder);
+    if (!demo.ok()) {
+        std::fprintf(stderr, "%s\n", demo.message().c_str());
+        return 1;
+    }
+
+    CAnsweringBoxes boxes;
+    CTypekilnDlg dialog(settings, boxes);
+    if (!dialog.OnInitDialog()) return 1;
+    bool ended = false;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ended = true; });
+    RunUntil([] { return false; }, 500);
+    if (!Save(dialog, outFolder + "window.png")) return 1;
+
+    dialog.OnSaveFont();
+    // A moment in the drawing step when the line has two dots and its
+    // brightest colour.
+    bool shown = RunUntil(
+        [] {
+            return g_nJobStep >= static_cast<int>(JobStep::kRender) && g_nTick >= 3 &&
+                   g_nTick % 6 == 3;
+        },
+        120000);
+    if (shown && !Save(dialog, outFolder + "window-progress.png")) return 1;
+    RunUntil([&] { return ended; }, 600000);
+    std::printf("job %s, exit status %d\n", ended ? "ended" : "still running", dialog.ExitCode());
+    return ended ? 0 : 1;
+}
