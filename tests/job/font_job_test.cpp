@@ -1,0 +1,239 @@
+// The whole job on fixture game folders: what changes, what must not, and
+// failures that leave every file of the game folder as it was.
+#include "app/job/font_job.h"
+
+#include <gtest/gtest.h>
+#include <squish.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/job/font_backup.h"
+#include "archive/byte_order.h"
+#include "archive/container.h"
+#include "archive/game_archive.h"
+#include "common/archive_fixture.h"
+#include "common/font_fixture.h"
+#include "common/temp_dir.h"
+#include "font/font_pieces.h"
+#include "font/sheet_bitmap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScriptedFrontEnd final : public JobFrontEnd {
+public:
+    bool bAnswerYes = false;
+    int nQuestions = 0;
+    std::vector<std::string> messages;
+    std::vector<JobStep> steps;
+
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        EXPECT_EQ(text, CHARSET_QUESTION);
+        EXPECT_EQ(caption, CHARSET_CAPTION);
+        ++nQuestions;
+        return bAnswerYes;
+    }
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        messages.push_back(caption + "|" + text);
+    }
+    void OnStep(JobStep step) override { steps.push_back(step); }
+    void OnSheets(std::uint32_t, std::uint32_t) override {}
+};
+
+// Four textures in two bundles, one of each kind the game uses.
+Bytes FontFile() {
+    FixtureTexture dxt1;
+    dxt1.nFormatCode = 0x59;
+    FixtureTexture dxt3 = dxt1;
+    dxt3.nFormatCode = 7;
+    dxt3.bLongHeader = true;
+    FixtureTexture dxt5 = dxt1;
+    dxt5.nFormatCode = 8;
+    FixtureTexture rgba = dxt1;
+    rgba.nFormatCode = 0;
+    return BuildFontPiece({FixtureBundle{{dxt5, dxt1}, 12}, FixtureBundle{{dxt3, rgba}, 8}}).bytes;
+}
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
+    return files;
+}
+
+JobSettings SettingsFor(const TempDir& game) {
+    JobSettings settings;
+    settings.strGameFolder = game.folder();
+    settings.glyphs.strFaceName = "AR PL UKai TW";
+    settings.bSimplified = false;
+    return settings;
+}
+
+// Alpha of a decoded texture against the sheet it came from.
+double AlphaPsnr(const Bytes& piece, const TextureRecord& record, const Bytes& sheetBgra) {
+    const std::uint8_t* data = piece.data() + record.DataOffset();
+    double error = 0;
+    std::uint32_t w = record.nWidth, h = record.nHeight;
+    int flags = record.kind == TEXTURE_KIND_DXT1 ? squish::kDxt1 : record.kind == TEXTURE_KIND_DXT3 ? squish::kDxt3 : squish::kDxt5;
+    std::size_t blockBytes = record.kind == TEXTURE_KIND_DXT1 ? 8 : 16;
+    for (std::uint32_t by = 0; by < h / 4; ++by) {
+        for (std::uint32_t bx = 0; bx < w / 4; ++bx) {
+            std::uint8_t rgba[64];
+            if (record.kind == TEXTURE_KIND_RGBA32) {
+                for (int i = 0; i < 16; ++i)
+                    for (int c = 0; c < 4; ++c)
+                        rgba[i * 4 + c] = data[((by * 4 + i / 4) * w + bx * 4 + i % 4) * 4 + (c == 3 ? 3 : 2 - c)];
+            } else {
+                squish::Decompress(rgba, data + (by * (w / 4) + bx) * blockBytes, flags);
+            }
+            for (int i = 0; i < 16; ++i) {
+                double want = sheetBgra[((by * 4 + i / 4) * w + bx * 4 + i % 4) * 4 + 3];
+                if (record.kind == TEXTURE_KIND_DXT1) want = want >= 128 ? 255 : 0;
+                double d = rgba[i * 4 + 3] - want;
+                error += d * d;
+            }
+        }
+    }
+    double mse = error / (double(w) * h);
+    return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+}  // namespace
+
+TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        ByteOrderGuard order(big);
+        TempDir game;
+        Bytes font = FontFile();
+        Bytes stored = ContainerOf(font);
+        FixtureArchive fixture = SimpleArchive({600, 500, 150}, &stored);
+        fixture.bBigEndian = big;
+        WriteFixtureArchive(fixture, game.folder());
+        std::vector<Bytes> before = ReadAllEntries(game.folder());
+        fs::create_directory(game.path() / MARKER_FILE_NAME);  // keep the sheets to compare with
+
+        ScriptedFrontEnd frontEnd;
+        JobSettings settings = SettingsFor(game);
+        settings.bSimplified.reset();
+        settings.bCleanUp = !MarkerFilePresent(game.folder());
+        JobReport report;
+        Status status = RunFontJob(settings, frontEnd, report);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(frontEnd.nQuestions, 1);
+        EXPECT_EQ(frontEnd.messages, std::vector<std::string>{std::string(SUCCESS_CAPTION) + "|" + SUCCESS_MESSAGE});
+        EXPECT_EQ(report.nTexturesReplaced, 4u);
+        EXPECT_EQ(report.coverage.nSheets, 27u);
+        EXPECT_TRUE(report.bBackupMade);
+
+        std::vector<Bytes> after = ReadAllEntries(game.folder());
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t n = 0; n < before.size(); ++n)
+            if (n != FONT_ENTRY_INDEX) {
+                ASSERT_EQ(after[n], before[n]) << n;
+            }
+
+        Bytes newFont;
+        ASSERT_TRUE(UnpackContainer(after[FONT_ENTRY_INDEX], newFont).ok());
+        ASSERT_EQ(newFont.size(), font.size());
+        PieceTextures piece;
+        piece.m_pData = newFont;
+        ASSERT_TRUE(ListPieceTextures(piece).ok());
+        ASSERT_EQ(piece.m_nTextureCount, 4u);
+        // Outside the textures' byte 2 and pixel data, the font file is as it was.
+        std::vector<bool> mayChange(font.size(), false);
+        for (std::uint32_t n = 1; n <= 4; ++n) {
+            TextureRecord record;
+            ASSERT_TRUE(GetTextureLayout(newFont, piece.m_anTextureOffsets[n - 1], record).ok());
+            mayChange[record.nOffset + 2] = true;
+            for (std::uint64_t i = record.DataOffset(); i < record.DataOffset() + TextureDataSize(record); ++i)
+                mayChange[i] = true;
+            Bytes sheet = ReadFileBytes(game.folder() + TEMP_FONT_FOLDER + SheetFileName(n));
+            Bytes pixels(sheet.begin() + 54, sheet.begin() + 54 + 2048 * 256 * 4);
+            EXPECT_GT(AlphaPsnr(newFont, record, pixels), record.kind == TEXTURE_KIND_DXT5 ? 45.0 : 30.0) << n;
+        }
+        for (std::size_t i = 0; i < font.size(); ++i)
+            if (!mayChange[i]) {
+                ASSERT_EQ(newFont[i], font[i]) << i;
+            }
+        EXPECT_TRUE(fs::exists(game.path() / TEMP_FONT_FOLDER));  // the marker kept the working folders
+    }
+}
+
+TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
+    ByteOrderGuard order(false);
+    TempDir game;
+    Bytes stored = ContainerOf(FontFile());
+    WriteFixtureArchive(SimpleArchive({600, 500, 150}, &stored), game.folder());
+    Bytes original = ReadAllEntries(game.folder())[FONT_ENTRY_INDEX];
+
+    std::vector<std::uintmax_t> sizes;
+    for (int run = 0; run < 2; ++run) {
+        ScriptedFrontEnd frontEnd;
+        JobReport report;
+        ASSERT_TRUE(RunFontJob(SettingsFor(game), frontEnd, report).ok());
+        EXPECT_EQ(report.bBackupMade, run == 0);  // a second run keeps the first backup
+        EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
+        EXPECT_FALSE(fs::exists(game.path() / PLUGIN_FOLDER));
+        std::uintmax_t size = fs::file_size(game.path() / "DATA2.TRW");
+        if (run == 1) {
+            EXPECT_EQ(size, sizes.back());
+        }
+        sizes.push_back(size);
+    }
+    EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
+    ASSERT_TRUE(RestoreOriginalFont(game.folder()).ok());
+    EXPECT_EQ(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
+    EXPECT_TRUE(BackupExists(game.folder()));
+}
+
+TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
+    ByteOrderGuard order(false);
+    struct Case {
+        const char* name;
+        std::function<Bytes()> font;  // stored bytes of entry 1050
+        std::function<void(const TempDir&, JobSettings&)> setUp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown face", [] { return ContainerOf(FontFile()); },
+         [](const TempDir&, JobSettings& s) { s.glyphs.strFaceName = "没有这种字体"; }, "绘制字形失败"},
+        {"missing package file", [] { return ContainerOf(FontFile()); },
+         [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); }, "取出字库失败"},
+        {"corrupt container",
+         [] {
+             Bytes c = ContainerOf(FontFile());
+             WriteArchive32(c.data() + 4, ReadArchive32(c.data() + 4) + 1);  // declared size off by one
+             return c;
+         },
+         [](const TempDir&, JobSettings&) {}, "解开字库失败"},
+        {"font as a piece table", [] { return PieceTableOf({FontFile(), Bytes(100, 1)}); },
+         [](const TempDir&, JobSettings&) {}, "找不到可替换的字形纹理"},
+        {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {}, "找不到可替换的字形纹理"},
+        {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3)); },
+         [](const TempDir&, JobSettings&) {}, "替换纹理失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game;
+        Bytes stored = c.font();
+        WriteFixtureArchive(SimpleArchive({600, 500, 150}, &stored), game.folder());
+        JobSettings settings = SettingsFor(game);
+        c.setUp(game, settings);
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        ScriptedFrontEnd frontEnd;
+        JobReport report;
+        Status status = RunFontJob(settings, frontEnd, report);
+        EXPECT_FALSE(status.ok());
+        EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
+        EXPECT_TRUE(frontEnd.messages.empty());
+        std::map<std::string, Bytes> now = Snapshot(game.path());
+        // The only thing a failed job may leave is the backup of the original font.
+        for (auto it = now.begin(); it != now.end();)
+            it = it->first.rfind(BACKUP_FOLDER, 0) == 0 ? now.erase(it) : std::next(it);
+        EXPECT_EQ(now, before);
+        EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
+    }
+}
