@@ -24,12 +24,19 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 using ObjectSetPtr = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
 
-// fontconfig loads its configuration on first use; doing it once up front
-// keeps that load off every caller's path and out of concurrent first calls.
-bool FontconfigReady() {
-    static const bool ready = FcInit() == FcTrue;
-    return ready;
+struct ConfigDeleter {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+
+// Our own loaded configuration rather than fontconfig's process-wide one: it
+// is loaded once, on first use, and released when the program ends, so
+// nothing of it outlives the program's own objects.
+FcConfig* Config() {
+    static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    return config.get();
 }
+
+bool FontconfigReady() { return Config() != nullptr; }
 
 const FcChar8* Utf8(const std::string& s) {
     return reinterpret_cast<const FcChar8*>(s.c_str());
@@ -85,7 +92,7 @@ FontSetPtr ListScalable(const std::string* family) {
     ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT,
                                           FC_WIDTH, static_cast<char*>(nullptr)));
     if (!objects) return nullptr;
-    return FontSetPtr(FcFontList(nullptr, pattern.get(), objects.get()));
+    return FontSetPtr(FcFontList(Config(), pattern.get(), objects.get()));
 }
 
 // The installed scalable face literally named `name`, if any.
@@ -164,10 +171,10 @@ std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLoc
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return faces;
     FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(family));
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(Config(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FontSetPtr sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    FontSetPtr sorted(FcFontSort(Config(), pattern.get(), FcFalse, nullptr, &result));
     if (!sorted) return faces;
 
     std::vector<char32_t> remaining = needed;
