@@ -71,9 +71,14 @@ int MaxDeviation(int budget, int weight) {
     return d;
 }
 
-// Guard for busy blocks (many distinct values, large errors): the pairs that
-// survive the bounds grow with the error, so after this many trials the best
-// so far is kept. Glyph blocks finish far below it.
+// Blocks with more distinct values than this (gradients, photographs) have
+// large errors, and the pairs that survive the bounds grow with the error;
+// they get a local search around fitted endpoints instead. Glyph blocks have
+// at most five values.
+constexpr int kMostValuesSearchedExactly = 6;
+
+// Guard against slow exact searches all the same: after this many trials
+// the best so far is kept. Glyph blocks finish far below it.
 constexpr int kTrialBudget = 4000;
 
 // A few closed ranges of the high endpoint, ascending and disjoint.
@@ -131,8 +136,8 @@ public:
 
     void Try(int a0, int a1) {
         ++m_nTrials;
-        int error = SetError(m_set, a0, a1, m_nBest);
-        if (error < m_nBest) {
+        int error = SetError(m_set, a0, a1, Bound());
+        if (error < Bound()) {
             m_nBest = error;
             m_best.a0 = std::uint8_t(a0);
             m_best.a1 = std::uint8_t(a1);
@@ -140,6 +145,12 @@ public:
     }
 
     bool Done() const { return m_nBest == 0 || m_nTrials >= kTrialBudget; }
+    int BestError() const { return m_nBest; }
+
+    // Searches only for errors below `ceiling` (or the best so far, if
+    // lower); a search that finds one has found the best of all.
+    void LimitTo(int ceiling) { m_nCeiling = ceiling; }
+    int Bound() const { return std::min(m_nBest, m_nCeiling); }
     Dxt5AlphaEndpoints Best() const { return m_best; }
 
     // All pairs whose error can still beat the best so far, one low endpoint
@@ -158,9 +169,9 @@ public:
         int deviationFor = -1;
         for (int low = 0; low <= 255 && !Done(); ++low) {
             if (!rows[low]) continue;
-            if (deviationFor != m_nBest) {
-                for (int j = 0; j < m_set.count; ++j) deviation[j] = MaxDeviation(m_nBest, m_set.weight[j]);
-                deviationFor = m_nBest;
+            if (deviationFor != Bound()) {
+                for (int j = 0; j < m_set.count; ++j) deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
+                deviationFor = Bound();
             }
             RangeList feasible;
             feasible.Add(eightCodes ? low + 1 : low, 255);
@@ -237,6 +248,20 @@ public:
         }
     }
 
+    // Tries the pairs within `radius` of the best one, again while that
+    // improves it.
+    void SearchAround(int radius) {
+        for (int round = 0; round < 8 && !Done(); ++round) {
+            const Dxt5AlphaEndpoints centre = m_best;
+            for (int a0 = centre.a0 - radius; a0 <= centre.a0 + radius; ++a0) {
+                for (int a1 = centre.a1 - radius; a1 <= centre.a1 + radius; ++a1) {
+                    if (a0 >= 0 && a0 <= 255 && a1 >= 0 && a1 <= 255) Try(a0, a1);
+                }
+            }
+            if (m_best.a0 == centre.a0 && m_best.a1 == centre.a1) return;
+        }
+    }
+
 private:
     // Low endpoints for which the lowest and the highest value that the ladder
     // must serve can both lie near codes: for steps tl < th, the two bounds
@@ -246,7 +271,7 @@ private:
         int jl = -1, jh = -1;
         int deviation[16];
         for (int j = 0; j < m_set.count; ++j) {
-            deviation[j] = MaxDeviation(m_nBest, m_set.weight[j]);
+            deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
             const int v = m_set.value[j], d = deviation[j];
             if (!eightCodes && (v <= d || 255 - v <= d)) continue;
             if (jl < 0) jl = j;
@@ -274,6 +299,7 @@ private:
 private:
     const ValueSet& m_set;
     int m_nBest = INT_MAX;
+    int m_nCeiling = INT_MAX;
     int m_nTrials = 0;
     Dxt5AlphaEndpoints m_best;
 };
@@ -315,9 +341,21 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     if (set.value[last] == 255) --last;
     search.RefineByLeastSquares(set.value[first], set.value[last], false);
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
+    if (m > kMostValuesSearchedExactly) {
+        search.SearchAround(2);
+        return search.Best();
+    }
 
-    search.SearchMode(false);
-    search.SearchMode(true);
+    // The work grows with the error bound, and the starting points can be far
+    // above the best, so search under a small ceiling first and raise it
+    // until something is found below it.
+    for (int ceiling = 16;; ceiling *= 3) {
+        const bool last = ceiling >= search.BestError();
+        search.LimitTo(last ? INT_MAX : ceiling);
+        search.SearchMode(false);
+        search.SearchMode(true);
+        if (last || search.BestError() < ceiling || search.Done()) break;
+    }
     return search.Best();
 }
 

@@ -43,6 +43,17 @@ bool UniformColour(const std::uint8_t bgra[64], int mask, const std::uint8_t*& f
     return first != nullptr;
 }
 
+// libsquish takes pixels as red, green, blue, alpha (its BGRA flag applies to
+// whole images only).
+void ToRgba(const std::uint8_t bgra[64], std::uint8_t rgba[64]) {
+    for (int i = 0; i < 16; ++i) {
+        rgba[4 * i] = bgra[4 * i + 2];
+        rgba[4 * i + 1] = bgra[4 * i + 1];
+        rgba[4 * i + 2] = bgra[4 * i];
+        rgba[4 * i + 3] = bgra[4 * i + 3];
+    }
+}
+
 void WriteFlatBlock(std::uint16_t colour, std::uint32_t indices, std::uint8_t out[8]) {
     out[0] = std::uint8_t(colour);
     out[1] = std::uint8_t(colour >> 8);
@@ -74,7 +85,9 @@ void EncodeDxt1ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
         WriteFlatBlock(packed, indices, out);
         return;
     }
-    squish::CompressMasked(bgra, 0xFFFF, out, squish::kDxt1 | kColourFit | squish::kSourceBGRA);
+    std::uint8_t rgba[64];
+    ToRgba(bgra, rgba);
+    squish::CompressMasked(rgba, 0xFFFF, out, squish::kDxt1 | kColourFit);
 }
 
 void EncodeDxt5ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
@@ -93,9 +106,8 @@ void EncodeDxt5ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
         return;
     }
     // libsquish writes a whole DXT5 block; its first half is alpha, unused here.
-    std::uint8_t block[16];
-    squish::CompressMasked(bgra, visible, block,
-                           squish::kDxt5 | kColourFit | squish::kWeightColourByAlpha |
-                               squish::kSourceBGRA);
+    std::uint8_t rgba[64], block[16];
+    ToRgba(bgra, rgba);
+    squish::CompressMasked(rgba, visible, block, squish::kDxt5 | kColourFit | squish::kWeightColourByAlpha);
     std::memcpy(out, block + 8, 8);
 }

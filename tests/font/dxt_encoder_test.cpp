@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 #include <string>
 
 #include "common/glyph_sheet_fixture.h"
 #include "font/dxt_alpha.h"
+#include "font/dxt_alpha_memo.h"
 #include "font/dxt_test_support.h"
 
 namespace {
@@ -90,6 +92,124 @@ TEST(ConvertSheetToDxtTest, GlyphSheetKeepsCoverageAndWhiteInk) {
     }
 }
 
+// Arbitrary images: every variant keeps colour and honours its alpha rule.
+TEST(ConvertSheetToDxtTest, GradientImageKeepsColourAndAlphaRules) {
+    const Bytes image = GradientNoiseImage(128, 64, 3);
+    for (int variant : {1, 3, 5}) {
+        Bytes dest;
+        ASSERT_TRUE(ConvertSheetToDxt(dest, image.data(), 128, 64, 0, variant).ok());
+        const Bytes rgba = DecodeDxtLevel(dest.data(), 128, 64, variant);
+        int alphaMismatches = 0;
+        for (std::size_t i = 3; i < image.size(); i += 4) {
+            const int source = image[i], decoded = rgba[i];
+            if (variant == 1 && decoded != (source >= 128 ? 255 : 0)) ++alphaMismatches;
+            if (variant == 3 && std::abs(source - decoded) > 8) ++alphaMismatches;
+        }
+        EXPECT_EQ(alphaMismatches, 0) << "DXT" << variant;
+        if (variant != 1) {
+            EXPECT_GE(ColourPsnr(image, rgba), 26.0) << "DXT" << variant;
+            EXPECT_GE(AlphaPsnr(image, rgba), variant == 5 ? 38.0 : 34.0) << "DXT" << variant;
+        }
+    }
+}
+
+TEST(ConvertSheetToDxtTest, OutputDoesNotDependOnThreadCount) {
+    const Bytes image = GradientNoiseImage(256, 64, 5);
+    const Bytes sheet = GlyphSheetRenderer().Render(U'\u5000', 512, 128);
+    for (int variant : {1, 3, 5}) {
+        for (const Bytes* source : {&image, &sheet}) {
+            const std::uint32_t width = source == &image ? 256 : 512;
+            const std::uint32_t height = source == &image ? 64 : 128;
+            Bytes one, two, all;
+            ClearEndpointMemo();
+            ASSERT_TRUE(ConvertSheetToDxt(one, source->data(), width, height, 3, variant, 1).ok());
+            ClearEndpointMemo();
+            ASSERT_TRUE(ConvertSheetToDxt(two, source->data(), width, height, 3, variant, 2).ok());
+            ASSERT_TRUE(ConvertSheetToDxt(all, source->data(), width, height, 3, variant, 0).ok());
+            EXPECT_EQ(one, two) << "DXT" << variant << " " << width << "x" << height;
+            EXPECT_EQ(one, all) << "DXT" << variant << " " << width << "x" << height;
+        }
+    }
+}
+
+// Reference 2x2 box filter for opaque images.
+Bytes HalveOpaque(const Bytes& bgra, std::uint32_t width, std::uint32_t height) {
+    Bytes out(std::size_t(width / 2) * (height / 2) * 4);
+    for (std::uint32_t y = 0; y < height / 2; ++y) {
+        for (std::uint32_t x = 0; x < width / 2; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k) sum += bgra[((2 * y + k / 2) * width + 2 * x + k % 2) * 4 + c];
+                out[(y * (width / 2) + x) * 4 + c] = std::uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
+// Levels follow each other as in a DDS file, each the box-filtered previous.
+TEST(ConvertSheetToDxtTest, MipLevelsFollowTheTopLevel) {
+    Bytes level0 = GradientNoiseImage(16, 16, 9);
+    for (std::size_t i = 3; i < level0.size(); i += 4) level0[i] = 255;
+    const Bytes level1 = HalveOpaque(level0, 16, 16);
+    const Bytes level2 = HalveOpaque(level1, 8, 8);
+    for (int variant : {1, 5}) {
+        Bytes chain, expected, part;
+        ASSERT_TRUE(ConvertSheetToDxt(chain, level0.data(), 16, 16, 2, variant).ok());
+        const std::pair<const Bytes*, std::uint32_t> levels[] = {{&level0, 16}, {&level1, 8}, {&level2, 4}};
+        for (auto [level, size] : levels) {
+            ASSERT_TRUE(ConvertSheetToDxt(part, level->data(), size, size, 0, variant).ok());
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(chain, expected) << "DXT" << variant;
+    }
+}
+
+// Levels under 4 pixels high fill their blocks by repeating their last row,
+// and the chain is cut where the size rule ends.
+TEST(ConvertSheetToDxtTest, ShortLevelsRepeatTheirLastRow) {
+    Bytes image(8 * 4 * 4, 0);
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        image[i * 4 + 3] = std::uint8_t(i * 8);  // alpha grows along the rows
+    }
+    Bytes dest;
+    ASSERT_TRUE(ConvertSheetToDxt(dest, image.data(), 8, 4, 1, 5).ok());
+    ASSERT_EQ(dest.size(), 32u + 8u);  // the 4 x 2 level keeps its alpha half only
+    std::uint8_t block[16] = {};
+    std::copy(dest.begin() + 32, dest.end(), block);
+    std::uint8_t rgba[64];
+    squish::Decompress(rgba, block, squish::kDxt5);
+    for (int i = 8; i < 16; ++i) EXPECT_EQ(rgba[4 * i + 3], rgba[4 * (4 + i % 4) + 3]) << "pixel " << i;
+    // Level 1 alpha: the mean of each 2 x 2 square of the top level.
+    for (int x = 0; x < 4; ++x) {
+        const int expected = (image[(2 * x) * 4 + 3] + image[(2 * x + 1) * 4 + 3] + image[(8 + 2 * x) * 4 + 3] +
+                              image[(9 + 2 * x) * 4 + 3] + 2) / 4;
+        EXPECT_NEAR(rgba[4 * x + 3], expected, 13) << "pixel " << x;  // half a step of 7
+    }
+}
+
+// Smaller levels of a glyph sheet stay white wherever they show anything:
+// transparent black does not darken the edges of strokes.
+TEST(ConvertSheetToDxtTest, GlyphMipLevelsKeepWhiteInk) {
+    const Bytes& sheet = GlyphSheet();
+    Bytes dest;
+    ASSERT_TRUE(ConvertSheetToDxt(dest, sheet.data(), kSheetWidth, kSheetHeight, 3, 5).ok());
+    std::size_t offset = DxtDataSize(kSheetWidth, kSheetHeight, 0, 5);
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+        const std::uint32_t width = kSheetWidth >> k, height = kSheetHeight >> k;
+        const Bytes rgba = DecodeDxtLevel(dest.data() + offset, width, height, 5);
+        std::size_t dark = 0, visible = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i + 3] == 0) continue;
+            ++visible;
+            if (rgba[i] < 250 || rgba[i + 1] < 250 || rgba[i + 2] < 250) ++dark;
+        }
+        EXPECT_GT(visible, 0u) << "level " << k;
+        EXPECT_EQ(dark, 0u) << "level " << k;
+        offset += std::size_t(width) * height;
+    }
+}
+
 // What the encoder optimises must be what decoders show.
 TEST(Dxt5AlphaTest, CodesMatchLibsquishDecoder) {
     const auto& decoded = DecoderAlphaCodes();
@@ -142,7 +262,7 @@ TEST(Dxt5AlphaTest, GlyphBlocksReachTheExhaustiveOptimum) {
 // Busy blocks (up to 16 values): never worse than libsquish's own fit.
 TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
     const Bytes image = GradientNoiseImage(64, 64, 7);
-    long ours = 0, squishError = 0;
+    long ours = 0, squishError = 0, sampleOurs = 0, sampleOptimum = 0;
     for (std::uint32_t by = 0; by < 16; ++by) {
         for (std::uint32_t bx = 0; bx < 16; ++bx) {
             std::uint8_t rgba[64], alpha[16], block[16], decoded[64];
@@ -156,11 +276,18 @@ TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
             squish::Compress(rgba, block, squish::kDxt5);
             squish::Decompress(decoded, block, squish::kDxt5);
             for (int i = 0; i < 16; ++i) squishError += (alpha[i] - decoded[4 * i + 3]) * (alpha[i] - decoded[4 * i + 3]);
-            ours += Dxt5AlphaError(alpha, FindDxt5AlphaEndpoints(alpha));
+            const int found = Dxt5AlphaError(alpha, FindDxt5AlphaEndpoints(alpha));
+            ours += found;
+            if (by == 0) {
+                sampleOurs += found;
+                sampleOptimum += ExhaustiveDxt5AlphaError(alpha);
+            }
         }
     }
     EXPECT_LT(ours, squishError);
-    std::printf("busy blocks: ours %ld, libsquish %ld\n", ours, squishError);
+    EXPECT_GE(sampleOurs, sampleOptimum);
+    std::printf("busy blocks: ours %ld, libsquish %ld; first row ours %ld, optimum %ld\n", ours, squishError,
+                sampleOurs, sampleOptimum);
 }
 
 }  // namespace
