@@ -1,0 +1,171 @@
+#include "app/job/demo_font.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "archive/byte_order.h"
+#include "archive/container.h"
+#include "font/dxt_encoder.h"
+#include "font/glyph_sheets.h"
+#include "font/sheet_bitmap.h"
+#include "font/texture_bundle.h"
+#include "font/texture_bundle_writer.h"
+#include "support/file_io.h"
+#include "support/folders.h"
+#include "support/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kSheetWidth = 2048;
+constexpr std::uint32_t kSheetHeight = 256;
+constexpr std::int32_t kCellSize = DEFAULT_FONT_HEIGHT;
+constexpr std::int32_t kGray2Bitmap = 4;
+constexpr std::uint32_t kDxt5 = 5;
+constexpr std::uint32_t kHeaderVersion = 0x00010002;
+constexpr std::uint32_t kMetricsEndTag = 0x45464B54;  // "TKFE" little-endian
+// The first CJK radical: narrower characters before it advance half a cell.
+constexpr char16_t kFirstWideUnit = 0x2E80;
+
+// A private folder under the system's temporary folder, removed with
+// everything in it when the build ends, whichever way it ends.
+class ScratchFolder {
+  public:
+    Status Create() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "typekiln-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return Status::Fail("无法创建临时文件夹 " + pattern);
+        m_path = pattern;
+        return Status::Ok();
+    }
+    ~ScratchFolder() {
+        if (!m_path.empty()) DeleteFolderTree(m_path);
+    }
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+// The pixels of sheet `number` as the rasteriser wrote it.
+Status ReadSheetPixels(const fs::path& folder, std::uint32_t number, Bytes& pixels) {
+    fs::path path = folder / SheetFileName(number);
+    Bytes file;
+    TK_RETURN_IF_ERROR(ReadWholeFile(path, file));
+    const std::uint64_t bytes = std::uint64_t(kSheetWidth) * kSheetHeight * 4;
+    if (file.size() < SHEET_BMP_HEADER_SIZE || LoadLE32(file.data() + 18) != kSheetWidth ||
+        std::int32_t(LoadLE32(file.data() + 22)) != -std::int32_t(kSheetHeight) ||
+        !RangeInside(SHEET_BMP_HEADER_SIZE, bytes, file.size()))
+        return Status::Fail("字形表文件不完整：" + PathText(path));
+    pixels.assign(file.begin() + SHEET_BMP_HEADER_SIZE,
+                  file.begin() + std::ptrdiff_t(SHEET_BMP_HEADER_SIZE + bytes));
+    return Status::Ok();
+}
+
+BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
+    BundleTexture t;
+    t.nFormatCode = DEMO_TEXTURE_FORMAT;
+    t.nWidth = kSheetWidth;
+    t.nHeight = kSheetHeight;
+    t.nLevels = 1;
+    // Some records carry the 20-byte header, as in the game's own files; one
+    // whose data would read as the extension mark must carry it.
+    t.bLongHeader = i % 3 == 2 ||
+                    (data.size() >= 4 && ReadArchive32(data.data()) == TEXTURE_RECORD_EXTENSION_MARK);
+    t.nLowNibble = 0x3;
+    t.aHeaderBytes = {0x01, std::uint8_t(i), 0x00, 0x20, 0x20};
+    t.aExtension = {0x00, 0x08, 0x00, 0x01, std::uint8_t(i), 0x00, 0x00, 0x00};
+    t.nTableWord = 0x00010000u | i;
+    t.data = std::move(data);
+    return t;
+}
+
+void Append32(Bytes& out, std::uint32_t v) {
+    std::size_t at = out.size();
+    out.resize(at + 4);
+    WriteArchive32(out.data() + at, v);
+}
+
+}  // namespace
+
+Status BuildDemoFontFile(Bytes& out, unsigned threads, DemoFontReport* report) {
+    out.clear();
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    if (!list) return Status::Fail("程序缺少内置字表");
+    std::vector<char16_t> units;
+    TK_RETURN_IF_ERROR(ReadCharacterList(*list, units));
+
+    ScratchFolder scratch;
+    TK_RETURN_IF_ERROR(scratch.Create());
+    GlyphRenderOptions options;
+    options.strFaceName = DEMO_FACE_NAME;
+    options.strFallbackFamily = DEMO_FALLBACK_FACE_NAME;
+    options.nThreads = threads;
+    GlyphCoverageReport coverage;
+    TK_RETURN_IF_ERROR(RenderGlyphSheetsFromList(options, *list, kSheetHeight, 0, kGray2Bitmap,
+                                                 kCellSize, kSheetWidth, scratch.path(), coverage)
+                           .WithContext("画示例字库"));
+
+    BundleSpec spec;
+    spec.nWord4 = 0x00000101;
+    spec.nWord12 = 0x00000001;
+    spec.nWord20 = kSheetWidth;
+    spec.nWord24 = kSheetHeight;
+    Bytes pixels;
+    for (std::uint32_t n = 1; n <= coverage.nSheets; ++n) {
+        TK_RETURN_IF_ERROR(ReadSheetPixels(scratch.path(), n, pixels));
+        Bytes dxt;
+        TK_RETURN_IF_ERROR(
+            ConvertSheetToDxt(dxt, pixels.data(), kSheetWidth, kSheetHeight, 0, kDxt5, threads));
+        spec.textures.push_back(DemoTexture(n - 1, std::move(dxt)));
+    }
+    spec.trailer.assign(16, 0);
+    Bytes bundle;
+    TK_RETURN_IF_ERROR(BuildTextureBundle(spec, bundle));
+
+    // Metrics after the bundle, on a 4-byte boundary like everything else.
+    Bytes metrics;
+    metrics.reserve(units.size() + 8);
+    for (char16_t u : units) metrics.push_back(std::uint8_t(u < kFirstWideUnit ? kCellSize / 2 : kCellSize));
+    metrics.resize(RoundUp(metrics.size(), 4), 0);
+    Append32(metrics, kMetricsEndTag);
+
+    const std::uint64_t bundleAt = DEMO_FONT_HEADER_SIZE;
+    const std::uint64_t metricsAt = RoundUp(bundleAt + bundle.size(), 4);
+    Bytes file;
+    file.reserve(metricsAt + metrics.size());
+    Append32(file, kHeaderVersion);
+    Append32(file, std::uint32_t(units.size()));
+    Append32(file, std::uint32_t(kCellSize));
+    Append32(file, coverage.nSheets);
+    Append32(file, kSheetWidth);
+    Append32(file, kSheetHeight);
+    Append32(file, GLYPHS_PER_SHEET);
+    Append32(file, std::uint32_t(bundleAt));
+    Append32(file, std::uint32_t(bundle.size()));
+    Append32(file, std::uint32_t(metricsAt));
+    Append32(file, std::uint32_t(metrics.size()));
+    file.resize(DEMO_FONT_HEADER_SIZE, 0);
+    file.insert(file.end(), bundle.begin(), bundle.end());
+    file.resize(metricsAt, 0);
+    file.insert(file.end(), metrics.begin(), metrics.end());
+
+    if (report) {
+        report->nTextures = coverage.nSheets;
+        report->nGlyphs = std::uint32_t(units.size());
+        report->strFace = coverage.aFaces.empty() ? DEMO_FACE_NAME : coverage.aFaces[0].face.strFamily;
+        report->nFileSize = file.size();
+    }
+    out = std::move(file);
+    return Status::Ok();
+}

@@ -1,0 +1,103 @@
+#include "font/texture_bundle_writer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "archive/byte_order.h"
+#include "archive/container.h"
+#include "font/texture_bundle.h"
+
+namespace {
+
+constexpr const char* kMsgDimension = "纹理的宽和高必须是 2 的幂，最大 32768";
+constexpr const char* kMsgLevels = "纹理的层数最多 15";
+constexpr const char* kMsgDataSize = "纹理数据的长度与纹理记录不符";
+constexpr const char* kMsgReadsAsLong = "纹理数据的第一个字会被读成 20 字节头部的标记，请改用 20 字节头部";
+constexpr const char* kMsgTooLarge = "纹理包超过 4 GiB";
+
+bool IsPowerOfTwoDimension(std::uint32_t v) {
+    return v != 0 && v <= 32768 && (v & (v - 1)) == 0;
+}
+
+void Append32(Bytes& out, std::uint32_t v) {
+    std::size_t at = out.size();
+    out.resize(at + 4);
+    WriteArchive32(out.data() + at, v);
+}
+
+TextureRecord DeclaredRecord(const BundleTexture& t) {
+    TextureRecord record;
+    record.nWidth = t.nWidth;
+    record.nHeight = t.nHeight;
+    record.nLevels = t.nLevels;
+    record.nFormatCode = t.nFormatCode;
+    record.kind = TextureKindFromFormat(t.nFormatCode);
+    return record;
+}
+
+Status CheckTexture(const BundleTexture& t) {
+    if (!IsPowerOfTwoDimension(t.nWidth) || !IsPowerOfTwoDimension(t.nHeight))
+        return Status::Fail(kMsgDimension);
+    if (t.nLevels > 15) return Status::Fail(kMsgLevels);
+    if (t.data.size() != TextureDataSize(DeclaredRecord(t))) return Status::Fail(kMsgDataSize);
+    // A reader takes the word at record offset 8 as the header-length mark;
+    // in a short header that word is the start of the pixel data.
+    if (!t.bLongHeader && t.data.size() >= 4 &&
+        ReadArchive32(t.data.data()) == TEXTURE_RECORD_EXTENSION_MARK)
+        return Status::Fail(kMsgReadsAsLong);
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status BuildTextureBundle(const BundleSpec& spec, Bytes& out,
+                          std::vector<std::uint64_t>* recordOffsets) {
+    const std::uint64_t n = spec.textures.size();
+    std::uint64_t total = TEXTURE_BUNDLE_HEADER_SIZE + 8 * n;
+    for (const BundleTexture& t : spec.textures) {
+        TK_RETURN_IF_ERROR(CheckTexture(t));
+        total = RoundUp(total, BUNDLE_RECORD_ALIGN);
+        total += (t.bLongHeader ? TEXTURE_RECORD_LONG_HEADER : TEXTURE_RECORD_SHORT_HEADER) +
+                 t.data.size();
+    }
+    total += spec.trailer.size();
+    if (total > std::numeric_limits<std::uint32_t>::max()) return Status::Fail(kMsgTooLarge);
+
+    Bytes bundle;
+    bundle.reserve(total);
+    Append32(bundle, TEXTURE_BUNDLE_MAGIC);
+    Append32(bundle, spec.nWord4);
+    Append32(bundle, std::uint32_t(total));
+    Append32(bundle, spec.nWord12);
+    Append32(bundle, std::uint32_t(n));
+    Append32(bundle, spec.nWord20);
+    Append32(bundle, spec.nWord24);
+    for (const BundleTexture& t : spec.textures) Append32(bundle, t.nTableWord);
+    const std::size_t table = bundle.size();
+    bundle.resize(table + 4 * n);
+
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const BundleTexture& t = spec.textures[i];
+        bundle.resize(RoundUp(bundle.size(), BUNDLE_RECORD_ALIGN), 0);
+        const std::size_t at = bundle.size();
+        offsets.push_back(at);
+        WriteArchive32(bundle.data() + table + 4 * i, std::uint32_t(at - table));
+        // ArchiveNibbles turns the natural reading into the stored byte and back.
+        bundle.push_back(ArchiveNibbles(std::uint8_t(t.nLevels << 4 | (t.nLowNibble & 0x0F))));
+        bundle.push_back(t.nFormatCode);
+        bundle.push_back(EncodeDimensionByte(t.nWidth, t.nHeight));
+        bundle.insert(bundle.end(), t.aHeaderBytes.begin(), t.aHeaderBytes.end());
+        if (t.bLongHeader) {
+            Append32(bundle, TEXTURE_RECORD_EXTENSION_MARK);
+            bundle.insert(bundle.end(), t.aExtension.begin(), t.aExtension.end());
+        }
+        bundle.insert(bundle.end(), t.data.begin(), t.data.end());
+    }
+    bundle.insert(bundle.end(), spec.trailer.begin(), spec.trailer.end());
+
+    out = std::move(bundle);
+    if (recordOffsets) *recordOffsets = std::move(offsets);
+    return Status::Ok();
+}

@@ -1,0 +1,85 @@
+#include "font/texture_decode.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/parallel.h"
+
+namespace {
+
+constexpr const char* kMsgDataOutside = "纹理数据超出分块范围";
+constexpr const char* kMsgTooLarge = "纹理太大，无法解码";
+
+// Far more than any texture a byte-sized log2 can declare is worth drawing,
+// and small enough that the pixel count times 4 fits everywhere.
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+
+int SquishFlags(TextureKind kind) {
+    switch (kind) {
+        case TEXTURE_KIND_DXT1:
+            return squish::kDxt1;
+        case TEXTURE_KIND_DXT3:
+            return squish::kDxt3;
+        default:
+            return squish::kDxt5;
+    }
+}
+
+std::uint64_t BlockBytes(TextureKind kind) {
+    return kind == TEXTURE_KIND_DXT1 ? 8 : 16;
+}
+
+}  // namespace
+
+std::uint64_t TopLevelDataSize(const TextureRecord& record) {
+    const std::uint64_t w = record.nWidth;
+    const std::uint64_t h = record.nHeight;
+    if (record.kind == TEXTURE_KIND_RGBA32) return w * h * 4;
+    return ((w + 3) / 4) * ((h + 3) / 4) * BlockBytes(record.kind);
+}
+
+Status DecodeTexture(ByteSpan piece, const TextureRecord& record, Bytes& bgra, unsigned threads) {
+    bgra.clear();
+    const std::uint64_t w = record.nWidth;
+    const std::uint64_t h = record.nHeight;
+    if (w * h > kMaxPixels) return Status::Fail(kMsgTooLarge);
+    if (!RangeInside(record.DataOffset(), TopLevelDataSize(record), piece.size()))
+        return Status::Fail(kMsgDataOutside);
+    const std::uint8_t* data = piece.data() + record.DataOffset();
+
+    if (record.kind == TEXTURE_KIND_RGBA32) {
+        bgra.assign(data, data + w * h * 4);
+        return Status::Ok();
+    }
+
+    Bytes out(w * h * 4);
+    const std::uint64_t blocksX = (w + 3) / 4;
+    const std::uint64_t blocksY = (h + 3) / 4;
+    const std::uint64_t blockBytes = BlockBytes(record.kind);
+    const int flags = SquishFlags(record.kind);
+    ParallelFor(
+        blocksY,
+        [&](std::size_t by) {
+            std::uint8_t rgba[64];
+            for (std::uint64_t bx = 0; bx < blocksX; ++bx) {
+                squish::Decompress(rgba, data + (by * blocksX + bx) * blockBytes, flags);
+                // Textures narrower or lower than a block keep only their own pixels.
+                for (std::uint64_t py = 0; py < 4 && by * 4 + py < h; ++py) {
+                    for (std::uint64_t px = 0; px < 4 && bx * 4 + px < w; ++px) {
+                        const std::uint8_t* s = rgba + (py * 4 + px) * 4;
+                        std::uint8_t* d = out.data() + ((by * 4 + py) * w + bx * 4 + px) * 4;
+                        // squish works in red, green, blue, alpha; sheets are blue first.
+                        d[0] = s[2];
+                        d[1] = s[1];
+                        d[2] = s[0];
+                        d[3] = s[3];
+                    }
+                }
+            }
+        },
+        threads);
+    bgra = std::move(out);
+    return Status::Ok();
+}
