@@ -110,12 +110,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) continue;
             auto rate = run.counters.find("bytes_per_second");
             if (rate == run.counters.end()) continue;
-            // Best of the repetitions, as noise only ever slows a run down.
-            double& best = m_rates[run.run_name.function_name][run.run_name.args];
-            best = std::max(best, rate->second.value);
+            double& slot = m_rates[run.run_name.function_name][run.run_name.args];
+            if (run.run_type == Run::RT_Iteration) {
+                // Best of the repetitions, as noise only ever slows a run down.
+                slot = std::max(slot, rate->second.value);
+            } else if (run.aggregate_name == "median" && slot == 0) {
+                slot = rate->second.value;  // only aggregates are reported
+            }
         }
     }
 
