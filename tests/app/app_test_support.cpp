@@ -1,0 +1,34 @@
+#include "app_test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <fstream>
+
+void CScriptedBoxes::Show(QWidget* owner, const std::string& text, const std::string& caption) {
+    aShown.push_back({text, caption, owner != nullptr, false});
+}
+
+bool CScriptedBoxes::AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) {
+    aShown.push_back({text, caption, owner != nullptr, true});
+    if (onQuestion) onQuestion();
+    return bAnswerYes;
+}
+
+GameFolder::GameFolder() { std::ofstream(m_dir / "DATA0.TRW").put('\0'); }
+
+WindowSettings GameFolder::Settings() const {
+    WindowSettings settings;
+    settings.strGameFolder = folder();
+    settings.strForumUrl = "https://forum.example.org/test";
+    return settings;
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+// Helpers for the window's tests: message boxes answered by the test, a game
+// folder, and running the window's event loop until something happens.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/window/message_boxes.h"
+#include "app/window/window_settings.h"
+#include "common/temp_dir.h"
+
+struct ShownBox {
+    std::string strText;
+    std::string strCaption;
+    bool bOwned = false;     // shown with an owner window
+    bool bQuestion = false;
+};
+
+class CScriptedBoxes : public CMessageBoxes {
+public:
+    void Show(QWidget* owner, const std::string& text, const std::string& caption) override;
+    bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
+
+    std::vector<ShownBox> aShown;
+    bool bAnswerYes = false;
+    // Runs while a question is open, on the window's thread, with the job
+    // waiting for the answer.
+    std::function<void()> onQuestion;
+};
+
+// A folder with an (empty) index file in it: enough for the window to start.
+class GameFolder {
+public:
+    GameFolder();
+    std::string folder() const { return m_dir.folder(); }
+    WindowSettings Settings() const;
+    const TempDir& dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+};
+
+// Processes the window's events until `done` or until `limitMs` has passed.
+bool RunEventsUntil(const std::function<bool()>& done, int limitMs);
+
+// The family the tests choose: a traditional Kai face the test machine has.
+constexpr const char* TEST_FACE = "AR PL UKai TW";

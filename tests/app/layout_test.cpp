@@ -1,0 +1,79 @@
+// The window's template: size, title, buttons with captions, ids, places and
+// tab order.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "app/window/dialog_layout.h"
+#include "app/window/typekiln_dlg.h"
+#include "app_test_support.h"
+
+TEST(DialogUnits, MapToPixelsRoundingToNearest) {
+    struct Case {
+        int dlu, x, y;
+    } cases[] = {
+        {0, 0, 0}, {20, 30, 33}, {85, 128, 138}, {100, 150, 163}, {148, 222, 241},
+        {353, 530, 574}, {563, 845, 915}, {682, 1023, 1108},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DialogUnitsToPixelsX(c.dlu), c.x) << c.dlu;
+        EXPECT_EQ(DialogUnitsToPixelsY(c.dlu), c.y) << c.dlu;
+    }
+}
+
+class WindowLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pDialog = std::make_unique<CTypekilnDlg>(m_game.Settings(), m_boxes);
+        ASSERT_TRUE(m_pDialog->OnInitDialog());
+    }
+
+    GameFolder m_game;
+    CScriptedBoxes m_boxes;
+    std::unique_ptr<CTypekilnDlg> m_pDialog;
+};
+
+TEST_F(WindowLayout, FixedSizeAndTitle) {
+    EXPECT_EQ(m_pDialog->size(), QSize(1023, 574));
+    EXPECT_EQ(m_pDialog->minimumSize(), m_pDialog->maximumSize());
+    EXPECT_EQ(m_pDialog->windowTitle().toStdString(),
+              "Tarrow繁体中文版 Wrenfold字体生成工具 v1.0         注意：仅对繁中版本有效");
+    EXPECT_FALSE(m_pDialog->windowIcon().isNull());
+}
+
+TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
+    struct Expected {
+        int id;
+        const char* name;
+        const char* caption;
+        QRect rect;  // 100 x 30 dialog units at (left, top), in pixels
+    } expected[] = {
+        {1002, "IDC_FORUM", "WrenfoldTarrow讨论专区", QRect(845, 33, 150, 48)},
+        {1000, "IDC_CHOOSEFONT", "选择字体", QRect(845, 138, 150, 49)},
+        {1001, "IDC_SAVEFONT", "保存字体", QRect(845, 241, 150, 48)},
+    };
+    for (const Expected& e : expected) {
+        QPushButton* button = m_pDialog->findChild<QPushButton*>(e.name);
+        ASSERT_NE(button, nullptr) << e.name;
+        EXPECT_EQ(button->property(CONTROL_ID_PROPERTY).toInt(), e.id);
+        EXPECT_EQ(m_pDialog->Button(e.id), button);
+        EXPECT_EQ(button->text().toStdString(), e.caption);
+        EXPECT_EQ(button->geometry(), e.rect) << e.name;
+        EXPECT_TRUE(button->isEnabled());
+    }
+    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 3);
+}
+
+TEST_F(WindowLayout, TabOrderIsChooseSaveForum) {
+    QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
+    EXPECT_EQ(m_pDialog->focusWidget(), first);
+    std::vector<int> order;
+    QWidget* w = first;
+    for (int i = 0; i < 3; ++i) {
+        order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+    }
+    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002}));
+    EXPECT_EQ(w, first);
+}

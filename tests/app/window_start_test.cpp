@@ -1,0 +1,147 @@
+// Start-up: the game folder check, the working folders, the marker file,
+// the keyboard rule, the settings and the forum button.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+#include "app/job/font_job.h"
+#include "app/window/dialog_layout.h"
+#include "app/window/main_state.h"
+#include "app/window/typekiln_app.h"
+#include "app/window/typekiln_dlg.h"
+#include "app_test_support.h"
+
+namespace fs = std::filesystem;
+
+TEST(WindowStart, MissingIndexIsToldAndEndsWithoutFolders) {
+    TempDir dir;
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CScriptedBoxes boxes;
+    EXPECT_EQ(RunTypekilnWindow(settings, boxes), 0);
+    ASSERT_EQ(boxes.aShown.size(), 1u);
+    EXPECT_EQ(boxes.aShown[0].strText,
+              "找不到" + dir.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
+    EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
+    EXPECT_TRUE(boxes.aShown[0].bOwned);
+    EXPECT_FALSE(fs::exists(dir / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(dir / "FontPlugins"));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(WindowStart, MakesWorkingFoldersAndHonoursTheMarker) {
+    struct Case {
+        bool bMarker;
+        bool bMarkerIsFolder;
+        bool bCleanUp;
+    } cases[] = {{false, false, true}, {true, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        GameFolder game;
+        if (c.bMarkerIsFolder) {
+            fs::create_directory(game.dir() / "vorlan.txt");
+        } else if (c.bMarker) {
+            std::ofstream(game.dir() / "vorlan.txt");
+        }
+        CScriptedBoxes boxes;
+        CTypekilnDlg dialog(game.Settings(), boxes);
+        ASSERT_TRUE(dialog.OnInitDialog());
+        EXPECT_TRUE(boxes.aShown.empty());
+        EXPECT_EQ(g_bCleanUp, c.bCleanUp);
+        EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+        EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
+        EXPECT_EQ(g_strIndexPath, game.folder() + "DATA0.TRW");
+        EXPECT_EQ(g_strTempFontDir, game.folder() + "TEMPFONT/");
+        EXPECT_EQ(g_strPluginDir, game.folder() + "FontPlugins/");
+        EXPECT_EQ(g_hMainWnd, &dialog);
+    }
+    EXPECT_EQ(g_hMainWnd, nullptr);
+}
+
+TEST(WindowStart, AFolderNamedAsTheIndexPasses) {
+    TempDir dir;
+    fs::create_directory(dir / "DATA0.TRW");
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CScriptedBoxes boxes;
+    CTypekilnDlg dialog(settings, boxes);
+    EXPECT_TRUE(dialog.OnInitDialog());
+    EXPECT_TRUE(boxes.aShown.empty());
+}
+
+TEST(WindowStart, EscapeLeavesTheWindowOpen) {
+    GameFolder game;
+    CScriptedBoxes boxes;
+    CTypekilnDlg dialog(game.Settings(), boxes);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    bool finished = false;
+    QObject::connect(&dialog, &QDialog::finished, [&] { finished = true; });
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog.Button(IDC_SAVEFONT), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(boxes.aShown.empty());
+}
+
+TEST(WindowSettingsParse, GameFolderForumAndFace) {
+    qunsetenv(FORUM_URL_ENVIRONMENT);
+    struct Case {
+        QStringList args;
+        const char* environmentUrl;
+        std::string game, forum, face;
+    } cases[] = {
+        {{"typekiln", "--game", "/g/x"}, nullptr, "/g/x/", DEFAULT_FORUM_URL, ""},
+        {{"typekiln", "--game", "/g/x/", "--face", "楷体"}, nullptr, "/g/x/", DEFAULT_FORUM_URL, "楷体"},
+        {{"typekiln", "--game", "/g"}, "https://a.example.org/", "/g/", "https://a.example.org/", ""},
+        {{"typekiln", "--game", "/g", "--forum", "https://b.example.org/"}, "https://a.example.org/",
+         "/g/", "https://b.example.org/", ""},
+    };
+    for (const Case& c : cases) {
+        if (c.environmentUrl) qputenv(FORUM_URL_ENVIRONMENT, c.environmentUrl);
+        WindowSettings settings;
+        std::string error;
+        ASSERT_TRUE(ParseWindowSettings(c.args, settings, error)) << error;
+        EXPECT_EQ(settings.strGameFolder, c.game);
+        EXPECT_EQ(settings.strForumUrl, c.forum);
+        EXPECT_EQ(settings.strFaceName, c.face);
+        qunsetenv(FORUM_URL_ENVIRONMENT);
+    }
+    WindowSettings settings;
+    std::string error;
+    EXPECT_FALSE(ParseWindowSettings({"typekiln", "--nonsense"}, settings, error));
+    EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+}  // namespace
+
+TEST(WindowStart, ForumButtonOpensTheForumAddress) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "Open");
+    GameFolder game;
+    CScriptedBoxes boxes;
+    CTypekilnDlg dialog(game.Settings(), boxes);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    QTest::mouseClick(dialog.Button(IDC_FORUM), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls[0].toString().toStdString(), "https://forum.example.org/test");
+    EXPECT_TRUE(boxes.aShown.empty());
+}
+
+#include "window_start_test.moc"
