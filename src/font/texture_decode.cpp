@@ -45,7 +45,9 @@ Status DecodeTexture(ByteSpan piece, const TextureRecord& record, Bytes& bgra, u
     const std::uint64_t w = record.nWidth;
     const std::uint64_t h = record.nHeight;
     if (w * h > kMaxPixels) return Status::Fail(kMsgTooLarge);
-    if (!RangeInside(record.DataOffset(), TopLevelDataSize(record), piece.size()))
+    // The header first: with a hostile offset, offset + header length could wrap around.
+    if (!RangeInside(record.nOffset, record.nHeaderLength, piece.size()) ||
+        !RangeInside(record.DataOffset(), TopLevelDataSize(record), piece.size()))
         return Status::Fail(kMsgDataOutside);
     const std::uint8_t* data = piece.data() + record.DataOffset();
 
