@@ -2,9 +2,13 @@
 // RenderGlyphSheets with one thread and with all threads, against a plain
 // FreeType loop (FT_Load_Char + FT_Render_Glyph of every code unit, same face,
 // size and flags) measured in the same run. Each figure is the best of its
-// iterations; "vs_plain" is the rate divided by the plain loop's rate.
+// iterations; "vs_plain" is the rate divided by the plain loop's rate. On a
+// busy machine the wall clock wanders, so the one-thread run (which draws on
+// the calling thread) also gets "cpu_vs_plain": the same ratio from the
+// thread's own processor time, sheet files written included.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +26,21 @@
 namespace {
 
 constexpr const char* kFamily = "AR PL UKai TW";
-double g_plainRate = 0;  // glyphs per second of the plain loop, set by the first benchmark
+// Glyphs per second of the plain loop, by the wall clock and by the thread's
+// processor time; set by the first benchmark.
+double g_plainRate = 0;
+double g_plainCpuRate = 0;
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+struct BestTimes {
+    double wall = 1e30;
+    double cpu = 1e30;
+};
 
 std::vector<char16_t> TraditionalList() {
     std::vector<char16_t> units;
@@ -40,22 +58,30 @@ FT_F26Dot6 CellScaledEm(FT_Face face) {
 }
 
 template <class Work>
-double BestSeconds(benchmark::State& state, Work work) {
-    double best = 1e30;
+BestTimes BestSeconds(benchmark::State& state, Work work) {
+    BestTimes best;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadCpuSeconds();
         work();
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best.wall = std::min(best.wall, took.count());
+        best.cpu = std::min(best.cpu, ThreadCpuSeconds() - cpuStart);
     }
     return best;
 }
 
-void Report(benchmark::State& state, std::size_t glyphs, double seconds, bool isBaseline) {
-    double rate = double(glyphs) / seconds;
-    if (isBaseline) g_plainRate = rate;
+void Report(benchmark::State& state, std::size_t glyphs, BestTimes best, bool isBaseline,
+            bool oneThread) {
+    double rate = double(glyphs) / best.wall;
+    double cpuRate = double(glyphs) / best.cpu;
+    if (isBaseline) {
+        g_plainRate = rate;
+        g_plainCpuRate = cpuRate;
+    }
     state.counters["glyphs_per_s"] = rate;
     if (g_plainRate > 0) state.counters["vs_plain"] = rate / g_plainRate;
+    if (oneThread && g_plainCpuRate > 0) state.counters["cpu_vs_plain"] = cpuRate / g_plainCpuRate;
 }
 
 void BM_PlainFreeTypeLoop(benchmark::State& state) {
@@ -71,7 +97,7 @@ void BM_PlainFreeTypeLoop(benchmark::State& state) {
     FT_Set_Char_Size(face, 0, CellScaledEm(face), 72, 72);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT;  // the default hinting
     std::size_t rendered = 0;
-    double seconds = BestSeconds(state, [&] {
+    BestTimes best = BestSeconds(state, [&] {
         for (char16_t u : units) {
             if (FT_Load_Char(face, u, flags) == 0 &&
                 FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0)
@@ -79,7 +105,7 @@ void BM_PlainFreeTypeLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(rendered);
     });
-    Report(state, units.size(), seconds, true);
+    Report(state, units.size(), best, true, true);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
@@ -95,7 +121,7 @@ void BM_RenderGlyphSheets(benchmark::State& state) {
     options.strFaceName = kFamily;
     options.nThreads = unsigned(state.range(0));
     Status status;
-    double seconds = BestSeconds(state, [&] {
+    BestTimes best = BestSeconds(state, [&] {
         GlyphCoverageReport report;
         status = RenderGlyphSheetsFromList(options, *list, 256, 0, GGO_GRAY2_BITMAP, 32, 2048,
                                            pattern, report);
@@ -105,17 +131,17 @@ void BM_RenderGlyphSheets(benchmark::State& state) {
         state.SkipWithError(status.message().c_str());
         return;
     }
-    Report(state, (list->size() - 2) / 2, seconds, false);
+    Report(state, (list->size() - 2) / 2, best, false, options.nThreads == 1);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainFreeTypeLoop)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainFreeTypeLoop)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderGlyphSheets)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
