@@ -14,7 +14,9 @@ bool CScriptedBoxes::AskYesNo(QWidget* owner, const std::string& text, const std
     return bAnswerYes;
 }
 
-GameFolder::GameFolder() { std::ofstream(m_dir / "DATA0.TRW").put('\0'); }
+GameFolder::GameFolder() {
+    std::ofstream(m_dir / "DATA0.TRW").put('\0');
+}
 
 WindowSettings GameFolder::Settings() const {
     WindowSettings settings;

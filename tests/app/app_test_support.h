@@ -13,12 +13,12 @@
 struct ShownBox {
     std::string strText;
     std::string strCaption;
-    bool bOwned = false;     // shown with an owner window
+    bool bOwned = false;  // shown with an owner window
     bool bQuestion = false;
 };
 
 class CScriptedBoxes : public CMessageBoxes {
-public:
+  public:
     void Show(QWidget* owner, const std::string& text, const std::string& caption) override;
     bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
 
@@ -31,13 +31,13 @@ public:
 
 // A folder with an (empty) index file in it: enough for the window to start.
 class GameFolder {
-public:
+  public:
     GameFolder();
     std::string folder() const { return m_dir.folder(); }
     WindowSettings Settings() const;
     const TempDir& dir() const { return m_dir; }
 
-private:
+  private:
     TempDir m_dir;
 };
 

@@ -15,8 +15,8 @@
 TEST(PreviewRules, HeightFromTheChosenSize) {
     struct Case {
         int tenths, pixels;
-    } cases[] = {{90, 9}, {95, 9}, {99, 9}, {100, 24}, {105, 24}, {109, 24},
-                 {110, 11}, {120, 12}, {240, 24}, {725, 72}};
+    } cases[] = {{90, 9},   {95, 9},   {99, 9},   {100, 24}, {105, 24},
+                 {109, 24}, {110, 11}, {120, 12}, {240, 24}, {725, 72}};
     for (const Case& c : cases) EXPECT_EQ(PreviewPixelHeight(c.tenths), c.pixels) << c.tenths;
 }
 
@@ -42,15 +42,16 @@ TEST(PreviewRules, DefaultFaceNameFindsAnInstalledKaiFace) {
 }
 
 class FontChoice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_pDialog = std::make_unique<CTypekilnDlg>(m_game.Settings(), m_boxes);
         ASSERT_TRUE(m_pDialog->OnInitDialog());
-        m_pDialog->SetFontPicker([this](const QFont& initial, QWidget* owner) -> std::optional<QFont> {
-            m_aOffered.push_back(initial);
-            EXPECT_EQ(owner, m_pDialog.get());
-            return m_nextChoice;
-        });
+        m_pDialog->SetFontPicker(
+            [this](const QFont& initial, QWidget* owner) -> std::optional<QFont> {
+                m_aOffered.push_back(initial);
+                EXPECT_EQ(owner, m_pDialog.get());
+                return m_nextChoice;
+            });
     }
 
     static QFont Chosen(const char* family, double points, int weight, bool italic = false) {

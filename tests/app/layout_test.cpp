@@ -12,8 +12,8 @@ TEST(DialogUnits, MapToPixelsRoundingToNearest) {
     struct Case {
         int dlu, x, y;
     } cases[] = {
-        {0, 0, 0}, {20, 30, 33}, {85, 128, 138}, {100, 150, 163}, {148, 222, 241},
-        {353, 530, 574}, {563, 845, 915}, {682, 1023, 1108},
+        {0, 0, 0},       {20, 30, 33},    {85, 128, 138},  {100, 150, 163},
+        {148, 222, 241}, {353, 530, 574}, {563, 845, 915}, {682, 1023, 1108},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DialogUnitsToPixelsX(c.dlu), c.x) << c.dlu;
@@ -22,7 +22,7 @@ TEST(DialogUnits, MapToPixelsRoundingToNearest) {
 }
 
 class WindowLayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_pDialog = std::make_unique<CTypekilnDlg>(m_game.Settings(), m_boxes);
         ASSERT_TRUE(m_pDialog->OnInitDialog());

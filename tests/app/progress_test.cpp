@@ -20,10 +20,10 @@ TEST(ProgressLine, TextAndColourFollowTheTick) {
         const std::string& text;
         QColor colour;
     } cases[] = {
-        {1, one, QColor(250, 36, 10)},    {2, two, QColor(251, 72, 9)},
-        {3, two, QColor(254, 147, 9)},    {4, three, QColor(251, 72, 9)},
-        {5, three, QColor(250, 36, 10)},  {6, one, QColor(249, 13, 12)},
-        {7, one, QColor(250, 36, 10)},    {12, one, QColor(249, 13, 12)},
+        {1, one, QColor(250, 36, 10)},           {2, two, QColor(251, 72, 9)},
+        {3, two, QColor(254, 147, 9)},           {4, three, QColor(251, 72, 9)},
+        {5, three, QColor(250, 36, 10)},         {6, one, QColor(249, 13, 12)},
+        {7, one, QColor(250, 36, 10)},           {12, one, QColor(249, 13, 12)},
         {4294967295u, two, QColor(254, 147, 9)},
     };
     for (const Case& c : cases) {
@@ -37,12 +37,14 @@ TEST(ProgressLine, StepLineNamesTheStepAndTheSheets) {
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kCount), 0, 0), "");
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRewrite), 0, 0), "正在写入存档……");
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRender), 0, 0), "正在绘制字形……");
-    EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRender), 12, 27), "正在绘制字形（第 12 / 27 张）……");
+    EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRender), 12, 27),
+              "正在绘制字形（第 12 / 27 张）……");
 }
 
 TEST(Quips, ComeAtIntervalsAndStayClearOfTheTextAndButtons) {
     ClearProgress();
-    const QRect sampleText(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP, TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT, 200);
+    const QRect sampleText(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP, TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT,
+                           200);
     const QRect progressLines(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP, 600, 70);
     std::set<int> told;
     std::uint32_t fed = 0;

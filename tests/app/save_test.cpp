@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "app/job/demo_game.h"

@@ -97,10 +97,21 @@ TEST(WindowSettingsParse, GameFolderForumAndFace) {
         std::string game, forum, face;
     } cases[] = {
         {{"typekiln", "--game", "/g/x"}, nullptr, "/g/x/", DEFAULT_FORUM_URL, ""},
-        {{"typekiln", "--game", "/g/x/", "--face", "楷体"}, nullptr, "/g/x/", DEFAULT_FORUM_URL, "楷体"},
-        {{"typekiln", "--game", "/g"}, "https://a.example.org/", "/g/", "https://a.example.org/", ""},
-        {{"typekiln", "--game", "/g", "--forum", "https://b.example.org/"}, "https://a.example.org/",
-         "/g/", "https://b.example.org/", ""},
+        {{"typekiln", "--game", "/g/x/", "--face", "楷体"},
+         nullptr,
+         "/g/x/",
+         DEFAULT_FORUM_URL,
+         "楷体"},
+        {{"typekiln", "--game", "/g"},
+         "https://a.example.org/",
+         "/g/",
+         "https://a.example.org/",
+         ""},
+        {{"typekiln", "--game", "/g", "--forum", "https://b.example.org/"},
+         "https://a.example.org/",
+         "/g/",
+         "https://b.example.org/",
+         ""},
     };
     for (const Case& c : cases) {
         if (c.environmentUrl) qputenv(FORUM_URL_ENVIRONMENT, c.environmentUrl);
@@ -122,9 +133,9 @@ namespace {
 
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void Open(const QUrl& url) { urls.push_back(url); }
 };
 

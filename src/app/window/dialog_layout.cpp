@@ -7,13 +7,19 @@
 namespace {
 
 // a * b / c rounded half away from zero, for the non-negative values here.
-int MulDiv(int a, int b, int c) { return (a * b * 2 + c) / (c * 2); }
+int MulDiv(int a, int b, int c) {
+    return (a * b * 2 + c) / (c * 2);
+}
 
 }  // namespace
 
-int DialogUnitsToPixelsX(int dlu) { return MulDiv(dlu, 6, 4); }
+int DialogUnitsToPixelsX(int dlu) {
+    return MulDiv(dlu, 6, 4);
+}
 
-int DialogUnitsToPixelsY(int dlu) { return MulDiv(dlu, 13, 8); }
+int DialogUnitsToPixelsY(int dlu) {
+    return MulDiv(dlu, 13, 8);
+}
 
 QRect DialogRectToPixels(int left, int top, int width, int height) {
     int x0 = DialogUnitsToPixelsX(left);

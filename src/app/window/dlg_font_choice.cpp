@@ -10,8 +10,9 @@
 
 std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner) {
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, initial, owner, QString(),
-                                        QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
+    QFont chosen =
+        QFontDialog::getFont(&ok, initial, owner, QString(),
+                             QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     if (!ok) return std::nullopt;
     return chosen;
 }

@@ -22,7 +22,9 @@ QRect TextRect(int left, int top) {
     return QRect(left, top, TEXT_RIGHT_EDGE - left, kUnboundedHeight);
 }
 
-QString Qs(const std::string& text) { return QString::fromStdString(DisplayText(text)); }
+QString Qs(const std::string& text) {
+    return QString::fromStdString(DisplayText(text));
+}
 
 }  // namespace
 

@@ -13,7 +13,9 @@ int PreviewPixelHeight(int sizeInTenths) {
     return height == 10 ? 24 : height;
 }
 
-int PreviewWeight(int weight) { return weight > 400 ? 550 : 400; }
+int PreviewWeight(int weight) {
+    return weight > 400 ? 550 : 400;
+}
 
 QString ResolveQtFamily(const std::string& name) {
     QString wanted = QString::fromStdString(name);
@@ -67,7 +69,8 @@ int SizeInTenths(const QFont& font) {
     if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF() * 10));
     // A size given in pixels: points at the screen's resolution.
     qreal dpi = 96;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = screen->logicalDotsPerInchY();
     return static_cast<int>(std::lround(font.pixelSize() * 72.0 * 10 / dpi));
 }
 

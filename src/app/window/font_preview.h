@@ -9,7 +9,7 @@
 
 // The face the window's texts use and the font dialog opens at.
 constexpr const char* DEFAULT_FACE_NAME = "楷体";
-constexpr int DEFAULT_TEXT_HEIGHT = 24;      // pixels, cell height
+constexpr int DEFAULT_TEXT_HEIGHT = 24;  // pixels, cell height
 constexpr int DIALOG_START_POINTS = 24;
 
 // The chosen size in tenths of a point gives the preview height in pixels:

@@ -3,15 +3,22 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "app/job/font_job.h"
 #include "app/window/progress_display.h"
 
 namespace {
 
 class CSystemMessageBoxes : public CMessageBoxes {
-public:
+  public:
     void Show(QWidget* owner, const std::string& text, const std::string& caption) override {
-        QMessageBox::information(owner, QString::fromStdString(DisplayText(caption)),
-                                 QString::fromStdString(DisplayText(text)), QMessageBox::Ok);
+        QString title = QString::fromStdString(DisplayText(caption));
+        QString body = QString::fromStdString(DisplayText(text));
+        // A failure looks like one; everything else is a plain notice.
+        if (caption == ERROR_CAPTION) {
+            QMessageBox::warning(owner, title, body, QMessageBox::Ok);
+        } else {
+            QMessageBox::information(owner, title, body, QMessageBox::Ok);
+        }
     }
 
     bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {

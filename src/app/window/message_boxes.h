@@ -8,7 +8,7 @@
 class QWidget;
 
 class CMessageBoxes {
-public:
+  public:
     virtual ~CMessageBoxes() = default;
     // A message with an OK button. `owner` may be null (a box of its own).
     virtual void Show(QWidget* owner, const std::string& text, const std::string& caption) = 0;

@@ -47,8 +47,8 @@ const std::array<ProgressFrame, 6> kFrames = {{
 // The order quips are told in. Two are left out because they would mislead a
 // player: this tool has no font path to set (8), and its fonts are drawn in
 // the face's own weight, not bold (13).
-constexpr std::array<std::int32_t, 18> kQuipOrder = {0, 6, 1, 14, 2, 16, 5, 12, 3,
-                                                      15, 7, 4, 11, 17, 9, 18, 10, 19};
+constexpr std::array<std::int32_t, 18> kQuipOrder = {0,  6, 1, 14, 2,  16, 5,  12, 3,
+                                                     15, 7, 4, 11, 17, 9,  18, 10, 19};
 constexpr std::uint32_t kFirstQuipTick = 15;   // 3 s into the job
 constexpr std::uint32_t kQuipEveryTicks = 25;  // then one every 5 s
 constexpr std::uint32_t kQuipPaints = 14;      // shown for about 3 s
@@ -57,15 +57,20 @@ constexpr std::int32_t kQuipLineStep = 36;
 
 }  // namespace
 
-const char* ProgressText(std::uint32_t tick) { return kFrames[tick % kFrames.size()].pszText; }
+const char* ProgressText(std::uint32_t tick) {
+    return kFrames[tick % kFrames.size()].pszText;
+}
 
-QColor ProgressColour(std::uint32_t tick) { return kFrames[tick % kFrames.size()].colour; }
+QColor ProgressColour(std::uint32_t tick) {
+    return kFrames[tick % kFrames.size()].colour;
+}
 
 std::string JobStepLine(std::int32_t step, std::uint32_t sheetsDone, std::uint32_t sheetsTotal) {
     if (step < 0 || step >= static_cast<std::int32_t>(JobStep::kCount)) return std::string();
     std::string line = std::string("正在") + JobStepName(static_cast<JobStep>(step));
     if (static_cast<JobStep>(step) == JobStep::kRender && sheetsTotal > 0) {
-        line += "（第 " + std::to_string(sheetsDone) + " / " + std::to_string(sheetsTotal) + " 张）";
+        line +=
+            "（第 " + std::to_string(sheetsDone) + " / " + std::to_string(sheetsTotal) + " 张）";
     }
     return line + "……";
 }

@@ -28,7 +28,8 @@ int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
     return dialog.ExitCode();
 }
 
-CTypekilnApp::CTypekilnApp(int& argc, char** argv) : m_pApp(std::make_unique<QApplication>(argc, argv)) {}
+CTypekilnApp::CTypekilnApp(int& argc, char** argv)
+    : m_pApp(std::make_unique<QApplication>(argc, argv)) {}
 
 int CTypekilnApp::InitInstance() {
     WindowSettings settings;

@@ -15,11 +15,11 @@ class CMessageBoxes;
 int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes);
 
 class CTypekilnApp {
-public:
+  public:
     CTypekilnApp(int& argc, char** argv);
     // Returns the exit status.
     int InitInstance();
 
-private:
+  private:
     std::unique_ptr<QApplication> m_pApp;
 };

@@ -27,7 +27,8 @@ class QPushButton;
 // The window's private message that gives the three buttons back; posted to
 // the window as an event of this type.
 constexpr int WM_ENABLEBUTTONS = 0x1818;
-constexpr QEvent::Type ENABLE_BUTTONS_EVENT = static_cast<QEvent::Type>(QEvent::User + WM_ENABLEBUTTONS);
+constexpr QEvent::Type ENABLE_BUTTONS_EVENT =
+    static_cast<QEvent::Type>(QEvent::User + WM_ENABLEBUTTONS);
 
 // Runs the font dialog: the font it opens at and its owner; nothing when the
 // player cancels.
@@ -36,7 +37,7 @@ using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWid
 std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner);
 
 class CTypekilnDlg : public QDialog {
-public:
+  public:
     CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent = nullptr);
     ~CTypekilnDlg() override;
 
@@ -67,13 +68,13 @@ public:
     // Progress cleared and the window repainted at once (the job's end).
     void StopProgress();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     void OnProgressTick();
     void StartProgressTicker();
 

@@ -31,7 +31,8 @@ void CWindowJobFrontEnd::ShowMessage(const std::string& text, const std::string&
 void CWindowJobFrontEnd::OnStep(JobStep step) {
     g_nJobStep = static_cast<std::int32_t>(step);
     CTypekilnDlg* dialog = &m_dialog;
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->update(); }, Qt::QueuedConnection);
 }
 
 void CWindowJobFrontEnd::OnSheets(std::uint32_t done, std::uint32_t total) {

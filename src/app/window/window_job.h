@@ -13,21 +13,22 @@ class CTypekilnDlg;
 class CMessageBoxes;
 
 class CWindowJobFrontEnd : public JobFrontEnd {
-public:
-    CWindowJobFrontEnd(CTypekilnDlg& dialog, CMessageBoxes& boxes) : m_dialog(dialog), m_boxes(boxes) {}
+  public:
+    CWindowJobFrontEnd(CTypekilnDlg& dialog, CMessageBoxes& boxes)
+        : m_dialog(dialog), m_boxes(boxes) {}
 
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void OnStep(JobStep step) override;
     void OnSheets(std::uint32_t done, std::uint32_t total) override;
 
-private:
+  private:
     CTypekilnDlg& m_dialog;
     CMessageBoxes& m_boxes;
 };
 
 class CWindowJob {
-public:
+  public:
     // Starts the job at once; its end reaches dialog.OnJobFinished.
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings);
     // Waits for the job's thread (which has returned or is about to).
@@ -39,7 +40,7 @@ public:
     bool Finished() const { return m_bFinished; }
     const JobReport& Report() const { return m_report; }
 
-private:
+  private:
     CWindowJobFrontEnd m_frontEnd;
     JobSettings m_settings;
     JobReport m_report;

@@ -14,8 +14,7 @@ std::string WithFinalSlash(std::string folder) {
 bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
                          std::string& error) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QString::fromUtf8("用任意已安装的字体替换游戏的繁体中文字库"));
+    parser.setApplicationDescription(QString::fromUtf8("用任意已安装的字体替换游戏的繁体中文字库"));
     parser.addHelpOption();
     QCommandLineOption game("game", QString::fromUtf8("游戏根目录（默认：程序所在的文件夹）"),
                             "DIR");
@@ -33,9 +32,10 @@ bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
         error = parser.helpText().toStdString();
         return false;
     }
-    settings.strGameFolder = parser.isSet(game) ? WithFinalSlash(parser.value(game).toStdString())
-                                                : GetModuleDir();
-    if (const char* url = std::getenv(FORUM_URL_ENVIRONMENT); url && *url) settings.strForumUrl = url;
+    settings.strGameFolder =
+        parser.isSet(game) ? WithFinalSlash(parser.value(game).toStdString()) : GetModuleDir();
+    if (const char* url = std::getenv(FORUM_URL_ENVIRONMENT); url && *url)
+        settings.strForumUrl = url;
     if (parser.isSet(forum)) settings.strForumUrl = parser.value(forum).toStdString();
     if (parser.isSet(face)) settings.strFaceName = parser.value(face).toStdString();
     return true;

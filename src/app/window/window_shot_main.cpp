@@ -20,7 +20,7 @@
 namespace {
 
 class CAnsweringBoxes : public CMessageBoxes {
-public:
+  public:
     void Show(QWidget*, const std::string& text, const std::string& caption) override {
         std::printf("[%s] %s\n", caption.c_str(), text.c_str());
     }
