@@ -11,6 +11,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/command_registry.h"
+#include "cli/face_options.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
 #include "support/file_io.h"
@@ -19,17 +20,9 @@
 namespace {
 
 struct RenderOptions {
-    std::string strFont;
-    std::string strFontFile;
-    int nFaceIndex = 0;
+    FaceOptions face;
     std::string strCharset = "traditional";
     std::string strChars;
-    std::string strHinting = HintingModeName(DEFAULT_HINTING);
-    bool bNoFallback = false;
-    std::string strFallbackFont;
-    int nFontHeight = DEFAULT_FONT_HEIGHT;
-    int nBaselineOffset = 0;
-    unsigned nThreads = 0;
     std::string strOut;
     bool bPng = false;
 };
@@ -87,22 +80,14 @@ int RunRender(const RenderOptions& options) {
     Bytes list;
     Status loaded = LoadList(options, list);
     if (!loaded.ok()) return ReportFailure(loaded);
-    GlyphRenderOptions render;
-    render.strFaceName = options.strFont;
-    render.strFontFile = options.strFontFile;
-    render.nFaceIndex = options.nFaceIndex;
-    ParseHintingMode(options.strHinting, render.eHinting);
-    render.bFallback = !options.bNoFallback;
-    render.strFallbackFamily = options.strFallbackFont;
-    render.nBaselineOffset = options.nBaselineOffset;
-    render.nThreads = options.nThreads;
+    GlyphRenderOptions render = ToRenderOptions(options.face);
     render.onProgress = [](std::uint32_t done, std::uint32_t total) {
         std::fprintf(stderr, "\r字形表 %u/%u", done, total);
         if (done == total) std::fprintf(stderr, "\n");
     };
     GlyphCoverageReport report;
     Status drawn = RenderGlyphSheetsFromList(render, list, 256, 0, GGO_GRAY2_BITMAP,
-                                             options.nFontHeight, 2048, options.strOut, report);
+                                             options.face.nFontHeight, 2048, options.strOut, report);
     if (!drawn.ok()) return ReportFailure(drawn);
     if (options.bPng) {
         Status copied = WritePngCopies(options.strOut, report.nSheets);
@@ -115,32 +100,16 @@ int RunRender(const RenderOptions& options) {
 CommandRun AddRender(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* sub = app.add_subcommand("render", "用指定字体把字表画成字形表（BMP）");
-    CLI::Option* font = sub->add_option("--font", options->strFont, "字体名称（如 楷体、AR PL UKai TW）");
-    CLI::Option* file = sub->add_option("--font-file", options->strFontFile, "字体文件")
-                            ->check(CLI::ExistingFile);
-    CLI::Option* index =
-        sub->add_option("--face-index", options->nFaceIndex, "字体文件中的第几个字体（从 0 起）")
-            ->check(CLI::NonNegativeNumber);
-    font->excludes(file);
-    index->needs(file);
+    AddFaceOptions(sub, options->face);
     CLI::Option* charset = sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
                                ->check(CLI::IsMember({"traditional", "simplified"}));
     CLI::Option* chars = sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
                              ->check(CLI::ExistingFile);
     charset->excludes(chars);
-    sub->add_option("--hinting", options->strHinting, "微调方式（默认：auto）")
-        ->check(CLI::IsMember({"native", "auto", "light", "none"}));
-    sub->add_flag("--no-fallback", options->bNoFallback, "缺字不用其他字体补");
-    sub->add_option("--fallback-font", options->strFallbackFont, "补缺字用的字体名称");
-    sub->add_option("--font-height", options->nFontHeight, "字体高度，像素（默认：32）")
-        ->check(CLI::Range(1, 1024));
-    sub->add_option("--baseline-offset", options->nBaselineOffset, "基线下移的像素（可为负）")
-        ->check(CLI::Range(-1024, 1024));
-    sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
     sub->add_option("--out", options->strOut, "字形表写入的文件夹")->required();
     sub->add_flag("--png", options->bPng, "同时写 PNG 副本");
-    return [options, font, file] {
-        if (font->count() == 0 && file->count() == 0)
+    return [options] {
+        if (options->face.strFont.empty() && options->face.strFontFile.empty())
             return ReportFailure(Status::Fail("请用 --font 或 --font-file 指定字体"));
         return RunRender(*options);
     };
