@@ -1,8 +1,8 @@
 // DXT encoding of a font's worth of glyph sheets: 27 sheets of 2048 x 256
 // (512 CJK glyphs each, from U+4E00 on) drawn with FreeType. Our encoder is
 // timed against stb_dxt on the same sheets in the same run, on one thread and
-// on all; each of our benchmarks reports `vs_stb`, its time divided by
-// stb_dxt's DXT5 time for the same thread count (best of 3).
+// on all; each of our benchmarks reports `vs_stb`, its best time of 3 divided
+// by stb_dxt's best DXT5 time of 3 for the same thread count.
 //
 // BM_AlphaQuality runs once and reports alpha PSNR (dB) on the first sheet
 // for our encoder, libsquish alone, stb_dxt and, for DXT5, the best any
@@ -126,7 +126,7 @@ void BM_Ours(benchmark::State& state) {
     const unsigned threads = ThreadsFor(state.range(1));
     const double baseline = StbSeconds(threads);
     Bytes dest;
-    double total = 0;
+    double best = 1e30;
     for (auto _ : state) {
         // Each iteration is a whole font from a cold start: the endpoint memo
         // fills while the 27 sheets are encoded, as in a real job.
@@ -136,15 +136,15 @@ void BM_Ours(benchmark::State& state) {
             Status status = ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant, threads);
             if (!status.ok()) state.SkipWithError(status.message().c_str());
         }
-        total += Seconds(std::chrono::steady_clock::now() - start);
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
         benchmark::DoNotOptimize(dest.data());
     }
     state.counters["threads"] = threads;
-    state.counters["vs_stb"] = total / double(state.iterations()) / baseline;
+    state.counters["vs_stb"] = best / baseline;
 }
 BENCHMARK(BM_Ours)
     ->Args({5, 1})->Args({5, 0})->Args({3, 1})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double AlphaPsnrOf(const Bytes& sheet, const Bytes& blocks, int variant) {
     return AlphaPsnr(sheet, DecodeDxtLevel(blocks.data(), kWidth, kHeight, variant));
