@@ -16,6 +16,7 @@
 #include "app/window/typekiln_app.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
+#include "archive/rewrite_journal.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,22 @@ TEST(WindowStart, MissingIndexIsToldAndEndsWithoutFolders) {
     EXPECT_FALSE(fs::exists(dir / "TEMPFONT"));
     EXPECT_FALSE(fs::exists(dir / "FontPlugins"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(WindowStart, LeftoversOfAnInterruptedRewriteGoFirst) {
+    TempDir dir;
+    std::ofstream(dir / JOURNAL_FILE_NAME) << "half a journal";
+    fs::create_directory(dir / STAGING_FOLDER_NAME);
+    std::ofstream(dir.path() / STAGING_FOLDER_NAME / "00001050.bin") << "staged";
+    std::ofstream(dir / (std::string("DATA0.TRW") + INDEX_TEMP_SUFFIX)) << "new index";
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CScriptedBoxes boxes;
+    // The index is missing too: recovery has run before the window looked.
+    EXPECT_EQ(RunTypekilnWindow(settings, boxes), 0);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    ASSERT_EQ(boxes.aShown.size(), 1u);
+    EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
 }
 
 TEST(WindowStart, MakesWorkingFoldersAndHonoursTheMarker) {
