@@ -99,13 +99,18 @@ TEST(WriteResourceToFile, WritesTheEmbeddedBytesReplacingAnExistingFile) {
     }
 }
 
-TEST(WriteResourceToFile, UnknownIdFailsAndWritesNothing) {
+TEST(WriteResourceToFile, UnknownIdFailsAndTouchesNoFile) {
     TempDir dir;
     std::filesystem::path target = dir.path() / "missing.bin";
+    std::filesystem::path existing = dir.path() / "chars.txt";
+    const Bytes old = {'o', 'l', 'd'};
+    WriteFileBytes(existing, old);
     for (int id : {0, 133, 999}) {
         EXPECT_FALSE(FindEmbeddedResource(id).has_value()) << id;
         EXPECT_FALSE(WriteResourceToFile(id, target).ok()) << id;
         EXPECT_FALSE(std::filesystem::exists(target)) << id;
+        EXPECT_FALSE(WriteResourceToFile(id, existing).ok()) << id;
+        EXPECT_EQ(ReadFileBytes(existing), old) << id;
     }
 }
 
