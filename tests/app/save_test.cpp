@@ -163,3 +163,21 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     for (std::size_t i = 0; i < after.size(); ++i) changed = changed || after[i] != before[i];
     EXPECT_TRUE(changed) << "the archive holds the new font";
 }
+
+TEST(SaveFont, WindowTornDownDuringAJobWaitsForIt) {
+    GameFolder game;
+    CScriptedBoxes boxes;
+    auto dialog = std::make_unique<CTypekilnDlg>(game.Settings(), boxes);
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->ApplyFontChoice(TestFace());
+    dialog->OnSaveFont();
+    ASSERT_TRUE(dialog->JobRunning());
+    // The question is still to come: the teardown must answer it through
+    // this thread and let the job end, not leave it waiting forever.
+    dialog.reset();
+    ASSERT_EQ(boxes.aShown.size(), 2u);
+    EXPECT_TRUE(boxes.aShown[0].bQuestion);
+    EXPECT_EQ(boxes.aShown[1].strCaption, "出错啦！");
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    EXPECT_EQ(g_bTickerRunning, 0);
+}

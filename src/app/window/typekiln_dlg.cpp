@@ -41,12 +41,18 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
 }
 
 CTypekilnDlg::~CTypekilnDlg() {
+    // The window may be torn down without a close (the application quits):
+    // the job still finishes or rolls back its rewrite first. Its questions
+    // and messages need this thread meanwhile, and its end may be handled
+    // here too (which lets the job go).
+    while (m_pJob && !m_pJob->Finished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (m_pJob) {
-        // The window may be torn down without a close (the application quits):
-        // the job still finishes or rolls back its rewrite first. Its questions
-        // and messages need this thread meanwhile.
-        while (!m_pJob->Finished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Its end did not reach the window: a failure is still told.
+        Status result = m_pJob->Result();
         m_pJob.reset();
+        if (!result.ok()) m_boxes.Show(nullptr, result.message(), ERROR_CAPTION);
     }
     m_ticker.stop();
     if (g_hMainWnd == this) ResetMainWindowState();

@@ -46,6 +46,7 @@ CWindowJob::CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings s
     CTypekilnDlg* target = &dialog;
     m_thread = std::thread([this, target] {
         Status status = RunFontJob(m_settings, m_frontEnd, m_report);
+        m_result = status;
         m_bFinished = true;
         QMetaObject::invokeMethod(
             target, [target, status] { target->OnJobFinished(status); }, Qt::QueuedConnection);

@@ -38,12 +38,15 @@ class CWindowJob {
 
     // The job's thread has returned from the job.
     bool Finished() const { return m_bFinished; }
+    // What the job returned; only once Finished().
+    const Status& Result() const { return m_result; }
     const JobReport& Report() const { return m_report; }
 
   private:
     CWindowJobFrontEnd m_frontEnd;
     JobSettings m_settings;
     JobReport m_report;
+    Status m_result;
     std::atomic<bool> m_bFinished{false};
     std::thread m_thread;
 };
