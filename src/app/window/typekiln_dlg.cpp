@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
