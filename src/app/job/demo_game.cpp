@@ -21,6 +21,7 @@
 #include "archive/rewrite_journal.h"
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,8 @@ namespace {
 // Records per package: entry 1050 falls into package 1 (600 <= 1050 < 1100).
 constexpr std::array<std::uint32_t, 3> kPackageRecords = {600, 500, 150};
 constexpr std::uint64_t kEntryAlign = 16;
+// Containers of more than one block, one in each of the first two packages.
+constexpr std::array<std::uint32_t, 2> kLargeEntries = {300, 1075};
 constexpr char kDemoIndexMark[] = "TYPEKILN-DEMO";  // the index header's first bytes
 constexpr std::uint32_t kDemoIndexVersion = 1;
 
@@ -82,7 +85,6 @@ Bytes PlainEntry(DemoRandom& rng) {
 }
 
 Status ContainerEntry(DemoRandom& rng, bool large, unsigned threads, Bytes& out) {
-    // A few entries span more than one block.
     std::size_t size = large ? CONTAINER_BLOCK_SIZE + 40000 + rng.Below(20000) : 500 + rng.Below(12000);
     return PackContainer(TextBytes(size, rng), out, threads);
 }
@@ -122,33 +124,44 @@ bool IsEmptySlot(std::uint32_t n, std::uint32_t first, std::uint32_t last) {
     return n != first && n != last && n != FONT_ENTRY_INDEX && (n * 7919u) % 41u == 5u;
 }
 
+// Entry n depends on n alone, so the entries are made in parallel and come
+// out the same on every run and thread count.
+Status MakeRecord(std::uint32_t n, std::uint32_t first, std::uint32_t last, DemoRecord& record) {
+    DemoRandom rng(0x7E4B11A5ull * (n + 1));
+    if (n == FONT_ENTRY_INDEX) return Status::Ok();  // filled in by the caller
+    if (IsEmptySlot(n, first, last)) {
+        record.bEmpty = true;
+        return Status::Ok();
+    }
+    const std::uint32_t form = rng.Below(10);
+    const bool large = n == kLargeEntries[0] || n == kLargeEntries[1];
+    if (form < 3 || large) return ContainerEntry(rng, large, 1, record.stored);
+    if (form == 3) return PieceTableEntry(rng, 1, record.stored);
+    record.stored = PlainEntry(rng);
+    return Status::Ok();
+}
+
 Status BuildRecords(unsigned threads, std::vector<std::vector<DemoRecord>>& packages) {
     packages.assign(kPackageRecords.size(), {});
+    std::vector<DemoRecord*> slots;
+    std::vector<std::array<std::uint32_t, 2>> bounds;  // first and last record of the package
     std::uint32_t n = 0;
-    std::uint32_t containers = 0;
     for (std::size_t p = 0; p < kPackageRecords.size(); ++p) {
-        const std::uint32_t first = n;
-        const std::uint32_t last = n + kPackageRecords[p] - 1;
-        for (; n <= last; ++n) {
-            DemoRecord record;
-            DemoRandom rng(0x7E4B11A5ull * (n + 1));
-            if (n == FONT_ENTRY_INDEX) {
-                // Filled in by the caller.
-            } else if (IsEmptySlot(n, first, last)) {
-                record.bEmpty = true;
-            } else {
-                std::uint32_t form = rng.Below(10);
-                if (form < 3) {
-                    TK_RETURN_IF_ERROR(ContainerEntry(rng, containers++ % 100 == 7, threads, record.stored));
-                } else if (form == 3) {
-                    TK_RETURN_IF_ERROR(PieceTableEntry(rng, threads, record.stored));
-                } else {
-                    record.stored = PlainEntry(rng);
-                }
-            }
-            packages[p].push_back(std::move(record));
+        packages[p].resize(kPackageRecords[p]);
+        for (DemoRecord& record : packages[p]) {
+            slots.push_back(&record);
+            bounds.push_back({n, n + kPackageRecords[p] - 1});
         }
+        n += kPackageRecords[p];
     }
+    std::vector<Status> results(slots.size());
+    ParallelFor(
+        slots.size(),
+        [&](std::size_t i) {
+            results[i] = MakeRecord(std::uint32_t(i), bounds[i][0], bounds[i][1], *slots[i]);
+        },
+        threads);
+    for (const Status& status : results) TK_RETURN_IF_ERROR(status);
     return Status::Ok();
 }
 
