@@ -98,7 +98,7 @@ void Append32(Bytes& out, std::uint32_t v) {
 
 }  // namespace
 
-Status BuildDemoFontFile(Bytes& out, unsigned threads, DemoFontReport* report) {
+Status BuildDemoFontFile(Bytes& out, unsigned threads) {
     out.clear();
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     if (!list) return Status::Fail("程序缺少内置字表");
@@ -160,12 +160,6 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads, DemoFontReport* report) {
     file.resize(metricsAt, 0);
     file.insert(file.end(), metrics.begin(), metrics.end());
 
-    if (report) {
-        report->nTextures = coverage.nSheets;
-        report->nGlyphs = std::uint32_t(units.size());
-        report->strFace = coverage.aFaces.empty() ? DEMO_FACE_NAME : coverage.aFaces[0].face.strFamily;
-        report->nFileSize = file.size();
-    }
     out = std::move(file);
     return Status::Ok();
 }

@@ -25,13 +25,6 @@ constexpr const char* DEMO_FALLBACK_FACE_NAME = "AR PL UMing TW";
 constexpr std::uint32_t DEMO_FONT_HEADER_SIZE = 64;
 constexpr std::uint32_t DEMO_TEXTURE_FORMAT = 8;  // any code but 0, 1, 6, 7, 0x59 is DXT5
 
-struct DemoFontReport {
-    std::uint32_t nTextures = 0;
-    std::uint32_t nGlyphs = 0;
-    std::string strFace;  // the face that drew the list
-    std::uint64_t nFileSize = 0;
-};
-
 // Draws the sheets into a temporary folder (removed again), encodes them and
 // lays out the font file in `out`. Uses up to `threads` threads (0: all cores).
-Status BuildDemoFontFile(Bytes& out, unsigned threads, DemoFontReport* report = nullptr);
+Status BuildDemoFontFile(Bytes& out, unsigned threads);

@@ -1,8 +1,10 @@
 // The sample game folder. Its archive is laid out as the game lays out its
 // own: packages in index order, every entry on a 16-byte boundary, the three
 // entry forms mixed with empty records, opaque fields filled in. The index
-// header carries DEMO_INDEX_MARK so that a later run can tell its own sample
-// from a real game, which it must never overwrite.
+// header begins with kDemoIndexMark so that a later run can tell its own
+// sample from a real game, which it must never overwrite. Integers are
+// written in the archive byte order of the process: little-endian, unless a
+// big-endian index was read before (the sample is then big-endian throughout).
 #include "app/job/demo_game.h"
 
 #include <array>
