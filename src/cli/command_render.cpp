@@ -5,13 +5,10 @@
 #include <memory>
 #include <string>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "cli/cli_common.h"
 #include "cli/command_registry.h"
 #include "cli/face_options.h"
+#include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
 #include "support/file_io.h"
@@ -52,8 +49,7 @@ Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets)
         for (std::uint64_t i = 0; i < bytes; i += 4) std::swap(pixels[i], pixels[i + 2]);
         std::filesystem::path png = bmp;
         png.replace_extension(".png");
-        if (!stbi_write_png(png.c_str(), int(width), int(height), 4, pixels, int(width * 4)))
-            return Status::Fail("无法写入文件 " + PathText(png));
+        TK_RETURN_IF_ERROR(WritePngFile(png.string(), width, height, 4, ByteSpan(pixels, bytes)));
     }
     return Status::Ok();
 }
