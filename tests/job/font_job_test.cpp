@@ -229,11 +229,8 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
         EXPECT_TRUE(frontEnd.messages.empty());
-        std::map<std::string, Bytes> now = Snapshot(game.path());
-        // The only thing a failed job may leave is the backup of the original font.
-        for (auto it = now.begin(); it != now.end();)
-            it = it->first.rfind(BACKUP_FOLDER, 0) == 0 ? now.erase(it) : std::next(it);
-        EXPECT_EQ(now, before);
+        EXPECT_EQ(Snapshot(game.path()), before);
+        EXPECT_FALSE(fs::exists(game.path() / BACKUP_FOLDER));
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
     }
 }

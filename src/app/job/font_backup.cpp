@@ -46,6 +46,10 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
     return Status::Ok();
 }
 
+void RemoveBackup(const std::string& gameFolder) {
+    SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
+}
+
 Status RestoreOriginalFont(const std::string& gameFolder) {
     if (!BackupExists(gameFolder)) return Status::Fail("没有找到原字库的备份，无法恢复");
     FileOps& ops = SystemFileOps();

@@ -20,5 +20,8 @@ bool BackupExists(const std::string& gameFolder);
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
                            ByteSpan storedBytes, bool& made);
 
+// Removes the backup (a job whose rewrite failed takes back the backup it made).
+void RemoveBackup(const std::string& gameFolder);
+
 // Writes the backed-up entry back into the archive. The backup stays.
 Status RestoreOriginalFont(const std::string& gameFolder);

@@ -84,14 +84,22 @@ private:
         TK_RETURN_IF_ERROR(Step(JobStep::kCharacterSet, [&] { return WriteCharacterList(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kOpenIndex, [&] { return OpenIndex(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kExtract, [&] { return Extract(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
-            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry, m_report.bBackupMade);
-        }));
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
-        return Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
+        // The backup is made only once everything before the rewrite worked,
+        // and taken away again if the rewrite fails: a failed job leaves the
+        // game folder exactly as it was.
+        TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
+            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry, m_report.bBackupMade);
+        }));
+        Status rewritten = Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
+        if (!rewritten.ok() && m_report.bBackupMade) {
+            RemoveBackup(m_settings.strGameFolder);
+            m_report.bBackupMade = false;
+        }
+        return rewritten;
     }
 
     template <typename Work>

@@ -21,11 +21,11 @@ enum class JobStep : int {
     kCharacterSet = 0,  // the simplified / traditional question, chars.txt
     kOpenIndex,         // index read-only bit cleared, index read
     kExtract,           // entry 1050 taken out as 00001050.bin
-    kBackup,            // the original entry kept, the first time only
     kSplit,             // unpacked into piece files
     kRender,            // glyph sheets drawn
     kTextures,          // sheets put into the textures
     kRebuild,           // pieces packed back into 00001050.bin
+    kBackup,            // the original entry kept, the first time only
     kRewrite,           // the archive rewritten
     kCleanUp,           // working folders removed (unless the marker file was there)
     kCount
