@@ -2,8 +2,8 @@
 // them. The input looks like the font's textures: DXT5 glyph sheets, where
 // most 4 x 4 blocks are empty (all zero) and the glyph strokes give blocks of
 // full alpha endpoints with varied indices, so it compresses about as the
-// real font does. At the end the all-threads throughput is printed as a ratio
-// of the one-thread throughput measured in the same run.
+// real font does. At the end the best all-threads throughput is printed as a
+// ratio of the best one-thread throughput measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "archive/container.h"
 #include "support/parallel.h"
@@ -123,15 +124,18 @@ public:
         }
     }
 
+    // In the units of the table above (1024-based), so the figures match.
+    static constexpr double kMiB = 1024.0 * 1024.0;
+
     void PrintRatios() const {
         for (const auto& [function, byArgs] : m_rates) {
             auto baseline = byArgs.find("threads:1");
             if (baseline == byArgs.end() || baseline->second <= 0) continue;
-            std::printf("%s: one thread %.1f MB/s\n", function.c_str(), baseline->second / 1e6);
+            std::printf("%s: one thread %.1f MiB/s\n", function.c_str(), baseline->second / kMiB);
             for (const auto& [args, rate] : byArgs) {
                 if (args == baseline->first) continue;
-                std::printf("%s: %s %.1f MB/s, %.2f x one thread\n", function.c_str(),
-                            args.c_str(), rate / 1e6, rate / baseline->second);
+                std::printf("%s: %s %.1f MiB/s, %.2f x one thread\n", function.c_str(),
+                            args.c_str(), rate / kMiB, rate / baseline->second);
             }
         }
     }
@@ -143,8 +147,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The machine is shared: repeat the runs and interleave one-thread and
+    // all-thread repetitions, so that a busy spell slows both alike and the
+    // best of each stands for it. Arguments given on the command line win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=8";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleave});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
