@@ -51,6 +51,8 @@ void CheckUnpack(ByteSpan data) {
         Check(one.empty(), "failed unpack handed out bytes");
         Check(!s1.message().empty(), "failure without a message");
     }
+    // With at most one block there is one worker whatever is asked for.
+    if (data.size() < CONTAINER_DATA_START || ReadArchive32(data.data() + 12) <= 1) return;
     Bytes many;
     Status sMany = UnpackContainer(data, many, kManyThreads);
     Check(sMany.ok() == s1.ok(), "thread count changed whether unpacking succeeds");
@@ -66,16 +68,18 @@ void CheckRoundTrip(ByteSpan data) {
         return;
     }
     Check(s.ok(), "packing failed");
-    Bytes packedMany;
-    Check(PackContainer(data, packedMany, kManyThreads).ok(), "packing on several threads failed");
-    Check(packedMany == packed, "thread count changed the packed bytes");
+    if (data.size() > CONTAINER_BLOCK_SIZE) {
+        Bytes packedMany;
+        Check(PackContainer(data, packedMany, kManyThreads).ok(), "packing on several threads failed");
+        Check(packedMany == packed, "thread count changed the packed bytes");
+    }
 
     std::uint32_t declared = 0;
     Check(ClassifyEntryData(packed, declared) == ENTRY_KIND_CONTAINER, "packed bytes are no container");
     Check(declared == data.size(), "packed container declares another size");
 
     Bytes unpacked;
-    Status u = UnpackContainer(packed, unpacked, 1);
+    Status u = UnpackContainer(packed, unpacked, kManyThreads);
     Check(u.ok(), "a packed container does not unpack");
     Check(unpacked.size() == data.size() &&
               std::equal(unpacked.begin(), unpacked.end(), data.begin()),
@@ -83,13 +87,16 @@ void CheckRoundTrip(ByteSpan data) {
 }
 
 Bytes OneBlockLonger(ByteSpan data) {
-    Bytes out;
-    out.reserve(CONTAINER_BLOCK_SIZE + data.size());
-    while (out.size() < CONTAINER_BLOCK_SIZE) {
-        std::size_t take = std::min<std::size_t>(data.size(), CONTAINER_BLOCK_SIZE - out.size());
-        out.insert(out.end(), data.begin(), data.begin() + std::ptrdiff_t(take));
+    Bytes out(CONTAINER_BLOCK_SIZE + data.size());
+    // The first block: the data repeated, by doubling what is already there.
+    std::size_t filled = std::min<std::size_t>(data.size(), CONTAINER_BLOCK_SIZE);
+    std::copy_n(data.begin(), filled, out.begin());
+    while (filled < CONTAINER_BLOCK_SIZE) {
+        std::size_t take = std::min<std::size_t>(filled, CONTAINER_BLOCK_SIZE - filled);
+        std::copy_n(out.begin(), take, out.begin() + std::ptrdiff_t(filled));
+        filled += take;
     }
-    out.insert(out.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), out.begin() + CONTAINER_BLOCK_SIZE);
     return out;
 }
 
