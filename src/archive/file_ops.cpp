@@ -12,6 +12,7 @@
 
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/posix_io.h"
 
 namespace {
 
@@ -21,41 +22,18 @@ Status Failed(const char* what, const std::string& path) {
     return Status::Fail(std::string(what) + " " + path + "（" + Reason() + "）");
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool Close() {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 class PosixFileOps final : public FileOps {
 public:
     Status ReadFile(const std::string& path, Bytes& out) override { return ReadWholeFile(path, out); }
 
     Status ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) override {
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0) return Failed("无法打开文件", path);
-        std::size_t done = 0;
-        while (done < out.size()) {
-            ssize_t n = ::pread(fd.get(), out.data() + done, out.size() - done, off_t(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return Failed("无法读取文件", path);
-            if (n == 0) return Status::Fail("文件 " + path + " 比索引记录的短");
-            done += std::size_t(n);
+        switch (ReadFullyAt(fd.get(), offset, out)) {
+            case TransferResult::kDone: return Status::Ok();
+            case TransferResult::kShort: return Status::Fail("文件 " + path + " 比索引记录的短");
+            default: return Failed("无法读取文件", path);
         }
-        return Status::Ok();
     }
 
     Status FileSize(const std::string& path, std::uint64_t& size) override {
@@ -101,16 +79,10 @@ public:
     }
 
     Status WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) override {
-        Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
         if (fd.get() < 0) return Failed("无法打开文件", path);
-        std::size_t done = 0;
-        while (done < data.size()) {
-            ssize_t n = ::pwrite(fd.get(), data.data() + done, data.size() - done, off_t(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Failed("无法写入文件", path);
-            done += std::size_t(n);
-        }
-        if (!fd.Close()) return Failed("无法写入文件", path);
+        if (WriteFullyAt(fd.get(), offset, data) != TransferResult::kDone || !fd.Close())
+            return Failed("无法写入文件", path);
         return Status::Ok();
     }
 
@@ -120,7 +92,7 @@ public:
     }
 
     Status SyncFile(const std::string& path) override {
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0 || ::fsync(fd.get()) != 0) return Failed("无法将文件写入磁盘", path);
         return Status::Ok();
     }
@@ -146,7 +118,7 @@ public:
     Status RemoveFolderTree(const std::string& path) override { return DeleteFolderTree(path); }
 
     Status SyncFolder(const std::string& folder) override {
-        Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0 || ::fsync(fd.get()) != 0) return Failed("无法将文件夹写入磁盘", folder);
         return Status::Ok();
     }
