@@ -50,36 +50,36 @@ Status CheckTexture(const BundleTexture& t) {
 
 }  // namespace
 
-Status BuildTextureBundle(const BundleSpec& spec, Bytes& out,
+Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
                           std::vector<std::uint64_t>* recordOffsets) {
-    const std::uint64_t n = spec.textures.size();
+    const std::uint64_t n = layout.textures.size();
     std::uint64_t total = TEXTURE_BUNDLE_HEADER_SIZE + 8 * n;
-    for (const BundleTexture& t : spec.textures) {
+    for (const BundleTexture& t : layout.textures) {
         TK_RETURN_IF_ERROR(CheckTexture(t));
         total = RoundUp(total, BUNDLE_RECORD_ALIGN);
         total += (t.bLongHeader ? TEXTURE_RECORD_LONG_HEADER : TEXTURE_RECORD_SHORT_HEADER) +
                  t.data.size();
     }
-    total += spec.trailer.size();
+    total += layout.trailer.size();
     if (total > std::numeric_limits<std::uint32_t>::max()) return Status::Fail(kMsgTooLarge);
 
     Bytes bundle;
     bundle.reserve(total);
     Append32(bundle, TEXTURE_BUNDLE_MAGIC);
-    Append32(bundle, spec.nWord4);
+    Append32(bundle, layout.nWord4);
     Append32(bundle, std::uint32_t(total));
-    Append32(bundle, spec.nWord12);
+    Append32(bundle, layout.nWord12);
     Append32(bundle, std::uint32_t(n));
-    Append32(bundle, spec.nWord20);
-    Append32(bundle, spec.nWord24);
-    for (const BundleTexture& t : spec.textures) Append32(bundle, t.nTableWord);
+    Append32(bundle, layout.nWord20);
+    Append32(bundle, layout.nWord24);
+    for (const BundleTexture& t : layout.textures) Append32(bundle, t.nTableWord);
     const std::size_t table = bundle.size();
     bundle.resize(table + 4 * n);
 
     std::vector<std::uint64_t> offsets;
     offsets.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const BundleTexture& t = spec.textures[i];
+        const BundleTexture& t = layout.textures[i];
         bundle.resize(RoundUp(bundle.size(), BUNDLE_RECORD_ALIGN), 0);
         const std::size_t at = bundle.size();
         offsets.push_back(at);
@@ -95,7 +95,7 @@ Status BuildTextureBundle(const BundleSpec& spec, Bytes& out,
         }
         bundle.insert(bundle.end(), t.data.begin(), t.data.end());
     }
-    bundle.insert(bundle.end(), spec.trailer.begin(), spec.trailer.end());
+    bundle.insert(bundle.end(), layout.trailer.begin(), layout.trailer.end());
 
     out = std::move(bundle);
     if (recordOffsets) *recordOffsets = std::move(offsets);

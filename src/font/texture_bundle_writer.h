@@ -32,7 +32,7 @@ struct BundleTexture {
     Bytes data;
 };
 
-struct BundleSpec {
+struct BundleLayout {
     // The header words a reader does not interpret (offsets 4, 12, 20, 24).
     std::uint32_t nWord4 = 0;
     std::uint32_t nWord12 = 0;
@@ -54,5 +54,5 @@ constexpr std::uint32_t BUNDLE_RECORD_ALIGN = 16;
 // count above 15, data of another length than the record declares, a short
 // header whose first data word would read as the long-header mark, and a
 // bundle longer than its 32-bit size field can tell.
-Status BuildTextureBundle(const BundleSpec& spec, Bytes& out,
+Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
                           std::vector<std::uint64_t>* recordOffsets = nullptr);

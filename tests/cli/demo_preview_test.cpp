@@ -284,17 +284,17 @@ Bytes BlueDxt5() {
 // Piece A: the 4 x 2 RGBA32 texture and an 8 x 4 DXT5 one, with other
 // bytes around the bundle; piece B: a 2 x 2 RGBA32 texture.
 Bytes SmallPiece(bool second) {
-    BundleSpec spec;
+    BundleLayout layout;
     if (!second) {
-        spec.textures.push_back(SmallTexture(0, 4, 2, SmallRgbaPixels()));
-        spec.textures.push_back(SmallTexture(8, 8, 4, BlueDxt5()));
+        layout.textures.push_back(SmallTexture(0, 4, 2, SmallRgbaPixels()));
+        layout.textures.push_back(SmallTexture(8, 8, 4, BlueDxt5()));
     } else {
         Bytes pixels = SmallRgbaPixels();
         pixels.resize(16);
-        spec.textures.push_back(SmallTexture(1, 2, 2, pixels));
+        layout.textures.push_back(SmallTexture(1, 2, 2, pixels));
     }
     Bytes bundle;
-    EXPECT_TRUE(BuildTextureBundle(spec, bundle).ok());
+    EXPECT_TRUE(BuildTextureBundle(layout, bundle).ok());
     Bytes piece(8, 0x33);
     piece.insert(piece.end(), bundle.begin(), bundle.end());
     piece.insert(piece.end(), 8, 0x33);

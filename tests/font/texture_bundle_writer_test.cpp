@@ -38,19 +38,19 @@ BundleTexture Texture(std::uint8_t formatCode, std::uint8_t widthLog2, std::uint
 }
 
 // One texture of every kind, levels and both header lengths among them.
-BundleSpec MixedSpec() {
-    BundleSpec spec;
-    spec.nWord4 = 0x01020304;
-    spec.nWord12 = 0x05060708;
-    spec.nWord20 = 0x090A0B0C;
-    spec.nWord24 = 0x0D0E0F10;
-    spec.textures.push_back(Texture(8, 6, 4, 1, false, 1));     // DXT5 64 x 16
-    spec.textures.push_back(Texture(0x59, 5, 3, 2, true, 2));   // DXT1 32 x 8, two levels
-    spec.textures.push_back(Texture(7, 4, 4, 1, false, 3));     // DXT3 16 x 16
-    spec.textures.push_back(Texture(0, 2, 1, 1, true, 4));      // RGBA32 4 x 2
-    spec.textures.push_back(Texture(0x23, 3, 2, 0, false, 5));  // DXT5, level count 0
-    spec.trailer = Bytes{0x77, 0x77, 0x77};
-    return spec;
+BundleLayout MixedLayout() {
+    BundleLayout layout;
+    layout.nWord4 = 0x01020304;
+    layout.nWord12 = 0x05060708;
+    layout.nWord20 = 0x090A0B0C;
+    layout.nWord24 = 0x0D0E0F10;
+    layout.textures.push_back(Texture(8, 6, 4, 1, false, 1));     // DXT5 64 x 16
+    layout.textures.push_back(Texture(0x59, 5, 3, 2, true, 2));   // DXT1 32 x 8, two levels
+    layout.textures.push_back(Texture(7, 4, 4, 1, false, 3));     // DXT3 16 x 16
+    layout.textures.push_back(Texture(0, 2, 1, 1, true, 4));      // RGBA32 4 x 2
+    layout.textures.push_back(Texture(0x23, 3, 2, 0, false, 5));  // DXT5, level count 0
+    layout.trailer = Bytes{0x77, 0x77, 0x77};
+    return layout;
 }
 
 class BundleWriterByteOrders : public ::testing::TestWithParam<bool> {
@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(BundleWriter, BundleWriterByteOrders, ::testing::Values
                          [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
 
 TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
-    const BundleSpec spec = MixedSpec();
+    const BundleLayout layout = MixedLayout();
     Bytes bundle;
     std::vector<std::uint64_t> offsets;
-    Status built = BuildTextureBundle(spec, bundle, &offsets);
+    Status built = BuildTextureBundle(layout, bundle, &offsets);
     ASSERT_TRUE(built.ok()) << built.message();
-    ASSERT_EQ(offsets.size(), spec.textures.size());
+    ASSERT_EQ(offsets.size(), layout.textures.size());
 
     // Other bytes of the font file before and after the bundle.
     const std::uint64_t start = 24;
@@ -79,19 +79,19 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
     TextureBundle read;
     ASSERT_TRUE(ReadTextureBundle(piece.m_pData, start, read).ok());
     EXPECT_EQ(read.nSize, bundle.size());
-    EXPECT_EQ(read.nTextureCount, spec.textures.size());
+    EXPECT_EQ(read.nTextureCount, layout.textures.size());
     const std::uint8_t* b = piece.m_pData.data() + start;
-    EXPECT_EQ(ReadArchive32(b + 4), spec.nWord4);
-    EXPECT_EQ(ReadArchive32(b + 12), spec.nWord12);
-    EXPECT_EQ(ReadArchive32(b + 20), spec.nWord20);
-    EXPECT_EQ(ReadArchive32(b + 24), spec.nWord24);
+    EXPECT_EQ(ReadArchive32(b + 4), layout.nWord4);
+    EXPECT_EQ(ReadArchive32(b + 12), layout.nWord12);
+    EXPECT_EQ(ReadArchive32(b + 20), layout.nWord20);
+    EXPECT_EQ(ReadArchive32(b + 24), layout.nWord24);
 
     Status listed = ListPieceTextures(piece);
     ASSERT_TRUE(listed.ok()) << listed.message();
-    ASSERT_EQ(piece.m_nTextureCount, spec.textures.size());
-    for (std::size_t i = 0; i < spec.textures.size(); ++i) {
+    ASSERT_EQ(piece.m_nTextureCount, layout.textures.size());
+    for (std::size_t i = 0; i < layout.textures.size(); ++i) {
         SCOPED_TRACE(i);
-        const BundleTexture& t = spec.textures[i];
+        const BundleTexture& t = layout.textures[i];
         EXPECT_EQ(piece.m_anTextureOffsets[i], start + offsets[i]);
         EXPECT_EQ(ReadArchive32(b + 28 + 4 * i), t.nTableWord);
         TextureRecord record;
@@ -114,9 +114,9 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
 }
 
 TEST_P(BundleWriterByteOrders, TwoBundlesInAPieceNumberOnFromOneToFive) {
-    BundleSpec first;
+    BundleLayout first;
     for (std::uint32_t i = 0; i < 3; ++i) first.textures.push_back(Texture(0x59, 3, 2, 1, i == 1, i));
-    BundleSpec second;
+    BundleLayout second;
     for (std::uint32_t i = 0; i < 2; ++i) second.textures.push_back(Texture(8, 2, 3, 1, false, 10 + i));
     Bytes a, b;
     ASSERT_TRUE(BuildTextureBundle(first, a).ok());
@@ -136,12 +136,12 @@ TEST_P(BundleWriterByteOrders, TwoBundlesInAPieceNumberOnFromOneToFive) {
 }
 
 TEST_P(BundleWriterByteOrders, DimensionByteOfAGlyphSheetTexture) {
-    BundleSpec spec;
-    spec.textures.push_back(Texture(8, 11, 8, 1, false, 1));
-    spec.textures[0].nLowNibble = 0x5;
+    BundleLayout layout;
+    layout.textures.push_back(Texture(8, 11, 8, 1, false, 1));
+    layout.textures[0].nLowNibble = 0x5;
     Bytes bundle;
     std::vector<std::uint64_t> offsets;
-    ASSERT_TRUE(BuildTextureBundle(spec, bundle, &offsets).ok());
+    ASSERT_TRUE(BuildTextureBundle(layout, bundle, &offsets).ok());
     EXPECT_EQ(bundle[offsets[0] + 2], GetParam() ? 0xB8 : 0x8B);
     // Byte 0 reads as level count 1, low nibble 5.
     EXPECT_EQ(bundle[offsets[0]], GetParam() ? 0x51 : 0x15);
@@ -165,10 +165,10 @@ TEST_P(BundleWriterByteOrders, RefusesTexturesItCannotWriteAndLeavesTheOutputAlo
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BundleSpec spec = MixedSpec();
-        c.change(spec.textures[0]);
+        BundleLayout layout = MixedLayout();
+        c.change(layout.textures[0]);
         Bytes out = {1, 2, 3};
-        Status built = BuildTextureBundle(spec, out);
+        Status built = BuildTextureBundle(layout, out);
         EXPECT_FALSE(built.ok());
         EXPECT_FALSE(built.message().empty());
         EXPECT_EQ(out, (Bytes{1, 2, 3}));
@@ -176,11 +176,11 @@ TEST_P(BundleWriterByteOrders, RefusesTexturesItCannotWriteAndLeavesTheOutputAlo
 }
 
 TEST_P(BundleWriterByteOrders, DataStartingWithTheMarkIsWrittenWithALongHeader) {
-    BundleSpec spec;
-    spec.textures.push_back(Texture(8, 3, 3, 1, true, 1));
-    WriteArchive32(spec.textures[0].data.data(), 12);
+    BundleLayout layout;
+    layout.textures.push_back(Texture(8, 3, 3, 1, true, 1));
+    WriteArchive32(layout.textures[0].data.data(), 12);
     PieceTextures piece;
-    ASSERT_TRUE(BuildTextureBundle(spec, piece.m_pData).ok());
+    ASSERT_TRUE(BuildTextureBundle(layout, piece.m_pData).ok());
     ASSERT_TRUE(ListPieceTextures(piece).ok());
     TextureRecord record;
     ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[0], record).ok());

@@ -116,22 +116,22 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
                                                  kCellSize, kSheetWidth, scratch.path(), coverage)
                            .WithContext("画示例字库"));
 
-    BundleSpec spec;
-    spec.nWord4 = 0x00000101;
-    spec.nWord12 = 0x00000001;
-    spec.nWord20 = kSheetWidth;
-    spec.nWord24 = kSheetHeight;
+    BundleLayout layout;
+    layout.nWord4 = 0x00000101;
+    layout.nWord12 = 0x00000001;
+    layout.nWord20 = kSheetWidth;
+    layout.nWord24 = kSheetHeight;
     Bytes pixels;
     for (std::uint32_t n = 1; n <= coverage.nSheets; ++n) {
         TK_RETURN_IF_ERROR(ReadSheetPixels(scratch.path(), n, pixels));
         Bytes dxt;
         TK_RETURN_IF_ERROR(
             ConvertSheetToDxt(dxt, pixels.data(), kSheetWidth, kSheetHeight, 0, kDxt5, threads));
-        spec.textures.push_back(DemoTexture(n - 1, std::move(dxt)));
+        layout.textures.push_back(DemoTexture(n - 1, std::move(dxt)));
     }
-    spec.trailer.assign(16, 0);
+    layout.trailer.assign(16, 0);
     Bytes bundle;
-    TK_RETURN_IF_ERROR(BuildTextureBundle(spec, bundle));
+    TK_RETURN_IF_ERROR(BuildTextureBundle(layout, bundle));
 
     // Metrics after the bundle, on a 4-byte boundary like everything else.
     Bytes metrics;
