@@ -1,30 +1,43 @@
 # Two commands take a fresh Debian 12 machine to a running tool and to passing tests:
 #   make run    installs what is missing, builds, and runs the tool on the sample game
 #   make test   installs what is missing, builds, and runs every test
+# `make build` only checks the packages and says what is missing; `make deps` installs them.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTYPEKILN_WERROR=ON
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps check-deps build run test test-asan check-format format bench package clean
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+check-deps:
+	@scripts/install-deps --check
+
+build: check-deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: deps
+	@$(MAKE) --no-print-directory build
 	@scripts/run-demo $(BUILD)
 
-test: build
+test: deps check-format
+	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTYPEKILN_SANITIZE=ON -DTYPEKILN_GUI=OFF >/dev/null
+test-asan: check-deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTYPEKILN_WERROR=ON -DTYPEKILN_SANITIZE=ON -DTYPEKILN_GUI=OFF >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
-	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -E 'Benchmark|Slow'
+	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+check-format:
+	@scripts/check-format
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@
 namespace {
 
 constexpr std::size_t kInputBytes = 16u << 20;
-constexpr std::size_t kBlockBytes = 16;         // one DXT5 block
-constexpr std::size_t kSheetBlocksWide = 512;   // 2048 pixels
-constexpr std::size_t kCellBlocks = 8;          // a 32 x 32 glyph cell
+constexpr std::size_t kBlockBytes = 16;        // one DXT5 block
+constexpr std::size_t kSheetBlocksWide = 512;  // 2048 pixels
+constexpr std::size_t kCellBlocks = 8;         // a 32 x 32 glyph cell
 
 // One DXT5 block of a white glyph: alpha endpoints 255 and 0, 48 bits of
 // alpha indices, then white colour endpoints with zero indices.
@@ -61,13 +62,15 @@ const Bytes& GlyphSheetTextures() {
 const Bytes& PackedGlyphSheetTextures() {
     static const Bytes packed = [] {
         Bytes out;
-        PackContainer(GlyphSheetTextures(), out);
+        if (!PackContainer(GlyphSheetTextures(), out).ok()) std::abort();
         return out;
     }();
     return packed;
 }
 
-unsigned ThreadsOf(const benchmark::State& state) { return unsigned(state.range(0)); }
+unsigned ThreadsOf(const benchmark::State& state) {
+    return unsigned(state.range(0));
+}
 
 void BM_Pack(benchmark::State& state) {
     const Bytes& input = GlyphSheetTextures();
@@ -107,7 +110,7 @@ BENCHMARK(BM_Unpack)->Apply(ThreadArguments);
 // Prints as usual and remembers each run's throughput, so that the all-threads
 // runs can be stated as a multiple of the one-thread baseline of the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -140,7 +143,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, std::map<std::string, double>> m_rates;
 };
 

@@ -10,10 +10,11 @@
 // fits on an image with varied colour, the case where they differ.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>  // stb_dxt uses memcpy without including it
 #define STB_DXT_IMPLEMENTATION
-#include <stb/stb_dxt.h>
 #include <squish.h>
+#include <stb/stb_dxt.h>
 
 #include <chrono>
 #include <map>
@@ -35,16 +36,19 @@ const std::vector<Bytes>& Sheets() {
     static const std::vector<Bytes> sheets = [] {
         GlyphSheetRenderer renderer;
         std::vector<Bytes> out;
-        for (int i = 0; i < kSheets; ++i) out.push_back(renderer.Render(U'\u4E00' + 512 * i, kWidth, kHeight));
+        for (int i = 0; i < kSheets; ++i)
+            out.push_back(renderer.Render(U'\u4E00' + 512 * i, kWidth, kHeight));
         return out;
     }();
     return sheets;
 }
 
 // The 16 pixels of a block in RGBA order, as stb_dxt and libsquish take them.
-void GatherRgba(const Bytes& bgra, std::uint32_t width, std::uint32_t bx, std::uint32_t by, std::uint8_t out[64]) {
+void GatherRgba(const Bytes& bgra, std::uint32_t width, std::uint32_t bx, std::uint32_t by,
+                std::uint8_t out[64]) {
     for (int i = 0; i < 16; ++i) {
-        const std::uint8_t* p = bgra.data() + ((std::size_t(by) * 4 + i / 4) * width + bx * 4 + i % 4) * 4;
+        const std::uint8_t* p =
+            bgra.data() + ((std::size_t(by) * 4 + i / 4) * width + bx * 4 + i % 4) * 4;
         out[4 * i] = p[2];
         out[4 * i + 1] = p[1];
         out[4 * i + 2] = p[0];
@@ -54,8 +58,8 @@ void GatherRgba(const Bytes& bgra, std::uint32_t width, std::uint32_t bx, std::u
 
 // A whole image with stb_dxt (DXT5 when alpha, else DXT1), rows of blocks
 // spread over threads as our encoder does.
-void StbEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, bool alpha, Bytes& dest,
-               unsigned threads) {
+void StbEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, bool alpha,
+               Bytes& dest, unsigned threads) {
     const std::size_t blockBytes = alpha ? 16 : 8;
     dest.resize(std::size_t(width / 4) * (height / 4) * blockBytes);
     ParallelFor(
@@ -64,15 +68,16 @@ void StbEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, boo
             std::uint8_t rgba[64];
             for (std::uint32_t bx = 0; bx < width / 4; ++bx) {
                 GatherRgba(bgra, width, bx, std::uint32_t(by), rgba);
-                stb_compress_dxt_block(dest.data() + (by * (width / 4) + bx) * blockBytes, rgba, alpha ? 1 : 0,
-                                       STB_DXT_NORMAL);
+                stb_compress_dxt_block(dest.data() + (by * (width / 4) + bx) * blockBytes, rgba,
+                                       alpha ? 1 : 0, STB_DXT_NORMAL);
             }
         },
         threads);
 }
 
 // Same for libsquish on its own (cluster fit, the defaults).
-void SquishEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, int variant, Bytes& dest) {
+void SquishEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, int variant,
+                  Bytes& dest) {
     const int flags = variant == 1 ? squish::kDxt1 : variant == 3 ? squish::kDxt3 : squish::kDxt5;
     const std::size_t blockBytes = variant == 1 ? 8 : 16;
     dest.resize(std::size_t(width / 4) * (height / 4) * blockBytes);
@@ -80,7 +85,8 @@ void SquishEncode(const Bytes& bgra, std::uint32_t width, std::uint32_t height, 
     for (std::uint32_t by = 0; by < height / 4; ++by) {
         for (std::uint32_t bx = 0; bx < width / 4; ++bx) {
             GatherRgba(bgra, width, bx, by, rgba);
-            squish::Compress(rgba, dest.data() + (std::size_t(by) * (width / 4) + bx) * blockBytes, flags);
+            squish::Compress(rgba, dest.data() + (std::size_t(by) * (width / 4) + bx) * blockBytes,
+                             flags);
         }
     }
 }
@@ -133,7 +139,8 @@ void BM_Ours(benchmark::State& state) {
         ClearEndpointMemo();
         auto start = std::chrono::steady_clock::now();
         for (const Bytes& sheet : Sheets()) {
-            Status status = ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant, threads);
+            Status status =
+                ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant, threads);
             if (!status.ok()) state.SkipWithError(status.message().c_str());
         }
         best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
@@ -143,8 +150,13 @@ void BM_Ours(benchmark::State& state) {
     state.counters["vs_stb"] = best / baseline;
 }
 BENCHMARK(BM_Ours)
-    ->Args({5, 1})->Args({5, 0})->Args({3, 1})->Args({1, 1})
-    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({5, 1})
+    ->Args({5, 0})
+    ->Args({3, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 double AlphaPsnrOf(const Bytes& sheet, const Bytes& blocks, int variant) {
     return AlphaPsnr(sheet, DecodeDxtLevel(blocks.data(), kWidth, kHeight, variant));
@@ -158,10 +170,12 @@ double OptimumDxt5AlphaPsnr(const Bytes& sheet) {
     for (std::uint32_t by = 0; by < kHeight / 4; ++by) {
         for (std::uint32_t bx = 0; bx < kWidth / 4; ++bx) {
             std::array<std::uint8_t, 16> alpha;
-            for (int i = 0; i < 16; ++i) alpha[i] = sheet[((by * 4 + i / 4) * kWidth + bx * 4 + i % 4) * 4 + 3];
+            for (int i = 0; i < 16; ++i)
+                alpha[i] = sheet[((by * 4 + i / 4) * kWidth + bx * 4 + i % 4) * 4 + 3];
             std::sort(alpha.begin(), alpha.end());
             auto found = cache.find(alpha);
-            if (found == cache.end()) found = cache.emplace(alpha, ExhaustiveDxt5AlphaError(alpha.data())).first;
+            if (found == cache.end())
+                found = cache.emplace(alpha, ExhaustiveDxt5AlphaError(alpha.data())).first;
             sum += found->second;
         }
     }
@@ -174,7 +188,8 @@ void BM_AlphaQuality(benchmark::State& state) {
     for (auto _ : state) {
         for (int variant : {5, 3, 1}) {
             const std::string suffix = "_dxt" + std::to_string(variant);
-            ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant);
+            if (!ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant).ok())
+                std::abort();
             state.counters["ours" + suffix] = AlphaPsnrOf(sheet, dest, variant);
             SquishEncode(sheet, kWidth, kHeight, variant, dest);
             state.counters["squish" + suffix] = AlphaPsnrOf(sheet, dest, variant);
@@ -185,7 +200,8 @@ void BM_AlphaQuality(benchmark::State& state) {
         StbEncode(sheet, kWidth, kHeight, false, dest, 1);
         state.counters["stb_dxt1"] = AlphaPsnrOf(sheet, dest, 1);
         state.counters["optimum_dxt5"] = OptimumDxt5AlphaPsnr(sheet);
-        state.counters["ours_below_optimum_dxt5"] = state.counters["optimum_dxt5"] - state.counters["ours_dxt5"];
+        state.counters["ours_below_optimum_dxt5"] =
+            state.counters["optimum_dxt5"] - state.counters["ours_dxt5"];
     }
 }
 BENCHMARK(BM_AlphaQuality)->Iterations(1)->Unit(benchmark::kMillisecond);

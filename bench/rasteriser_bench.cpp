@@ -7,15 +7,15 @@
 // the calling thread) also gets "cpu_vs_plain": the same ratio from the
 // thread's own processor time, sheet files written included.
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -45,7 +45,7 @@ struct BestTimes {
 std::vector<char16_t> TraditionalList() {
     std::vector<char16_t> units;
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    if (list) ReadCharacterList(*list, units);
+    if (!list || !ReadCharacterList(*list, units).ok()) std::abort();
     return units;
 }
 
@@ -112,7 +112,8 @@ void BM_PlainFreeTypeLoop(benchmark::State& state) {
 
 void BM_RenderGlyphSheets(benchmark::State& state) {
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    std::string pattern = (std::filesystem::temp_directory_path() / "typekiln-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "typekiln-bench-XXXXXX").string();
     if (!list || ::mkdtemp(pattern.data()) == nullptr) {
         state.SkipWithError("no list or no temporary folder");
         return;

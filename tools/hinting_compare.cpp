@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> scaled(std::size_t(width) * scale * height * scale);
     for (int y = 0; y < height * scale; ++y)
         for (int x = 0; x < width * scale; ++x)
-            scaled[std::size_t(y) * width * scale + x] = image[std::size_t(y / scale) * width + x / scale];
-    return stbi_write_png(argv[1], width * scale, height * scale, 1, scaled.data(), width * scale) ? 0 : 1;
+            scaled[std::size_t(y) * width * scale + x] =
+                image[std::size_t(y / scale) * width + x / scale];
+    return stbi_write_png(argv[1], width * scale, height * scale, 1, scaled.data(), width * scale)
+               ? 0
+               : 1;
 }

@@ -29,7 +29,7 @@ constexpr std::uint64_t kAlignment = 16;
 
 struct Placement {
     std::uint32_t nEntry = 0;
-    Bytes replacement;         // a replacement's bytes, read while planning
+    Bytes replacement;          // a replacement's bytes, read while planning
     std::string strStagedCopy;  // or the staged copy of an entry moved out of the way
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
@@ -49,7 +49,9 @@ std::uint64_t InsertionPoint(const ArchiveEntry& last) {
     return (end & ~(kAlignment - 1)) + kAlignment;
 }
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "%.8d.bin" names (the extension in any case) of entries below `count`.
 bool ParseReplacementName(const std::string& name, std::uint32_t count, std::uint32_t& entry) {
@@ -65,7 +67,7 @@ bool ParseReplacementName(const std::string& name, std::uint32_t count, std::uin
 }
 
 class ArchiveRewrite {
-public:
+  public:
     ArchiveRewrite(CGameArchive& archive, const std::string& folder, FileOps& ops)
         : m_archive(archive),
           m_strFolder(WithTrailingSlash(folder)),
@@ -85,23 +87,24 @@ public:
         if (!journaled.ok()) return Abandon(journaled);
 
         Status written = WritePackages();
-        if (written.ok()) written = ReplaceIndexAtomically(m_archive.m_strIndexPath, m_image, m_ops);
+        if (written.ok())
+            written = ReplaceIndexAtomically(m_archive.m_strIndexPath, m_image, m_ops);
         if (written.ok()) written = m_ops.Remove(m_strJournal);
         if (written.ok()) written = m_ops.SyncFolder(m_strGameFolder);
         if (!written.ok()) return RollBack(written);
 
-        m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
+        (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
         return m_archive.LoadIndexImage(m_archive.m_strIndexPath, m_image);
     }
 
-private:
+  private:
     Status ReadIndex() {
         if (m_archive.ReadEntryCount() != m_archive.m_nEntryCount)
             return Status::Fail("索引的分包数超出上限，无法写入存档");
         TK_RETURN_IF_ERROR(m_ops.ReadFile(m_archive.m_strIndexPath, m_image));
         if (IndexRecordCount(m_image.size()) != m_archive.m_nEntryCount)
             return Status::Fail("索引文件在读取后被改动过，请重新运行");
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status FindReplacements() {
@@ -109,11 +112,12 @@ private:
         TK_RETURN_IF_ERROR(m_ops.ListFolder(m_strFolder, items));
         for (const FolderItem& item : items) {
             std::uint32_t entry = 0;
-            if (!item.bRegularFile || !ParseReplacementName(item.strName, m_archive.m_nEntryCount, entry))
+            if (!item.bRegularFile ||
+                !ParseReplacementName(item.strName, m_archive.m_nEntryCount, entry))
                 continue;
             m_replacementFiles[entry] = m_strFolder + item.strName;
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status PlanPackages() {
@@ -126,7 +130,8 @@ private:
             plan.nPackage = p;
             plan.strPath = m_archive.GetPackagePath(p);
             Status size = m_ops.FileSize(plan.strPath, plan.nOriginalLength);
-            if (!size.ok()) return Status::Fail("数据文件逻辑错误，无法找到文件！（" + plan.strPath + "）");
+            if (!size.ok())
+                return Status::Fail("数据文件逻辑错误，无法找到文件！（" + plan.strPath + "）");
             plan.nInsertion = InsertionPoint(entries.back());
             std::uint64_t cursor = plan.nInsertion;
             for (std::uint32_t n = first; n < first + entries.size(); ++n) {
@@ -139,11 +144,13 @@ private:
                     if (placement.replacement.size() > 0xFFFFFFFFu)
                         return Status::Fail("替换文件过大：" + replacement->second);
                     placement.nLength = placement.replacement.size();
-                } else if (e.m_nOffset >= plan.nInsertion || e.m_nOffset + e.m_nStoredSize > plan.nInsertion) {
+                } else if (e.m_nOffset >= plan.nInsertion ||
+                           e.m_nOffset + e.m_nStoredSize > plan.nInsertion) {
                     // In the way of what is written from the insertion point on: move it along.
                     if (!RangeInside(e.m_nOffset, e.m_nStoredSize, plan.nOriginalLength) ||
                         e.m_nStoredSize > 0xFFFFFFFFu)
-                        return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" + plan.strPath + "）");
+                        return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" +
+                                            plan.strPath + "）");
                     placement.strStagedCopy = EntryBinPath(m_strStaging, n);
                     placement.nLength = e.m_nStoredSize;
                     m_nStagedBytes += e.m_nStoredSize;
@@ -161,14 +168,16 @@ private:
             m_plans.push_back(std::move(plan));
             first += std::uint32_t(entries.size());
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status CheckFreeSpace() {
         std::uint64_t need = 2 * m_image.size() + m_nStagedBytes + 4096;
         for (const PackagePlan& plan : m_plans) {
-            if (plan.nOriginalLength > plan.nInsertion) need += plan.nOriginalLength - plan.nInsertion;
-            if (plan.nFinalLength > plan.nOriginalLength) need += plan.nFinalLength - plan.nOriginalLength;
+            if (plan.nOriginalLength > plan.nInsertion)
+                need += plan.nOriginalLength - plan.nInsertion;
+            if (plan.nFinalLength > plan.nOriginalLength)
+                need += plan.nFinalLength - plan.nOriginalLength;
         }
         std::uint64_t free = 0;
         TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
@@ -176,24 +185,25 @@ private:
             return Status::Fail("磁盘空间不足：写入存档需要" + std::to_string(need / 1048576 + 1) +
                                 " MB，只剩" + std::to_string(free / 1048576) + " MB");
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status StageDisplacedEntries() {
         // Whatever an earlier, interrupted run left there is not ours to place.
         TK_RETURN_IF_ERROR(m_ops.RemoveFolderTree(m_strStaging));
-        if (m_nStagedBytes == 0 && !HasStagedEntries()) return Status::Ok();
+        if (m_nStagedBytes == 0 && !HasStagedEntries()) return Status::Success();
         TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
         const auto& all = m_archive.m_aEntries[ALL_ENTRIES_SLOT];
         for (const PackagePlan& plan : m_plans) {
             for (const Placement& placement : plan.placements) {
                 if (placement.strStagedCopy.empty()) continue;
                 Bytes bytes(placement.nLength);
-                TK_RETURN_IF_ERROR(m_ops.ReadAt(plan.strPath, all[placement.nEntry].m_nOffset, bytes));
+                TK_RETURN_IF_ERROR(
+                    m_ops.ReadAt(plan.strPath, all[placement.nEntry].m_nOffset, bytes));
                 TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strStagedCopy, bytes));
             }
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     bool HasStagedEntries() const {
@@ -228,7 +238,7 @@ private:
             TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
             TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status Place(const PackagePlan& plan, Placement& placement) {
@@ -244,7 +254,7 @@ private:
         WriteArchive64(record + 0, placement.nOffset);
         WriteArchive64(record + 8, size);
         WriteArchive64(record + 16, bytes.size());
-        if (bytes.empty()) return Status::Ok();
+        if (bytes.empty()) return Status::Success();
         bytes.resize(RoundUp(bytes.size(), kAlignment), 0);
         return m_ops.WriteAt(plan.strPath, placement.nOffset, bytes);
     }
@@ -252,10 +262,10 @@ private:
     // Before the journal is on disk nothing of the archive has changed.
     Status Abandon(const Status& failure) {
         if (m_bJournalStarted) {
-            m_ops.Remove(m_strJournal);
-            m_ops.SyncFolder(m_strGameFolder);
+            (void)m_ops.Remove(m_strJournal);
+            (void)m_ops.SyncFolder(m_strGameFolder);
         }
-        m_ops.RemoveFolderTree(m_strStaging);
+        (void)m_ops.RemoveFolderTree(m_strStaging);
         return failure.WithContext("写入游戏存档失败，存档未改动");
     }
 
@@ -264,10 +274,11 @@ private:
         if (undone.ok()) undone = m_ops.Remove(m_strJournal);
         if (undone.ok()) undone = m_ops.SyncFolder(m_strGameFolder);
         if (!undone.ok()) {
-            return Status::Fail("写入游戏存档失败（" + failure.message() + "），恢复原状也失败了（" +
-                                undone.message() + "）。请先不要启动游戏，再次运行本工具会自动恢复存档。");
+            return Status::Fail("写入游戏存档失败（" + failure.message() +
+                                "），恢复原状也失败了（" + undone.message() +
+                                "）。请先不要启动游戏，再次运行本工具会自动恢复存档。");
         }
-        m_ops.RemoveFolderTree(m_strStaging);
+        (void)m_ops.RemoveFolderTree(m_strStaging);
         return failure.WithContext("写入游戏存档失败，存档已恢复原状");
     }
 

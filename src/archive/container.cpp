@@ -91,7 +91,7 @@ Status ReadHeader(ByteSpan src, ContainerHeader& header) {
     if (header.nBlockCount > CONTAINER_MAX_BLOCKS) return Status::Fail(kMsgBadHeader);
     if (header.nUnpacked > std::uint64_t(src.size()) * kMaxInflateRatio)
         return Status::Fail(kMsgBadHeader);
-    return Status::Ok();
+    return Status::Success();
 }
 
 // Walks the block table as the format reads it, checking every block's range
@@ -125,7 +125,7 @@ Status PlanBlocks(ByteSpan src, const ContainerHeader& header, std::vector<Block
         out += block.nExpected;
         plan.push_back(block);
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 // Decodes one block into out[nOut, nOut + room). Returns the bytes produced,
@@ -159,7 +159,7 @@ Status DecodeSequentially(ByteSpan src, const ContainerHeader& header,
         pos += std::uint64_t(produced);
     }
     if (pos != header.nUnpacked) return Status::Fail(kMsgSizeMismatch);
-    return Status::Ok();
+    return Status::Success();
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ Status PackContainer(ByteSpan src, Bytes& out, unsigned threads) {
         std::copy(b.bytes.begin(), b.bytes.end(), out.begin() + std::ptrdiff_t(pos));
         pos += b.bCompressed ? RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN) : b.bytes.size();
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status UnpackContainer(ByteSpan src, Bytes& out, unsigned threads) {
@@ -225,7 +225,7 @@ Status UnpackContainer(ByteSpan src, Bytes& out, unsigned threads) {
                 if (produced != std::int64_t(b.nExpected)) allAsPlanned = false;
             },
             threads);
-        if (allAsPlanned) return Status::Ok();
+        if (allAsPlanned) return Status::Success();
     }
     // A block produced something else than planned: read it the exact way,
     // which also finds the precise failure.

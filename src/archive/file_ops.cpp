@@ -16,23 +16,31 @@
 
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() {
+    return std::strerror(errno);
+}
 
 Status Failed(const char* what, const std::string& path) {
     return Status::Fail(std::string(what) + " " + path + "（" + Reason() + "）");
 }
 
 class PosixFileOps final : public FileOps {
-public:
-    Status ReadFile(const std::string& path, Bytes& out) override { return ReadWholeFile(path, out); }
+  public:
+    Status ReadFile(const std::string& path, Bytes& out) override {
+        return ReadWholeFile(path, out);
+    }
 
-    Status ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) override {
+    Status ReadAt(const std::string& path, std::uint64_t offset,
+                  std::span<std::uint8_t> out) override {
         UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0) return Failed("无法打开文件", path);
         switch (ReadFullyAt(fd.get(), offset, out)) {
-            case TransferResult::kDone: return Status::Ok();
-            case TransferResult::kShort: return Status::Fail("文件 " + path + " 比索引记录的短");
-            default: return Failed("无法读取文件", path);
+            case TransferResult::kDone:
+                return Status::Success();
+            case TransferResult::kShort:
+                return Status::Fail("文件 " + path + " 比索引记录的短");
+            default:
+                return Failed("无法读取文件", path);
         }
     }
 
@@ -41,7 +49,7 @@ public:
         if (::stat(path.c_str(), &st) != 0) return Failed("找不到文件", path);
         if (!S_ISREG(st.st_mode)) return Status::Fail(path + " 不是普通文件");
         size = std::uint64_t(st.st_size);
-        return Status::Ok();
+        return Status::Success();
     }
 
     bool Exists(const std::string& path) override {
@@ -64,14 +72,14 @@ public:
             item.bFolder = std::filesystem::is_directory(status);
             items.push_back(std::move(item));
         }
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status FreeSpace(const std::string& folder, std::uint64_t& bytes) override {
         struct statvfs st {};
         if (::statvfs(folder.c_str(), &st) != 0) return Failed("无法查询磁盘空间", folder);
         bytes = std::uint64_t(st.f_bavail) * st.f_frsize;
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status WriteFile(const std::string& path, ByteSpan data) override {
@@ -83,36 +91,37 @@ public:
         if (fd.get() < 0) return Failed("无法打开文件", path);
         if (WriteFullyAt(fd.get(), offset, data) != TransferResult::kDone || !fd.Close())
             return Failed("无法写入文件", path);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status Truncate(const std::string& path, std::uint64_t length) override {
         if (::truncate(path.c_str(), off_t(length)) != 0) return Failed("无法设置文件长度", path);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status SyncFile(const std::string& path) override {
         UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0 || ::fsync(fd.get()) != 0) return Failed("无法将文件写入磁盘", path);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status Rename(const std::string& from, const std::string& to) override {
         if (::rename(from.c_str(), to.c_str()) != 0) return Failed("无法重命名文件", from);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status Remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failed("无法删除文件", path);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status MakeFolder(const std::string& path) override {
-        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return Failed("无法创建文件夹", path);
+        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+            return Failed("无法创建文件夹", path);
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return Status::Fail(path + " 已存在，但不是文件夹");
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status RemoveFolderTree(const std::string& path) override { return DeleteFolderTree(path); }
@@ -120,7 +129,7 @@ public:
     Status SyncFolder(const std::string& folder) override {
         UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (fd.get() < 0 || ::fsync(fd.get()) != 0) return Failed("无法将文件夹写入磁盘", folder);
-        return Status::Ok();
+        return Status::Success();
     }
 };
 

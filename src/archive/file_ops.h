@@ -18,12 +18,13 @@ struct FolderItem {
 };
 
 class FileOps {
-public:
+  public:
     virtual ~FileOps() = default;
 
     // Reading; these never change anything on disk.
     virtual Status ReadFile(const std::string& path, Bytes& out) = 0;
-    virtual Status ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    virtual Status ReadAt(const std::string& path, std::uint64_t offset,
+                          std::span<std::uint8_t> out) = 0;
     // Fails unless `path` is a regular file.
     virtual Status FileSize(const std::string& path, std::uint64_t& size) = 0;
     virtual bool Exists(const std::string& path) = 0;
@@ -36,8 +37,8 @@ public:
     virtual Status Truncate(const std::string& path, std::uint64_t length) = 0;
     virtual Status SyncFile(const std::string& path) = 0;
     virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
-    virtual Status Remove(const std::string& path) = 0;  // a missing file is success
-    virtual Status MakeFolder(const std::string& path) = 0;  // an existing folder is success
+    virtual Status Remove(const std::string& path) = 0;            // a missing file is success
+    virtual Status MakeFolder(const std::string& path) = 0;        // an existing folder is success
     virtual Status RemoveFolderTree(const std::string& path) = 0;  // missing is success
     // Makes creations, renames and removals of names inside `folder` durable.
     virtual Status SyncFolder(const std::string& folder) = 0;

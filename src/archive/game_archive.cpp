@@ -120,7 +120,7 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
         return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
     out.resize(e.m_nStoredSize);
-    if (out.empty()) return Status::Ok();
+    if (out.empty()) return Status::Success();
     CMappedFile file;
     file.SetFile(package);
     file.m_nPosition = e.m_nOffset;
@@ -128,5 +128,5 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
         out.clear();
         return Status::Fail("无法读取数据文件 " + package);
     }
-    return Status::Ok();
+    return Status::Success();
 }

@@ -24,7 +24,8 @@ bool CMappedFile::Write(const void* src, std::uint32_t n) {
     UniqueFd fd(::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) return false;
     std::span<const std::uint8_t> data(static_cast<const std::uint8_t*>(src), n);
-    if (WriteFullyAt(fd.get(), m_nPosition, data) != TransferResult::kDone || !fd.Close()) return false;
+    if (WriteFullyAt(fd.get(), m_nPosition, data) != TransferResult::kDone || !fd.Close())
+        return false;
     m_nPosition += n;
     return true;
 }

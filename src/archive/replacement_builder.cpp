@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Entries below `count` whose "%.8d" number the name begins with. A name with
 // more leading digits can begin with several (00001050 and 000010501 both
@@ -33,7 +35,7 @@ Status ReadWorkingFile(FileOps& ops, const std::string& path, Bytes& out) {
     if (!isFile.ok()) return Status::Fail(path + " 不是可读的文件");
     TK_RETURN_IF_ERROR(ops.ReadFile(path, out));
     if (out.empty()) return Status::Fail(path + " 是空文件，无法打包");
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status PackWorkingFile(FileOps& ops, const std::string& path, Bytes& container) {
@@ -42,8 +44,8 @@ Status PackWorkingFile(FileOps& ops, const std::string& path, Bytes& container) 
     return PackContainer(data, container).WithContext(path);
 }
 
-Status RebuildPieces(FileOps& ops, std::uint32_t nEntry, ByteSpan present, const std::string& folder,
-                     const std::string& output) {
+Status RebuildPieces(FileOps& ops, std::uint32_t nEntry, ByteSpan present,
+                     const std::string& folder, const std::string& output) {
     std::int32_t count = std::int32_t(ReadArchive32(present.data()));
     std::uint64_t tableSize = 4 + 8 * std::uint64_t(count < 0 ? 0 : count);
     if (!RangeInside(0, tableSize, present.size()))
@@ -90,10 +92,10 @@ Status CGameArchive::CollectReplacements(const std::string& strFolder, FileOps& 
     for (std::uint32_t n : entries) {
         int p = PackageOfEntry(n);
         if (p < 0) continue;
-        TK_RETURN_IF_ERROR(RebuildEntryFile(n, GetPackagePath(p), all[n].m_nOffset, all[n].m_nStoredSize,
-                                            folder, ops));
+        TK_RETURN_IF_ERROR(RebuildEntryFile(n, GetPackagePath(p), all[n].m_nOffset,
+                                            all[n].m_nStoredSize, folder, ops));
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& strPackagePath,
@@ -105,7 +107,8 @@ Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& s
         return Status::Fail("数据文件逻辑错误，无法找到文件！（" + strPackagePath + "）");
     std::uint32_t stored = std::uint32_t(nStoredSize);
     if (!RangeInside(nOffset, stored, packageSize))
-        return Status::Fail("第" + std::to_string(nEntry) + "项超出数据文件范围（" + strPackagePath + "）");
+        return Status::Fail("第" + std::to_string(nEntry) + "项超出数据文件范围（" +
+                            strPackagePath + "）");
     Bytes present(stored);
     if (stored != 0) TK_RETURN_IF_ERROR(ops.ReadAt(strPackagePath, nOffset, present));
 
@@ -114,7 +117,7 @@ Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& s
     switch (ClassifyEntryData(present, size)) {
         case ENTRY_KIND_CONTAINER: {
             std::string data = EntryDataPath(folder, nEntry);
-            if (!ops.Exists(data)) return Status::Ok();
+            if (!ops.Exists(data)) return Status::Success();
             Bytes container;
             TK_RETURN_IF_ERROR(PackWorkingFile(ops, data, container));
             return ops.WriteFile(output, container);
@@ -122,6 +125,6 @@ Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& s
         case ENTRY_KIND_PIECES:
             return RebuildPieces(ops, nEntry, present, folder, output);
         default:
-            return Status::Ok();  // plain data: a .bin already in the folder serves as it is
+            return Status::Success();  // plain data: a .bin already in the folder serves as it is
     }
 }

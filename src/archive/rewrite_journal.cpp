@@ -33,7 +33,7 @@ void PutText(Bytes& out, const std::string& text) {
 
 // Reads journal fields with a cursor that never passes the end.
 class JournalReader {
-public:
+  public:
     explicit JournalReader(ByteSpan data) : m_data(data) {}
     bool Get32(std::uint32_t& v) {
         if (!RangeInside(m_pos, 4, m_data.size())) return false;
@@ -50,7 +50,8 @@ public:
     bool GetBytes(Bytes& out) {
         std::uint64_t n = 0;
         if (!Get64(n) || !RangeInside(m_pos, n, m_data.size())) return false;
-        out.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + n));
+        out.assign(m_data.begin() + std::ptrdiff_t(m_pos),
+                   m_data.begin() + std::ptrdiff_t(m_pos + n));
         m_pos += n;
         return true;
     }
@@ -62,7 +63,7 @@ public:
     }
     bool AtEnd() const { return m_pos == m_data.size(); }
 
-private:
+  private:
     ByteSpan m_data;
     std::uint64_t m_pos = 0;
 };
@@ -105,7 +106,8 @@ Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal) {
     // zlib's crc32 takes a 32-bit length; feed it in slices.
     uLong crc = crc32(0, nullptr, 0);
     for (std::size_t at = 0; at < payload.size(); at += 0x40000000)
-        crc = crc32(crc, payload.data() + at, uInt(std::min<std::size_t>(0x40000000, payload.size() - at)));
+        crc = crc32(crc, payload.data() + at,
+                    uInt(std::min<std::size_t>(0x40000000, payload.size() - at)));
     if (std::uint32_t(crc) != checksum) return Status::Fail(kMsgBadJournal);
 
     JournalReader in(payload);
@@ -123,7 +125,7 @@ Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal) {
         journal.packages.push_back(std::move(p));
     }
     if (!in.AtEnd()) return Status::Fail(kMsgBadJournal);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops) {
@@ -134,7 +136,8 @@ Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, File
     return ops.SyncFolder(FolderOf(indexPath));
 }
 
-Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal, FileOps& ops) {
+Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
+                           FileOps& ops) {
     for (const JournalPackage& p : journal.packages) {
         std::string path = gameFolder + p.strFile;
         if (!p.tail.empty()) TK_RETURN_IF_ERROR(ops.WriteAt(path, p.nTailOffset, p.tail));

@@ -39,7 +39,8 @@ Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal);
 // Puts packages and index back as the journal describes them and flushes
 // them. Running it again gives the same result, so a crash part-way through
 // is mended by the next run.
-Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal, FileOps& ops);
+Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
+                           FileOps& ops);
 
 // Writes `image` to `indexPath` so that a crash leaves either the old or the
 // new index: a temporary file, flushed, renamed over the index, folder flushed.

@@ -11,7 +11,8 @@ std::string RecoveryMessage(RecoveryOutcome outcome) {
     }
 }
 
-Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops, RecoveryOutcome& outcome) {
+Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops,
+                                 RecoveryOutcome& outcome) {
     outcome = RecoveryOutcome::kNothingToDo;
     std::string journalPath = gameFolder + JOURNAL_FILE_NAME;
     if (ops.Exists(journalPath)) {

@@ -17,7 +17,8 @@ enum class RecoveryOutcome {
 // rolled back and then deleted; an incomplete one is deleted. Leftovers of a
 // rewrite (the temporary index, the staging folder) are removed. Safe to run
 // again after a crash during recovery itself.
-Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops, RecoveryOutcome& outcome);
+Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops,
+                                 RecoveryOutcome& outcome);
 
 // What to tell the player about an outcome ("" for nothing).
 std::string RecoveryMessage(RecoveryOutcome outcome);

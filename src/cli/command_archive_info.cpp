@@ -7,12 +7,12 @@
 
 #include "archive/byte_order.h"
 #include "archive/container.h"
-#include "app/job/font_backup.h"
-#include "app/job/font_job.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
+#include "job/font_backup.h"
+#include "job/font_job.h"
 
 namespace {
 
@@ -103,13 +103,11 @@ int RunInspect(const InspectOptions& options) {
     return opened.ok() ? 0 : EXIT_FAILED;
 }
 
+}  // namespace
+
 CommandRun AddInspect(CLI::App& app) {
     auto options = std::make_shared<InspectOptions>();
     CLI::App* sub = app.add_subcommand("inspect", "显示存档的字节序、分包和字库项");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     return [options] { return RunInspect(*options); };
 }
-
-const CommandRegistration kRegistration("inspect", &AddInspect);
-
-}  // namespace

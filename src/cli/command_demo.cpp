@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/job/demo_game.h"
 #include "archive/container.h"
 #include "archive/game_archive.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
+#include "job/demo_game.h"
 
 namespace {
 
@@ -45,6 +45,8 @@ int RunDemo(const DemoOptions& options) {
     return 0;
 }
 
+}  // namespace
+
 CommandRun AddDemo(CLI::App& app) {
     auto options = std::make_shared<DemoOptions>();
     CLI::App* sub = app.add_subcommand("demo", "写一个示例游戏文件夹（不需要游戏就能试用）");
@@ -52,7 +54,3 @@ CommandRun AddDemo(CLI::App& app) {
     sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
     return [options] { return RunDemo(*options); };
 }
-
-const CommandRegistration kRegistration("demo", &AddDemo);
-
-}  // namespace

@@ -6,7 +6,7 @@
 #include "archive/container.h"
 #include "archive/game_archive.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
 #include "support/file_io.h"
 
 namespace {
@@ -36,7 +36,7 @@ Status WritePieces(ByteSpan data, const std::string& out) {
         TK_RETURN_IF_ERROR(WriteWholeFile(path, unpacked));
         std::printf("%s: %zu bytes\n", path.c_str(), unpacked.size());
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 int RunExtract(const ExtractOptions& options) {
@@ -73,6 +73,8 @@ int RunExtract(const ExtractOptions& options) {
     }
 }
 
+}  // namespace
+
 CommandRun AddExtract(CLI::App& app) {
     auto options = std::make_shared<ExtractOptions>();
     CLI::App* sub = app.add_subcommand("extract", "取出一项的存储数据（或解压后的数据）");
@@ -82,7 +84,3 @@ CommandRun AddExtract(CLI::App& app) {
     sub->add_flag("--unpack", options->bUnpack, "解压：单个容器写入 OUT，分块写入 OUT_k");
     return [options] { return RunExtract(*options); };
 }
-
-const CommandRegistration kRegistration("extract", &AddExtract);
-
-}  // namespace

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
 #include "font/face_lookup.h"
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
@@ -51,6 +51,8 @@ int RunFonts(const FontsOptions& options) {
     return 0;
 }
 
+}  // namespace
+
 CommandRun AddFonts(CLI::App& app) {
     auto options = std::make_shared<FontsOptions>();
     CLI::App* sub = app.add_subcommand("fonts", "列出已安装的可缩放字体和各自缺少的字数");
@@ -58,7 +60,3 @@ CommandRun AddFonts(CLI::App& app) {
         ->check(CLI::IsMember({"traditional", "simplified"}));
     return [options] { return RunFonts(*options); };
 }
-
-const CommandRegistration kRegistration("fonts", &AddFonts);
-
-}  // namespace

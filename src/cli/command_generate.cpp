@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/job/font_job.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
 #include "cli/face_options.h"
 #include "cli/terminal_front_end.h"
+#include "job/font_job.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void PrintTimings(const JobReport& report) {
         std::fprintf(stderr, "  %-12s %8.1f ms\n", JobStepName(step),
                      std::chrono::duration<double, std::milli>(time).count());
     }
-    std::fprintf(stderr, "  %-12s %8.1f ms\n", "合计", std::chrono::duration<double, std::milli>(total).count());
+    std::fprintf(stderr, "  %-12s %8.1f ms\n", "合计",
+                 std::chrono::duration<double, std::milli>(total).count());
 }
 
 void PrintCoverage(const JobReport& report) {
@@ -68,17 +69,21 @@ int RunGenerate(const GenerateOptions& options) {
     if (!options.bQuiet) {
         PrintCoverage(report);
         if (report.bBackupMade)
-            std::printf("原字库已备份到 %s%s，可用 restore 恢复\n", settings.strGameFolder.c_str(), BACKUP_FOLDER);
+            std::printf("原字库已备份到 %s%s，可用 restore 恢复\n", settings.strGameFolder.c_str(),
+                        BACKUP_FOLDER);
     }
     return 0;
 }
+
+}  // namespace
 
 CommandRun AddGenerate(CLI::App& app) {
     auto options = std::make_shared<GenerateOptions>();
     CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏存档");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     AddFaceOptions(sub, options->face);
-    sub->add_option("--charset", options->strCharset, "traditional 或 simplified（不给时在终端询问，否则繁体）")
+    sub->add_option("--charset", options->strCharset,
+                    "traditional 或 simplified（不给时在终端询问，否则繁体）")
         ->check(CLI::IsMember({"traditional", "simplified"}));
     sub->add_option("--converter", options->strConverter, "外部纹理转换程序（默认：内置编码器）")
         ->check(CLI::ExistingFile);
@@ -87,7 +92,3 @@ CommandRun AddGenerate(CLI::App& app) {
     sub->add_flag("--timings", options->bTimings, "显示各步用时");
     return [options] { return RunGenerate(*options); };
 }
-
-const CommandRegistration kRegistration("generate", &AddGenerate);
-
-}  // namespace

@@ -12,7 +12,7 @@
 #include "archive/container.h"
 #include "archive/game_archive.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
 #include "cli/png_writer.h"
 #include "font/font_pieces.h"
 #include "font/texture_decode.h"
@@ -58,14 +58,15 @@ Status UnpackFontPieces(ByteSpan entry, unsigned threads, std::vector<Bytes>& pi
                 if (!RangeInside(offset, length, entry.size()))
                     return Status::Fail("第" + std::to_string(k) + "块超出数据范围");
                 pieces.emplace_back();
-                TK_RETURN_IF_ERROR(UnpackContainer(entry.subspan(offset, length), pieces.back(), threads)
-                                       .WithContext("第" + std::to_string(k) + "块"));
+                TK_RETURN_IF_ERROR(
+                    UnpackContainer(entry.subspan(offset, length), pieces.back(), threads)
+                        .WithContext("第" + std::to_string(k) + "块"));
             }
-            return Status::Ok();
+            return Status::Success();
         }
         default:
             pieces.emplace_back(entry.begin(), entry.end());
-            return Status::Ok();
+            return Status::Success();
     }
 }
 
@@ -85,7 +86,7 @@ Status ListTextures(std::vector<Bytes>& pieces, std::vector<PieceTexture>& textu
             textures.push_back(t);
         }
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 // Puts a decoded texture (BGRA) at row `top` of the RGB canvas, each texel's
@@ -159,17 +160,15 @@ int RunPreview(const PreviewOptions& options) {
     return 0;
 }
 
+}  // namespace
+
 CommandRun AddPreview(CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* sub = app.add_subcommand("preview", "把存档里字库的纹理画成 PNG 预览图");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     sub->add_option("--out", options->strOut, "PNG 文件")->required();
-    options->pSheet = sub->add_option("--sheet", options->nSheet,
-                    "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）");
+    options->pSheet = sub->add_option(
+        "--sheet", options->nSheet, "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）");
     sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
     return [options] { return RunPreview(*options); };
 }
-
-const CommandRegistration kRegistration("preview", &AddPreview);
-
-}  // namespace

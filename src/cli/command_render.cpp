@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
 #include "cli/face_options.h"
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
@@ -30,7 +30,7 @@ Status LoadList(const RenderOptions& options, Bytes& list) {
     std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
     if (!builtIn) return Status::Fail("程序缺少内置字表");
     list.assign(builtIn->begin(), builtIn->end());
-    return Status::Ok();
+    return Status::Success();
 }
 
 // A PNG beside each sheet: the same pixels with red and blue in PNG's order.
@@ -51,7 +51,7 @@ Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets)
         png.replace_extension(".png");
         TK_RETURN_IF_ERROR(WritePngFile(png.string(), width, height, 4, ByteSpan(pixels, bytes)));
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 void PrintReport(const GlyphCoverageReport& report) {
@@ -66,8 +66,9 @@ void PrintReport(const GlyphCoverageReport& report) {
     std::printf("没有字体能画、留空：%u 个字", report.nEmpty);
     for (std::size_t i = 0; i < report.aEmptyUnits.size(); ++i)
         std::printf("%sU+%04X", i == 0 ? "（" : " ", unsigned(report.aEmptyUnits[i]));
-    std::printf("%s\n", report.aEmptyUnits.empty() ? "" :
-                        report.aEmptyUnits.size() < report.nEmpty ? " ……）" : "）");
+    std::printf("%s\n", report.aEmptyUnits.empty()                  ? ""
+                        : report.aEmptyUnits.size() < report.nEmpty ? " ……）"
+                                                                    : "）");
     if (report.nRenderFailures != 0)
         std::printf("字形无法绘制、留空：%u 个字\n", report.nRenderFailures);
 }
@@ -82,8 +83,9 @@ int RunRender(const RenderOptions& options) {
         if (done == total) std::fprintf(stderr, "\n");
     };
     GlyphCoverageReport report;
-    Status drawn = RenderGlyphSheetsFromList(render, list, 256, 0, GGO_GRAY2_BITMAP,
-                                             options.face.nFontHeight, 2048, options.strOut, report);
+    Status drawn =
+        RenderGlyphSheetsFromList(render, list, 256, 0, GGO_GRAY2_BITMAP, options.face.nFontHeight,
+                                  2048, options.strOut, report);
     if (!drawn.ok()) return ReportFailure(drawn);
     if (options.bPng) {
         Status copied = WritePngCopies(options.strOut, report.nSheets);
@@ -93,14 +95,18 @@ int RunRender(const RenderOptions& options) {
     return 0;
 }
 
+}  // namespace
+
 CommandRun AddRender(CLI::App& app) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* sub = app.add_subcommand("render", "用指定字体把字表画成字形表（BMP）");
     AddFaceOptions(sub, options->face);
-    CLI::Option* charset = sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
-                               ->check(CLI::IsMember({"traditional", "simplified"}));
-    CLI::Option* chars = sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
-                             ->check(CLI::ExistingFile);
+    CLI::Option* charset =
+        sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
+            ->check(CLI::IsMember({"traditional", "simplified"}));
+    CLI::Option* chars =
+        sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
+            ->check(CLI::ExistingFile);
     charset->excludes(chars);
     sub->add_option("--out", options->strOut, "字形表写入的文件夹")->required();
     sub->add_flag("--png", options->bPng, "同时写 PNG 副本");
@@ -110,7 +116,3 @@ CommandRun AddRender(CLI::App& app) {
         return RunRender(*options);
     };
 }
-
-const CommandRegistration kRegistration("render", &AddRender);
-
-}  // namespace

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/job/font_backup.h"
 #include "cli/cli_common.h"
-#include "cli/command_registry.h"
+#include "cli/commands.h"
+#include "job/font_backup.h"
 
 namespace {
 
@@ -20,13 +20,11 @@ int RunRestore(const RestoreOptions& options) {
     return 0;
 }
 
+}  // namespace
+
 CommandRun AddRestore(CLI::App& app) {
     auto options = std::make_shared<RestoreOptions>();
     CLI::App* sub = app.add_subcommand("restore", "从备份恢复游戏原来的字库");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     return [options] { return RunRestore(*options); };
 }
-
-const CommandRegistration kRegistration("restore", &AddRestore);
-
-}  // namespace

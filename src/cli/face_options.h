@@ -2,9 +2,8 @@
 // commands that draw glyphs.
 #pragma once
 
-#include <string>
-
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "font/glyph_sheets.h"
 

@@ -39,5 +39,5 @@ Status WritePngFile(const std::string& path, std::uint32_t width, std::uint32_t 
     if (!stbi_write_png(path.c_str(), int(width), int(height), channels, pixels.data(),
                         int(stride)))
         return Status::Fail("无法写入文件 " + path);
-    return Status::Ok();
+    return Status::Success();
 }

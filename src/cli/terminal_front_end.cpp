@@ -19,7 +19,8 @@ std::string TerminalText(const std::string& text) {
     return out;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool quiet) : m_bQuiet(quiet), m_bTerminal(::isatty(STDERR_FILENO) != 0) {}
+TerminalFrontEnd::TerminalFrontEnd(bool quiet)
+    : m_bQuiet(quiet), m_bTerminal(::isatty(STDERR_FILENO) != 0) {}
 
 bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
     EndBar();
@@ -41,7 +42,8 @@ void TerminalFrontEnd::OnStep(JobStep step) {
     if (m_bTerminal) {
         DrawBar();
     } else {
-        std::fprintf(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount), JobStepName(step));
+        std::fprintf(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
+                     JobStepName(step));
     }
 }
 
@@ -64,7 +66,8 @@ void TerminalFrontEnd::DrawBar() {
     int filled = int(fraction * kBarWidth + 0.5);
     std::string bar(std::size_t(filled), '#');
     bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r[%s] %d/%d %s", bar.c_str(), int(m_step) + 1, steps, JobStepName(m_step));
+    std::fprintf(stderr, "\r[%s] %d/%d %s", bar.c_str(), int(m_step) + 1, steps,
+                 JobStepName(m_step));
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0)
         std::fprintf(stderr, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
     std::fprintf(stderr, "\033[K");

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/job/font_job.h"
+#include "job/font_job.h"
 
 class TerminalFrontEnd final : public JobFrontEnd {
-public:
+  public:
     // `quiet`: only errors. Progress is a bar that redraws itself when stderr
     // is a terminal, and one line per step otherwise.
     explicit TerminalFrontEnd(bool quiet);
@@ -17,7 +17,7 @@ public:
     void OnStep(JobStep step) override;
     void OnSheets(std::uint32_t done, std::uint32_t total) override;
 
-private:
+  private:
     void DrawBar();
     void EndBar();
 

@@ -1,10 +1,10 @@
 #include "font/dxt_alpha.h"
 
-#include "font/dxt_alpha_memo.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+#include "font/dxt_alpha_memo.h"
 
 // Why a search of our own: the usual DXT5 alpha fitters place the endpoints
 // at (or near) the block's minimum and maximum. Glyph coverage comes in five
@@ -131,7 +131,7 @@ struct RangeList {
 };
 
 class EndpointSearch {
-public:
+  public:
     explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
 
     void Try(int a0, int a1) {
@@ -157,10 +157,10 @@ public:
     // at a time. The ladder has steps + 1 codes, code t being
     // ((steps - t) * low + t * high) / steps (truncated): the eight-code mode
     // has seven steps, low = a1 and high = a0 > low; the six-code mode has
-    // five steps, low = a0 <= high = a1, and the fixed codes 0 and 255. A pair can only beat the best error E if every value v of
-    // weight n lies within d (n * d^2 < E) of some code; for a given low
-    // endpoint that confines the high endpoint to a union of at most `steps`
-    // ranges per value, and the pairs left are those in all of them.
+    // five steps, low = a0 <= high = a1, and the fixed codes 0 and 255. A pair can only beat the
+    // best error E if every value v of weight n lies within d (n * d^2 < E) of some code; for a
+    // given low endpoint that confines the high endpoint to a union of at most `steps` ranges per
+    // value, and the pairs left are those in all of them.
     void SearchMode(bool eightCodes) {
         const int steps = eightCodes ? 7 : 5;
         bool rows[256];
@@ -170,14 +170,15 @@ public:
         for (int low = 0; low <= 255 && !Done(); ++low) {
             if (!rows[low]) continue;
             if (deviationFor != Bound()) {
-                for (int j = 0; j < m_set.count; ++j) deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
+                for (int j = 0; j < m_set.count; ++j)
+                    deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
                 deviationFor = Bound();
             }
             RangeList feasible;
             feasible.Add(eightCodes ? low + 1 : low, 255);
             for (int j = 0; j < m_set.count && feasible.count > 0; ++j) {
                 const int v = m_set.value[j], d = deviation[j];
-                if (v - d <= low && low <= v + d) continue;  // served by code `low`
+                if (v - d <= low && low <= v + d) continue;             // served by code `low`
                 if (!eightCodes && (v <= d || 255 - v <= d)) continue;  // by 0 or 255
                 RangeList near;
                 for (int t = 1; t <= steps; ++t) {
@@ -216,7 +217,8 @@ public:
                     }
                 }
                 // Values the fixed 0 or 255 serve better stay out of the fit.
-                if (!eightCodes && (v * v < bestError || (255 - v) * (255 - v) < bestError)) continue;
+                if (!eightCodes && (v * v < bestError || (255 - v) * (255 - v) < bestError))
+                    continue;
                 const double a = double(steps - bestStep) / steps, b = double(bestStep) / steps;
                 const double n = m_set.weight[j];
                 saa += n * a * a;
@@ -227,7 +229,8 @@ public:
             }
             const double det = saa * sbb - sab * sab;
             if (std::fabs(det) < 1e-9) return;
-            const double fitLow = (sav * sbb - sbv * sab) / det, fitHigh = (sbv * saa - sav * sab) / det;
+            const double fitLow = (sav * sbb - sbv * sab) / det,
+                         fitHigh = (sbv * saa - sav * sab) / det;
             const int baseLow = std::clamp(int(std::floor(fitLow)), 0, 255);
             const int baseHigh = std::clamp(int(std::floor(fitHigh)), 0, 255);
             for (int l = baseLow; l <= std::min(baseLow + 1, 255); ++l) {
@@ -262,7 +265,7 @@ public:
         }
     }
 
-private:
+  private:
     // Low endpoints for which the lowest and the highest value that the ladder
     // must serve can both lie near codes: for steps tl < th, the two bounds
     // on (steps - t) * low + t * high pin `low` to a range. The same values
@@ -279,7 +282,8 @@ private:
         }
         std::fill(rows, rows + 256, jl < 0);
         if (jl < 0) return;
-        const int lo = m_set.value[jl], hi = m_set.value[jh], dlo = deviation[jl], dhi = deviation[jh];
+        const int lo = m_set.value[jl], hi = m_set.value[jh], dlo = deviation[jl],
+                  dhi = deviation[jh];
         if (hi - lo <= dlo + dhi) {
             std::fill(rows, rows + std::min(256, lo + dlo + 1), true);
             return;
@@ -287,8 +291,10 @@ private:
         for (int tl = 0; tl < steps; ++tl) {
             for (int th = tl + 1; th <= steps; ++th) {
                 const int span = steps * (th - tl);
-                int lowMin = CeilDiv(th * steps * (lo - dlo) - tl * (steps * (hi + dhi) + steps - 1), span);
-                int lowMax = FloorDiv(th * (steps * (lo + dlo) + steps - 1) - tl * steps * (hi - dhi), span);
+                int lowMin =
+                    CeilDiv(th * steps * (lo - dlo) - tl * (steps * (hi + dhi) + steps - 1), span);
+                int lowMax =
+                    FloorDiv(th * (steps * (lo + dlo) + steps - 1) - tl * steps * (hi - dhi), span);
                 lowMin = std::max(lowMin, 0);
                 lowMax = std::min(lowMax, 255);
                 for (int low = lowMin; low <= lowMax; ++low) rows[low] = true;
@@ -296,7 +302,7 @@ private:
         }
     }
 
-private:
+  private:
     const ValueSet& m_set;
     int m_nBest = INT_MAX;
     int m_nCeiling = INT_MAX;

@@ -20,7 +20,8 @@ constexpr int kColourFit = squish::kColourClusterFit;
 // The 5:6:5 value of a colour when a decoder expands it back exactly.
 bool ExactRgb565(const std::uint8_t* bgra, std::uint16_t& packed) {
     int r = bgra[2] >> 3, g = bgra[1] >> 2, b = bgra[0] >> 3;
-    if ((r << 3 | r >> 2) != bgra[2] || (g << 2 | g >> 4) != bgra[1] || (b << 3 | b >> 2) != bgra[0]) {
+    if ((r << 3 | r >> 2) != bgra[2] || (g << 2 | g >> 4) != bgra[1] ||
+        (b << 3 | b >> 2) != bgra[0]) {
         return false;
     }
     packed = std::uint16_t(r << 11 | g << 5 | b);
@@ -108,6 +109,7 @@ void EncodeDxt5ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
     // libsquish writes a whole DXT5 block; its first half is alpha, unused here.
     std::uint8_t rgba[64], block[16];
     ToRgba(bgra, rgba);
-    squish::CompressMasked(rgba, visible, block, squish::kDxt5 | kColourFit | squish::kWeightColourByAlpha);
+    squish::CompressMasked(rgba, visible, block,
+                           squish::kDxt5 | kColourFit | squish::kWeightColourByAlpha);
     std::memcpy(out, block + 8, 8);
 }

@@ -109,9 +109,11 @@ Bytes HalveLevel(const LevelView& level, std::uint32_t& width, std::uint32_t& he
     height = std::max<std::uint32_t>(1, level.height / 2);
     Bytes out(std::size_t(width) * height * 4);
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint32_t y0 = std::min(2 * y, level.height - 1), y1 = std::min(2 * y + 1, level.height - 1);
+        std::uint32_t y0 = std::min(2 * y, level.height - 1),
+                      y1 = std::min(2 * y + 1, level.height - 1);
         for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint32_t x0 = std::min(2 * x, level.width - 1), x1 = std::min(2 * x + 1, level.width - 1);
+            std::uint32_t x0 = std::min(2 * x, level.width - 1),
+                          x1 = std::min(2 * x + 1, level.width - 1);
             const std::uint8_t* p[4] = {
                 level.pixels + (std::size_t(y0) * level.width + x0) * 4,
                 level.pixels + (std::size_t(y0) * level.width + x1) * 4,
@@ -139,7 +141,8 @@ Bytes HalveLevel(const LevelView& level, std::uint32_t& width, std::uint32_t& he
 
 std::size_t DxtDataSize(std::uint32_t width, std::uint32_t height, std::uint32_t extraLevels,
                         int variant) {
-    const std::uint64_t base = std::uint64_t(width) * height / (NormaliseVariant(variant) == 1 ? 2 : 1);
+    const std::uint64_t base =
+        std::uint64_t(width) * height / (NormaliseVariant(variant) == 1 ? 2 : 1);
     std::uint64_t total = 0;
     // width >> k drops below 4 by k = 31, so the shifts stay in range.
     for (std::uint64_t k = 0; k <= extraLevels && (width >> k) >= 4; ++k) total += base >> (2 * k);
@@ -164,8 +167,8 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
     Bytes smaller;
     std::size_t offset = 0;
     while (offset < total) {
-        const std::size_t levelBytes = std::size_t((level.width + 3) / 4) * ((level.height + 3) / 4) *
-                                       BlockBytes(variant);
+        const std::size_t levelBytes =
+            std::size_t((level.width + 3) / 4) * ((level.height + 3) / 4) * BlockBytes(variant);
         const std::size_t take = std::min(levelBytes, total - offset);
         EncodeLevel(level, variant, dest.data() + offset, take, threads);
         offset += take;
@@ -175,5 +178,5 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
         smaller.swap(next);
         level = LevelView{smaller.data(), w, h};
     }
-    return Status::Ok();
+    return Status::Success();
 }

@@ -33,7 +33,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 // posix_spawn's attribute and file-action objects, released on every way out.
 class SpawnSetup {
-public:
+  public:
     SpawnSetup() {
         m_bAttr = posix_spawnattr_init(&m_attr) == 0;
         m_bActions = posix_spawn_file_actions_init(&m_actions) == 0;
@@ -49,7 +49,7 @@ public:
     posix_spawnattr_t m_attr;
     posix_spawn_file_actions_t m_actions;
 
-private:
+  private:
     bool m_bAttr = false;
     bool m_bActions = false;
 };
@@ -66,8 +66,8 @@ void RemoveQuietly(const std::string& path) {
 
 }  // namespace
 
-std::size_t ConverterReadSize(std::uint32_t width, std::uint32_t height,
-                              std::uint32_t extraLevels, int variant) {
+std::size_t ConverterReadSize(std::uint32_t width, std::uint32_t height, std::uint32_t extraLevels,
+                              int variant) {
     std::uint64_t d = variant == 1 ? 2 : 1;
     std::uint64_t top = std::uint64_t(width) * height / d;
     std::uint64_t size = 0;
@@ -108,7 +108,8 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attr, args.data(), environ);
+    int rc =
+        posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attr, args.data(), environ);
     if (rc != 0)
         return Status::Fail("无法启动纹理转换程序 " + program + "（" + std::strerror(rc) + "）");
 
@@ -118,7 +119,8 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
         pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR)
-            return Status::Fail(std::string("无法等待纹理转换程序（") + std::strerror(errno) + "）");
+            return Status::Fail(std::string("无法等待纹理转换程序（") + std::strerror(errno) +
+                                "）");
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -129,7 +131,7 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
     }
     if (!WIFEXITED(status)) return Status::Fail(kMsgCrashed);
     exitCode = WEXITSTATUS(status);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
@@ -150,8 +152,12 @@ Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uin
     Status status = WriteWholeFile(bmpPath, ConverterInputBitmap(pixels, width, height));
     int exitCode = -1;
     if (status.ok()) {
-        std::vector<std::string> argv = {converter.strProgram, "-f", "DXT" + std::to_string(dxt),
-                                         bmpPath, "-o", BareFolder(converter.strWorkFolder)};
+        std::vector<std::string> argv = {converter.strProgram,
+                                         "-f",
+                                         "DXT" + std::to_string(dxt),
+                                         bmpPath,
+                                         "-o",
+                                         BareFolder(converter.strWorkFolder)};
         status = RunProgram(argv, converter.strWorkFolder, converter.timeout, exitCode);
     }
     if (status.ok() && exitCode != 0)
@@ -168,7 +174,8 @@ Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uin
     if (status.ok() && !RangeInside(DDS_HEADER_SIZE, readSize, dds.size()))
         status = Status::Fail(kMsgShortOutput);
     if (status.ok())
-        dest.assign(dds.begin() + DDS_HEADER_SIZE, dds.begin() + DDS_HEADER_SIZE + std::ptrdiff_t(readSize));
+        dest.assign(dds.begin() + DDS_HEADER_SIZE,
+                    dds.begin() + DDS_HEADER_SIZE + std::ptrdiff_t(readSize));
 
     RemoveQuietly(bmpPath);
     RemoveQuietly(ddsPath);

@@ -25,8 +25,8 @@ struct ExternalConverter {
 
 // The bytes taken from temp.dds: over the levels 0..extraLevels that are at
 // least 4 pixels wide, ((width x height) / d) >> 2k each, d = 2 for DXT1.
-std::size_t ConverterReadSize(std::uint32_t width, std::uint32_t height,
-                              std::uint32_t extraLevels, int variant);
+std::size_t ConverterReadSize(std::uint32_t width, std::uint32_t height, std::uint32_t extraLevels,
+                              int variant);
 
 // The converter's input image: a sheet bitmap header (top-down) whose file
 // and image sizes are exact, then the pixels with no padding.

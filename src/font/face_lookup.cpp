@@ -36,7 +36,9 @@ FcConfig* Config() {
     return config.get();
 }
 
-bool FontconfigReady() { return Config() != nullptr; }
+bool FontconfigReady() {
+    return Config() != nullptr;
+}
 
 const FcChar8* Utf8(const std::string& s) {
     return reinterpret_cast<const FcChar8*>(s.c_str());
@@ -157,9 +159,9 @@ Status FindFaceByName(const std::string& name, FaceLocation& out) {
     out = FaceLocation();
     if (!FontconfigReady()) return Status::Fail("无法读取系统的字体配置（fontconfig）");
     if (FoldedName(name).empty()) return Status::Fail("没有给出字体名称");
-    if (FindLiteral(name, out)) return Status::Ok();
+    if (FindLiteral(name, out)) return Status::Success();
     for (const std::string& family : FaceAliasCandidates(name)) {
-        if (FindLiteral(family, out)) return Status::Ok();
+        if (FindLiteral(family, out)) return Status::Success();
     }
     return Status::Fail("找不到字体：" + name);
 }

@@ -29,7 +29,8 @@ Status UnpackPieceTable(ByteSpan entry, const std::string& base, std::vector<Unp
     // The classifier has seen the table end in the count field's place; the
     // table is still checked here so this stands on its own.
     std::uint32_t count = ReadArchive32(entry.data());
-    if (!RangeInside(4, 8 * std::uint64_t(count), entry.size())) return Status::Fail(kMsgTableOutside);
+    if (!RangeInside(4, 8 * std::uint64_t(count), entry.size()))
+        return Status::Fail(kMsgTableOutside);
     for (std::uint32_t k = 0; k < count; ++k) {
         std::uint32_t offset = ReadArchive32(entry.data() + 4 + 8 * std::uint64_t(k));
         std::uint32_t size = ReadArchive32(entry.data() + 8 + 8 * std::uint64_t(k));
@@ -38,10 +39,11 @@ Status UnpackPieceTable(ByteSpan entry, const std::string& base, std::vector<Unp
         UnpackedPiece piece;
         piece.strPath = base + "_" + std::to_string(k) + ".data";
         Status s = UnpackContainer(entry.subspan(offset, size), piece.data);
-        if (!s.ok()) return s.WithContext(std::string(kMsgUnpack) + "（第" + std::to_string(k) + "块）");
+        if (!s.ok())
+            return s.WithContext(std::string(kMsgUnpack) + "（第" + std::to_string(k) + "块）");
         out.push_back(std::move(piece));
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 void RemoveFiles(const std::vector<UnpackedPiece>& pieces, std::size_t count) {
@@ -55,8 +57,8 @@ void RemoveFiles(const std::vector<UnpackedPiece>& pieces, std::size_t count) {
 
 Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result) {
     if (result) *result = FontSplitResult();
-    if (entryPath.size() <= kBinSuffixLength || entryPath.compare(entryPath.size() - kBinSuffixLength,
-                                                                  kBinSuffixLength, ".bin") != 0)
+    if (entryPath.size() <= kBinSuffixLength ||
+        entryPath.compare(entryPath.size() - kBinSuffixLength, kBinSuffixLength, ".bin") != 0)
         return Status::Fail(kMsgNotBin);
     std::string base = entryPath.substr(0, entryPath.size() - kBinSuffixLength);
 
@@ -65,7 +67,7 @@ Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result) {
     std::uint32_t declared = 0;
     EntryKind kind = ClassifyEntryData(entry, declared);
     if (result) result->kind = kind;
-    if (kind == ENTRY_KIND_PLAIN) return Status::Ok();
+    if (kind == ENTRY_KIND_PLAIN) return Status::Success();
 
     std::vector<UnpackedPiece> pieces;
     if (kind == ENTRY_KIND_CONTAINER) {
@@ -95,7 +97,7 @@ Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result) {
     if (result) {
         for (const UnpackedPiece& piece : pieces) result->pieceFiles.push_back(piece.strPath);
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status ListPieceTextures(PieceTextures& piece) {
@@ -115,7 +117,8 @@ Status ListPieceTextures(PieceTextures& piece) {
             return Status::Fail(kMsgTooManyTextures);
         for (std::uint32_t i = 0; i < bundle.nTextureCount; ++i) {
             std::uint64_t offset =
-                bundle.nOffsetTable + ReadArchive32(data.data() + bundle.nOffsetTable + 4 * std::uint64_t(i));
+                bundle.nOffsetTable +
+                ReadArchive32(data.data() + bundle.nOffsetTable + 4 * std::uint64_t(i));
             TextureRecord record;
             TK_RETURN_IF_ERROR(GetTextureLayout(data, offset, record));
             piece.m_anTextureOffsets.push_back(std::uint32_t(offset));
@@ -127,7 +130,7 @@ Status ListPieceTextures(PieceTextures& piece) {
         found = base < data.size() ? FindBundleMagic(data.subspan(base)) : -1;
     }
     piece.m_nTextureCount = std::uint32_t(piece.m_anTextureOffsets.size());
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status LoadPieceTextures(const std::string& path, PieceTextures& piece) {

@@ -29,13 +29,13 @@ Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result = nu
 // One piece file in memory with its texture records, numbered from 1 in
 // file order: texture n is the record at m_anTextureOffsets[n - 1].
 struct PieceTextures {
-    std::string m_strPath;                        // the piece file
-    std::string m_strName;                        // its name without folder
-    Bytes m_pData;                                // the file's bytes, exactly
-    std::uint32_t m_nLength = 0;                  // the file's length
+    std::string m_strPath;                          // the piece file
+    std::string m_strName;                          // its name without folder
+    Bytes m_pData;                                  // the file's bytes, exactly
+    std::uint32_t m_nLength = 0;                    // the file's length
     std::vector<std::uint32_t> m_anTextureOffsets;  // record offsets from the first byte
     std::uint32_t m_nTextureCount = 0;
-    bool m_bBundleFound = false;                  // this piece holds at least one bundle
+    bool m_bBundleFound = false;  // this piece holds at least one bundle
 };
 
 // Lists the texture records of the bytes already in piece.m_pData (sets

@@ -38,7 +38,7 @@ Status CheckParameters(std::uint32_t count, std::uint32_t sheetHeight, std::uint
         return Status::Fail("字形表尺寸无效");
     bool squareSheets = count > FIRST_SQUARE_SHEET_INDEX * GLYPHS_PER_SHEET;
     if (squareSheets && pitch > LARGE_SHEET_SIDE) return Status::Fail("字形表尺寸无效");
-    return Status::Ok();
+    return Status::Success();
 }
 
 // The chosen face opened as face 0 of `source`.
@@ -49,7 +49,7 @@ Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
         chosen.nIndex = options.nFaceIndex;
         TK_RETURN_IF_ERROR(source.AddFace(chosen));
         chosen.strFamily = source.FamilyName(0);
-        return Status::Ok();
+        return Status::Success();
     }
     TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, chosen));
     return source.AddFace(chosen);
@@ -121,7 +121,7 @@ Status PlanPositions(const GlyphRenderOptions& options, const std::vector<char16
         if (report.aEmptyUnits.size() >= MAX_REPORTED_EMPTY_UNITS) break;
         if (reported.insert(units[p]).second) report.aEmptyUnits.push_back(units[p]);
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 struct SheetJob {
@@ -161,7 +161,7 @@ Status DrawSheet(const SheetJob& job, std::uint32_t sheet, CGlyphSource& source,
 
 // Hands progress to the caller's callback one call at a time.
 class ProgressRelay {
-public:
+  public:
     ProgressRelay(const GlyphRenderOptions& options, std::uint32_t total)
         : m_callback(options.onProgress), m_nTotal(total) {}
     void SheetDone() {
@@ -170,7 +170,7 @@ public:
         if (m_callback) m_callback(m_nDone, m_nTotal);
     }
 
-private:
+  private:
     const std::function<void(std::uint32_t, std::uint32_t)>& m_callback;
     std::mutex m_mutex;
     std::uint32_t m_nDone = 0;
@@ -207,7 +207,7 @@ Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units) {
     if (count > MAX_LIST_UNITS) return Status::Fail("字库txt超过32768个字符！");
     units.resize(count);
     for (std::size_t i = 0; i < count; ++i) units[i] = char16_t(LoadLE16(bytes.data() + 2 + 2 * i));
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
@@ -250,14 +250,16 @@ Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan lis
     if (!std::filesystem::is_directory(outFolder, ec))
         return Status::Fail("无法创建文件夹 " + PathText(outFolder));
 
-    SheetJob job{&plan, SheetLayout{sheetWidth, sheetHeight, std::uint32_t(fontHeight) + cellSpacing,
-                                    cellSpacing},
-                 LevelsFor(outlineFormat), planner.Ascent(0) + options.nBaselineOffset, outFolder};
+    SheetJob job{
+        &plan,
+        SheetLayout{sheetWidth, sheetHeight, std::uint32_t(fontHeight) + cellSpacing, cellSpacing},
+        LevelsFor(outlineFormat), planner.Ascent(0) + options.nBaselineOffset, outFolder};
     std::vector<FaceLocation> faces;
     for (const FaceCoverage& used : report.aFaces) faces.push_back(used.face);
     std::size_t bufferBytes = 0;
     for (std::uint32_t s = 0; s < sheets; ++s)
-        bufferBytes = std::max(bufferBytes, std::size_t(job.layout.Width(s)) * job.layout.Height(s) * 4);
+        bufferBytes =
+            std::max(bufferBytes, std::size_t(job.layout.Width(s)) * job.layout.Height(s) * 4);
 
     unsigned threads = options.nThreads == 0 ? HardwareThreads() : options.nThreads;
     std::size_t workers = std::min<std::size_t>(threads, sheets);
@@ -289,5 +291,5 @@ Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan lis
     for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
     for (const Status& status : sheetStatus) TK_RETURN_IF_ERROR(status);
     for (std::uint32_t f : failures) report.nRenderFailures += f;
-    return Status::Ok();
+    return Status::Success();
 }

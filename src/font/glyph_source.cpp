@@ -45,17 +45,21 @@ long RoundDiv(long long a, long long b) {
 
 const char* HintingModeName(HintingMode mode) {
     switch (mode) {
-        case HintingMode::Native: return "native";
-        case HintingMode::AutoHinter: return "auto";
-        case HintingMode::Light: return "light";
-        case HintingMode::None: return "none";
+        case HintingMode::Native:
+            return "native";
+        case HintingMode::AutoHinter:
+            return "auto";
+        case HintingMode::Light:
+            return "light";
+        case HintingMode::None:
+            return "none";
     }
     return "?";
 }
 
 bool ParseHintingMode(const std::string& text, HintingMode& mode) {
-    for (HintingMode m : {HintingMode::Native, HintingMode::AutoHinter, HintingMode::Light,
-                          HintingMode::None}) {
+    for (HintingMode m :
+         {HintingMode::Native, HintingMode::AutoHinter, HintingMode::Light, HintingMode::None}) {
         if (text == HintingModeName(m)) {
             mode = m;
             return true;
@@ -92,22 +96,29 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
     // in one bit per pixel, so every glyph comes from its outline alike.
     FT_Int32 flags = FT_LOAD_NO_BITMAP;
     switch (mode) {
-        case HintingMode::Native: break;
-        case HintingMode::AutoHinter: flags |= FT_LOAD_FORCE_AUTOHINT; break;
-        case HintingMode::Light: flags |= FT_LOAD_TARGET_LIGHT; break;
-        case HintingMode::None: flags |= FT_LOAD_NO_HINTING; break;
+        case HintingMode::Native:
+            break;
+        case HintingMode::AutoHinter:
+            flags |= FT_LOAD_FORCE_AUTOHINT;
+            break;
+        case HintingMode::Light:
+            flags |= FT_LOAD_TARGET_LIGHT;
+            break;
+        case HintingMode::None:
+            flags |= FT_LOAD_NO_HINTING;
+            break;
     }
     if (mono && mode != HintingMode::Light) flags |= FT_LOAD_TARGET_MONO;
     m_pImpl->nLoadFlags = flags;
     m_pImpl->eRenderMode = mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->pLibrary == nullptr) return Status::Fail("字形引擎未启动");
     ScaledFace scaled;
-    if (FT_New_Face(m_pImpl->pLibrary, location.strFile.c_str(), location.nIndex,
-                    &scaled.pFace) != 0)
+    if (FT_New_Face(m_pImpl->pLibrary, location.strFile.c_str(), location.nIndex, &scaled.pFace) !=
+        0)
         return Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
                             std::to_string(location.nIndex) + "个字体）");
     FT_Face face = scaled.pFace;
@@ -115,7 +126,8 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
         FT_Done_Face(face);
         return Status::Fail("不是可缩放的字体：" + location.strFile);
     }
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);  // a face without one simply lacks every character
+    FT_Select_Charmap(face,
+                      FT_ENCODING_UNICODE);  // a face without one simply lacks every character
     long ascent = 0, descent = 0;
     CellMetrics(face, ascent, descent);
     long long cell = m_pImpl->nCellHeight;
@@ -127,7 +139,7 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     }
     scaled.nAscent = int(RoundDiv(cell * ascent, ascent + descent));
     m_pImpl->aFaces.push_back(scaled);
-    return Status::Ok();
+    return Status::Success();
 }
 
 void CGlyphSource::RemoveLastFace() {
@@ -136,9 +148,13 @@ void CGlyphSource::RemoveLastFace() {
     m_pImpl->aFaces.pop_back();
 }
 
-std::size_t CGlyphSource::FaceCount() const { return m_pImpl->aFaces.size(); }
+std::size_t CGlyphSource::FaceCount() const {
+    return m_pImpl->aFaces.size();
+}
 
-int CGlyphSource::Ascent(std::size_t face) const { return m_pImpl->aFaces[face].nAscent; }
+int CGlyphSource::Ascent(std::size_t face) const {
+    return m_pImpl->aFaces[face].nAscent;
+}
 
 std::string CGlyphSource::FamilyName(std::size_t face) const {
     const char* name = m_pImpl->aFaces[face].pFace->family_name;
@@ -154,8 +170,7 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     FT_Face ftFace = m_pImpl->aFaces[face].pFace;
     if (FT_Load_Glyph(ftFace, glyphIndex, m_pImpl->nLoadFlags) != 0) return false;
     FT_GlyphSlot slot = ftFace->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-        FT_Render_Glyph(slot, m_pImpl->eRenderMode) != 0)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, m_pImpl->eRenderMode) != 0)
         return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
@@ -183,5 +198,5 @@ Status CountLackingUnits(const FaceLocation& face, const std::vector<char16_t>& 
     for (char16_t u : units) {
         if (u > 0x20 && source.GlyphIndex(0, u) == 0) ++lacking;
     }
-    return Status::Ok();
+    return Status::Success();
 }

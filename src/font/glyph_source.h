@@ -38,13 +38,14 @@ struct GlyphImage {
     std::ptrdiff_t nPitch = 0;  // bytes from one row to the row below it
     std::uint32_t nWidth = 0;   // black box, in pixels
     std::uint32_t nHeight = 0;
-    int nLeft = 0;  // from the pen position to the box's left edge
-    int nTop = 0;   // from the baseline up to the box's top edge
-    bool bMono = false;  // one bit per pixel, most significant bit leftmost; else one byte of coverage 0..255
+    int nLeft = 0;       // from the pen position to the box's left edge
+    int nTop = 0;        // from the baseline up to the box's top edge
+    bool bMono = false;  // one bit per pixel, most significant bit leftmost; else one byte of
+                         // coverage 0..255
 };
 
 class CGlyphSource {
-public:
+  public:
     CGlyphSource();
     ~CGlyphSource();
     CGlyphSource(const CGlyphSource&) = delete;
@@ -73,7 +74,7 @@ public:
     // it; an empty glyph (a space) gives true with a 0 x 0 box.
     bool Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };

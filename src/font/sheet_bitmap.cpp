@@ -73,7 +73,8 @@ Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t heig
     std::uint8_t header[SHEET_BMP_HEADER_SIZE];
     FillSheetBitmapHeader(header, width, height);
     std::uint8_t padding[4] = {0, 0, 0, 0};
-    std::size_t padCount = std::size_t(SheetBitmapFileSize(width, height) - SHEET_BMP_HEADER_SIZE - data);
+    std::size_t padCount =
+        std::size_t(SheetBitmapFileSize(width, height) - SHEET_BMP_HEADER_SIZE - data);
 
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return WriteFailure(path);
@@ -87,7 +88,7 @@ Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t heig
         errno = savedErrno;
         return WriteFailure(path);
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 std::string SheetFileName(std::uint32_t number) {

@@ -31,8 +31,9 @@ Status ReadTextureBundle(ByteSpan piece, std::uint64_t start, TextureBundle& bun
     std::uint64_t tables = 8 * std::uint64_t(bundle.nTextureCount);
     if (!RangeInside(start + TEXTURE_BUNDLE_HEADER_SIZE, tables, piece.size()))
         return Status::Fail(kMsgTableOutside);
-    bundle.nOffsetTable = start + TEXTURE_BUNDLE_HEADER_SIZE + 4 * std::uint64_t(bundle.nTextureCount);
-    return Status::Ok();
+    bundle.nOffsetTable =
+        start + TEXTURE_BUNDLE_HEADER_SIZE + 4 * std::uint64_t(bundle.nTextureCount);
+    return Status::Success();
 }
 
 TextureKind TextureKindFromFormat(std::uint8_t formatCode) {
@@ -71,7 +72,7 @@ Status GetTextureLayout(ByteSpan piece, std::uint64_t recordOffset, TextureRecor
     std::uint8_t dims = ArchiveNibbles(p[2]);
     record.nWidth = 1u << (dims & 0x0F);
     record.nHeight = 1u << (dims >> 4);
-    return Status::Ok();
+    return Status::Success();
 }
 
 std::uint64_t TextureDataSize(const TextureRecord& record) {

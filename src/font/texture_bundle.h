@@ -38,18 +38,18 @@ enum TextureKind : int {
 };
 
 struct TextureBundle {
-    std::uint64_t nStart = 0;          // offset of the magic in the piece
-    std::uint32_t nSize = 0;           // size field: the bundle's length from its magic
+    std::uint64_t nStart = 0;  // offset of the magic in the piece
+    std::uint32_t nSize = 0;   // size field: the bundle's length from its magic
     std::uint32_t nTextureCount = 0;
-    std::uint64_t nOffsetTable = 0;    // offset of the record offset table in the piece
+    std::uint64_t nOffsetTable = 0;  // offset of the record offset table in the piece
 };
 
 struct TextureRecord {
-    std::uint64_t nOffset = 0;         // first byte of the record in the piece
-    std::uint32_t nHeaderLength = 0;   // 8 or 20
+    std::uint64_t nOffset = 0;        // first byte of the record in the piece
+    std::uint32_t nHeaderLength = 0;  // 8 or 20
     std::uint32_t nWidth = 0;
     std::uint32_t nHeight = 0;
-    std::uint32_t nLevels = 0;         // mip level count as stored (may be 0)
+    std::uint32_t nLevels = 0;  // mip level count as stored (may be 0)
     std::uint8_t nFormatCode = 0;
     TextureKind kind = TEXTURE_KIND_DXT5;
 

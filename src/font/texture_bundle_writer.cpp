@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kMsgDimension = "纹理的宽和高必须是 2 的幂，最大 32768";
 constexpr const char* kMsgLevels = "纹理的层数最多 15";
 constexpr const char* kMsgDataSize = "纹理数据的长度与纹理记录不符";
-constexpr const char* kMsgReadsAsLong = "纹理数据的第一个字会被读成 20 字节头部的标记，请改用 20 字节头部";
+constexpr const char* kMsgReadsAsLong =
+    "纹理数据的第一个字会被读成 20 字节头部的标记，请改用 20 字节头部";
 constexpr const char* kMsgTooLarge = "纹理包超过 4 GiB";
 
 bool IsPowerOfTwoDimension(std::uint32_t v) {
@@ -45,7 +46,7 @@ Status CheckTexture(const BundleTexture& t) {
     if (!t.bLongHeader && t.data.size() >= 4 &&
         ReadArchive32(t.data.data()) == TEXTURE_RECORD_EXTENSION_MARK)
         return Status::Fail(kMsgReadsAsLong);
-    return Status::Ok();
+    return Status::Success();
 }
 
 }  // namespace
@@ -99,5 +100,5 @@ Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
 
     out = std::move(bundle);
     if (recordOffsets) *recordOffsets = std::move(offsets);
-    return Status::Ok();
+    return Status::Success();
 }

@@ -19,8 +19,8 @@ struct BundleTexture {
     std::uint8_t nFormatCode = 8;  // DXT5
     std::uint32_t nWidth = 0;      // powers of two, 1 .. 32768
     std::uint32_t nHeight = 0;
-    std::uint8_t nLevels = 1;      // 0 .. 15, stored in the high nibble of byte 0
-    bool bLongHeader = false;      // 20-byte header: the word 12 at offset 8, then 8 bytes
+    std::uint8_t nLevels = 1;  // 0 .. 15, stored in the high nibble of byte 0
+    bool bLongHeader = false;  // 20-byte header: the word 12 at offset 8, then 8 bytes
     // Fields a reader does not interpret, carried as given: the low nibble of
     // byte 0, bytes 3..7, the 8 bytes of a long header's extension and the
     // texture's word in the bundle's first table.

@@ -53,7 +53,7 @@ Status DecodeTexture(ByteSpan piece, const TextureRecord& record, Bytes& bgra, u
 
     if (record.kind == TEXTURE_KIND_RGBA32) {
         bgra.assign(data, data + w * h * 4);
-        return Status::Ok();
+        return Status::Success();
     }
 
     Bytes out(w * h * 4);
@@ -83,5 +83,5 @@ Status DecodeTexture(ByteSpan piece, const TextureRecord& record, Bytes& bgra, u
         },
         threads);
     bgra = std::move(out);
-    return Status::Ok();
+    return Status::Success();
 }

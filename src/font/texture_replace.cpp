@@ -39,11 +39,11 @@ void FlipRows(std::uint8_t* pixels, std::uint32_t rows, std::size_t bytesPerRow)
     }
 }
 
-Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
-                 std::uint32_t height, std::uint32_t extraLevels, int variant,
-                 const TextureReplaceOptions& options) {
+Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t extraLevels, int variant, const TextureReplaceOptions& options) {
     if (options.strConverterPath.empty())
-        return ConvertSheetToDxt(dest, pixels, width, height, extraLevels, variant, options.nThreads);
+        return ConvertSheetToDxt(dest, pixels, width, height, extraLevels, variant,
+                                 options.nThreads);
     ExternalConverter converter;
     converter.strProgram = options.strConverterPath;
     converter.strWorkFolder = options.strWorkFolder;
@@ -55,13 +55,15 @@ Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
 // nor truncated, since its length never changes.
 Status WritePieceInPlace(const PieceTextures& piece) {
     auto failure = [&] {
-        return Status::Fail("无法写回字体分块 " + piece.m_strPath + "（" + std::strerror(errno) + "）");
+        return Status::Fail("无法写回字体分块 " + piece.m_strPath + "（" + std::strerror(errno) +
+                            "）");
     };
     int fd = ::open(piece.m_strPath.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return failure();
     std::size_t done = 0;
     while (done < piece.m_pData.size()) {
-        ssize_t n = ::pwrite(fd, piece.m_pData.data() + done, piece.m_pData.size() - done, off_t(done));
+        ssize_t n =
+            ::pwrite(fd, piece.m_pData.data() + done, piece.m_pData.size() - done, off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             Status s = failure();
@@ -71,7 +73,7 @@ Status WritePieceInPlace(const PieceTextures& piece) {
         done += std::size_t(n);
     }
     if (::close(fd) != 0) return failure();
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status ListPieceFiles(const std::string& pieceFolder, std::vector<fs::path>& pieces) {
@@ -88,7 +90,7 @@ Status ListPieceFiles(const std::string& pieceFolder, std::vector<fs::path>& pie
     }
     // The platform's listing order varies; name order makes runs repeatable.
     std::sort(pieces.begin(), pieces.end());
-    return Status::Ok();
+    return Status::Success();
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& 
         return Status::Fail("纹理编号超出范围：" + std::to_string(n));
     std::string sheetPath = SheetPathFor(sheetFolder, piece.m_strName, n);
     std::error_code ec;
-    if (!fs::is_regular_file(sheetPath, ec)) return Status::Ok();
+    if (!fs::is_regular_file(sheetPath, ec)) return Status::Success();
 
     TextureRecord record;
     TK_RETURN_IF_ERROR(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], record));
@@ -134,11 +136,12 @@ Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& 
     std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
     if (bw <= 0 || std::uint64_t(bw) * std::uint64_t(bh < 0 ? -bh : bh) != pixelCount) {
         outcome = TEXTURE_SHEET_REFUSED;
-        return Status::Ok();
+        return Status::Success();
     }
     std::uint32_t sheetWidth = std::uint32_t(bw);
     std::uint32_t sheetHeight = std::uint32_t(bh < 0 ? -bh : bh);
-    if (!RangeInside(SHEET_BMP_HEADER_SIZE, pixelCount * 4, sheet.size())) return SheetCutShort(sheetPath);
+    if (!RangeInside(SHEET_BMP_HEADER_SIZE, pixelCount * 4, sheet.size()))
+        return SheetCutShort(sheetPath);
     std::uint8_t* pixels = sheet.data() + SHEET_BMP_HEADER_SIZE;
     if (bh > 0) FlipRows(pixels, sheetHeight, std::size_t(sheetWidth) * 4);
 
@@ -157,7 +160,7 @@ Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& 
     }
     piece.m_pData[record.nOffset + 2] = EncodeDimensionByte(sheetWidth, sheetHeight);
     outcome = TEXTURE_REPLACED;
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
@@ -187,5 +190,5 @@ Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& p
         if (replacedHere > 0) TK_RETURN_IF_ERROR(WritePieceInPlace(piece));
         counts.nReplaced += replacedHere;
     }
-    return Status::Ok();
+    return Status::Success();
 }

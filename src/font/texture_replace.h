@@ -24,16 +24,16 @@ struct TextureReplaceOptions {
     std::string strConverterPath;
     std::string strWorkFolder;  // the converter's temp.bmp / temp.dds folder, ending in '/'
     std::chrono::milliseconds converterTimeout = CONVERTER_TIMEOUT;
-    unsigned nThreads = 0;      // built-in encoder threads (0: all cores)
+    unsigned nThreads = 0;  // built-in encoder threads (0: all cores)
     // Called after every texture looked at, with the number done so far over all pieces.
     std::function<void(std::uint32_t texturesDone)> onProgress;
 };
 
 struct TextureReplaceReport {
-    std::uint32_t nPieces = 0;         // piece files visited
-    std::uint32_t nReplaced = 0;       // textures that took a sheet
-    std::uint32_t nWithoutSheet = 0;   // textures with no sheet of their number
-    std::uint32_t nRefused = 0;        // sheets whose pixel count differs from the texture's
+    std::uint32_t nPieces = 0;        // piece files visited
+    std::uint32_t nReplaced = 0;      // textures that took a sheet
+    std::uint32_t nWithoutSheet = 0;  // textures with no sheet of their number
+    std::uint32_t nRefused = 0;       // sheets whose pixel count differs from the texture's
 };
 
 enum TextureOutcome : int {

@@ -1,13 +1,13 @@
 #include "support/file_io.h"
 
-#include "support/posix_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "support/posix_io.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ Status ReadWholeFile(const std::filesystem::path& path, Bytes& out) {
     // A file that shrinks while we read it is an error, not a short buffer.
     if (ReadFullyAt(fd.get(), 0, out) != TransferResult::kDone)
         return Status::Fail("无法读取文件 " + PathText(path) + "（" + Reason() + "）");
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status WriteWholeFile(const std::filesystem::path& path, ByteSpan data) {
@@ -44,5 +44,5 @@ Status WriteWholeFile(const std::filesystem::path& path, ByteSpan data) {
         return Status::Fail("无法写入文件 " + PathText(path) + "（" + Reason() + "）");
     if (WriteFullyAt(fd.get(), 0, data) != TransferResult::kDone || !fd.Close())
         return Status::Fail("无法写入文件 " + PathText(path) + "（" + Reason() + "）");
-    return Status::Ok();
+    return Status::Success();
 }

@@ -1,8 +1,8 @@
 #include "support/folders.h"
 
 #include <chrono>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 #include "support/file_io.h"
 
@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -31,7 +33,8 @@ Status CopyFilesByExtension(const fs::path& sourceDir, const fs::path& targetDir
                             const std::string& extension, bool failIfExists) {
     std::error_code ec;
     fs::directory_iterator it(sourceDir, ec);
-    if (ec) return Status::Fail("无法读取文件夹 " + PathText(sourceDir) + "（" + ec.message() + "）");
+    if (ec)
+        return Status::Fail("无法读取文件夹 " + PathText(sourceDir) + "（" + ec.message() + "）");
     auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
     Status first;
     // increment(ec) rather than ++: a folder that changes under us must not throw.
@@ -59,15 +62,15 @@ Status DeleteFolderTree(const fs::path& path) {
         return Status::Fail("拒绝删除文件夹 " + PathText(path) + "（路径为空或是根目录）");
     std::error_code ec;
     fs::file_status status = fs::symlink_status(folder, ec);
-    if (status.type() == fs::file_type::not_found) return Status::Ok();
+    if (status.type() == fs::file_type::not_found) return Status::Success();
     if (ec) return Status::Fail("无法删除文件夹 " + PathText(path) + "（" + ec.message() + "）");
     if (status.type() != fs::file_type::directory && status.type() != fs::file_type::symlink)
         return Status::Fail("无法删除文件夹 " + PathText(path) + "（这是文件，不是文件夹）");
     fs::remove_all(folder, ec);
-    if (!ec) return Status::Ok();
+    if (!ec) return Status::Success();
     std::this_thread::sleep_for(std::chrono::milliseconds(CLEANUP_SETTLE_MS));
     ec.clear();
     fs::remove_all(folder, ec);
     if (ec) return Status::Fail("无法删除文件夹 " + PathText(path) + "（" + ec.message() + "）");
-    return Status::Ok();
+    return Status::Success();
 }

@@ -26,6 +26,10 @@ std::string BareFolderOfPath(const std::string& executablePath) {
     return folder;
 }
 
-std::string GetModuleDir() { return FolderOfPath(ExecutablePath()); }
+std::string GetModuleDir() {
+    return FolderOfPath(ExecutablePath());
+}
 
-std::string GetModuleDirBare() { return BareFolderOfPath(ExecutablePath()); }
+std::string GetModuleDirBare() {
+    return BareFolderOfPath(ExecutablePath());
+}

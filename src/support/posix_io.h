@@ -7,7 +7,7 @@
 
 // Closes a descriptor on every way out of a function.
 class UniqueFd {
-public:
+  public:
     explicit UniqueFd(int fd) : m_fd(fd) {}
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
@@ -16,7 +16,7 @@ public:
     // Closes now; false when close reports an error (a late write error on some file systems).
     bool Close();
 
-private:
+  private:
     int m_fd;
 };
 

@@ -1,34 +1,49 @@
 // Failures travel as values: every failure point sets one fixed message, in
-// the system's own words, that the front end shows as it is.
+// the system's own words, that the front end shows as it is, and a kind that
+// front ends and tests branch on (never on the message's text).
 #pragma once
 
 #include <string>
 #include <utility>
 
-class Status {
+enum class ErrorKind {
+    kNone,       // success
+    kFailed,     // a failure with no more specific kind
+    kNotFound,   // a file, folder, entry or face that is not there
+    kCorrupt,    // bytes that do not follow their format
+    kNoSpace,    // the disk is full or would be
+    kBusy,       // another process holds what we need (a lock, a file in use)
+    kCancelled,  // the player or a signal stopped the work
+    kRefused,    // a request we will not carry out (unsafe, out of range)
+    kIo,         // the system refused a read or write
+};
+
+class [[nodiscard]] Status {
   public:
     Status() = default;  // success
 
-    static Status Ok() { return Status(); }
-    static Status Fail(std::string message) {
+    static Status Success() { return Status(); }
+    static Status Fail(std::string message) { return Fail(ErrorKind::kFailed, std::move(message)); }
+    static Status Fail(ErrorKind kind, std::string message) {
         Status s;
-        s.m_bFailed = true;
+        s.m_kind = kind == ErrorKind::kNone ? ErrorKind::kFailed : kind;
         s.m_strMessage = std::move(message);
         return s;
     }
 
-    bool ok() const { return !m_bFailed; }
+    bool ok() const { return m_kind == ErrorKind::kNone; }
     explicit operator bool() const { return ok(); }
+    ErrorKind kind() const { return m_kind; }
     const std::string& message() const { return m_strMessage; }
 
     // The same failure with the step that met it in front ("step: reason").
     Status WithContext(const std::string& context) const {
         if (ok()) return *this;
-        return Fail(context + "：" + m_strMessage);
+        return Fail(m_kind, context + "：" + m_strMessage);
     }
 
   private:
-    bool m_bFailed = false;
+    ErrorKind m_kind = ErrorKind::kNone;
     std::string m_strMessage;
 };
 

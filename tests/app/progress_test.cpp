@@ -4,12 +4,12 @@
 #include <QRect>
 #include <set>
 
-#include "app/job/font_job.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/main_state.h"
 #include "app/window/progress_display.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
+#include "job/font_job.h"
 
 TEST(ProgressLine, TextAndColourFollowTheTick) {
     const std::string one = "请等待字体生成程序完成工作.   \r\n";

@@ -8,12 +8,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/job/demo_game.h"
-#include "app/job/font_job.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/main_state.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
+#include "job/demo_game.h"
+#include "job/font_job.h"
 
 namespace fs = std::filesystem;
 

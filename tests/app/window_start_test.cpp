@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/job/font_job.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/main_state.h"
 #include "app/window/typekiln_app.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
 #include "archive/rewrite_journal.h"
+#include "job/font_job.h"
 
 namespace fs = std::filesystem;
 

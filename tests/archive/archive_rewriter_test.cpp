@@ -43,7 +43,9 @@ struct Game {
     }
 };
 
-const ArchiveEntry& Entry(const CGameArchive& a, std::uint32_t n) { return a.m_aEntries[ALL_ENTRIES_SLOT][n]; }
+const ArchiveEntry& Entry(const CGameArchive& a, std::uint32_t n) {
+    return a.m_aEntries[ALL_ENTRIES_SLOT][n];
+}
 
 // Package 0: entry 0 at 0 (0x1000 bytes), entry 1 at 0x1000 (0x234 bytes, ending at 0x1234).
 std::vector<RawPackage> PackageEndingAt0x1234() {
@@ -111,8 +113,10 @@ TEST(RewriteArchive, StagesEntriesInTheWayIncludingOnesThatStraddleTheInsertionP
     Game game;
     // Index order e0, e1, e2; in the file e2 lies before e1, and e1 starts
     // before the insertion point (0x190, from e2's end at 0x180) but reaches past it.
-    std::vector<RawPackage> layout = {RawPackage{
-        {{0, PatternBytes(0x100, 1)}, {0x188, PatternBytes(0x18, 2)}, {0x100, PatternBytes(0x80, 3)}}, 0x400}};
+    std::vector<RawPackage> layout = {RawPackage{{{0, PatternBytes(0x100, 1)},
+                                                  {0x188, PatternBytes(0x18, 2)},
+                                                  {0x100, PatternBytes(0x80, 3)}},
+                                                 0x400}};
     WriteRawArchive(layout, game.Folder());
     game.Replace(0, PatternBytes(100, 7));
     CGameArchive archive;
@@ -132,8 +136,10 @@ TEST(RewriteArchive, SizesOfContainersEmptyReplacementsAndBigEndianRecords) {
         SCOPED_TRACE(big);
         ByteOrderGuard order(big);
         Game game;
-        WriteRawArchive({RawPackage{{{0, PatternBytes(0x40, 1)}, {0x40, PatternBytes(0x30, 2)},
-                                     {0x70, PatternBytes(0x10, 3)}}, 0}},
+        WriteRawArchive({RawPackage{{{0, PatternBytes(0x40, 1)},
+                                     {0x40, PatternBytes(0x30, 2)},
+                                     {0x70, PatternBytes(0x10, 3)}},
+                                    0}},
                         game.Folder());
         Bytes container = ContainerOf(Bytes(5000, 7));
         game.Replace(0, container);
@@ -151,7 +157,8 @@ TEST(RewriteArchive, SizesOfContainersEmptyReplacementsAndBigEndianRecords) {
         EXPECT_EQ(Entry(archive, 2).m_nOffset, cursor);  // the 0-byte entry took no room
         Bytes index = ReadFileBytes(game.Folder() + "DATA0.TRW");
         Bytes sizeField(index.begin() + 32 + 64 + 8, index.begin() + 32 + 64 + 16);
-        EXPECT_EQ(sizeField, big ? (Bytes{0, 0, 0, 0, 0, 0, 0, 0x64}) : (Bytes{0x64, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(sizeField,
+                  big ? (Bytes{0, 0, 0, 0, 0, 0, 0, 0x64}) : (Bytes{0x64, 0, 0, 0, 0, 0, 0, 0}));
     }
 }
 
@@ -167,7 +174,9 @@ TEST(RewriteArchive, PackagesAreHandledEachWithItsOwnInsertionPoint) {
     ASSERT_TRUE(game.Rewrite(archive).ok());
     std::vector<Bytes> after = ReadAllEntries(game.Folder());
     for (std::uint32_t n = 0; n < before.size(); ++n) {
-        Bytes expected = n == 1050 ? PatternBytes(4000, 11) : n == 5 ? PatternBytes(33, 12) : before[n];
+        Bytes expected = n == 1050 ? PatternBytes(4000, 11)
+                         : n == 5  ? PatternBytes(33, 12)
+                                   : before[n];
         EXPECT_EQ(after[n], expected) << n;
     }
     // A second run with a different font stages nothing but the moved entries.
@@ -186,7 +195,8 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"first entry of package 2", [](Game& g) { g.Replace(1000, PatternBytes(10, 1)); }, "第一项"},
+        {"first entry of package 2", [](Game& g) { g.Replace(1000, PatternBytes(10, 1)); },
+         "第一项"},
         {"missing package file",
          [](Game& g) {
              g.Replace(1050, PatternBytes(10, 1));
@@ -194,7 +204,10 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
          },
          "无法找到文件"},
         {"replacement file is a folder named like one",
-         [](Game& g) { fs::create_directories(g.Replacements() + "00001050.bin/x"); g.Replace(1000, {}); },
+         [](Game& g) {
+             fs::create_directories(g.Replacements() + "00001050.bin/x");
+             g.Replace(1000, {});
+         },
          "第一项"},
     };
     for (const Case& c : cases) {
@@ -207,11 +220,12 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
         for (const auto& f : fs::directory_iterator(game.dir.path()))
             if (f.is_regular_file()) before[f.path().filename()] = ReadFileBytes(f.path());
         CGameArchive archive;
-        archive.OpenIndex(game.Folder() + "DATA0.TRW");
+        ASSERT_TRUE(archive.OpenIndex(game.Folder() + "DATA0.TRW").ok());
         Status s = archive.RewriteArchive(game.Replacements());
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
-        for (const auto& [name, bytes] : before) EXPECT_EQ(ReadFileBytes(game.dir.path() / name), bytes) << name;
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(ReadFileBytes(game.dir.path() / name), bytes) << name;
         game.ExpectNoLeftovers();
     }
 }
@@ -222,14 +236,16 @@ TEST(RewriteArchive, RefusesWhenTheDiskIsTooFull) {
     WriteFixtureArchive(SimpleArchive({1100}), dir.folder());
     MemoryFileOps disk;
     disk.LoadFolder(dir.folder());
-    disk.MakeFolder(dir.folder() + "TEMPFONT/");
-    disk.WriteFile(EntryBinPath(dir.folder() + "TEMPFONT/", 1050), PatternBytes(100000, 3));
+    ASSERT_TRUE(disk.MakeFolder(dir.folder() + "TEMPFONT/").ok());
+    ASSERT_TRUE(
+        disk.WriteFile(EntryBinPath(dir.folder() + "TEMPFONT/", 1050), PatternBytes(100000, 3))
+            .ok());
     disk.m_nFreeSpace = 50000;
     auto before = disk.Files();
     CGameArchive archive;
     Bytes image;
-    disk.ReadFile(dir.folder() + "DATA0.TRW", image);
-    archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image);
+    ASSERT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
+    ASSERT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
     Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.message().find("磁盘空间不足"), std::string::npos) << s.message();

@@ -3,10 +3,9 @@
 // of the rewrite left behind. Each changing file operation k of a rewrite is
 // made to fail as a full disk, to stop the process, or to stop it and lose
 // everything not yet flushed; recovery itself is interrupted the same ways.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
@@ -34,7 +33,8 @@ std::vector<Bytes> EntriesOn(FileOps& ops) {
     for (std::uint32_t n = 0; n < out.size(); ++n) {
         const ArchiveEntry& e = archive.m_aEntries[ALL_ENTRIES_SLOT][n];
         out[n].resize(e.m_nStoredSize);
-        if (!ops.ReadAt(archive.GetPackagePath(archive.PackageOfEntry(n)), e.m_nOffset, out[n]).ok())
+        if (!ops.ReadAt(archive.GetPackagePath(archive.PackageOfEntry(n)), e.m_nOffset, out[n])
+                 .ok())
             return {};
     }
     return out;
@@ -76,7 +76,7 @@ MemoryFileOps BaseDisk() {
              return loaded.Files();
          }())
         disk.PutFile(kGame + path.substr(dir.folder().size()), bytes);
-    disk.MakeFolder(kWork);
+    EXPECT_TRUE(disk.MakeFolder(kWork).ok());
     return disk;
 }
 
@@ -95,7 +95,7 @@ std::vector<Scenario> Scenarios() {
     MemoryFileOps moved = BaseDisk();
     moved.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(200000, 7)));
     EXPECT_TRUE(RunRewrite(moved).ok());
-    moved.Remove(EntryBinPath(kWork, 1050));
+    EXPECT_TRUE(moved.Remove(EntryBinPath(kWork, 1050)).ok());
     moved.PutFile(EntryBinPath(kWork, 1049), PatternBytes(3000, 8));
     out.push_back({"replacement after an earlier run moved entries", moved.AfterCrash(false)});
     return out;
@@ -150,26 +150,27 @@ TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
             for (bool lose : {false, true}) {
                 MemoryFileOps disk = scenario.disk.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
-                RunRewrite(faulty);
+                (void)RunRewrite(faulty);  // stopped part-way on purpose
                 MemoryFileOps crashed = disk.AfterCrash(lose);
                 std::string how = lose ? ", stopped losing unflushed writes" : ", stopped";
                 // Recovery interrupted too, at each of its own changing calls.
                 MemoryFileOps probe = crashed.AfterCrash(false);
                 FaultyFileOps recoveryCounter(probe, FaultyFileOps::Mode::kNone, 0);
-                Recover(recoveryCounter);
+                (void)Recover(recoveryCounter);  // only counts its changing calls
                 for (int j = 1; j <= recoveryCounter.ChangingCalls(); ++j) {
                     MemoryFileOps again = crashed.AfterCrash(false);
                     FaultyFileOps faultyRecovery(again, FaultyFileOps::Mode::kCrash, j);
-                    Recover(faultyRecovery);
+                    (void)Recover(faultyRecovery);  // stopped part-way on purpose
                     MemoryFileOps afterSecondCrash = again.AfterCrash(lose);
-                    Check(afterSecondCrash, before, after, at + how + ", recovery stopped at " + std::to_string(j),
-                          tally);
+                    Check(afterSecondCrash, before, after,
+                          at + how + ", recovery stopped at " + std::to_string(j), tally);
                 }
                 Check(crashed, before, after, at + how, tally);
             }
         }
     }
-    std::cout << "crash sweep: " << tally.nScenarios << " scenarios, " << tally.nCorrupt << " corrupt states\n";
+    std::cout << "crash sweep: " << tally.nScenarios << " scenarios, " << tally.nCorrupt
+              << " corrupt states\n";
     RecordProperty("scenarios", tally.nScenarios);
     EXPECT_EQ(tally.nCorrupt, 0);
     EXPECT_GT(tally.nScenarios, 100);
@@ -182,7 +183,8 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     Bytes font = ContainerOf(PatternBytes(300000, 77));
     WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &font), base.folder());
     std::filesystem::create_directory(base.path() / "TEMPFONT");
-    WriteFileBytes(EntryBinPath(base.folder() + "TEMPFONT/", 1050), ContainerOf(PatternBytes(600000, 5)));
+    WriteFileBytes(EntryBinPath(base.folder() + "TEMPFONT/", 1050),
+                   ContainerOf(PatternBytes(600000, 5)));
     std::vector<Bytes> before = ReadAllEntries(base.folder());
 
     auto copyGame = [&](const TempDir& to) {
@@ -191,7 +193,7 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     TempDir finished;
     copyGame(finished);
     CGameArchive archive;
-    archive.OpenIndex(finished.folder() + "DATA0.TRW");
+    ASSERT_TRUE(archive.OpenIndex(finished.folder() + "DATA0.TRW").ok());
     FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
     ASSERT_TRUE(archive.RewriteArchive(finished.folder() + "TEMPFONT/", counter).ok());
     std::vector<Bytes> after = ReadAllEntries(finished.folder());
@@ -204,9 +206,9 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             CGameArchive a;
-            a.OpenIndex(game.folder() + "DATA0.TRW");
+            if (!a.OpenIndex(game.folder() + "DATA0.TRW").ok()) _exit(4);
             FaultyFileOps stopper(SystemFileOps(), FaultyFileOps::Mode::kExitProcess, k);
-            a.RewriteArchive(game.folder() + "TEMPFONT/", stopper);
+            (void)a.RewriteArchive(game.folder() + "TEMPFONT/", stopper);
             _exit(3);  // never reached: the stop comes first
         }
         int status = 0;

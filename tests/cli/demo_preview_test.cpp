@@ -11,8 +11,6 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include "app/job/demo_game.h"
-#include "app/job/font_job.h"
 #include "archive/archive_format.h"
 #include "archive/byte_order.h"
 #include "archive/container.h"
@@ -25,6 +23,8 @@
 #include "font/texture_bundle.h"
 #include "font/texture_bundle_writer.h"
 #include "font/texture_decode.h"
+#include "job/demo_game.h"
+#include "job/font_job.h"
 
 namespace fs = std::filesystem;
 
@@ -171,7 +171,8 @@ TEST_F(DemoFolder, FontEntryHoldsTwentySevenDxt5SheetsOfGlyphs) {
         EXPECT_EQ(record.nWidth, kSheetWidth);
         EXPECT_EQ(record.nHeight, kSheetHeight);
         EXPECT_EQ(record.nLevels, 1u);
-        EXPECT_TRUE(RangeInside(record.DataOffset(), TextureDataSize(record), piece.m_pData.size()));
+        EXPECT_TRUE(
+            RangeInside(record.DataOffset(), TextureDataSize(record), piece.m_pData.size()));
     }
     // The font file carries bytes of its own before and after the bundle.
     std::int64_t start = FindBundleMagic(piece.m_pData);
@@ -295,9 +296,11 @@ Bytes SmallPiece(bool second) {
     }
     Bytes bundle;
     EXPECT_TRUE(BuildTextureBundle(layout, bundle).ok());
-    Bytes piece(8, 0x33);
+    Bytes piece;
+    piece.reserve(bundle.size() + 16);
+    piece.assign(8, 0x33);
     piece.insert(piece.end(), bundle.begin(), bundle.end());
-    piece.insert(piece.end(), 8, 0x33);
+    piece.resize(piece.size() + 8, 0x33);
     return piece;
 }
 
@@ -316,7 +319,8 @@ std::vector<Rgb> LoadPng(const std::string& path, int& w, int& h) {
                                                   stbi_image_free);
     std::vector<Rgb> out;
     if (!png) return out;
-    for (int i = 0; i < w * h; ++i) out.push_back({png.get()[3 * i], png.get()[3 * i + 1], png.get()[3 * i + 2]});
+    for (int i = 0; i < w * h; ++i)
+        out.push_back({png.get()[3 * i], png.get()[3 * i + 1], png.get()[3 * i + 2]});
     return out;
 }
 
@@ -335,7 +339,8 @@ const Rgb kHalfWhite = {144, 144, 144};  // 0x20 + (255 - 0x20) x 128 / 255
 TEST(Preview, LaysEachTexelsColourOverDarkGreyByItsAlpha) {
     TempDir game, out;
     WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}));
-    CliResult r = RunCli({"preview", "--game", game.folder(), "--out", out / "1.png", "--sheet", "1"});
+    CliResult r =
+        RunCli({"preview", "--game", game.folder(), "--out", out / "1.png", "--sheet", "1"});
     ASSERT_EQ(r.nExitCode, 0) << r.strErr;
     int w = 0, h = 0;
     std::vector<Rgb> png = LoadPng(out / "1.png", w, h);
@@ -362,7 +367,8 @@ TEST(Preview, NumbersTexturesOnAcrossPiecesAndStacksThemAtTheLeft) {
     ExpectNear(png[6 * 8 + 1], kGrey, 49);
     ExpectNear(png[6 * 8 + 2], kGrey, 50);
 
-    CliResult third = RunCli({"preview", "--game", game.folder(), "--out", out / "3.png", "--sheet", "3"});
+    CliResult third =
+        RunCli({"preview", "--game", game.folder(), "--out", out / "3.png", "--sheet", "3"});
     ASSERT_EQ(third.nExitCode, 0) << third.strErr;
     LoadPng(out / "3.png", w, h);
     EXPECT_EQ(w, 2);
@@ -401,13 +407,27 @@ TEST(Preview, RefusesWhatItCannotShowWithAReason) {
         const char* stderrHas;
     };
     const std::vector<Case> cases = {
-        {"sheet 0", {"preview", "--game", game.folder(), "--out", png, "--sheet", "0"}, "错误：没有第0张纹理"},
-        {"sheet past the last", {"preview", "--game", game.folder(), "--out", png, "--sheet", "4"}, "错误：没有第4张纹理"},
-        {"missing folder", {"preview", "--game", empty / "nowhere", "--out", png}, "错误：找不到游戏文件夹"},
-        {"folder without archive", {"preview", "--game", empty.folder(), "--out", png}, "错误：无法读取索引文件"},
-        {"index without the font entry", {"preview", "--game", shortIndex.folder(), "--out", png}, "错误："},
-        {"font without textures", {"preview", "--game", noTextures.folder(), "--out", png}, "错误：字库里没有纹理"},
-        {"unwritable output", {"preview", "--game", game.folder(), "--out", empty / "no/x.png"}, "错误：无法写入文件"},
+        {"sheet 0",
+         {"preview", "--game", game.folder(), "--out", png, "--sheet", "0"},
+         "错误：没有第0张纹理"},
+        {"sheet past the last",
+         {"preview", "--game", game.folder(), "--out", png, "--sheet", "4"},
+         "错误：没有第4张纹理"},
+        {"missing folder",
+         {"preview", "--game", empty / "nowhere", "--out", png},
+         "错误：找不到游戏文件夹"},
+        {"folder without archive",
+         {"preview", "--game", empty.folder(), "--out", png},
+         "错误：无法读取索引文件"},
+        {"index without the font entry",
+         {"preview", "--game", shortIndex.folder(), "--out", png},
+         "错误："},
+        {"font without textures",
+         {"preview", "--game", noTextures.folder(), "--out", png},
+         "错误：字库里没有纹理"},
+        {"unwritable output",
+         {"preview", "--game", game.folder(), "--out", empty / "no/x.png"},
+         "错误：无法写入文件"},
         {"no output given", {"preview", "--game", game.folder()}, "--out"},
     };
     for (const Case& c : cases) {
@@ -432,13 +452,15 @@ TEST(DemoGame, NeverOverwritesAGameArchive) {
         WriteFixtureArchive(SimpleArchive({5, 5}), dir.folder());
         if (!c.withIndex) fs::remove(dir / "DATA0.TRW");
         std::vector<Bytes> before;
-        for (const auto& e : fs::directory_iterator(dir.path())) before.push_back(ReadFileBytes(e.path()));
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            before.push_back(ReadFileBytes(e.path()));
 
         Status s = WriteDemoGame(dir.folder(), 1);
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find("不会覆盖"), std::string::npos) << s.message();
         std::vector<Bytes> after;
-        for (const auto& e : fs::directory_iterator(dir.path())) after.push_back(ReadFileBytes(e.path()));
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            after.push_back(ReadFileBytes(e.path()));
         EXPECT_EQ(before, after);
     }
 }

@@ -1,15 +1,12 @@
 // The job from the command line, as a player runs it: exit codes, messages,
 // and a game folder that is either changed whole or left exactly as it was.
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "app/job/demo_game.h"
-#include "app/job/font_job.h"
 #include "archive/archive_format.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
@@ -17,6 +14,8 @@
 #include "common/cli_runner.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
+#include "job/demo_game.h"
+#include "job/font_job.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +24,8 @@ namespace {
 std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
     return files;
 }
 
@@ -41,13 +41,14 @@ const TempDir& SampleGame() {
 }
 
 void CopySample(const TempDir& to) {
-    fs::copy(SampleGame().path(), to.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(SampleGame().path(), to.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 std::vector<std::string> Generate(const TempDir& game, std::vector<std::string> extra = {},
                                   const std::string& face = "AR PL UMing TW") {
-    std::vector<std::string> args = {"generate", "--game", game.folder(), "--charset", "traditional",
-                                     "--font", face};
+    std::vector<std::string> args = {"generate",    "--game", game.folder(), "--charset",
+                                     "traditional", "--font", face};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -71,7 +72,8 @@ TEST(GenerateCommand, ChangesTheFontAndRestoreUndoesIt) {
         }
     }
     EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
-    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find(BACKUP_FOLDER), std::string::npos);
+    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find(BACKUP_FOLDER),
+              std::string::npos);
 
     CliResult restored = RunCli({"restore", "--game", game.folder()});
     ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
@@ -83,7 +85,8 @@ TEST(GenerateCommand, KeepWorkAndTheMarkerFileKeepTheWorkingFolders) {
         TempDir game;
         CopySample(game);
         if (marker) WriteFileBytes(game.path() / MARKER_FILE_NAME, Bytes());
-        CliResult run = RunCli(Generate(game, marker ? std::vector<std::string>{} : std::vector<std::string>{"--keep-work"}));
+        CliResult run = RunCli(Generate(
+            game, marker ? std::vector<std::string>{} : std::vector<std::string>{"--keep-work"}));
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_NE(run.strOut.find("新字体制作成功！"), std::string::npos);
         EXPECT_TRUE(fs::exists(game.path() / TEMP_FONT_FOLDER / "chars.txt"));
@@ -100,11 +103,13 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
     };
     const Case cases[] = {
         {"unknown face", [](const TempDir&) {}, "No Such Face", "找不到字体"},
-        {"missing package file", [](const TempDir& g) { fs::remove(g.path() / "DATA2.TRW"); }, "AR PL UMing TW",
-         "数据文件逻辑错误，无法找到文件！"},
-        {"cut package file", [](const TempDir& g) { fs::resize_file(g.path() / "DATA2.TRW", 4096); }, "AR PL UMing TW",
+        {"missing package file", [](const TempDir& g) { fs::remove(g.path() / "DATA2.TRW"); },
+         "AR PL UMing TW", "数据文件逻辑错误，无法找到文件！"},
+        {"cut package file",
+         [](const TempDir& g) { fs::resize_file(g.path() / "DATA2.TRW", 4096); }, "AR PL UMing TW",
          "超出数据文件范围"},
-        {"no index", [](const TempDir& g) { fs::remove(g.path() / "DATA0.TRW"); }, "AR PL UMing TW", "请将我移动到游戏根目录"},
+        {"no index", [](const TempDir& g) { fs::remove(g.path() / "DATA0.TRW"); }, "AR PL UMing TW",
+         "请将我移动到游戏根目录"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +150,8 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
         // Count the rewrite's changing calls on a copy, then stop the real
         // one for good just after the new index took the old one's place.
         TempDir probe;
-        fs::copy(game.path(), probe.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(game.path(), probe.path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         CGameArchive probeArchive;
         ASSERT_TRUE(probeArchive.OpenIndex(probe.folder() + "DATA0.TRW").ok());
         FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
@@ -153,14 +159,18 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
 
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
-        FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash, counter.ChangingCalls() - 3);
+        FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash,
+                            counter.ChangingCalls() - 3);
         EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
     }
     ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
-    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("present"), std::string::npos);
-    EXPECT_NE(ReadAllEntries(game.folder()), before);  // half written: the index already points at new bytes
+    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("present"),
+              std::string::npos);
+    EXPECT_NE(ReadAllEntries(game.folder()),
+              before);  // half written: the index already points at new bytes
 
-    CliResult run = RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", game.folder() + "e3"});
+    CliResult run =
+        RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", game.folder() + "e3"});
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_NE(run.strErr.find("已将存档恢复到写入前的状态"), std::string::npos) << run.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));

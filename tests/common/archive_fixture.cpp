@@ -107,7 +107,8 @@ void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string&
         for (const RawEntry& e : packages[p].entries) {
             std::uint8_t record[INDEX_RECORD_SIZE] = {};
             if (!e.bEmpty) {
-                if (file.size() < e.nOffset + e.data.size()) file.resize(e.nOffset + e.data.size(), 0);
+                if (file.size() < e.nOffset + e.data.size())
+                    file.resize(e.nOffset + e.data.size(), 0);
                 std::copy(e.data.begin(), e.data.end(), file.begin() + std::ptrdiff_t(e.nOffset));
                 std::uint32_t size = 0;
                 ClassifyEntryData(e.data, size);

@@ -11,15 +11,17 @@
 namespace {
 
 // One shell word: single quotes, with each single quote closed, escaped and reopened.
+// Built by appending only: GCC 12's -Wrestrict misreads "literal" + temporary at -O3.
 std::string ShellQuote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
         if (c == '\'')
-            out += "'\\''";
+            out.append("'\\''");
         else
-            out += c;
+            out.push_back(c);
     }
-    return out + "'";
+    out.push_back('\'');
+    return out;
 }
 
 std::string ReadText(const std::string& path) {
@@ -34,8 +36,10 @@ std::string ReadText(const std::string& path) {
 CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args) {
     TempDir capture;
     std::string command = ShellQuote(cliPath);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " >" + ShellQuote(capture / "out") + " 2>" + ShellQuote(capture / "err") + " </dev/null";
+    for (const std::string& arg : args) command.append(" ").append(ShellQuote(arg));
+    command.append(" >").append(ShellQuote(capture / "out"));
+    command.append(" 2>").append(ShellQuote(capture / "err"));
+    command.append(" </dev/null");
     int status = std::system(command.c_str());
     CliResult result;
     if (status != -1 && WIFEXITED(status)) result.nExitCode = WEXITSTATUS(status);

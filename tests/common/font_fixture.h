@@ -14,13 +14,14 @@ struct FixtureTexture {
     std::uint8_t nWidthLog2 = 11;     // 2048
     std::uint8_t nHeightLog2 = 8;     // 256
     std::uint8_t nLevels = 1;
-    bool bLongHeader = false;         // 20-byte header (word 12 at offset 8)
-    std::uint8_t nLowNibbles = 0x5;   // the uninterpreted low nibble of byte 0 and the bytes 3..7 seed
+    bool bLongHeader = false;  // 20-byte header (word 12 at offset 8)
+    std::uint8_t nLowNibbles =
+        0x5;  // the uninterpreted low nibble of byte 0 and the bytes 3..7 seed
 };
 
 struct FixtureBundle {
     std::vector<FixtureTexture> textures;
-    std::uint32_t nTrailer = 12;      // bytes after the last record that still belong to the bundle
+    std::uint32_t nTrailer = 12;  // bytes after the last record that still belong to the bundle
 };
 
 struct FixturePiece {

@@ -19,7 +19,7 @@ inline constexpr long kGlyphSheetFaceIndex = 2;  // AR PL UKai TW
 inline constexpr std::uint32_t kGlyphCell = 32;
 
 class GlyphSheetRenderer {
-public:
+  public:
     GlyphSheetRenderer() {
         if (FT_Init_FreeType(&m_library) != 0) return;
         if (FT_New_Face(m_library, kGlyphSheetFontPath, kGlyphSheetFaceIndex, &m_face) != 0) {
@@ -47,10 +47,13 @@ public:
         for (std::uint32_t cell = 0; cell < columns * rows; ++cell) {
             if (FT_Load_Char(m_face, first + cell, FT_LOAD_RENDER) != 0) continue;
             const FT_Bitmap& bitmap = m_face->glyph->bitmap;
-            const int left = int((cell % columns) * kGlyphCell) + std::max(0, m_face->glyph->bitmap_left);
-            const int top = int((cell / columns) * kGlyphCell) + m_nBaseline - m_face->glyph->bitmap_top;
+            const int left =
+                int((cell % columns) * kGlyphCell) + std::max(0, m_face->glyph->bitmap_left);
+            const int top =
+                int((cell / columns) * kGlyphCell) + m_nBaseline - m_face->glyph->bitmap_top;
             const int cellRight = int((cell % columns + 1) * kGlyphCell);
-            const int cellTop = int((cell / columns) * kGlyphCell), cellBottom = cellTop + int(kGlyphCell);
+            const int cellTop = int((cell / columns) * kGlyphCell),
+                      cellBottom = cellTop + int(kGlyphCell);
             for (unsigned y = 0; y < bitmap.rows; ++y) {
                 const int py = top + int(y);
                 if (py < cellTop || py >= cellBottom) continue;
@@ -69,7 +72,7 @@ public:
         return pixels;
     }
 
-private:
+  private:
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;
     int m_nBaseline = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/file_io.h"
@@ -13,7 +14,9 @@ std::string ParentOfFolder(const std::string& folder) {
     return FolderOf(folder.substr(0, folder.size() - 1));
 }
 
-Status Missing(const std::string& path) { return Status::Fail("找不到文件 " + path); }
+Status Missing(const std::string& path) {
+    return Status::Fail("找不到文件 " + path);
+}
 
 }  // namespace
 
@@ -22,10 +25,15 @@ bool FaultyFileOps::Change() {
     ++m_nCalls;
     if (m_nCalls != m_nFailAt) return true;
     switch (m_mode) {
-        case Mode::kDiskFull: return false;
-        case Mode::kCrash: m_bCrashed = true; return false;
-        case Mode::kExitProcess: ::_exit(0);
-        default: return true;
+        case Mode::kDiskFull:
+            return false;
+        case Mode::kCrash:
+            m_bCrashed = true;
+            return false;
+        case Mode::kExitProcess:
+            ::_exit(0);
+        default:
+            return true;
     }
 }
 
@@ -34,7 +42,7 @@ void MemoryFileOps::LoadFolder(const std::string& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         Bytes data;
-        ReadWholeFile(entry.path(), data);
+        if (!ReadWholeFile(entry.path(), data).ok()) std::abort();  // the fixture is unusable
         PutFile(folder + entry.path().filename().string(), data);
     }
 }
@@ -75,22 +83,24 @@ Status MemoryFileOps::ReadFile(const std::string& path, Bytes& out) {
     auto file = Find(path);
     if (!file) return Missing(path);
     out = file->current;
-    return Status::Ok();
+    return Status::Success();
 }
 
-Status MemoryFileOps::ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) {
+Status MemoryFileOps::ReadAt(const std::string& path, std::uint64_t offset,
+                             std::span<std::uint8_t> out) {
     auto file = Find(path);
     if (!file) return Missing(path);
-    if (!RangeInside(offset, out.size(), file->current.size())) return Status::Fail("读取超出文件末尾");
+    if (!RangeInside(offset, out.size(), file->current.size()))
+        return Status::Fail("读取超出文件末尾");
     std::copy_n(file->current.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::FileSize(const std::string& path, std::uint64_t& size) {
     auto file = Find(path);
     if (!file) return Missing(path);
     size = file->current.size();
-    return Status::Ok();
+    return Status::Success();
 }
 
 bool MemoryFileOps::Exists(const std::string& path) {
@@ -104,13 +114,14 @@ Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderIt
         if (FolderOf(name) == folder) items.push_back({name.substr(folder.size()), true, false});
     for (const std::string& sub : m_folders)
         if (sub != folder && ParentOfFolder(sub) == folder)
-            items.push_back({sub.substr(folder.size(), sub.size() - folder.size() - 1), false, true});
-    return Status::Ok();
+            items.push_back(
+                {sub.substr(folder.size(), sub.size() - folder.size() - 1), false, true});
+    return Status::Success();
 }
 
 Status MemoryFileOps::FreeSpace(const std::string&, std::uint64_t& bytes) {
     bytes = m_nFreeSpace;
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
@@ -121,7 +132,7 @@ Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
         m_names[path] = file;
     }
     file->current.assign(data.begin(), data.end());
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) {
@@ -129,21 +140,21 @@ Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, Byt
     if (!file) return Missing(path);
     if (file->current.size() < offset + data.size()) file->current.resize(offset + data.size(), 0);
     std::copy(data.begin(), data.end(), file->current.begin() + std::ptrdiff_t(offset));
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
     auto file = Find(path);
     if (!file) return Missing(path);
     file->current.resize(length, 0);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::SyncFile(const std::string& path) {
     auto file = Find(path);
     if (!file) return Missing(path);
     file->flushed = file->current;
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::Rename(const std::string& from, const std::string& to) {
@@ -151,18 +162,18 @@ Status MemoryFileOps::Rename(const std::string& from, const std::string& to) {
     if (!file) return Missing(from);
     m_names.erase(from);
     m_names[to] = file;
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::Remove(const std::string& path) {
     m_names.erase(path);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::MakeFolder(const std::string& path) {
     std::string folder = path.back() == '/' ? path : path + "/";
     m_folders.insert(folder);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::RemoveFolderTree(const std::string& path) {
@@ -172,7 +183,7 @@ Status MemoryFileOps::RemoveFolderTree(const std::string& path) {
             it = it->first.rfind(folder, 0) == 0 ? names->erase(it) : std::next(it);
     for (auto it = m_folders.begin(); it != m_folders.end();)
         it = it->rfind(folder, 0) == 0 ? m_folders.erase(it) : std::next(it);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status MemoryFileOps::SyncFolder(const std::string& folder) {
@@ -180,5 +191,5 @@ Status MemoryFileOps::SyncFolder(const std::string& folder) {
         it = FolderOf(it->first) == folder ? m_flushedNames.erase(it) : std::next(it);
     for (const auto& [name, file] : m_names)
         if (FolderOf(name) == folder) m_flushedNames[name] = file;
-    return Status::Ok();
+    return Status::Success();
 }

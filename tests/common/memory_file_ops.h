@@ -11,7 +11,7 @@
 #include "archive/file_ops.h"
 
 class MemoryFileOps final : public FileOps {
-public:
+  public:
     // Takes every file directly inside `folder` (ending in '/') as flushed.
     void LoadFolder(const std::string& folder);
     void PutFile(const std::string& path, ByteSpan data);  // a flushed file
@@ -24,7 +24,8 @@ public:
     std::uint64_t m_nFreeSpace = std::uint64_t(1) << 40;
 
     Status ReadFile(const std::string& path, Bytes& out) override;
-    Status ReadAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) override;
+    Status ReadAt(const std::string& path, std::uint64_t offset,
+                  std::span<std::uint8_t> out) override;
     Status FileSize(const std::string& path, std::uint64_t& size) override;
     bool Exists(const std::string& path) override;
     Status ListFolder(const std::string& folder, std::vector<FolderItem>& items) override;
@@ -39,7 +40,7 @@ public:
     Status RemoveFolderTree(const std::string& path) override;
     Status SyncFolder(const std::string& folder) override;
 
-private:
+  private:
     struct File {
         Bytes current;
         Bytes flushed;  // content as of the last SyncFile; empty when never flushed
@@ -47,46 +48,67 @@ private:
     using Names = std::map<std::string, std::shared_ptr<File>>;
     std::shared_ptr<File> Find(const std::string& path) const;
 
-    Names m_names;         // the names as the running program sees them
-    Names m_flushedNames;  // the names as of each folder's last SyncFolder
+    Names m_names;                    // the names as the running program sees them
+    Names m_flushedNames;             // the names as of each folder's last SyncFolder
     std::set<std::string> m_folders;  // folder creation and removal count as flushed at once
 };
 
 // Counts the calls that change files and, at call k (from 1), fails it as a
 // full disk would, or stops the process there.
 class FaultyFileOps final : public FileOps {
-public:
+  public:
     enum class Mode { kNone, kDiskFull, kCrash, kExitProcess };
-    FaultyFileOps(FileOps& inner, Mode mode, int failAt) : m_inner(inner), m_mode(mode), m_nFailAt(failAt) {}
+    FaultyFileOps(FileOps& inner, Mode mode, int failAt)
+        : m_inner(inner), m_mode(mode), m_nFailAt(failAt) {}
 
     int ChangingCalls() const { return m_nCalls; }
     bool Crashed() const { return m_bCrashed; }
 
-    Status ReadFile(const std::string& p, Bytes& out) override { return Read() ? m_inner.ReadFile(p, out) : Dead(); }
+    Status ReadFile(const std::string& p, Bytes& out) override {
+        return Read() ? m_inner.ReadFile(p, out) : Dead();
+    }
     Status ReadAt(const std::string& p, std::uint64_t o, std::span<std::uint8_t> out) override {
         return Read() ? m_inner.ReadAt(p, o, out) : Dead();
     }
-    Status FileSize(const std::string& p, std::uint64_t& s) override { return Read() ? m_inner.FileSize(p, s) : Dead(); }
+    Status FileSize(const std::string& p, std::uint64_t& s) override {
+        return Read() ? m_inner.FileSize(p, s) : Dead();
+    }
     bool Exists(const std::string& p) override { return m_inner.Exists(p); }
     Status ListFolder(const std::string& f, std::vector<FolderItem>& i) override {
         return Read() ? m_inner.ListFolder(f, i) : Dead();
     }
-    Status FreeSpace(const std::string& f, std::uint64_t& b) override { return Read() ? m_inner.FreeSpace(f, b) : Dead(); }
-    Status WriteFile(const std::string& p, ByteSpan d) override { return Change() ? m_inner.WriteFile(p, d) : Refused(); }
+    Status FreeSpace(const std::string& f, std::uint64_t& b) override {
+        return Read() ? m_inner.FreeSpace(f, b) : Dead();
+    }
+    Status WriteFile(const std::string& p, ByteSpan d) override {
+        return Change() ? m_inner.WriteFile(p, d) : Refused();
+    }
     Status WriteAt(const std::string& p, std::uint64_t o, ByteSpan d) override {
         return Change() ? m_inner.WriteAt(p, o, d) : Refused();
     }
-    Status Truncate(const std::string& p, std::uint64_t l) override { return Change() ? m_inner.Truncate(p, l) : Refused(); }
-    Status SyncFile(const std::string& p) override { return Change() ? m_inner.SyncFile(p) : Refused(); }
-    Status Rename(const std::string& f, const std::string& t) override { return Change() ? m_inner.Rename(f, t) : Refused(); }
-    Status Remove(const std::string& p) override { return Change() ? m_inner.Remove(p) : Refused(); }
-    Status MakeFolder(const std::string& p) override { return Change() ? m_inner.MakeFolder(p) : Refused(); }
+    Status Truncate(const std::string& p, std::uint64_t l) override {
+        return Change() ? m_inner.Truncate(p, l) : Refused();
+    }
+    Status SyncFile(const std::string& p) override {
+        return Change() ? m_inner.SyncFile(p) : Refused();
+    }
+    Status Rename(const std::string& f, const std::string& t) override {
+        return Change() ? m_inner.Rename(f, t) : Refused();
+    }
+    Status Remove(const std::string& p) override {
+        return Change() ? m_inner.Remove(p) : Refused();
+    }
+    Status MakeFolder(const std::string& p) override {
+        return Change() ? m_inner.MakeFolder(p) : Refused();
+    }
     Status RemoveFolderTree(const std::string& p) override {
         return Change() ? m_inner.RemoveFolderTree(p) : Refused();
     }
-    Status SyncFolder(const std::string& f) override { return Change() ? m_inner.SyncFolder(f) : Refused(); }
+    Status SyncFolder(const std::string& f) override {
+        return Change() ? m_inner.SyncFolder(f) : Refused();
+    }
 
-private:
+  private:
     bool Read() const { return !m_bCrashed; }
     bool Change();
     Status Dead() const { return Status::Fail("进程已停止（模拟）"); }

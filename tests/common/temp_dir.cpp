@@ -6,7 +6,8 @@
 #include "support/file_io.h"
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "typekiln-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "typekiln-test-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     if (made == nullptr) throw std::runtime_error("mkdtemp failed");
     m_path = made;

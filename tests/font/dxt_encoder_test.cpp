@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -32,10 +32,10 @@ TEST(DxtDataSizeTest, FollowsTheLevelSizeRule) {
         {2048, 256, 0, 1, 262144},
         {2048, 256, 0, 3, 524288},
         {2048, 256, 0, 5, 524288},
-        {2048, 256, 0, 8, 524288},           // other variants mean DXT5
+        {2048, 256, 0, 8, 524288},  // other variants mean DXT5
         {2048, 256, 1, 1, 262144 + 65536},
-        {8, 8, 5, 5, 64 + 16},               // stops once a level is under 4 wide
-        {16, 4, 2, 5, 64 + 16 + 4},          // levels under 4 high still count
+        {8, 8, 5, 5, 64 + 16},       // stops once a level is under 4 wide
+        {16, 4, 2, 5, 64 + 16 + 4},  // levels under 4 high still count
         {2048, 256, 0xFFFFFFFFu, 5, 524288 + 131072 + 32768 + 8192 + 2048 + 512 + 128 + 32 + 8 + 2},
     };
     for (const Case& c : cases) {
@@ -46,7 +46,8 @@ TEST(DxtDataSizeTest, FollowsTheLevelSizeRule) {
 
 TEST(ConvertSheetToDxtTest, RefusesSizesThatAreNotWholeBlocks) {
     const Bytes pixels(16 * 16 * 4, 0);
-    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 4}, {4, 0}, {6, 4}, {4, 6}, {2, 2}};
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {0, 4}, {4, 0}, {6, 4}, {4, 6}, {2, 2}};
     for (auto [width, height] : sizes) {
         Bytes dest{1, 2, 3};
         Status status = ConvertSheetToDxt(dest, pixels.data(), width, height, 0, 5);
@@ -74,7 +75,8 @@ TEST(ConvertSheetToDxtTest, GlyphSheetKeepsCoverageAndWhiteInk) {
     } cases[] = {{1, 15.0}, {3, 36.0}, {5, 50.0}};
     for (const Case& c : cases) {
         Bytes dest;
-        ASSERT_TRUE(ConvertSheetToDxt(dest, sheet.data(), kSheetWidth, kSheetHeight, 0, c.variant).ok());
+        ASSERT_TRUE(
+            ConvertSheetToDxt(dest, sheet.data(), kSheetWidth, kSheetHeight, 0, c.variant).ok());
         ASSERT_EQ(dest.size(), DxtDataSize(kSheetWidth, kSheetHeight, 0, c.variant));
         const Bytes rgba = DecodeDxtLevel(dest.data(), kSheetWidth, kSheetHeight, c.variant);
         const double psnr = AlphaPsnr(sheet, rgba);
@@ -139,7 +141,8 @@ Bytes HalveOpaque(const Bytes& bgra, std::uint32_t width, std::uint32_t height) 
         for (std::uint32_t x = 0; x < width / 2; ++x) {
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
-                for (int k = 0; k < 4; ++k) sum += bgra[((2 * y + k / 2) * width + 2 * x + k % 2) * 4 + c];
+                for (int k = 0; k < 4; ++k)
+                    sum += bgra[((2 * y + k / 2) * width + 2 * x + k % 2) * 4 + c];
                 out[(y * (width / 2) + x) * 4 + c] = std::uint8_t((sum + 2) / 4);
             }
         }
@@ -156,7 +159,8 @@ TEST(ConvertSheetToDxtTest, MipLevelsFollowTheTopLevel) {
     for (int variant : {1, 5}) {
         Bytes chain, expected, part;
         ASSERT_TRUE(ConvertSheetToDxt(chain, level0.data(), 16, 16, 2, variant).ok());
-        const std::pair<const Bytes*, std::uint32_t> levels[] = {{&level0, 16}, {&level1, 8}, {&level2, 4}};
+        const std::pair<const Bytes*, std::uint32_t> levels[] = {
+            {&level0, 16}, {&level1, 8}, {&level2, 4}};
         for (auto [level, size] : levels) {
             ASSERT_TRUE(ConvertSheetToDxt(part, level->data(), size, size, 0, variant).ok());
             expected.insert(expected.end(), part.begin(), part.end());
@@ -179,11 +183,13 @@ TEST(ConvertSheetToDxtTest, ShortLevelsRepeatTheirLastRow) {
     std::copy(dest.begin() + 32, dest.end(), block);
     std::uint8_t rgba[64];
     squish::Decompress(rgba, block, squish::kDxt5);
-    for (int i = 8; i < 16; ++i) EXPECT_EQ(rgba[4 * i + 3], rgba[4 * (4 + i % 4) + 3]) << "pixel " << i;
+    for (int i = 8; i < 16; ++i)
+        EXPECT_EQ(rgba[4 * i + 3], rgba[4 * (4 + i % 4) + 3]) << "pixel " << i;
     // Level 1 alpha: the mean of each 2 x 2 square of the top level.
     for (int x = 0; x < 4; ++x) {
-        const int expected = (image[(2 * x) * 4 + 3] + image[(2 * x + 1) * 4 + 3] + image[(8 + 2 * x) * 4 + 3] +
-                              image[(9 + 2 * x) * 4 + 3] + 2) / 4;
+        const int expected = (image[(2 * x) * 4 + 3] + image[(2 * x + 1) * 4 + 3] +
+                              image[(8 + 2 * x) * 4 + 3] + image[(9 + 2 * x) * 4 + 3] + 2) /
+                             4;
         EXPECT_NEAR(rgba[4 * x + 3], expected, 13) << "pixel " << x;  // half a step of 7
     }
 }
@@ -216,7 +222,8 @@ TEST(Dxt5AlphaTest, CodesMatchLibsquishDecoder) {
     for (int pair = 0; pair < 65536; ++pair) {
         int codes[8];
         Dxt5AlphaCodes(pair >> 8, pair & 255, codes);
-        for (int k = 0; k < 8; ++k) ASSERT_EQ(codes[k], decoded[pair][k]) << "pair " << pair << " code " << k;
+        for (int k = 0; k < 8; ++k)
+            ASSERT_EQ(codes[k], decoded[pair][k]) << "pair " << pair << " code " << k;
     }
 }
 
@@ -256,7 +263,8 @@ TEST(Dxt5AlphaTest, GlyphBlocksReachTheExhaustiveOptimum) {
     }
     const double lossDb = 10.0 * std::log10(double(ours) / double(optimum));
     EXPECT_LE(lossDb, 0.3) << worse << " of " << blocks.size() << " blocks above the optimum";
-    std::printf("glyph blocks: %zu, above optimum: %d, loss %.3f dB\n", blocks.size(), worse, lossDb);
+    std::printf("glyph blocks: %zu, above optimum: %d, loss %.3f dB\n", blocks.size(), worse,
+                lossDb);
 }
 
 // Busy blocks (up to 16 values): never worse than libsquish's own fit.
@@ -275,7 +283,8 @@ TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
             }
             squish::Compress(rgba, block, squish::kDxt5);
             squish::Decompress(decoded, block, squish::kDxt5);
-            for (int i = 0; i < 16; ++i) squishError += (alpha[i] - decoded[4 * i + 3]) * (alpha[i] - decoded[4 * i + 3]);
+            for (int i = 0; i < 16; ++i)
+                squishError += (alpha[i] - decoded[4 * i + 3]) * (alpha[i] - decoded[4 * i + 3]);
             const int found = Dxt5AlphaError(alpha, FindDxt5AlphaEndpoints(alpha));
             ours += found;
             if (by == 0) {
@@ -286,8 +295,8 @@ TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
     }
     EXPECT_LT(ours, squishError);
     EXPECT_GE(sampleOurs, sampleOptimum);
-    std::printf("busy blocks: ours %ld, libsquish %ld; first row ours %ld, optimum %ld\n", ours, squishError,
-                sampleOurs, sampleOptimum);
+    std::printf("busy blocks: ours %ld, libsquish %ld; first row ours %ld, optimum %ld\n", ours,
+                squishError, sampleOurs, sampleOptimum);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ inline Bytes DecodeDxtLevel(const std::uint8_t* blocks, std::uint32_t width, std
             for (std::uint32_t i = 0; i < 16; ++i) {
                 std::uint32_t x = bx * 4 + i % 4, y = by * 4 + i / 4;
                 if (x < width && y < height) {
-                    std::copy(decoded + 4 * i, decoded + 4 * i + 4, rgba.begin() + (std::size_t(y) * width + x) * 4);
+                    std::copy(decoded + 4 * i, decoded + 4 * i + 4,
+                              rgba.begin() + (std::size_t(y) * width + x) * 4);
                 }
             }
         }
@@ -118,9 +119,10 @@ inline Bytes GradientNoiseImage(std::uint32_t width, std::uint32_t height, unsig
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint8_t* p = bgra.data() + (std::size_t(y) * width + x) * 4;
-            int base[4] = {int(x * 255 / width), int(y * 255 / height), int((x + y) * 127 / (width + height)),
-                           int((x * 7 + y * 3) % 256)};
-            for (int c = 0; c < 4; ++c) p[c] = std::uint8_t(std::clamp(base[c] + noise(random), 0, 255));
+            int base[4] = {int(x * 255 / width), int(y * 255 / height),
+                           int((x + y) * 127 / (width + height)), int((x * 7 + y * 3) % 256)};
+            for (int c = 0; c < 4; ++c)
+                p[c] = std::uint8_t(std::clamp(base[c] + noise(random), 0, 255));
         }
     }
     return bgra;

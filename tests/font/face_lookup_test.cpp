@@ -1,12 +1,13 @@
 // Finding faces by name (localised names, aliases of Windows face names),
 // fallback faces, and scaling by cell height, on the installed CJK faces.
+#include "font/face_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 
-#include "font/face_lookup.h"
 #include "font/glyph_source.h"
 
 namespace {
@@ -125,8 +126,8 @@ TEST(GlyphSource, CellHeightScalingKeepsGlyphsInTheCell) {
 }
 
 TEST(GlyphSource, HintingModeNames) {
-    for (HintingMode mode : {HintingMode::Native, HintingMode::AutoHinter, HintingMode::Light,
-                             HintingMode::None}) {
+    for (HintingMode mode :
+         {HintingMode::Native, HintingMode::AutoHinter, HintingMode::Light, HintingMode::None}) {
         HintingMode parsed = HintingMode::None;
         EXPECT_TRUE(ParseHintingMode(HintingModeName(mode), parsed));
         EXPECT_EQ(parsed, mode);

@@ -19,7 +19,8 @@ namespace {
 
 std::set<std::string> FilesIn(const TempDir& dir) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -40,12 +41,14 @@ PieceTextures PieceOf(Bytes bytes) {
 }
 
 class PieceByteOrders : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     ByteOrderGuard m_order{GetParam()};
 };
 
 INSTANTIATE_TEST_SUITE_P(FontPieces, PieceByteOrders, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+                         [](const auto& info) {
+                             return info.param ? "BigEndian" : "LittleEndian";
+                         });
 
 // ---- Splitting the extracted entry ----
 
@@ -90,7 +93,8 @@ TEST(SplitFontEntry, FailureLeavesNoPieceFileAndKeepsTheBin) {
     Bytes good(3000);  // compressible, so its block is a zlib stream that can break
     for (std::size_t i = 0; i < good.size(); ++i) good[i] = std::uint8_t(i % 7);
     Bytes brokenStream = ContainerOf(good);
-    for (std::size_t i = CONTAINER_DATA_START + 4; i < CONTAINER_DATA_START + 40; ++i) brokenStream[i] ^= 0x5A;
+    for (std::size_t i = CONTAINER_DATA_START + 4; i < CONTAINER_DATA_START + 40; ++i)
+        brokenStream[i] ^= 0x5A;
     Bytes tooShort = ContainerOf(good);
     tooShort.resize(CONTAINER_DATA_START - 1);
     // Piece 1 broken after a good piece 0: piece 0 must not be left behind.
@@ -154,7 +158,8 @@ TEST(FindBundleMagic, ReadsTheMagicInArchiveOrder) {
 // ---- Listing textures ----
 
 TEST_P(PieceByteOrders, TwoBundlesListTheirTexturesInFileOrder) {
-    FixturePiece fixture = BuildFontPiece({UniformBundle(3, Tiny()), UniformBundle(2, Tiny(7, true))});
+    FixturePiece fixture =
+        BuildFontPiece({UniformBundle(3, Tiny()), UniformBundle(2, Tiny(7, true))});
     PieceTextures piece = PieceOf(fixture.bytes);
     Status s = ListPieceTextures(piece);
     ASSERT_TRUE(s.ok()) << s.message();
@@ -167,7 +172,8 @@ TEST_P(PieceByteOrders, TwoBundlesListTheirTexturesInFileOrder) {
 TEST_P(PieceByteOrders, MisalignedBundleAndNoBundleListNothing) {
     // 18 filler bytes put the magic 2 bytes off a 4-byte step.
     for (std::uint32_t gap : {18u, 0u}) {
-        Bytes bytes = gap ? BuildFontPiece({UniformBundle(2, Tiny())}, gap).bytes : PatternBytes(64, 7);
+        Bytes bytes =
+            gap ? BuildFontPiece({UniformBundle(2, Tiny())}, gap).bytes : PatternBytes(64, 7);
         PieceTextures piece = PieceOf(bytes);
         ASSERT_TRUE(ListPieceTextures(piece).ok());
         EXPECT_FALSE(piece.m_bBundleFound);
@@ -230,7 +236,8 @@ TEST_P(PieceByteOrders, OutOfRangeStructuresAreErrors) {
 }
 
 TEST_P(PieceByteOrders, EveryPrefixOfAPieceIsReadSafely) {
-    FixturePiece fixture = BuildFontPiece({UniformBundle(2, Tiny()), UniformBundle(1, Tiny(7, true))}, 4);
+    FixturePiece fixture =
+        BuildFontPiece({UniformBundle(2, Tiny()), UniformBundle(1, Tiny(7, true))}, 4);
     for (std::size_t len = 0; len <= fixture.bytes.size(); ++len) {
         PieceTextures piece = PieceOf(Bytes(fixture.bytes.begin(), fixture.bytes.begin() + len));
         Status s = ListPieceTextures(piece);
@@ -270,12 +277,9 @@ TEST(GetTextureLayout, DimensionAndLevelNibblesFollowTheByteOrder) {
         std::uint8_t byte0, byte2;
         std::uint32_t levels, width, height;
     } cases[] = {
-        {false, 0x15, 0x8B, 1, 2048, 256},
-        {true, 0x51, 0xB8, 1, 2048, 256},
-        {false, 0x30, 0x99, 3, 512, 512},
-        {true, 0x03, 0x9A, 3, 512, 1024},
-        {true, 0x50, 0x00, 0, 1, 1},
-        {false, 0x00, 0x00, 0, 1, 1},
+        {false, 0x15, 0x8B, 1, 2048, 256}, {true, 0x51, 0xB8, 1, 2048, 256},
+        {false, 0x30, 0x99, 3, 512, 512},  {true, 0x03, 0x9A, 3, 512, 1024},
+        {true, 0x50, 0x00, 0, 1, 1},       {false, 0x00, 0x00, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.byte2) << (c.bigEndian ? " BE" : " LE"));
@@ -294,7 +298,7 @@ TEST(GetTextureLayout, FormatCodeGivesTheKind) {
     struct Case {
         std::uint8_t code;
         TextureKind kind;
-    } cases[] = {{0, TEXTURE_KIND_RGBA32}, {1, TEXTURE_KIND_RGBA32}, {6, TEXTURE_KIND_DXT1},
+    } cases[] = {{0, TEXTURE_KIND_RGBA32},  {1, TEXTURE_KIND_RGBA32}, {6, TEXTURE_KIND_DXT1},
                  {0x59, TEXTURE_KIND_DXT1}, {7, TEXTURE_KIND_DXT3},   {8, TEXTURE_KIND_DXT5},
                  {2, TEXTURE_KIND_DXT5},    {0xFF, TEXTURE_KIND_DXT5}};
     for (const Case& c : cases) EXPECT_EQ(TextureKindFromFormat(c.code), c.kind) << int(c.code);
@@ -304,7 +308,8 @@ TEST(DimensionLog2, RoundsUpToAPowerOfTwoWithinFifteen) {
     struct Case {
         std::uint32_t v;
         std::uint8_t log2;
-    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {255, 8}, {256, 8}, {257, 9}, {1u << 15, 15}, {0xFFFFFFFFu, 15}};
+    } cases[] = {{0, 0},   {1, 0},   {2, 1},         {3, 2},           {255, 8},
+                 {256, 8}, {257, 9}, {1u << 15, 15}, {0xFFFFFFFFu, 15}};
     for (const Case& c : cases) EXPECT_EQ(DimensionLog2(c.v), c.log2) << c.v;
 }
 

@@ -70,7 +70,8 @@ Sheet ReadSheet(const TempDir& dir, std::uint32_t number) {
 
 std::size_t FileCount(const TempDir& dir) {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++count;
     return count;
 }
 
@@ -108,13 +109,24 @@ TEST(SheetBitmap, HeaderOfAJobSheet) {
         std::uint32_t nValue;
     };
     const Field fields[] = {
-        {2, 4, kSheetBytes2048}, {6, 4, 0},        {10, 4, 54},   {14, 4, 40},
-        {18, 4, 2048},           {22, 4, std::uint32_t(-256)},    {26, 2, 1},
-        {28, 2, 32},             {30, 4, 0},       {34, 4, 2097154}, {38, 4, 2834},
-        {42, 4, 2834},           {46, 4, 0},       {50, 4, 0},
+        {2, 4, kSheetBytes2048},
+        {6, 4, 0},
+        {10, 4, 54},
+        {14, 4, 40},
+        {18, 4, 2048},
+        {22, 4, std::uint32_t(-256)},
+        {26, 2, 1},
+        {28, 2, 32},
+        {30, 4, 0},
+        {34, 4, 2097154},
+        {38, 4, 2834},
+        {42, 4, 2834},
+        {46, 4, 0},
+        {50, 4, 0},
     };
     for (const Field& f : fields) {
-        std::uint32_t value = f.nSize == 4 ? LoadLE32(&file[f.nOffset]) : LoadLE16(&file[f.nOffset]);
+        std::uint32_t value =
+            f.nSize == 4 ? LoadLE32(&file[f.nOffset]) : LoadLE16(&file[f.nOffset]);
         EXPECT_EQ(value, f.nValue) << "offset " << f.nOffset;
     }
     EXPECT_EQ(file[file.size() - 2], 0);
@@ -185,9 +197,12 @@ TEST(Rasteriser, RefusesGeometryWithoutAColumn) {
     TempDir dir;
     GlyphCoverageReport report;
     Bytes list = ListOf(u"中");
-    EXPECT_FALSE(RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 32, 31, dir.path(), report).ok());
-    EXPECT_FALSE(RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 0, 2048, dir.path(), report).ok());
-    EXPECT_FALSE(RenderGlyphSheetsFromList(Kai(), list, 0, 0, 4, 32, 2048, dir.path(), report).ok());
+    EXPECT_FALSE(
+        RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 32, 31, dir.path(), report).ok());
+    EXPECT_FALSE(
+        RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 0, 2048, dir.path(), report).ok());
+    EXPECT_FALSE(
+        RenderGlyphSheetsFromList(Kai(), list, 0, 0, 4, 32, 2048, dir.path(), report).ok());
     EXPECT_EQ(FileCount(dir), 0u);
 }
 
@@ -204,7 +219,7 @@ TEST(Rasteriser, Position65LiesInItsCell) {
     EXPECT_GE(all.y0, 32u);
     EXPECT_LE(all.x1, 64u);
     EXPECT_LE(all.y1, 64u);
-    EXPECT_GT(all.x1 - all.x0, 16u);  // a whole character, not a speck
+    EXPECT_GT(all.x1 - all.x0, 16u);             // a whole character, not a speck
     EXPECT_EQ(report.aFaces[0].nPositions, 1u);  // spaces are not drawn and not lacking
     EXPECT_EQ(report.nChosenLacks, 0u);
 }
@@ -265,10 +280,10 @@ TEST(Rasteriser, SquareSheetsFromIndex29) {
     const std::uint32_t first = FIRST_SQUARE_SHEET_INDEX * GLYPHS_PER_SHEET;  // 14848
     ASSERT_EQ(first, 14848u);
     std::u16string units(first + 257, u' ');
-    units[first - 1] = u'國';      // last cell of sheet 29: row 7, column 63 of 2048 x 256
-    units[first] = u'國';          // sheet 30, cell (0, 0)
-    units[first + 16] = u'國';     // 16 columns: second row
-    units[first + 256] = u'國';    // row 16 lies below the 512-pixel sheet
+    units[first - 1] = u'國';    // last cell of sheet 29: row 7, column 63 of 2048 x 256
+    units[first] = u'國';        // sheet 30, cell (0, 0)
+    units[first + 16] = u'國';   // 16 columns: second row
+    units[first + 256] = u'國';  // row 16 lies below the 512-pixel sheet
     TempDir dir;
     GlyphCoverageReport report;
     ASSERT_TRUE(Render(Kai(), ListOf(units), dir, report).ok());
@@ -440,8 +455,9 @@ TEST(GlyphBlit, EdgesDropOnlyWhatLiesOffTheSheet) {
 
 TEST(GlyphBlit, FiveLevelsByNearestCoverage) {
     CoverageLevels levels = LevelsFor(GGO_GRAY2_BITMAP);
-    const std::pair<int, int> cases[] = {{0, 0},    {31, 0},    {32, 63},  {95, 63},   {96, 126},
-                                         {159, 126}, {160, 189}, {223, 189}, {224, 252}, {255, 252}};
+    const std::pair<int, int> cases[] = {{0, 0},     {31, 0},    {32, 63},   {95, 63},
+                                         {96, 126},  {159, 126}, {160, 189}, {223, 189},
+                                         {224, 252}, {255, 252}};
     for (auto [coverage, alpha] : cases) EXPECT_EQ(levels.aGray[coverage], alpha) << coverage;
     EXPECT_EQ(levels.nMonoOn, 252);
     EXPECT_EQ(LevelsFor(GGO_BITMAP).nMonoOn, 255);

@@ -59,7 +59,9 @@ class BundleWriterByteOrders : public ::testing::TestWithParam<bool> {
 };
 
 INSTANTIATE_TEST_SUITE_P(BundleWriter, BundleWriterByteOrders, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+                         [](const auto& info) {
+                             return info.param ? "BigEndian" : "LittleEndian";
+                         });
 
 TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
     const BundleLayout layout = MixedLayout();
@@ -109,15 +111,18 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
         if (t.bLongHeader) {
             EXPECT_TRUE(std::equal(t.aExtension.begin(), t.aExtension.end(), r + 12));
         }
-        EXPECT_TRUE(std::equal(t.data.begin(), t.data.end(), piece.m_pData.begin() + std::ptrdiff_t(record.DataOffset())));
+        EXPECT_TRUE(std::equal(t.data.begin(), t.data.end(),
+                               piece.m_pData.begin() + std::ptrdiff_t(record.DataOffset())));
     }
 }
 
 TEST_P(BundleWriterByteOrders, TwoBundlesInAPieceNumberOnFromOneToFive) {
     BundleLayout first;
-    for (std::uint32_t i = 0; i < 3; ++i) first.textures.push_back(Texture(0x59, 3, 2, 1, i == 1, i));
+    for (std::uint32_t i = 0; i < 3; ++i)
+        first.textures.push_back(Texture(0x59, 3, 2, 1, i == 1, i));
     BundleLayout second;
-    for (std::uint32_t i = 0; i < 2; ++i) second.textures.push_back(Texture(8, 2, 3, 1, false, 10 + i));
+    for (std::uint32_t i = 0; i < 2; ++i)
+        second.textures.push_back(Texture(8, 2, 3, 1, false, 10 + i));
     Bytes a, b;
     ASSERT_TRUE(BuildTextureBundle(first, a).ok());
     ASSERT_TRUE(BuildTextureBundle(second, b).ok());

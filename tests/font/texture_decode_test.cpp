@@ -77,10 +77,8 @@ const std::vector<KindCase> kDxtKinds = {
 
 TEST(TextureDecode, BlocksLandInRowOrderWithBlueFirst) {
     // 8 x 8: blocks red, green (top row), blue, white (bottom row).
-    const std::array<Colour, 4> colours = {{{255, 0, 0, 255},
-                                            {0, 255, 0, 0x88},
-                                            {0, 0, 255, 0x44},
-                                            {255, 255, 255, 0x11}}};
+    const std::array<Colour, 4> colours = {
+        {{255, 0, 0, 255}, {0, 255, 0, 0x88}, {0, 0, 255, 0x44}, {255, 255, 255, 0x11}}};
     for (const KindCase& k : kDxtKinds) {
         SCOPED_TRACE(k.name);
         Bytes data;
@@ -115,7 +113,8 @@ TEST(TextureDecode, Rgba32IsTakenAsItIs) {
 }
 
 TEST(TextureDecode, TextureSmallerThanABlockKeepsItsOwnPixels) {
-    OneRecord r = RecordOf(TEXTURE_KIND_DXT5, 8, 2, 2, SolidBlock(TEXTURE_KIND_DXT5, {0, 255, 0, 200}));
+    OneRecord r =
+        RecordOf(TEXTURE_KIND_DXT5, 8, 2, 2, SolidBlock(TEXTURE_KIND_DXT5, {0, 255, 0, 200}));
     Bytes bgra;
     ASSERT_TRUE(DecodeTexture(r.piece, r.record, bgra).ok());
     EXPECT_EQ(bgra, (Bytes{0, 255, 0, 200, 0, 255, 0, 200, 0, 255, 0, 200, 0, 255, 0, 200}));

@@ -28,7 +28,8 @@ struct Range {
 };
 
 // Every byte that differs lies in one of `allowed`, and the length is kept.
-void ExpectChangesOnlyIn(const Bytes& before, const Bytes& after, const std::vector<Range>& allowed) {
+void ExpectChangesOnlyIn(const Bytes& before, const Bytes& after,
+                         const std::vector<Range>& allowed) {
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] == after[i]) continue;
@@ -40,7 +41,8 @@ void ExpectChangesOnlyIn(const Bytes& before, const Bytes& after, const std::vec
 }
 
 Bytes Slice(const Bytes& bytes, std::uint64_t start, std::uint64_t count) {
-    return Bytes(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + count));
+    return Bytes(bytes.begin() + std::ptrdiff_t(start),
+                 bytes.begin() + std::ptrdiff_t(start + count));
 }
 
 FixtureTexture Texture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2,
@@ -54,7 +56,9 @@ FixtureTexture Texture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t h
 }
 
 // Header length 8 for every fixture texture made by Texture().
-std::uint64_t DataOf(const FixturePiece& piece, std::size_t i) { return piece.recordOffsets[i] + 8; }
+std::uint64_t DataOf(const FixturePiece& piece, std::size_t i) {
+    return piece.recordOffsets[i] + 8;
+}
 
 void WriteScript(const std::string& path, const std::string& body) {
     std::string text = "#!/bin/sh\n" + body + "\n";
@@ -68,12 +72,14 @@ Status Replace(const TempDir& dir, TextureReplaceReport* report = nullptr,
 }
 
 class ReplaceByteOrders : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     ByteOrderGuard m_order{GetParam()};
 };
 
 INSTANTIATE_TEST_SUITE_P(TextureReplace, ReplaceByteOrders, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+                         [](const auto& info) {
+                             return info.param ? "BigEndian" : "LittleEndian";
+                         });
 
 // ---- Which textures change, and how ----
 
@@ -102,8 +108,10 @@ TEST_P(ReplaceByteOrders, OnlyTexturesWithASheetChange) {
     EXPECT_EQ(Slice(after, DataOf(fixture, 0), sheet1.size()), sheet1);
     EXPECT_EQ(Slice(after, DataOf(fixture, 2), sheet3.size()), sheet3);
     ExpectChangesOnlyIn(fixture.bytes, after,
-                        {{fixture.recordOffsets[0] + 2, 1}, {DataOf(fixture, 0), sheet1.size()},
-                         {fixture.recordOffsets[2] + 2, 1}, {DataOf(fixture, 2), sheet3.size()}});
+                        {{fixture.recordOffsets[0] + 2, 1},
+                         {DataOf(fixture, 0), sheet1.size()},
+                         {fixture.recordOffsets[2] + 2, 1},
+                         {DataOf(fixture, 2), sheet3.size()}});
     EXPECT_TRUE(fs::exists(dir / "00001050.data_4.bmp"));
 }
 
@@ -148,8 +156,9 @@ TEST_P(ReplaceByteOrders, SheetShapeAndRowOrder) {
         EXPECT_EQ(report.nReplaced, 1u);
         EXPECT_EQ(after[fixture.recordOffsets[0] + 2], c.byte2);
         EXPECT_TRUE(Slice(after, DataOf(fixture, 0), pixels.size()) == pixels);
-        ExpectChangesOnlyIn(fixture.bytes, after,
-                            {{fixture.recordOffsets[0] + 2, 1}, {DataOf(fixture, 0), pixels.size()}});
+        ExpectChangesOnlyIn(
+            fixture.bytes, after,
+            {{fixture.recordOffsets[0] + 2, 1}, {DataOf(fixture, 0), pixels.size()}});
     }
 }
 
@@ -326,8 +335,12 @@ TEST(ExternalConverter, ReadSizeCountsLevelsAtLeastFourWide) {
         std::uint32_t w, h, extra;
         int variant;
         std::size_t size;
-    } cases[] = {{2048, 256, 0, 1, 262144}, {2048, 256, 0, 5, 524288}, {2048, 256, 0, 3, 524288},
-                 {2048, 256, 0, 9, 524288}, {64, 64, 2, 3, 4096 + 1024 + 256}, {4, 4, 3, 5, 16},
+    } cases[] = {{2048, 256, 0, 1, 262144},
+                 {2048, 256, 0, 5, 524288},
+                 {2048, 256, 0, 3, 524288},
+                 {2048, 256, 0, 9, 524288},
+                 {64, 64, 2, 3, 4096 + 1024 + 256},
+                 {4, 4, 3, 5, 16},
                  {2, 2, 0, 5, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ConverterReadSize(c.w, c.h, c.extra, c.variant), c.size) << c.w << "x" << c.h;
@@ -378,7 +391,8 @@ TEST(ExternalConverter, ItsOutputFillsTheTexture) {
         Bytes args = ReadFileBytes(work / "args.txt");
         EXPECT_EQ(std::string(args.begin(), args.end()),
                   std::string("-f\n") + c.variant + "\n" + bare + "/temp.bmp\n-o\n" + bare + "\n");
-        EXPECT_EQ(ReadFileBytes(work / "seen.bmp"), ConverterInputBitmap(SheetPixels(8, 4, 1).data(), 8, 4));
+        EXPECT_EQ(ReadFileBytes(work / "seen.bmp"),
+                  ConverterInputBitmap(SheetPixels(8, 4, 1).data(), 8, 4));
         EXPECT_FALSE(fs::exists(work / "temp.bmp"));
         EXPECT_FALSE(fs::exists(work / "temp.dds"));
     }
@@ -388,8 +402,8 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
     ByteOrderGuard order(false);
     struct Case {
         const char* name;
-        const char* script;     // empty: no program at the path
-        bool staleOutput;       // a temp.dds from an earlier run lies in the work folder
+        const char* script;  // empty: no program at the path
+        bool staleOutput;    // a temp.dds from an earlier run lies in the work folder
         const char* words;
     } cases[] = {
         {"writes nothing", "exit 0", false, "没有生成temp.dds"},

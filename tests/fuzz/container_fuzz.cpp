@@ -70,12 +70,14 @@ void CheckRoundTrip(ByteSpan data) {
     Check(s.ok(), "packing failed");
     if (data.size() > CONTAINER_BLOCK_SIZE) {
         Bytes packedMany;
-        Check(PackContainer(data, packedMany, kManyThreads).ok(), "packing on several threads failed");
+        Check(PackContainer(data, packedMany, kManyThreads).ok(),
+              "packing on several threads failed");
         Check(packedMany == packed, "thread count changed the packed bytes");
     }
 
     std::uint32_t declared = 0;
-    Check(ClassifyEntryData(packed, declared) == ENTRY_KIND_CONTAINER, "packed bytes are no container");
+    Check(ClassifyEntryData(packed, declared) == ENTRY_KIND_CONTAINER,
+          "packed bytes are no container");
     Check(declared == data.size(), "packed container declares another size");
 
     Bytes unpacked;

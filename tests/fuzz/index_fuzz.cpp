@@ -44,7 +44,8 @@ struct GameFolder {
     std::string indexPath;
 
     GameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "typekiln-index-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "typekiln-index-fuzz-XXXXXX").string();
         Check(::mkdtemp(pattern.data()) != nullptr, "cannot make the game folder");
         dir = pattern;
         indexPath = (dir / "DATA0.TRW").string();
@@ -89,11 +90,13 @@ void CheckLists(const CGameArchive& archive, ByteSpan index, bool eighthPackage)
     for (std::size_t n = 0; n < all.size(); ++n) {
         const std::uint8_t* record = index.data() + IndexRecordPosition(n);
         Check(all[n].m_nIndex == std::int32_t(n), "record number wrong");
-        Check(all[n].m_nOffset == ReadArchive64(record) && all[n].m_nSize == ReadArchive64(record + 8) &&
+        Check(all[n].m_nOffset == ReadArchive64(record) &&
+                  all[n].m_nSize == ReadArchive64(record + 8) &&
                   all[n].m_nStoredSize == ReadArchive64(record + 16) &&
                   all[n].m_nOpaque == ReadArchive64(record + 24),
               "record fields differ from the index");
-        Check(SameEntry(all[n], archive.m_aSortedEntries[ALL_ENTRIES_SLOT][n]), "slot 7 lists differ");
+        Check(SameEntry(all[n], archive.m_aSortedEntries[ALL_ENTRIES_SLOT][n]),
+              "slot 7 lists differ");
     }
 
     std::uint64_t inPackages = 0;
@@ -101,22 +104,33 @@ void CheckLists(const CGameArchive& archive, ByteSpan index, bool eighthPackage)
         const auto& list = archive.m_aEntries[p];
         const auto& sorted = archive.m_aSortedEntries[p];
         inPackages += list.size();
-        if (p >= archive.m_nPackageCount) Check(list.empty(), "records in a package past the count");
+        if (p >= archive.m_nPackageCount)
+            Check(list.empty(), "records in a package past the count");
         for (std::size_t i = 0; i < list.size(); ++i) {
             Check(list[i].m_nIndexInPackage == std::int32_t(i), "position in package wrong");
-            Check(SameEntry(list[i], all[std::size_t(list[i].m_nIndex)]), "package record differs from slot 7");
-            if (i > 0) Check(list[i].m_nIndex == list[i - 1].m_nIndex + 1, "package not in index order");
-            if (i > 0) Check(!RecordBeginsPackage(std::uint64_t(list[i].m_nIndex), list[i]), "record should begin a package");
+            Check(SameEntry(list[i], all[std::size_t(list[i].m_nIndex)]),
+                  "package record differs from slot 7");
+            if (i > 0)
+                Check(list[i].m_nIndex == list[i - 1].m_nIndex + 1, "package not in index order");
+            if (i > 0)
+                Check(!RecordBeginsPackage(std::uint64_t(list[i].m_nIndex), list[i]),
+                      "record should begin a package");
         }
-        if (p == 0 && !list.empty()) Check(list[0].m_nIndex == 0, "package 0 does not begin with record 0");
-        if (p > 0 && !list.empty()) Check(RecordBeginsPackage(std::uint64_t(list[0].m_nIndex), list[0]), "package begins wrongly");
+        if (p == 0 && !list.empty())
+            Check(list[0].m_nIndex == 0, "package 0 does not begin with record 0");
+        if (p > 0 && !list.empty())
+            Check(RecordBeginsPackage(std::uint64_t(list[0].m_nIndex), list[0]),
+                  "package begins wrongly");
         Check(std::is_sorted(sorted.begin(), sorted.end(),
-                             [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; }),
+                             [](const ArchiveEntry& a, const ArchiveEntry& b) {
+                                 return a.m_nOffset < b.m_nOffset;
+                             }),
               "sorted list out of order");
         std::vector<bool> seen(list.size());
         for (const ArchiveEntry& e : sorted) {
             std::size_t i = std::size_t(e.m_nIndexInPackage);
-            Check(i < list.size() && !seen[i] && SameEntry(e, list[i]), "sorted list is not its package");
+            Check(i < list.size() && !seen[i] && SameEntry(e, list[i]),
+                  "sorted list is not its package");
             seen[i] = true;
         }
     }
@@ -124,8 +138,10 @@ void CheckLists(const CGameArchive& archive, ByteSpan index, bool eighthPackage)
         Check(archive.m_nPackageCount == MAX_PACKAGES + 1, "eighth package not counted");
         Check(inPackages + 1 == all.size(), "the record of the eighth package");
     } else {
-        Check(archive.m_nPackageCount >= 1 && archive.m_nPackageCount <= MAX_PACKAGES, "package count");
-        Check(inPackages == records && all.size() == records, "packages do not add up to the records");
+        Check(archive.m_nPackageCount >= 1 && archive.m_nPackageCount <= MAX_PACKAGES,
+              "package count");
+        Check(inPackages == records && all.size() == records,
+              "packages do not add up to the records");
     }
 }
 
@@ -139,8 +155,10 @@ void CheckFontEntry(const CGameArchive& archive) {
         return;
     }
     const ArchiveEntry& e = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
-    bool readable = p != kMissingPackage && RangeInside(e.m_nOffset, e.m_nStoredSize, kPackageBytes);
-    Check(s.ok() == readable, readable ? "a readable font entry failed" : "read a font entry that is not there");
+    bool readable =
+        p != kMissingPackage && RangeInside(e.m_nOffset, e.m_nStoredSize, kPackageBytes);
+    Check(s.ok() == readable,
+          readable ? "a readable font entry failed" : "read a font entry that is not there");
     if (!s.ok()) {
         Check(out.empty(), "failed extraction handed out bytes");
         return;
@@ -172,9 +190,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     CGameArchive again = archive;
     Check(again.OpenIndex(folder.indexPath).ok() == s.ok(), "second opening differs");
     for (int slot = 0; slot <= ALL_ENTRIES_SLOT; ++slot) {
-        Check(again.m_aEntries[slot].size() == archive.m_aEntries[slot].size(), "second opening differs");
+        Check(again.m_aEntries[slot].size() == archive.m_aEntries[slot].size(),
+              "second opening differs");
         for (std::size_t i = 0; i < again.m_aEntries[slot].size(); ++i)
-            Check(SameEntry(again.m_aEntries[slot][i], archive.m_aEntries[slot][i]), "second opening differs");
+            Check(SameEntry(again.m_aEntries[slot][i], archive.m_aEntries[slot][i]),
+                  "second opening differs");
     }
     return 0;
 }

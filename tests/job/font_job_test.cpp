@@ -1,6 +1,6 @@
 // The whole job on fixture game folders: what changes, what must not, and
 // failures that leave every file of the game folder as it was.
-#include "app/job/font_job.h"
+#include "job/font_job.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/job/font_backup.h"
 #include "archive/byte_order.h"
 #include "archive/container.h"
 #include "archive/game_archive.h"
@@ -17,13 +16,14 @@
 #include "common/temp_dir.h"
 #include "font/font_pieces.h"
 #include "font/sheet_bitmap.h"
+#include "job/font_backup.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class ScriptedFrontEnd final : public JobFrontEnd {
-public:
+  public:
     bool bAnswerYes = false;
     int nQuestions = 0;
     std::vector<std::string> messages;
@@ -59,7 +59,8 @@ Bytes FontFile() {
 std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
     return files;
 }
 
@@ -76,7 +77,9 @@ double AlphaPsnr(const Bytes& piece, const TextureRecord& record, const Bytes& s
     const std::uint8_t* data = piece.data() + record.DataOffset();
     double error = 0;
     std::uint32_t w = record.nWidth, h = record.nHeight;
-    int flags = record.kind == TEXTURE_KIND_DXT1 ? squish::kDxt1 : record.kind == TEXTURE_KIND_DXT3 ? squish::kDxt3 : squish::kDxt5;
+    int flags = record.kind == TEXTURE_KIND_DXT1   ? squish::kDxt1
+                : record.kind == TEXTURE_KIND_DXT3 ? squish::kDxt3
+                                                   : squish::kDxt5;
     std::size_t blockBytes = record.kind == TEXTURE_KIND_DXT1 ? 8 : 16;
     for (std::uint32_t by = 0; by < h / 4; ++by) {
         for (std::uint32_t bx = 0; bx < w / 4; ++bx) {
@@ -84,7 +87,8 @@ double AlphaPsnr(const Bytes& piece, const TextureRecord& record, const Bytes& s
             if (record.kind == TEXTURE_KIND_RGBA32) {
                 for (int i = 0; i < 16; ++i)
                     for (int c = 0; c < 4; ++c)
-                        rgba[i * 4 + c] = data[((by * 4 + i / 4) * w + bx * 4 + i % 4) * 4 + (c == 3 ? 3 : 2 - c)];
+                        rgba[i * 4 + c] = data[((by * 4 + i / 4) * w + bx * 4 + i % 4) * 4 +
+                                               (c == 3 ? 3 : 2 - c)];
             } else {
                 squish::Decompress(rgba, data + (by * (w / 4) + bx) * blockBytes, flags);
             }
@@ -123,7 +127,8 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
         Status status = RunFontJob(settings, frontEnd, report);
         ASSERT_TRUE(status.ok()) << status.message();
         EXPECT_EQ(frontEnd.nQuestions, 1);
-        EXPECT_EQ(frontEnd.messages, std::vector<std::string>{std::string(SUCCESS_CAPTION) + "|" + SUCCESS_MESSAGE});
+        EXPECT_EQ(frontEnd.messages,
+                  std::vector<std::string>{std::string(SUCCESS_CAPTION) + "|" + SUCCESS_MESSAGE});
         EXPECT_EQ(report.nTexturesReplaced, 4u);
         EXPECT_EQ(report.coverage.nSheets, 27u);
         EXPECT_TRUE(report.bBackupMade);
@@ -148,17 +153,21 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
             TextureRecord record;
             ASSERT_TRUE(GetTextureLayout(newFont, piece.m_anTextureOffsets[n - 1], record).ok());
             mayChange[record.nOffset + 2] = true;
-            for (std::uint64_t i = record.DataOffset(); i < record.DataOffset() + TextureDataSize(record); ++i)
+            for (std::uint64_t i = record.DataOffset();
+                 i < record.DataOffset() + TextureDataSize(record); ++i)
                 mayChange[i] = true;
             Bytes sheet = ReadFileBytes(game.folder() + TEMP_FONT_FOLDER + SheetFileName(n));
             Bytes pixels(sheet.begin() + 54, sheet.begin() + 54 + 2048 * 256 * 4);
-            EXPECT_GT(AlphaPsnr(newFont, record, pixels), record.kind == TEXTURE_KIND_DXT5 ? 45.0 : 30.0) << n;
+            EXPECT_GT(AlphaPsnr(newFont, record, pixels),
+                      record.kind == TEXTURE_KIND_DXT5 ? 45.0 : 30.0)
+                << n;
         }
         for (std::size_t i = 0; i < font.size(); ++i)
             if (!mayChange[i]) {
                 ASSERT_EQ(newFont[i], font[i]) << i;
             }
-        EXPECT_TRUE(fs::exists(game.path() / TEMP_FONT_FOLDER));  // the marker kept the working folders
+        EXPECT_TRUE(
+            fs::exists(game.path() / TEMP_FONT_FOLDER));  // the marker kept the working folders
     }
 }
 
@@ -199,19 +208,26 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
     };
     const Case cases[] = {
         {"unknown face", [] { return ContainerOf(FontFile()); },
-         [](const TempDir&, JobSettings& s) { s.glyphs.strFaceName = "没有这种字体"; }, "绘制字形失败"},
+         [](const TempDir&, JobSettings& s) { s.glyphs.strFaceName = "没有这种字体"; },
+         "绘制字形失败"},
         {"missing package file", [] { return ContainerOf(FontFile()); },
-         [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); }, "取出字库失败"},
+         [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); },
+         "取出字库失败"},
         {"corrupt container",
          [] {
              Bytes c = ContainerOf(FontFile());
-             WriteArchive32(c.data() + 4, ReadArchive32(c.data() + 4) + 1);  // declared size off by one
+             WriteArchive32(c.data() + 4,
+                            ReadArchive32(c.data() + 4) + 1);  // declared size off by one
              return c;
          },
          [](const TempDir&, JobSettings&) {}, "解开字库失败"},
-        {"font as a piece table", [] { return PieceTableOf({FontFile(), Bytes(100, 1)}); },
+        {"font as a piece table",
+         [] {
+             return PieceTableOf({FontFile(), Bytes(100, 1)});
+         },
          [](const TempDir&, JobSettings&) {}, "找不到可替换的字形纹理"},
-        {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {}, "找不到可替换的字形纹理"},
+        {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {},
+         "找不到可替换的字形纹理"},
         {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3)); },
          [](const TempDir&, JobSettings&) {}, "替换纹理失败"},
     };

@@ -61,8 +61,13 @@ TEST(CharLists, HoldTheGameGlyphOrder) {
     // Shared by both lists: the first punctuation, the first Han character
     // (Big5 A440) and the two Han characters at the very end.
     const Expected common[] = {
-        {0, 0x3000}, {1, 0xFF0C}, {2, 0x3001}, {3, 0x3002},
-        {480, 0x4E00}, {kPositions - 2, 0x5803}, {kPositions - 1, 0x5586},
+        {0, 0x3000},
+        {1, 0xFF0C},
+        {2, 0x3001},
+        {3, 0x3002},
+        {480, 0x4E00},
+        {kPositions - 2, 0x5803},
+        {kPositions - 1, 0x5586},
     };
     for (const ListCase& c : kLists) {
         SCOPED_TRACE(c.name);
@@ -116,5 +121,6 @@ TEST(WriteResourceToFile, UnknownIdFailsAndTouchesNoFile) {
 
 TEST(WriteResourceToFile, ReportsAFolderThatCannotTakeTheFile) {
     TempDir dir;
-    EXPECT_FALSE(WriteResourceToFile(IDR_CHARS_TRADITIONAL, dir.path() / "no-such" / "chars.txt").ok());
+    EXPECT_FALSE(
+        WriteResourceToFile(IDR_CHARS_TRADITIONAL, dir.path() / "no-such" / "chars.txt").ok());
 }

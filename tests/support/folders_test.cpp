@@ -67,7 +67,8 @@ TEST(CopyFilesByExtension, ReplacesOrKeepsAnExistingTarget) {
         MakeMixedFolder(dir.path() / "src");
         fs::create_directories(dir.path() / "dst");
         WriteText(dir.path() / "dst" / "a.bin", "old");
-        Status s = CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", "bin", c.bFailIfExists);
+        Status s =
+            CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", "bin", c.bFailIfExists);
         EXPECT_EQ(s.ok(), !c.bFailIfExists) << s.message();
         EXPECT_EQ(ReadText(dir.path() / "dst" / "a.bin"), c.szExpected);
         // The refused copy does not stop the others.
@@ -81,7 +82,8 @@ TEST(CopyFilesByExtension, NothingToCopyIsSuccessAndAMissingSourceIsNot) {
     fs::create_directories(dir.path() / "dst");
     EXPECT_TRUE(CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", "dds", false).ok());
     EXPECT_TRUE(fs::is_empty(dir.path() / "dst"));
-    EXPECT_FALSE(CopyFilesByExtension(dir.path() / "nowhere", dir.path() / "dst", "bin", false).ok());
+    EXPECT_FALSE(
+        CopyFilesByExtension(dir.path() / "nowhere", dir.path() / "dst", "bin", false).ok());
 }
 
 TEST(DeleteFolderTree, RemovesATreeWithOrWithoutTrailingSlash) {

@@ -1,12 +1,12 @@
 // The save command and the end of its job.
 #include <QPushButton>
 
-#include "app/job/font_job.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/main_state.h"
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 #include "app/window/window_job.h"
+#include "job/font_job.h"
 
 void CTypekilnDlg::OnSaveFont() {
     if (!g_bFontChosen) {

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "app/job/font_job.h"
 #include "app/window/progress_display.h"
+#include "job/font_job.h"
 
 namespace {
 

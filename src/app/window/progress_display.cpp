@@ -1,7 +1,7 @@
 #include "app/window/progress_display.h"
 
-#include "app/job/font_job.h"
 #include "app/window/main_state.h"
+#include "job/font_job.h"
 
 std::array<QuipSlot, QUIP_SLOT_COUNT> g_aQuipSlots{};
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/job/font_job.h"
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 #include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
+#include "job/font_job.h"
 
 int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
     // Before anything else: a rewrite cut short leaves the archive half

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/job/font_job.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/font_preview.h"
 #include "app/window/main_state.h"
 #include "app/window/message_boxes.h"
 #include "app/window/progress_display.h"
 #include "app/window/window_job.h"
+#include "job/font_job.h"
 
 namespace fs = std::filesystem;
 

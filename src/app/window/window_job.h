@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/job/font_job.h"
+#include "job/font_job.h"
 
 class CTypekilnDlg;
 class CMessageBoxes;

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "app/job/demo_game.h"
-#include "app/job/font_job.h"
 #include "app/window/main_state.h"
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
+#include "job/demo_game.h"
+#include "job/font_job.h"
 
 namespace {
 

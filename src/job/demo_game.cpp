@@ -5,7 +5,7 @@
 // sample from a real game, which it must never overwrite. Integers are
 // written in the archive byte order of the process: little-endian, unless a
 // big-endian index was read before (the sample is then big-endian throughout).
-#include "app/job/demo_game.h"
+#include "job/demo_game.h"
 
 #include <array>
 #include <cstdio>
@@ -13,14 +13,14 @@
 #include <fstream>
 #include <vector>
 
-#include "app/job/demo_font.h"
-#include "app/job/font_backup.h"
-#include "app/job/font_job.h"
 #include "archive/archive_format.h"
 #include "archive/byte_order.h"
 #include "archive/container.h"
 #include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
+#include "job/demo_font.h"
+#include "job/font_backup.h"
+#include "job/font_job.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/parallel.h"
@@ -87,7 +87,8 @@ Bytes PlainEntry(DemoRandom& rng) {
 }
 
 Status ContainerEntry(DemoRandom& rng, bool large, unsigned threads, Bytes& out) {
-    std::size_t size = large ? CONTAINER_BLOCK_SIZE + 40000 + rng.Below(20000) : 500 + rng.Below(12000);
+    std::size_t size =
+        large ? CONTAINER_BLOCK_SIZE + 40000 + rng.Below(20000) : 500 + rng.Below(12000);
     return PackContainer(TextBytes(size, rng), out, threads);
 }
 
@@ -100,12 +101,13 @@ Status PieceTableEntry(DemoRandom& rng, unsigned threads, Bytes& out) {
     for (std::uint32_t k = 0; k < n; ++k) {
         Bytes packed;
         if (!(k == 2 && rng.Below(2) == 0))
-            TK_RETURN_IF_ERROR(PackContainer(TextBytes(200 + rng.Below(8000), rng), packed, threads));
+            TK_RETURN_IF_ERROR(
+                PackContainer(TextBytes(200 + rng.Below(8000), rng), packed, threads));
         WriteArchive32(out.data() + 4 + 8 * k, std::uint32_t(out.size()));
         WriteArchive32(out.data() + 8 + 8 * k, std::uint32_t(packed.size()));
         out.insert(out.end(), packed.begin(), packed.end());
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 // A made-up file name's FNV-1a hash, as an archive might keep to find entries by name.
@@ -130,17 +132,17 @@ bool IsEmptySlot(std::uint32_t n, std::uint32_t first, std::uint32_t last) {
 // out the same on every run and thread count.
 Status MakeRecord(std::uint32_t n, std::uint32_t first, std::uint32_t last, DemoRecord& record) {
     DemoRandom rng(0x7E4B11A5ull * (n + 1));
-    if (n == FONT_ENTRY_INDEX) return Status::Ok();  // filled in by the caller
+    if (n == FONT_ENTRY_INDEX) return Status::Success();  // filled in by the caller
     if (IsEmptySlot(n, first, last)) {
         record.bEmpty = true;
-        return Status::Ok();
+        return Status::Success();
     }
     const std::uint32_t form = rng.Below(10);
     const bool large = n == kLargeEntries[0] || n == kLargeEntries[1];
     if (form < 3 || large) return ContainerEntry(rng, large, 1, record.stored);
     if (form == 3) return PieceTableEntry(rng, 1, record.stored);
     record.stored = PlainEntry(rng);
-    return Status::Ok();
+    return Status::Success();
 }
 
 Status BuildRecords(unsigned threads, std::vector<std::vector<DemoRecord>>& packages) {
@@ -164,7 +166,7 @@ Status BuildRecords(unsigned threads, std::vector<std::vector<DemoRecord>>& pack
         },
         threads);
     for (const Status& status : results) TK_RETURN_IF_ERROR(status);
-    return Status::Ok();
+    return Status::Success();
 }
 
 void AppendRecord(Bytes& index, std::uint64_t offset, std::uint64_t size, std::uint64_t stored,
@@ -205,13 +207,13 @@ Status CheckTarget(const std::string& folder, bool& earlierSample) {
     if (fs::exists(index, ec)) {
         if (!HoldsDemoMark(index)) return Status::Fail(kMsgNotASample + index);
         earlierSample = true;
-        return Status::Ok();
+        return Status::Success();
     }
     for (int p = 0; p < MAX_PACKAGES; ++p) {
         std::string package = PackagePathFor(index, p);
         if (fs::exists(package, ec)) return Status::Fail(kMsgNotASample + package);
     }
-    return Status::Ok();
+    return Status::Success();
 }
 
 // What a job left beside an earlier sample describes that sample's files:
@@ -219,7 +221,8 @@ Status CheckTarget(const std::string& folder, bool& earlierSample) {
 // old one, and the backup would restore the old font entry.
 Status RemoveEarlierSampleLeftovers(const std::string& folder) {
     std::error_code ec;
-    for (std::string file : {folder + JOURNAL_FILE_NAME, folder + "DATA0.TRW" + INDEX_TEMP_SUFFIX}) {
+    for (std::string file :
+         {folder + JOURNAL_FILE_NAME, folder + "DATA0.TRW" + INDEX_TEMP_SUFFIX}) {
         fs::remove(file, ec);
         if (ec) return Status::Fail("无法删除文件 " + file + "（" + ec.message() + "）");
     }
@@ -271,5 +274,5 @@ Status WriteDemoGame(const std::string& folderIn, unsigned threads) {
     TK_RETURN_IF_ERROR(WriteWholeFile(indexPath, index));
     for (std::size_t p = 0; p < files.size(); ++p)
         TK_RETURN_IF_ERROR(WriteWholeFile(PackagePathFor(indexPath, int(p)), files[p]));
-    return Status::Ok();
+    return Status::Success();
 }

@@ -1,13 +1,13 @@
-#include "app/job/font_job.h"
+#include "job/font_job.h"
 
 #include <filesystem>
 
-#include "app/job/font_backup.h"
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
 #include "font/font_pieces.h"
 #include "font/texture_replace.h"
+#include "job/font_backup.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
@@ -23,14 +23,16 @@ constexpr std::int32_t kOutlineFormat = 4;  // five grey levels
 constexpr std::uint32_t kSheetWidth = 2048;
 
 class StepClock {
-public:
+  public:
     StepClock(JobStep step, JobFrontEnd& frontEnd, JobReport& report)
         : m_step(step), m_report(report), m_start(std::chrono::steady_clock::now()) {
         frontEnd.OnStep(step);
     }
-    ~StepClock() { m_report.timings.emplace_back(m_step, std::chrono::steady_clock::now() - m_start); }
+    ~StepClock() {
+        m_report.timings.emplace_back(m_step, std::chrono::steady_clock::now() - m_start);
+    }
 
-private:
+  private:
     JobStep m_step;
     JobReport& m_report;
     std::chrono::steady_clock::time_point m_start;
@@ -40,7 +42,7 @@ Status MakeFolder(const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) return Status::Fail("无法创建文件夹 " + folder);
-    return Status::Ok();
+    return Status::Success();
 }
 
 // The design's index check at start-up, repeated: the folder may have changed since.
@@ -50,11 +52,11 @@ Status MakeIndexWritable(const std::string& indexPath) {
         return Status::Fail("找不到" + indexPath + "，请将我移动到游戏根目录！");
     fs::permissions(indexPath, fs::perms::owner_write, fs::perm_options::add, ec);
     if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + ec.message() + "）");
-    return Status::Ok();
+    return Status::Success();
 }
 
 class FontJob {
-public:
+  public:
     FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report)
         : m_settings(settings),
           m_frontEnd(frontEnd),
@@ -75,10 +77,10 @@ public:
             CleanUp();
         }
         m_frontEnd.ShowMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
-        return Status::Ok();
+        return Status::Success();
     }
 
-private:
+  private:
     // Each step either succeeds or says why, prefixed with its name.
     Status RunSteps() {
         TK_RETURN_IF_ERROR(Step(JobStep::kCharacterSet, [&] { return WriteCharacterList(); }));
@@ -87,14 +89,17 @@ private:
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild,
+                                [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
         // game folder exactly as it was.
         TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
-            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry, m_report.bBackupMade);
+            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry,
+                                       m_report.bBackupMade);
         }));
-        Status rewritten = Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
+        Status rewritten =
+            Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
         if (!rewritten.ok() && m_report.bBackupMade) {
             RemoveBackup(m_settings.strGameFolder);
             m_report.bBackupMade = false;
@@ -117,7 +122,8 @@ private:
         TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
         TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
         m_strCharList = m_strTempFontDir + "chars.txt";
-        return WriteResourceToFile(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL, m_strCharList);
+        return WriteResourceToFile(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL,
+                                   m_strCharList);
     }
 
     Status OpenIndex() {
@@ -136,14 +142,17 @@ private:
         // Only a font stored as one container has pieces named as the sheets are.
         if (split.kind != ENTRY_KIND_CONTAINER)
             return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，存档未改动");
-        return Status::Ok();
+        return Status::Success();
     }
 
     Status Render() {
         GlyphRenderOptions options = m_settings.glyphs;
-        options.onProgress = [this](std::uint32_t done, std::uint32_t total) { m_frontEnd.OnSheets(done, total); };
+        options.onProgress = [this](std::uint32_t done, std::uint32_t total) {
+            m_frontEnd.OnSheets(done, total);
+        };
         return RenderGlyphSheets(options, m_strCharList, kSheetHeight, kCellSpacing, kOutlineFormat,
-                                 m_settings.nFontHeight, kSheetWidth, m_strTempFontDir, m_report.coverage);
+                                 m_settings.nFontHeight, kSheetWidth, m_strTempFontDir,
+                                 m_report.coverage);
     }
 
     Status ReplaceTextures() {
@@ -151,18 +160,20 @@ private:
         options.strConverterPath = m_settings.strConverterPath;
         options.strWorkFolder = m_settings.strGameFolder;
         TextureReplaceReport textures;
-        TK_RETURN_IF_ERROR(ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir, options, &textures));
+        TK_RETURN_IF_ERROR(
+            ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir, options, &textures));
         m_report.nTexturesReplaced = textures.nReplaced;
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
-        if (textures.nReplaced == 0) return Status::Fail("字库里没有找到可替换的字形纹理，存档未改动");
-        return Status::Ok();
+        if (textures.nReplaced == 0)
+            return Status::Fail("字库里没有找到可替换的字形纹理，存档未改动");
+        return Status::Success();
     }
 
     void CleanUp() {
         if (!m_settings.bCleanUp) return;
-        DeleteFolderTree(m_strTempFontDir);
-        DeleteFolderTree(m_strPluginDir);
+        (void)DeleteFolderTree(m_strTempFontDir);
+        (void)DeleteFolderTree(m_strPluginDir);
     }
 
     const JobSettings& m_settings;
@@ -181,21 +192,34 @@ private:
 
 const char* JobStepName(JobStep step) {
     switch (step) {
-        case JobStep::kCharacterSet: return "写入字符表";
-        case JobStep::kOpenIndex: return "读取存档索引";
-        case JobStep::kExtract: return "取出字库";
-        case JobStep::kBackup: return "备份原字库";
-        case JobStep::kSplit: return "解开字库";
-        case JobStep::kRender: return "绘制字形";
-        case JobStep::kTextures: return "替换纹理";
-        case JobStep::kRebuild: return "打包字库";
-        case JobStep::kRewrite: return "写入存档";
-        case JobStep::kCleanUp: return "清理临时文件";
-        default: return "";
+        case JobStep::kCharacterSet:
+            return "写入字符表";
+        case JobStep::kOpenIndex:
+            return "读取存档索引";
+        case JobStep::kExtract:
+            return "取出字库";
+        case JobStep::kBackup:
+            return "备份原字库";
+        case JobStep::kSplit:
+            return "解开字库";
+        case JobStep::kRender:
+            return "绘制字形";
+        case JobStep::kTextures:
+            return "替换纹理";
+        case JobStep::kRebuild:
+            return "打包字库";
+        case JobStep::kRewrite:
+            return "写入存档";
+        case JobStep::kCleanUp:
+            return "清理临时文件";
+        default:
+            return "";
     }
 }
 
-std::string IndexPathOf(const std::string& gameFolder) { return gameFolder + "DATA0.TRW"; }
+std::string IndexPathOf(const std::string& gameFolder) {
+    return gameFolder + "DATA0.TRW";
+}
 
 bool MarkerFilePresent(const std::string& gameFolder) {
     std::error_code ec;

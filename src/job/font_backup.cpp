@@ -1,9 +1,9 @@
-#include "app/job/font_backup.h"
+#include "job/font_backup.h"
 
-#include "app/job/font_job.h"
 #include "archive/archive_format.h"
 #include "archive/entry_names.h"
 #include "archive/file_ops.h"
+#include "job/font_job.h"
 
 namespace {
 
@@ -30,24 +30,25 @@ bool BackupExists(const std::string& gameFolder) {
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
                            ByteSpan storedBytes, bool& made) {
     made = false;
-    if (BackupExists(gameFolder)) return Status::Ok();
+    if (BackupExists(gameFolder)) return Status::Success();
     FileOps& ops = SystemFileOps();
     std::string folder = gameFolder + BACKUP_FOLDER;
     TK_RETURN_IF_ERROR(ops.MakeFolder(folder));
     Bytes index;
     TK_RETURN_IF_ERROR(ops.ReadFile(archive.m_strIndexPath, index));
     std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
-    if (!RangeInside(at, INDEX_RECORD_SIZE, index.size())) return Status::Fail("索引中没有第1050项");
+    if (!RangeInside(at, INDEX_RECORD_SIZE, index.size()))
+        return Status::Fail("索引中没有第1050项");
     TK_RETURN_IF_ERROR(WriteDurably(ops, folder + BACKUP_RECORD_FILE,
                                     ByteSpan(index.data() + at, INDEX_RECORD_SIZE)));
     // The entry file last: its presence marks a complete backup.
     TK_RETURN_IF_ERROR(WriteDurably(ops, folder + BACKUP_ENTRY_FILE, storedBytes));
     made = true;
-    return Status::Ok();
+    return Status::Success();
 }
 
 void RemoveBackup(const std::string& gameFolder) {
-    SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
+    (void)SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
 }
 
 Status RestoreOriginalFont(const std::string& gameFolder) {
@@ -65,6 +66,6 @@ Status RestoreOriginalFont(const std::string& gameFolder) {
     TK_RETURN_IF_ERROR(ops.MakeFolder(work));
     Status status = ops.WriteFile(EntryBinPath(work, FONT_ENTRY_INDEX), original);
     if (status.ok()) status = archive.RewriteArchive(work);
-    ops.RemoveFolderTree(work);
+    (void)ops.RemoveFolderTree(work);
     return status;
 }

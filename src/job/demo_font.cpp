@@ -1,4 +1,4 @@
-#include "app/job/demo_font.h"
+#include "job/demo_font.h"
 
 #include <stdlib.h>
 
@@ -43,10 +43,10 @@ class ScratchFolder {
         if (::mkdtemp(pattern.data()) == nullptr)
             return Status::Fail("无法创建临时文件夹 " + pattern);
         m_path = pattern;
-        return Status::Ok();
+        return Status::Success();
     }
     ~ScratchFolder() {
-        if (!m_path.empty()) DeleteFolderTree(m_path);
+        if (!m_path.empty()) (void)DeleteFolderTree(m_path);
     }
     ScratchFolder() = default;
     ScratchFolder(const ScratchFolder&) = delete;
@@ -69,7 +69,7 @@ Status ReadSheetPixels(const fs::path& folder, std::uint32_t number, Bytes& pixe
         return Status::Fail("字形表文件不完整：" + PathText(path));
     pixels.assign(file.begin() + SHEET_BMP_HEADER_SIZE,
                   file.begin() + std::ptrdiff_t(SHEET_BMP_HEADER_SIZE + bytes));
-    return Status::Ok();
+    return Status::Success();
 }
 
 BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
@@ -80,8 +80,8 @@ BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
     t.nLevels = 1;
     // Some records carry the 20-byte header, as in the game's own files; one
     // whose data would read as the extension mark must carry it.
-    t.bLongHeader = i % 3 == 2 ||
-                    (data.size() >= 4 && ReadArchive32(data.data()) == TEXTURE_RECORD_EXTENSION_MARK);
+    t.bLongHeader = i % 3 == 2 || (data.size() >= 4 &&
+                                   ReadArchive32(data.data()) == TEXTURE_RECORD_EXTENSION_MARK);
     t.nLowNibble = 0x3;
     t.aHeaderBytes = {0x01, std::uint8_t(i), 0x00, 0x20, 0x20};
     t.aExtension = {0x00, 0x08, 0x00, 0x01, std::uint8_t(i), 0x00, 0x00, 0x00};
@@ -136,7 +136,8 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
     // Metrics after the bundle, on a 4-byte boundary like everything else.
     Bytes metrics;
     metrics.reserve(units.size() + 8);
-    for (char16_t u : units) metrics.push_back(std::uint8_t(u < kFirstWideUnit ? kCellSize / 2 : kCellSize));
+    for (char16_t u : units)
+        metrics.push_back(std::uint8_t(u < kFirstWideUnit ? kCellSize / 2 : kCellSize));
     metrics.resize(RoundUp(metrics.size(), 4), 0);
     Append32(metrics, kMetricsEndTag);
 
@@ -161,5 +162,5 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
     file.insert(file.end(), metrics.begin(), metrics.end());
 
     out = std::move(file);
-    return Status::Ok();
+    return Status::Success();
 }

@@ -36,7 +36,7 @@ const char* JobStepName(JobStep step);
 
 // How the job talks to the player. Calls come from the job's own thread.
 class JobFrontEnd {
-public:
+  public:
     virtual ~JobFrontEnd() = default;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
