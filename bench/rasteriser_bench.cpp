@@ -124,8 +124,7 @@ void BM_RenderGlyphSheets(benchmark::State& state) {
     Status status;
     BestTimes best = BestSeconds(state, [&] {
         GlyphCoverageReport report;
-        status = RenderGlyphSheetsFromList(options, *list, 256, 0, GGO_GRAY2_BITMAP, 32, 2048,
-                                           pattern, report);
+        status = RenderGlyphSheetsFromList(options, *list, GAME_SHEET_GEOMETRY, pattern, report);
     });
     std::filesystem::remove_all(pattern);
     if (!status.ok()) {

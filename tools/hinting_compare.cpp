@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
             options.eHinting = modes[m];
             options.bFallback = false;
             GlyphCoverageReport report;
-            Status drawn = RenderGlyphSheetsFromList(options, list, 256, 0, GGO_GRAY2_BITMAP, 32,
-                                                     2048, temp, report);
+            Status drawn =
+                RenderGlyphSheetsFromList(options, list, GAME_SHEET_GEOMETRY, temp, report);
             Bytes sheet;
             if (!drawn.ok() || !ReadWholeFile(temp / SheetFileName(1), sheet).ok()) {
                 std::fprintf(stderr, "%s\n", drawn.message().c_str());

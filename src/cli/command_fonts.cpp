@@ -1,5 +1,6 @@
 // fonts: the installed scalable families and how many list positions each
-// lacks, the best first.
+// lacks, the best first; with a face named, how that face fits the game's
+// cells at the given settings (the fit report).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/face_options.h"
 #include "font/face_lookup.h"
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
@@ -17,12 +19,34 @@ namespace {
 
 struct FontsOptions {
     std::string strCharset = "traditional";
+    FaceOptions face;
 };
 
 struct FamilyLack {
     FaceLocation face;
     std::uint32_t nLacking = 0;
 };
+
+int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units) {
+    GlyphRenderOptions render;
+    Status fitting = ToRenderOptions(options.face, render);
+    if (!fitting.ok()) return ReportFailure(fitting);
+    GlyphCoverageReport report;
+    Status measured = MeasureGlyphFit(render, units, GAME_SHEET_GEOMETRY, report);
+    if (!measured.ok()) return ReportFailure(measured);
+    const FaceLocation& face = report.aFaces[0].face;
+    std::printf("字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %u 个字",
+                face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
+                options.strCharset == "simplified" ? "简体" : "繁体", units.size(),
+                report.nChosenLacks);
+    for (std::size_t i = 1; i < report.aFaces.size(); ++i)
+        std::printf("%s%s 补 %u 个", i == 1 ? "，" : "、", report.aFaces[i].face.strFamily.c_str(),
+                    report.aFaces[i].nPositions);
+    std::printf("\n");
+    for (const std::string& line : FitReportLines(report.fit, render.fit))
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
 
 int RunFonts(const FontsOptions& options) {
     int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
@@ -31,6 +55,7 @@ int RunFonts(const FontsOptions& options) {
     std::vector<char16_t> units;
     Status read = ReadCharacterList(*builtIn, units);
     if (!read.ok()) return ReportFailure(read);
+    if (options.face.FaceNamed()) return PrintFaceFit(options, units);
     std::vector<FaceLocation> families = InstalledScalableFamilies();
     if (families.empty()) return ReportFailure(Status::Fail("没有找到已安装的可缩放字体"));
     std::vector<FamilyLack> lacks;
@@ -55,8 +80,10 @@ int RunFonts(const FontsOptions& options) {
 
 CommandRun AddFonts(CLI::App& app) {
     auto options = std::make_shared<FontsOptions>();
-    CLI::App* sub = app.add_subcommand("fonts", "列出已安装的可缩放字体和各自缺少的字数");
+    CLI::App* sub = app.add_subcommand(
+        "fonts", "列出已安装的可缩放字体和各自缺少的字数；指定字体时给出它在字格里的适配报告");
     sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
         ->check(CLI::IsMember({"traditional", "simplified"}));
+    AddFaceOptions(sub, options->face);
     return [options] { return RunFonts(*options); };
 }

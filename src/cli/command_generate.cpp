@@ -46,14 +46,15 @@ void PrintCoverage(const JobReport& report) {
                     c.aFaces[i].nPositions);
     if (c.nEmpty) std::printf("；%u 个字没有字体能画，留空", c.nEmpty);
     std::printf("\n");
+    std::printf("%s\n", FitReportSummary(c.fit).c_str());
 }
 
 int RunGenerate(const GenerateOptions& options) {
-    if (int failed = PrepareGameFolder(options.strGame)) return failed;
     JobSettings settings;
+    Status fitting = ToRenderOptions(options.face, settings.glyphs, kDefaultFace);
+    if (!fitting.ok()) return ReportFailure(fitting);
+    if (int failed = PrepareGameFolder(options.strGame)) return failed;
     settings.strGameFolder = GameFolder(options.strGame);
-    settings.glyphs = ToRenderOptions(options.face, kDefaultFace);
-    settings.nFontHeight = options.face.nFontHeight;
     settings.strConverterPath = options.strConverter;
     settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
     if (!options.strCharset.empty()) {

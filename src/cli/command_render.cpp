@@ -77,21 +77,24 @@ int RunRender(const RenderOptions& options) {
     Bytes list;
     Status loaded = LoadList(options, list);
     if (!loaded.ok()) return ReportFailure(loaded);
-    GlyphRenderOptions render = ToRenderOptions(options.face);
+    GlyphRenderOptions render;
+    Status fitting = ToRenderOptions(options.face, render);
+    if (!fitting.ok()) return ReportFailure(fitting);
     render.onProgress = [](std::uint32_t done, std::uint32_t total) {
         std::fprintf(stderr, "\r字形表 %u/%u", done, total);
         if (done == total) std::fprintf(stderr, "\n");
     };
     GlyphCoverageReport report;
     Status drawn =
-        RenderGlyphSheetsFromList(render, list, 256, 0, GGO_GRAY2_BITMAP, options.face.nFontHeight,
-                                  2048, options.strOut, report);
+        RenderGlyphSheetsFromList(render, list, GAME_SHEET_GEOMETRY, options.strOut, report);
     if (!drawn.ok()) return ReportFailure(drawn);
     if (options.bPng) {
         Status copied = WritePngCopies(options.strOut, report.nSheets);
         if (!copied.ok()) return ReportFailure(copied);
     }
     PrintReport(report);
+    for (const std::string& line : FitReportLines(report.fit, render.fit))
+        std::printf("%s\n", line.c_str());
     return 0;
 }
 

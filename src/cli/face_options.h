@@ -1,5 +1,5 @@
-// The options that choose a face and how it is drawn, shared by the
-// commands that draw glyphs.
+// The options that choose a face and how it is fitted into the game's cells,
+// shared by the commands that draw glyphs.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -14,14 +14,20 @@ struct FaceOptions {
     std::string strHinting = HintingModeName(DEFAULT_HINTING);
     bool bNoFallback = false;
     std::string strFallbackFont;
-    int nFontHeight = DEFAULT_FONT_HEIGHT;
+    int nFaceSize = DEFAULT_FACE_SIZE;
     int nBaselineOffset = 0;
+    std::string strPlacement = GlyphPlacementName(DEFAULT_PLACEMENT);
     unsigned nThreads = 0;
+
+    bool FaceNamed() const { return !strFont.empty() || !strFontFile.empty(); }
 };
 
 // Adds --font, --font-file, --face-index, --hinting, --no-fallback,
-// --fallback-font, --font-height, --baseline-offset and --threads.
+// --fallback-font, --face-size (alias --font-height), --baseline-offset,
+// --placement and --threads.
 void AddFaceOptions(CLI::App* sub, FaceOptions& options);
 
-// The rasteriser's options for these choices; `defaultFace` when none was named.
-GlyphRenderOptions ToRenderOptions(const FaceOptions& options, const std::string& defaultFace = "");
+// The rasteriser's options for these choices; `defaultFace` when none was
+// named. Refuses fitting values outside their ranges for the game's cells.
+Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
+                       const std::string& defaultFace = "");

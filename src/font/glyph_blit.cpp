@@ -25,12 +25,23 @@ CoverageLevels LevelsFor(std::int32_t outlineFormat) {
 void BlitGlyph(const GlyphImage& glyph, const CoverageLevels& levels, std::uint8_t* pixels,
                std::uint32_t width, std::uint32_t height, std::int64_t penX,
                std::int64_t baselineY) {
+    BlitGlyph(glyph, levels, pixels, width, height, penX, baselineY,
+              PixelRect{0, 0, std::int64_t(width), std::int64_t(height)});
+}
+
+void BlitGlyph(const GlyphImage& glyph, const CoverageLevels& levels, std::uint8_t* pixels,
+               std::uint32_t width, std::uint32_t height, std::int64_t penX, std::int64_t baselineY,
+               const PixelRect& clip) {
+    std::int64_t clipLeft = std::max<std::int64_t>(0, clip.nLeft);
+    std::int64_t clipTop = std::max<std::int64_t>(0, clip.nTop);
+    std::int64_t clipRight = std::min<std::int64_t>(width, clip.nRight);
+    std::int64_t clipBottom = std::min<std::int64_t>(height, clip.nBottom);
     std::int64_t left = penX + glyph.nLeft;
     std::int64_t top = baselineY - glyph.nTop;
-    std::int64_t jBegin = std::max<std::int64_t>(0, -left);
-    std::int64_t jEnd = std::min<std::int64_t>(glyph.nWidth, std::int64_t(width) - left);
-    std::int64_t rBegin = std::max<std::int64_t>(0, -top);
-    std::int64_t rEnd = std::min<std::int64_t>(glyph.nHeight, std::int64_t(height) - top);
+    std::int64_t jBegin = std::max<std::int64_t>(0, clipLeft - left);
+    std::int64_t jEnd = std::min<std::int64_t>(glyph.nWidth, clipRight - left);
+    std::int64_t rBegin = std::max<std::int64_t>(0, clipTop - top);
+    std::int64_t rEnd = std::min<std::int64_t>(glyph.nHeight, clipBottom - top);
     if (jBegin >= jEnd || rBegin >= rEnd) return;
     for (std::int64_t r = rBegin; r < rEnd; ++r) {
         const std::uint8_t* source = glyph.pTopRow + r * glyph.nPitch;

@@ -3,160 +3,121 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <system_error>
 
-#include "font/glyph_blit.h"
+#include "font/face_plan.h"
 #include "font/sheet_bitmap.h"
 #include "support/file_io.h"
 #include "support/parallel.h"
 
 namespace {
 
-constexpr std::uint16_t NO_FACE = 0xFFFF;
-constexpr std::size_t MAX_REPORTED_EMPTY_UNITS = 64;
-constexpr std::uint64_t MAX_SHEET_PIXELS = 16u << 20;  // 64 MiB per sheet buffer
-constexpr std::int32_t MAX_FONT_HEIGHT = 1024;
+// Positions measured per task when nothing is drawn.
+constexpr std::uint32_t MEASURE_CHUNK = 512;
 
-// What one list position is drawn with, decided before any drawing starts so
+// Everything a drawing thread needs, decided before any drawing starts so
 // that every thread draws the same thing.
-struct PositionPlan {
-    std::uint16_t nFace = NO_FACE;
-    std::uint32_t nGlyph = 0;
-};
-
-Status CheckParameters(std::uint32_t count, std::uint32_t sheetHeight, std::uint32_t cellSpacing,
-                       std::int32_t outlineFormat, std::int32_t fontHeight,
-                       std::uint32_t sheetWidth) {
-    if (outlineFormat != GGO_GRAY2_BITMAP && outlineFormat != GGO_BITMAP)
-        return Status::Fail("未知的格式！");
-    if (fontHeight <= 0 || fontHeight > MAX_FONT_HEIGHT) return Status::Fail("字体高度无效");
-    std::uint64_t pitch = std::uint64_t(fontHeight) + cellSpacing;
-    if (sheetWidth == 0 || sheetHeight == 0 ||
-        std::uint64_t(sheetWidth) * sheetHeight > MAX_SHEET_PIXELS || pitch > sheetWidth)
-        return Status::Fail("字形表尺寸无效");
-    bool squareSheets = count > FIRST_SQUARE_SHEET_INDEX * GLYPHS_PER_SHEET;
-    if (squareSheets && pitch > LARGE_SHEET_SIDE) return Status::Fail("字形表尺寸无效");
-    return Status::Success();
-}
-
-// The chosen face opened as face 0 of `source`.
-Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
-                      FaceLocation& chosen) {
-    if (!options.strFontFile.empty()) {
-        chosen.strFile = options.strFontFile;
-        chosen.nIndex = options.nFaceIndex;
-        TK_RETURN_IF_ERROR(source.AddFace(chosen));
-        chosen.strFamily = source.FamilyName(0);
-        return Status::Success();
-    }
-    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, chosen));
-    return source.AddFace(chosen);
-}
-
-// Decides each position's face and glyph: the chosen face where it has the
-// character, else the first fallback face that has it, else none.
-Status PlanPositions(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
-                     CGlyphSource& source, std::vector<PositionPlan>& plan,
-                     GlyphCoverageReport& report) {
-    FaceLocation chosen;
-    TK_RETURN_IF_ERROR(OpenChosenFace(options, source, chosen));
-    report.aFaces.push_back({chosen, 0});
-    plan.assign(units.size(), PositionPlan());
-    std::vector<std::size_t> lacking;
-    for (std::size_t p = 0; p < units.size(); ++p) {
-        if (units[p] <= 0x20) continue;
-        std::uint32_t glyph = source.GlyphIndex(0, units[p]);
-        if (glyph != 0) {
-            plan[p] = {0, glyph};
-            ++report.aFaces[0].nPositions;
-        } else {
-            lacking.push_back(p);
-        }
-    }
-    report.nChosenLacks = std::uint32_t(lacking.size());
-
-    if (options.bFallback && !lacking.empty()) {
-        std::vector<FaceLocation> candidates;
-        if (!options.strFallbackFamily.empty()) {
-            FaceLocation named;
-            TK_RETURN_IF_ERROR(FindFaceByName(options.strFallbackFamily, named));
-            if (!named.SameFace(chosen)) candidates.push_back(named);
-        } else {
-            std::vector<char32_t> needed;
-            std::set<char16_t> distinct;
-            for (std::size_t p : lacking) {
-                if (distinct.insert(units[p]).second) needed.push_back(units[p]);
-            }
-            candidates = FallbackFaces(chosen.strFamily, chosen, needed);
-        }
-        for (const FaceLocation& candidate : candidates) {
-            if (lacking.empty() || source.FaceCount() >= NO_FACE) break;
-            // A face fontconfig lists but FreeType cannot open is passed over.
-            if (!source.AddFace(candidate).ok()) continue;
-            std::uint16_t face = std::uint16_t(source.FaceCount() - 1);
-            FaceCoverage coverage{candidate, 0};
-            std::vector<std::size_t> still;
-            for (std::size_t p : lacking) {
-                std::uint32_t glyph = source.GlyphIndex(face, units[p]);
-                if (glyph != 0) {
-                    plan[p] = {face, glyph};
-                    ++coverage.nPositions;
-                } else {
-                    still.push_back(p);
-                }
-            }
-            if (coverage.nPositions == 0) {
-                source.RemoveLastFace();
-                continue;
-            }
-            report.aFaces.push_back(coverage);
-            lacking.swap(still);
-        }
-    }
-    report.nEmpty = std::uint32_t(lacking.size());
-    std::set<char16_t> reported;
-    for (std::size_t p : lacking) {
-        if (report.aEmptyUnits.size() >= MAX_REPORTED_EMPTY_UNITS) break;
-        if (reported.insert(units[p]).second) report.aEmptyUnits.push_back(units[p]);
-    }
-    return Status::Success();
-}
-
-struct SheetJob {
-    const std::vector<PositionPlan>* pPlan;
+struct DrawPlan {
+    std::vector<PositionPlan> aPositions;
+    std::vector<FaceLocation> aFaces;  // in glyph-source order
+    const std::vector<char16_t>* pUnits = nullptr;
     SheetLayout layout;
     CoverageLevels levels;
-    int nBaseline;  // from a cell's top to the baseline
-    std::filesystem::path outFolder;
+    GlyphFit fit;
+    int nCell = 0;
+    int nAscent = 0;  // the chosen face's: every glyph stands on its baseline
+    bool bMono = false;
+    HintingMode eHinting = DEFAULT_HINTING;
 };
 
-// Draws the positions of one sheet, in list order, into `pixels` (cleared
-// here) and writes the sheet file. Counts glyphs FreeType refused.
-Status DrawSheet(const SheetJob& job, std::uint32_t sheet, CGlyphSource& source,
-                 std::vector<std::uint8_t>& pixels, std::uint32_t& failures) {
-    const std::vector<PositionPlan>& plan = *job.pPlan;
-    std::uint32_t width = job.layout.Width(sheet);
-    std::uint32_t height = job.layout.Height(sheet);
-    std::size_t bytes = std::size_t(width) * height * 4;
-    std::memset(pixels.data(), 0, bytes);
-    std::size_t first = std::size_t(sheet) * GLYPHS_PER_SHEET;
-    std::size_t last = std::min(plan.size(), first + GLYPHS_PER_SHEET);
+Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    std::uint32_t count = std::uint32_t(units.size());
+    TK_RETURN_IF_ERROR(CheckSheetGeometry(geometry, count));
+    TK_RETURN_IF_ERROR(CheckGlyphFit(options.fit, geometry.nFontHeight));
+    if (options.strFontFile.empty() && options.strFaceName.empty())
+        return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
+
+    plan.pUnits = &units;
+    plan.layout = SheetLayout::For(geometry);
+    plan.levels = LevelsFor(geometry.nOutlineFormat);
+    plan.fit = options.fit;
+    plan.nCell = geometry.nFontHeight;
+    plan.bMono = geometry.nOutlineFormat == GGO_BITMAP;
+    plan.eHinting = options.eHinting;
+    CGlyphSource planner;
+    TK_RETURN_IF_ERROR(planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono));
+    FaceLocation chosen;
+    TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
+    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
+    plan.nAscent = planner.Ascent(0);
+    for (const FaceCoverage& used : report.aFaces) plan.aFaces.push_back(used.face);
+    report.nListPositions = count;
+    report.nSheets = SheetLayout::SheetCount(count);
+    return Status::Success();
+}
+
+// Fits position p into the cell at (x0, y0) and, when `pixels` is given,
+// draws it there, clipped to the cell. Counts glyphs the source refused.
+void DrawPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, std::uint8_t* pixels,
+                  std::uint32_t width, std::uint32_t height, std::int64_t x0, std::int64_t y0,
+                  FitTally& tally, std::uint32_t& failures) {
+    const PositionPlan& planned = plan.aPositions[p];
+    if (planned.nFace == NO_FACE) return;
     GlyphImage glyph;
-    for (std::size_t p = first; p < last; ++p) {
-        if (plan[p].nFace == NO_FACE) continue;
-        if (!source.Render(plan[p].nFace, plan[p].nGlyph, glyph)) {
-            ++failures;
-            continue;
-        }
-        std::uint64_t x0 = 0, y0 = 0;
-        job.layout.CellOrigin(std::uint32_t(p), x0, y0);
-        BlitGlyph(glyph, job.levels, pixels.data(), width, height, std::int64_t(x0),
-                  std::int64_t(y0) + job.nBaseline);
+    if (!source.Render(planned.nFace, planned.nGlyph, glyph)) {
+        ++failures;
+        return;
     }
-    return WriteSheetBitmap(ByteSpan(pixels.data(), bytes), width, height,
-                            job.outFolder / SheetFileName(sheet + 1));
+    CellPen pen = PlaceGlyph(plan.fit, plan.nCell, plan.nAscent, glyph.nAdvance);
+    tally.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, plan.levels, pen));
+    if (pixels == nullptr) return;
+    PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
+    BlitGlyph(glyph, plan.levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
+}
+
+// Runs `task(source, index, tally, failures)` for indices 0 .. tasks - 1 on
+// up to `threads` workers, each with its own glyph source holding the
+// planned faces (glyph-source objects are never shared between threads).
+Status RunWorkers(
+    const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
+    const std::function<Status(CGlyphSource&, std::uint32_t, FitTally&, std::uint32_t&)>& task,
+    GlyphCoverageReport& report) {
+    if (threads == 0) threads = HardwareThreads();
+    std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, tasks));
+    std::vector<Status> taskStatus(tasks);
+    std::vector<Status> workerStatus(workers);
+    std::vector<std::uint32_t> failures(workers, 0);
+    std::vector<FitTally> tallies(workers, FitTally(plan.nCell));
+    std::atomic<std::uint32_t> next{0};
+    ParallelFor(
+        workers,
+        [&](std::size_t worker) {
+            CGlyphSource source;
+            Status opened = source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono);
+            for (std::size_t f = 0; opened.ok() && f < plan.aFaces.size(); ++f)
+                opened = source.AddFace(plan.aFaces[f]);
+            if (!opened.ok()) {
+                workerStatus[worker] = opened;
+                return;
+            }
+            for (std::uint32_t t = next++; t < tasks; t = next++)
+                taskStatus[t] = task(source, t, tallies[worker], failures[worker]);
+        },
+        unsigned(workers));
+    for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
+    for (const Status& status : taskStatus) TK_RETURN_IF_ERROR(status);
+    FitTally all(plan.nCell);
+    for (std::size_t w = 0; w < workers; ++w) {
+        report.nRenderFailures += failures[w];
+        all.Merge(tallies[w]);
+    }
+    report.fit = all.Finish();
+    return Status::Success();
 }
 
 // Hands progress to the caller's callback one call at a time.
@@ -179,117 +140,119 @@ class ProgressRelay {
 
 }  // namespace
 
-std::uint32_t SheetLayout::Width(std::uint32_t sheetIndex) const {
-    return sheetIndex >= FIRST_SQUARE_SHEET_INDEX ? LARGE_SHEET_SIDE : nSheetWidth;
-}
-
-std::uint32_t SheetLayout::Height(std::uint32_t sheetIndex) const {
-    return sheetIndex >= FIRST_SQUARE_SHEET_INDEX ? LARGE_SHEET_SIDE : nSheetHeight;
-}
-
-std::uint32_t SheetLayout::Columns(std::uint32_t sheetIndex) const {
-    return nPitch == 0 ? 0 : Width(sheetIndex) / nPitch;
-}
-
-void SheetLayout::CellOrigin(std::uint32_t position, std::uint64_t& x0, std::uint64_t& y0) const {
-    std::uint32_t sheet = position / GLYPHS_PER_SHEET;
-    std::uint32_t local = position % GLYPHS_PER_SHEET;
-    std::uint32_t columns = std::max<std::uint32_t>(1, Columns(sheet));
-    x0 = std::uint64_t(local % columns) * nPitch + nSpacing;
-    y0 = std::uint64_t(local / columns) * nPitch + nSpacing;
-}
-
 Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units) {
     units.clear();
     if (bytes.size() < 2 || LoadLE16(bytes.data()) != 0xFEFF)
-        return Status::Fail("字库txt不是Unicode格式！");
+        return Status::Fail(ErrorKind::kCorrupt, "字库txt不是Unicode格式！");
     std::size_t count = (bytes.size() - 2) / 2;
-    if (count > MAX_LIST_UNITS) return Status::Fail("字库txt超过32768个字符！");
+    if (count > MAX_LIST_UNITS)
+        return Status::Fail(ErrorKind::kRefused, "字库txt超过32768个字符！");
     units.resize(count);
     for (std::size_t i = 0; i < count; ++i) units[i] = char16_t(LoadLE16(bytes.data() + 2 + 2 * i));
     return Status::Success();
 }
 
 Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
-                         std::uint32_t sheetHeight, std::uint32_t cellSpacing,
-                         std::int32_t outlineFormat, std::int32_t fontHeight,
-                         std::uint32_t sheetWidth, const std::filesystem::path& outFolder,
+                         const SheetGeometry& geometry, const std::filesystem::path& outFolder,
                          GlyphCoverageReport& report) {
     report = GlyphCoverageReport();
     Bytes list;
     TK_RETURN_IF_ERROR(ReadWholeFile(listPath, list));
-    return RenderGlyphSheetsFromList(options, list, sheetHeight, cellSpacing, outlineFormat,
-                                     fontHeight, sheetWidth, outFolder, report);
+    return RenderGlyphSheetsFromList(options, list, geometry, outFolder, report);
 }
 
 Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
-                                 std::uint32_t sheetHeight, std::uint32_t cellSpacing,
-                                 std::int32_t outlineFormat, std::int32_t fontHeight,
-                                 std::uint32_t sheetWidth, const std::filesystem::path& outFolder,
+                                 const SheetGeometry& geometry,
+                                 const std::filesystem::path& outFolder,
                                  GlyphCoverageReport& report) {
     report = GlyphCoverageReport();
     std::vector<char16_t> units;
     TK_RETURN_IF_ERROR(ReadCharacterList(list, units));
-    std::uint32_t count = std::uint32_t(units.size());
-    TK_RETURN_IF_ERROR(
-        CheckParameters(count, sheetHeight, cellSpacing, outlineFormat, fontHeight, sheetWidth));
-    if (options.strFontFile.empty() && options.strFaceName.empty())
-        return Status::Fail("没有给出字体名称");
-
-    bool mono = outlineFormat == GGO_BITMAP;
-    CGlyphSource planner;
-    TK_RETURN_IF_ERROR(planner.Open(fontHeight, options.eHinting, mono));
-    std::vector<PositionPlan> plan;
-    TK_RETURN_IF_ERROR(PlanPositions(options, units, planner, plan, report));
-    report.nListPositions = count;
-    std::uint32_t sheets = count == 0 ? 1 : (count - 1) / GLYPHS_PER_SHEET + 1;
-    report.nSheets = sheets;
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t sheets = report.nSheets;
 
     std::error_code ec;
     std::filesystem::create_directories(outFolder, ec);
     if (!std::filesystem::is_directory(outFolder, ec))
-        return Status::Fail("无法创建文件夹 " + PathText(outFolder));
+        return Status::Fail(ErrorKind::kIo, "无法创建文件夹 " + PathText(outFolder));
 
-    SheetJob job{
-        &plan,
-        SheetLayout{sheetWidth, sheetHeight, std::uint32_t(fontHeight) + cellSpacing, cellSpacing},
-        LevelsFor(outlineFormat), planner.Ascent(0) + options.nBaselineOffset, outFolder};
-    std::vector<FaceLocation> faces;
-    for (const FaceCoverage& used : report.aFaces) faces.push_back(used.face);
     std::size_t bufferBytes = 0;
     for (std::uint32_t s = 0; s < sheets; ++s)
         bufferBytes =
-            std::max(bufferBytes, std::size_t(job.layout.Width(s)) * job.layout.Height(s) * 4);
-
-    unsigned threads = options.nThreads == 0 ? HardwareThreads() : options.nThreads;
-    std::size_t workers = std::min<std::size_t>(threads, sheets);
-    std::vector<Status> sheetStatus(sheets);
-    std::vector<Status> workerStatus(workers);
-    std::vector<std::uint32_t> failures(workers, 0);
-    std::atomic<std::uint32_t> nextSheet{0};
+            std::max(bufferBytes, std::size_t(plan.layout.Width(s)) * plan.layout.Height(s) * 4);
+    // One sheet buffer per worker, kept from sheet to sheet.
+    std::mutex buffersMutex;
+    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> spare;
     ProgressRelay progress(options, sheets);
-    ParallelFor(
-        workers,
-        [&](std::size_t worker) {
-            // Each worker owns its FreeType objects and its one sheet buffer.
-            CGlyphSource source;
-            Status opened = source.Open(fontHeight, options.eHinting, mono);
-            for (std::size_t f = 0; opened.ok() && f < faces.size(); ++f)
-                opened = source.AddFace(faces[f]);
-            if (!opened.ok()) {
-                workerStatus[worker] = opened;
-                return;
+    auto drawSheet = [&](CGlyphSource& source, std::uint32_t sheet, FitTally& tally,
+                         std::uint32_t& failures) -> Status {
+        std::unique_ptr<std::vector<std::uint8_t>> buffer;
+        {
+            std::lock_guard<std::mutex> lock(buffersMutex);
+            if (!spare.empty()) {
+                buffer = std::move(spare.back());
+                spare.pop_back();
             }
-            std::vector<std::uint8_t> pixels(bufferBytes);
-            for (std::uint32_t s = nextSheet++; s < sheets; s = nextSheet++) {
-                sheetStatus[s] = DrawSheet(job, s, source, pixels, failures[worker]);
-                progress.SheetDone();
-            }
-        },
-        unsigned(workers));
+        }
+        if (!buffer) buffer = std::make_unique<std::vector<std::uint8_t>>(bufferBytes);
+        std::uint32_t width = plan.layout.Width(sheet);
+        std::uint32_t height = plan.layout.Height(sheet);
+        std::size_t bytes = std::size_t(width) * height * 4;
+        std::memset(buffer->data(), 0, bytes);
+        std::size_t first = std::size_t(sheet) * GLYPHS_PER_SHEET;
+        std::size_t last = std::min(units.size(), first + GLYPHS_PER_SHEET);
+        for (std::size_t p = first; p < last; ++p) {
+            std::uint64_t x0 = 0, y0 = 0;
+            plan.layout.CellOrigin(std::uint32_t(p), x0, y0);
+            DrawPosition(plan, source, std::uint32_t(p), buffer->data(), width, height,
+                         std::int64_t(x0), std::int64_t(y0), tally, failures);
+        }
+        Status written = WriteSheetBitmap(ByteSpan(buffer->data(), bytes), width, height,
+                                          outFolder / SheetFileName(sheet + 1));
+        {
+            std::lock_guard<std::mutex> lock(buffersMutex);
+            spare.push_back(std::move(buffer));
+        }
+        progress.SheetDone();
+        return written;
+    };
+    return RunWorkers(plan, options.nThreads, sheets, drawSheet, report);
+}
 
-    for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
-    for (const Status& status : sheetStatus) TK_RETURN_IF_ERROR(status);
-    for (std::uint32_t f : failures) report.nRenderFailures += f;
-    return Status::Success();
+Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, const std::vector<std::uint32_t>& positions,
+                       std::vector<Bytes>& cells, GlyphCoverageReport& report) {
+    cells.clear();
+    for (std::uint32_t p : positions) {
+        if (p >= units.size())
+            return Status::Fail(ErrorKind::kRefused, "字表里没有第" + std::to_string(p) + "个位置");
+    }
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t side = std::uint32_t(plan.nCell);
+    cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
+    auto drawCell = [&](CGlyphSource& source, std::uint32_t i, FitTally& tally,
+                        std::uint32_t& failures) -> Status {
+        DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally,
+                     failures);
+        return Status::Success();
+    };
+    return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
+}
+
+Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t count = std::uint32_t(units.size());
+    const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
+    auto measureChunk = [&](CGlyphSource& source, std::uint32_t chunk, FitTally& tally,
+                            std::uint32_t& failures) -> Status {
+        std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
+        for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
+            DrawPosition(plan, source, p, nullptr, 0, 0, 0, 0, tally, failures);
+        return Status::Success();
+    };
+    return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);
 }

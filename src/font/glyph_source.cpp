@@ -180,6 +180,7 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     out.nHeight = bitmap.rows;
     out.nLeft = slot->bitmap_left;
     out.nTop = slot->bitmap_top;
+    out.nAdvance = int((slot->advance.x + 32) >> 6);
     out.nPitch = bitmap.pitch;
     out.pTopRow = bitmap.buffer;
     // A negative pitch means the buffer starts with the bottom row.

@@ -40,6 +40,7 @@ struct GlyphImage {
     std::uint32_t nHeight = 0;
     int nLeft = 0;       // from the pen position to the box's left edge
     int nTop = 0;        // from the baseline up to the box's top edge
+    int nAdvance = 0;    // from this pen position to the next, in whole pixels
     bool bMono = false;  // one bit per pixel, most significant bit leftmost; else one byte of
                          // coverage 0..255
 };

@@ -21,10 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kSheetWidth = 2048;
-constexpr std::uint32_t kSheetHeight = 256;
-constexpr std::int32_t kCellSize = DEFAULT_FONT_HEIGHT;
-constexpr std::int32_t kGray2Bitmap = 4;
+constexpr std::uint32_t kSheetWidth = GAME_SHEET_GEOMETRY.nSheetWidth;
+constexpr std::uint32_t kSheetHeight = GAME_SHEET_GEOMETRY.nSheetHeight;
+constexpr std::int32_t kCellSize = GAME_SHEET_GEOMETRY.nFontHeight;
 constexpr std::uint32_t kDxt5 = 5;
 constexpr std::uint32_t kHeaderVersion = 0x00010002;
 constexpr std::uint32_t kMetricsEndTag = 0x45464B54;  // "TKFE" little-endian
@@ -112,9 +111,11 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
     options.strFallbackFamily = DEMO_FALLBACK_FACE_NAME;
     options.nThreads = threads;
     GlyphCoverageReport coverage;
-    TK_RETURN_IF_ERROR(RenderGlyphSheetsFromList(options, *list, kSheetHeight, 0, kGray2Bitmap,
-                                                 kCellSize, kSheetWidth, scratch.path(), coverage)
-                           .WithContext("画示例字库"));
+    // Drawn as the platform draws a line: the pen at the cell's left edge.
+    options.fit.ePlacement = GlyphPlacement::PenAtLeft;
+    TK_RETURN_IF_ERROR(
+        RenderGlyphSheetsFromList(options, *list, GAME_SHEET_GEOMETRY, scratch.path(), coverage)
+            .WithContext("画示例字库"));
 
     BundleLayout layout;
     layout.nWord4 = 0x00000101;

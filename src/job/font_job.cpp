@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Glyph sheet geometry and glyph format the game's font expects.
-constexpr std::uint32_t kSheetHeight = 256;
-constexpr std::uint32_t kCellSpacing = 0;
-constexpr std::int32_t kOutlineFormat = 4;  // five grey levels
-constexpr std::uint32_t kSheetWidth = 2048;
-
 class StepClock {
   public:
     StepClock(JobStep step, JobFrontEnd& frontEnd, JobReport& report)
@@ -150,8 +144,7 @@ class FontJob {
         options.onProgress = [this](std::uint32_t done, std::uint32_t total) {
             m_frontEnd.OnSheets(done, total);
         };
-        return RenderGlyphSheets(options, m_strCharList, kSheetHeight, kCellSpacing, kOutlineFormat,
-                                 m_settings.nFontHeight, kSheetWidth, m_strTempFontDir,
+        return RenderGlyphSheets(options, m_strCharList, GAME_SHEET_GEOMETRY, m_strTempFontDir,
                                  m_report.coverage);
     }
 

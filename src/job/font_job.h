@@ -60,9 +60,9 @@ constexpr const char* ERROR_CAPTION = "出错啦！";
 
 struct JobSettings {
     std::string strGameFolder;  // ends in '/'; holds DATA0.TRW
-    // The face (by name, or by file and index) and how it is drawn.
+    // The face (by name, or by file and index) and how it is fitted into
+    // the game's cells, which stay as the game has them.
     GlyphRenderOptions glyphs;
-    std::int32_t nFontHeight = 32;
     // Answered ahead (simplified: true); unset asks the front end.
     std::optional<bool> bSimplified;
     // Working folders stay when false (the marker file was there at start-up).

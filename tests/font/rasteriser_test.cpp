@@ -38,7 +38,9 @@ GlyphRenderOptions Kai() {
 
 Status Render(const GlyphRenderOptions& options, ByteSpan list, const TempDir& dir,
               GlyphCoverageReport& report, std::int32_t format = GGO_GRAY2_BITMAP) {
-    return RenderGlyphSheetsFromList(options, list, 256, 0, format, 32, 2048, dir.path(), report);
+    SheetGeometry geometry = GAME_SHEET_GEOMETRY;
+    geometry.nOutlineFormat = format;
+    return RenderGlyphSheetsFromList(options, list, geometry, dir.path(), report);
 }
 
 // A sheet file read back: its size from the header and its pixels.
@@ -197,12 +199,14 @@ TEST(Rasteriser, RefusesGeometryWithoutAColumn) {
     TempDir dir;
     GlyphCoverageReport report;
     Bytes list = ListOf(u"中");
-    EXPECT_FALSE(
-        RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 32, 31, dir.path(), report).ok());
-    EXPECT_FALSE(
-        RenderGlyphSheetsFromList(Kai(), list, 256, 0, 4, 0, 2048, dir.path(), report).ok());
-    EXPECT_FALSE(
-        RenderGlyphSheetsFromList(Kai(), list, 0, 0, 4, 32, 2048, dir.path(), report).ok());
+    const SheetGeometry refused[] = {
+        {31, 256, 0, 32, GGO_GRAY2_BITMAP},
+        {2048, 256, 0, 0, GGO_GRAY2_BITMAP},
+        {2048, 0, 0, 32, GGO_GRAY2_BITMAP},
+    };
+    for (const SheetGeometry& geometry : refused)
+        EXPECT_EQ(RenderGlyphSheetsFromList(Kai(), list, geometry, dir.path(), report).kind(),
+                  ErrorKind::kRefused);
     EXPECT_EQ(FileCount(dir), 0u);
 }
 
@@ -230,7 +234,7 @@ TEST(Rasteriser, BaselineOffsetMovesGlyphsDown) {
     GlyphCoverageReport report;
     GlyphRenderOptions options = Kai();
     ASSERT_TRUE(Render(options, ListOf(units), plain, report).ok());
-    options.nBaselineOffset = 3;
+    options.fit.nBaselineOffset = 3;
     ASSERT_TRUE(Render(options, ListOf(units), lowered, report).ok());
     Box a = TouchedBox(ReadSheet(plain, 1), 32, 0, 64, 64);
     Box b = TouchedBox(ReadSheet(lowered, 1), 32, 0, 64, 64);

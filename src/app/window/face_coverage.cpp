@@ -1,9 +1,9 @@
 #include "app/window/face_coverage.h"
 
 #include <optional>
-#include <set>
 
 #include "font/face_lookup.h"
+#include "font/face_plan.h"
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
 #include "support/resources.h"
@@ -18,44 +18,25 @@ FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
     std::vector<char16_t> units;
     if (!list || !ReadCharacterList(*list, units).ok()) return summary;
     summary.nListPositions = static_cast<std::uint32_t>(units.size());
-    if (!CountLackingUnits(face, units, summary.nLacking).ok()) return summary;
-    summary.bReadable = true;
-    if (summary.nLacking == 0) return summary;
 
-    // The same choice of stand-in faces the rasteriser makes: fontconfig's
-    // order for the face, each taking what it has of what is still missing.
+    // The rasteriser's own choice of stand-in faces, so that the note tells
+    // what the job will draw.
     CGlyphSource source;
-    if (!source.Open(DEFAULT_FONT_HEIGHT, HintingMode::None, false).ok() ||
-        !source.AddFace(face).ok()) {
-        summary.nEmpty = summary.nLacking;
+    if (!source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false).ok() ||
+        !source.AddFace(face).ok())
+        return summary;
+    summary.bReadable = true;
+    GlyphRenderOptions options;
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport report;
+    if (!PlanPositions(options, face, units, source, plan, report).ok()) {
+        summary.nLacking = summary.nEmpty = report.nChosenLacks;
         return summary;
     }
-    std::vector<char16_t> lacking;
-    std::vector<char32_t> needed;
-    std::set<char16_t> distinct;
-    for (char16_t u : units) {
-        if (u <= 0x20 || source.GlyphIndex(0, u) != 0) continue;
-        lacking.push_back(u);
-        if (distinct.insert(u).second) needed.push_back(u);
-    }
-    for (const FaceLocation& candidate : FallbackFaces(face.strFamily, face, needed)) {
-        if (lacking.empty()) break;
-        if (!source.AddFace(candidate).ok()) continue;
-        std::size_t index = source.FaceCount() - 1;
-        std::vector<char16_t> still;
-        std::uint32_t filled = 0;
-        for (char16_t u : lacking) {
-            if (source.GlyphIndex(index, u) != 0) {
-                ++filled;
-            } else {
-                still.push_back(u);
-            }
-        }
-        if (filled == 0) continue;
-        summary.aFillers.push_back({candidate.strFamily, filled});
-        lacking.swap(still);
-    }
-    summary.nEmpty = static_cast<std::uint32_t>(lacking.size());
+    summary.nLacking = report.nChosenLacks;
+    for (std::size_t i = 1; i < report.aFaces.size(); ++i)
+        summary.aFillers.push_back({report.aFaces[i].face.strFamily, report.aFaces[i].nPositions});
+    summary.nEmpty = report.nEmpty;
     return summary;
 }
 
