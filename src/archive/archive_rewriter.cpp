@@ -81,6 +81,7 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(FindReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
         TK_RETURN_IF_ERROR(CheckFreeSpace());
+        TK_RETURN_IF_ERROR(CheckFilesNotInUse());
         Status staged = StageDisplacedEntries();
         if (!staged.ok()) return Abandon(staged);
         Status journaled = WriteJournal();
@@ -185,6 +186,16 @@ class ArchiveRewrite {
             return Status::Fail("磁盘空间不足：写入存档需要" + std::to_string(need / 1048576 + 1) +
                                 " MB，只剩" + std::to_string(free / 1048576) + " MB");
         }
+        return Status::Success();
+    }
+
+    // A running game keeps its archive open; on Windows it does not share
+    // writing, so the rewrite would stop at its first write. Asked here, the
+    // answer comes while nothing has changed yet.
+    Status CheckFilesNotInUse() {
+        TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.m_strIndexPath));
+        for (const PackagePlan& plan : m_plans)
+            TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
         return Status::Success();
     }
 

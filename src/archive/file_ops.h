@@ -42,6 +42,14 @@ class FileOps {
     virtual Status RemoveFolderTree(const std::string& path) = 0;  // missing is success
     // Makes creations, renames and removals of names inside `folder` durable.
     virtual Status SyncFolder(const std::string& folder) = 0;
+
+    // Fails with ErrorKind::kBusy when another program (the running game)
+    // holds `path` in a way that would make writing or replacing it fail
+    // half-way; checked for every file a rewrite touches before anything changes.
+    virtual Status CheckNotInUse(const std::string& path) {
+        (void)path;
+        return Status::Success();
+    }
 };
 
 // The real file system.

@@ -1,5 +1,4 @@
 // generate: the whole font job on a game folder, without a window.
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "cli/face_options.h"
 #include "cli/terminal_front_end.h"
 #include "job/font_job.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int RunGenerate(const GenerateOptions& options) {
     settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
-    } else if (!::isatty(STDIN_FILENO)) {
+    } else if (!IsTerminal(StdStream::kIn)) {
         settings.bSimplified = false;  // nobody to ask: the game's own traditional characters
     }
     TerminalFrontEnd frontEnd(options.bQuiet);

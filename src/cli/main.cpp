@@ -1,10 +1,12 @@
 // typekiln-cli: the font job and its tools, without a window.
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "typekiln-cli"};
@@ -17,8 +19,12 @@ int main(int argc, char** argv) {
         CommandRun run = add(app);
         commands.emplace_back(app.get_subcommands({}).back(), std::move(run));
     }
+    PrepareConsoleForUtf8();
+    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv;
+    for (std::string& a : arguments) utf8Argv.push_back(a.data());
     try {
-        app.parse(argc, argv);
+        app.parse(int(utf8Argv.size()), utf8Argv.data());
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }

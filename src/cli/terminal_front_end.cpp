@@ -1,8 +1,8 @@
 #include "cli/terminal_front_end.h"
 
-#include <unistd.h>
-
 #include <iostream>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string TerminalText(const std::string& text) {
 }
 
 TerminalFrontEnd::TerminalFrontEnd(bool quiet)
-    : m_bQuiet(quiet), m_bTerminal(::isatty(STDERR_FILENO) != 0) {}
+    : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
 
 bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
     EndBar();

@@ -1,25 +1,11 @@
 #include "font/external_converter.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <thread>
 
 #include "font/sheet_bitmap.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
 #include "support/file_io.h"
-
-extern char** environ;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,30 +15,6 @@ constexpr const char* kMsgCrashed = "纹理转换程序异常结束";
 constexpr const char* kMsgTimeout = "纹理转换程序超时没有结束，已将它停止";
 constexpr const char* kMsgStaleOutput = "无法删除上次留下的temp.dds";
 constexpr const char* kMsgTooLarge = "字形表太大，无法交给纹理转换程序";
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-// posix_spawn's attribute and file-action objects, released on every way out.
-class SpawnSetup {
-  public:
-    SpawnSetup() {
-        m_bAttr = posix_spawnattr_init(&m_attr) == 0;
-        m_bActions = posix_spawn_file_actions_init(&m_actions) == 0;
-    }
-    ~SpawnSetup() {
-        if (m_bAttr) posix_spawnattr_destroy(&m_attr);
-        if (m_bActions) posix_spawn_file_actions_destroy(&m_actions);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    bool ready() const { return m_bAttr && m_bActions; }
-    posix_spawnattr_t m_attr;
-    posix_spawn_file_actions_t m_actions;
-
-  private:
-    bool m_bAttr = false;
-    bool m_bActions = false;
-};
 
 std::string BareFolder(const std::string& folder) {
     if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
@@ -60,8 +22,12 @@ std::string BareFolder(const std::string& folder) {
 }
 
 void RemoveQuietly(const std::string& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
+    (void)RemoveFile(path);
+}
+
+bool IsRegularFile(const std::string& path) {
+    PathInfo info;
+    return QueryPath(path, info, true).ok() && info.type == PathType::kRegular;
 }
 
 }  // namespace
@@ -93,45 +59,18 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
                   std::chrono::milliseconds timeout, int& exitCode) {
     exitCode = -1;
     if (argv.empty()) return Status::Fail("没有指定纹理转换程序");
-    const std::string& program = argv[0];
-    SpawnSetup setup;
-    if (!setup.ready()) return Status::Fail("无法启动纹理转换程序 " + program);
-    // Its own process group, so that a stuck converter is stopped with
-    // whatever it started.
-    posix_spawnattr_setflags(&setup.m_attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&setup.m_attr, 0);
-    posix_spawn_file_actions_addopen(&setup.m_actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!workFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&setup.m_actions, BareFolder(workFolder).c_str());
-
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int rc =
-        posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attr, args.data(), environ);
-    if (rc != 0)
-        return Status::Fail("无法启动纹理转换程序 " + program + "（" + std::strerror(rc) + "）");
-
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    for (;;) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR)
-            return Status::Fail(std::string("无法等待纹理转换程序（") + std::strerror(errno) +
-                                "）");
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(-pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+    SysResult r = RunProcess(argv, BareFolder(workFolder), timeout, exitCode);
+    switch (r.error()) {
+        case SysError::kNone:
+            return Status::Success();
+        case SysError::kTimeout:
             return Status::Fail(kMsgTimeout);
-        }
-        std::this_thread::sleep_for(kPollInterval);
+        case SysError::kAbnormalExit:
+            return Status::Fail(kMsgCrashed);
+        default:
+            return Status::Fail(ErrorKind::kNotFound,
+                                "无法启动纹理转换程序 " + argv[0] + "（" + r.reason() + "）");
     }
-    if (!WIFEXITED(status)) return Status::Fail(kMsgCrashed);
-    exitCode = WEXITSTATUS(status);
-    return Status::Success();
 }
 
 Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
@@ -145,11 +84,13 @@ Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uin
     std::string ddsPath = converter.strWorkFolder + "temp.dds";
 
     RemoveQuietly(bmpPath);
-    std::error_code ec;
-    fs::remove(ddsPath, ec);
-    if (fs::exists(ddsPath, ec)) return Status::Fail(kMsgStaleOutput);
+    RemoveQuietly(ddsPath);
+    PathInfo stale;
+    if (!QueryPath(ddsPath, stale).ok() || stale.type != PathType::kMissing)
+        return Status::Fail(kMsgStaleOutput);
 
-    Status status = WriteWholeFile(bmpPath, ConverterInputBitmap(pixels, width, height));
+    Status status =
+        WriteWholeFile(PathFromText(bmpPath), ConverterInputBitmap(pixels, width, height));
     int exitCode = -1;
     if (status.ok()) {
         std::vector<std::string> argv = {converter.strProgram,
@@ -164,10 +105,10 @@ Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uin
         status = Status::Fail("纹理转换程序运行失败（退出码" + std::to_string(exitCode) + "）");
     Bytes dds;
     if (status.ok()) {
-        if (!fs::is_regular_file(ddsPath, ec)) {
+        if (!IsRegularFile(ddsPath)) {
             status = Status::Fail(kMsgNoOutput);
         } else {
-            status = ReadWholeFile(ddsPath, dds);
+            status = ReadWholeFile(PathFromText(ddsPath), dds);
         }
     }
     std::size_t readSize = ConverterReadSize(width, height, extraLevels, variant);

@@ -34,7 +34,7 @@ Bytes ConverterInputBitmap(const std::uint8_t* pixels, std::uint32_t width, std:
 
 // Runs `argv` (argv[0] is the program's path) in `workFolder` with its
 // standard output discarded, waiting at most `timeout`; a program still
-// running then is killed with its process group. `exitCode` receives the
+// running then is stopped with every process it started. `exitCode` receives the
 // exit status of a program that ended by itself.
 Status RunProgram(const std::vector<std::string>& argv, const std::string& workFolder,
                   std::chrono::milliseconds timeout, int& exitCode);

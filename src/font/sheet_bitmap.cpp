@@ -1,42 +1,19 @@
 #include "font/sheet_bitmap.h"
 
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/native_file.h"
 #include "support/file_io.h"
+#include "support/sys_status.h"
 
 namespace {
 
 constexpr std::uint32_t BMP_INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t BMP_PIXELS_PER_METRE = 2834;  // 72 dots per inch
 
-Status WriteFailure(const std::filesystem::path& path) {
-    return Status::Fail("无法写入字形表 " + PathText(path) + "（" + std::strerror(errno) + "）");
-}
-
-// Writes all of the pieces, resuming after short writes.
-bool WriteAll(int fd, iovec* parts, int count) {
-    while (count > 0) {
-        ssize_t n = ::writev(fd, parts, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        std::size_t left = std::size_t(n);
-        while (count > 0 && left >= parts->iov_len) {
-            left -= parts->iov_len;
-            ++parts;
-            --count;
-        }
-        if (count > 0) {
-            parts->iov_base = static_cast<std::uint8_t*>(parts->iov_base) + left;
-            parts->iov_len -= left;
-        }
-    }
-    return true;
+Status WriteFailure(const std::string& path, const SysResult& result) {
+    return StatusOf(result, "无法写入字形表", path);
 }
 
 }  // namespace
@@ -76,18 +53,14 @@ Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t heig
     std::size_t padCount =
         std::size_t(SheetBitmapFileSize(width, height) - SHEET_BMP_HEADER_SIZE - data);
 
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return WriteFailure(path);
-    iovec parts[3] = {{header, sizeof header},
-                      {const_cast<std::uint8_t*>(pixels.data()), std::size_t(data)},
-                      {padding, padCount}};
-    bool written = WriteAll(fd, parts, 3);
-    int savedErrno = errno;
-    if (::close(fd) != 0 && written) return WriteFailure(path);
-    if (!written) {
-        errno = savedErrno;
-        return WriteFailure(path);
-    }
+    std::string name = PathText(path);
+    NativeFile file;
+    SysResult r = NativeFile::Open(name, OpenMode::kCreateOrTruncate, file);
+    if (r.ok()) r = file.WriteAt(0, ByteSpan(header, sizeof header));
+    if (r.ok()) r = file.WriteAt(sizeof header, ByteSpan(pixels.data(), std::size_t(data)));
+    if (r.ok()) r = file.WriteAt(sizeof header + data, ByteSpan(padding, padCount));
+    if (r.ok()) r = file.Close();
+    if (!r.ok()) return WriteFailure(name, r);
     return Status::Success();
 }
 

@@ -1,22 +1,18 @@
 #include "font/texture_replace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "archive/entry_names.h"
 #include "font/dxt_encoder.h"
 #include "font/sheet_bitmap.h"
+#include "platform/file_system.h"
+#include "platform/native_file.h"
 #include "support/file_io.h"
 #include "support/folders.h"
-
-namespace fs = std::filesystem;
+#include "support/sys_status.h"
 
 namespace {
 
@@ -54,39 +50,23 @@ Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width, s
 // Writes the piece over its file from the start: the file is neither created
 // nor truncated, since its length never changes.
 Status WritePieceInPlace(const PieceTextures& piece) {
-    auto failure = [&] {
-        return Status::Fail("无法写回字体分块 " + piece.m_strPath + "（" + std::strerror(errno) +
-                            "）");
-    };
-    int fd = ::open(piece.m_strPath.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return failure();
-    std::size_t done = 0;
-    while (done < piece.m_pData.size()) {
-        ssize_t n =
-            ::pwrite(fd, piece.m_pData.data() + done, piece.m_pData.size() - done, off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Status s = failure();
-            ::close(fd);
-            return s;
-        }
-        done += std::size_t(n);
-    }
-    if (::close(fd) != 0) return failure();
-    return Status::Success();
+    NativeFile file;
+    SysResult r = NativeFile::Open(piece.m_strPath, OpenMode::kReadWrite, file);
+    if (r.ok()) r = file.WriteAt(0, piece.m_pData);
+    if (r.ok()) r = file.Close();
+    return StatusOf(r, "无法写回字体分块", piece.m_strPath);
 }
 
-Status ListPieceFiles(const std::string& pieceFolder, std::vector<fs::path>& pieces) {
-    std::error_code ec;
-    fs::directory_iterator it(pieceFolder, ec);
-    if (ec) return Status::Fail("无法读取文件夹 " + pieceFolder + "（" + ec.message() + "）");
-    for (const fs::directory_entry& entry : it) {
+Status ListPieceFiles(const std::string& pieceFolder, std::vector<std::string>& pieces) {
+    std::vector<FolderEntry> entries;
+    SysResult r = ListFolder(pieceFolder, entries);
+    if (!r.ok()) return StatusOf(r, "无法读取文件夹", pieceFolder);
+    for (const FolderEntry& entry : entries) {
         // Links are passed over: writing a piece back must never reach a file
         // outside the folder.
-        std::error_code typeEc;
-        if (!fs::is_regular_file(entry.symlink_status(typeEc))) continue;
-        if (!HasExtensionIgnoringCase(entry.path().filename().string(), "data")) continue;
-        pieces.push_back(entry.path());
+        if (entry.type != PathType::kRegular) continue;
+        if (!HasExtensionIgnoringCase(entry.strName, "data")) continue;
+        pieces.push_back(WithTrailingSlash(pieceFolder) + entry.strName);
     }
     // The platform's listing order varies; name order makes runs repeatable.
     std::sort(pieces.begin(), pieces.end());
@@ -120,8 +100,9 @@ Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& 
     if (n == 0 || n > piece.m_anTextureOffsets.size())
         return Status::Fail("纹理编号超出范围：" + std::to_string(n));
     std::string sheetPath = SheetPathFor(sheetFolder, piece.m_strName, n);
-    std::error_code ec;
-    if (!fs::is_regular_file(sheetPath, ec)) return Status::Success();
+    PathInfo sheetInfo;
+    if (!QueryPath(sheetPath, sheetInfo, true).ok() || sheetInfo.type != PathType::kRegular)
+        return Status::Success();
 
     TextureRecord record;
     TK_RETURN_IF_ERROR(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], record));
@@ -168,13 +149,13 @@ Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& p
     TextureReplaceReport local;
     TextureReplaceReport& counts = report ? *report : local;
     counts = TextureReplaceReport();
-    std::vector<fs::path> pieceFiles;
+    std::vector<std::string> pieceFiles;
     TK_RETURN_IF_ERROR(ListPieceFiles(pieceFolder, pieceFiles));
 
     std::uint32_t done = 0;
-    for (const fs::path& path : pieceFiles) {
+    for (const std::string& path : pieceFiles) {
         PieceTextures piece;
-        TK_RETURN_IF_ERROR(LoadPieceTextures(path.string(), piece));
+        TK_RETURN_IF_ERROR(LoadPieceTextures(path, piece));
         ++counts.nPieces;
         std::uint32_t replacedHere = 0;
         for (std::uint32_t n = 1; n <= piece.m_nTextureCount; ++n) {

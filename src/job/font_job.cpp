@@ -106,7 +106,8 @@ class FontJob {
         StepClock clock(step, m_frontEnd, m_report);
         Status status = work();
         if (status.ok()) return status;
-        return Status::Fail(std::string(JobStepName(step)) + "失败：" + status.message());
+        return Status::Fail(status.kind(),
+                            std::string(JobStepName(step)) + "失败：" + status.message());
     }
 
     Status WriteCharacterList() {

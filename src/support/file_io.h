@@ -15,3 +15,6 @@ Status WriteWholeFile(const std::filesystem::path& path, ByteSpan data);
 
 // Path text for messages and the command line (UTF-8).
 std::string PathText(const std::filesystem::path& path);
+
+// The path a UTF-8 text names (a std::string is not read as UTF-8 on every system).
+std::filesystem::path PathFromText(const std::string& text);

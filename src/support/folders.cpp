@@ -3,8 +3,11 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "support/file_io.h"
+#include "support/sys_status.h"
 
 namespace fs = std::filesystem;
 
@@ -31,46 +34,44 @@ bool HasExtensionIgnoringCase(const std::string& name, const std::string& extens
 
 Status CopyFilesByExtension(const fs::path& sourceDir, const fs::path& targetDir,
                             const std::string& extension, bool failIfExists) {
-    std::error_code ec;
-    fs::directory_iterator it(sourceDir, ec);
-    if (ec)
-        return Status::Fail("无法读取文件夹 " + PathText(sourceDir) + "（" + ec.message() + "）");
-    auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+    std::string source = PathText(sourceDir);
+    std::string target = PathText(targetDir);
+    std::vector<FolderEntry> entries;
+    SysResult listed = ListFolder(source, entries);
+    if (!listed.ok()) return StatusOf(listed, "无法读取文件夹", source);
     Status first;
-    // increment(ec) rather than ++: a folder that changes under us must not throw.
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
-        std::string name = it->path().filename().string();
-        if (!HasExtensionIgnoringCase(name, extension)) continue;
-        std::error_code copyEc;
-        fs::copy_file(it->path(), targetDir / name, options, copyEc);
-        if (copyEc && first.ok())
-            first = Status::Fail("无法复制文件 " + name + "（" + copyEc.message() + "）");
+    for (const FolderEntry& entry : entries) {
+        if (entry.type != PathType::kRegular) continue;
+        if (!HasExtensionIgnoringCase(entry.strName, extension)) continue;
+        SysResult copied =
+            CopyFileTo(source + "/" + entry.strName, target + "/" + entry.strName, failIfExists);
+        if (!copied.ok() && first.ok())
+            first = Status::Fail(KindOfSysError(copied.error()),
+                                 "无法复制文件 " + entry.strName + "（" + copied.reason() + "）");
     }
-    if (ec && first.ok())
-        first = Status::Fail("无法读取文件夹 " + PathText(sourceDir) + "（" + ec.message() + "）");
     return first;
 }
 
 Status DeleteFolderTree(const fs::path& path) {
+    std::string text = PathText(path);
     // Without its trailing '/', a link to a folder names the link itself, so
     // that only the link goes and never what it points to.
     fs::path folder = path;
     while (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
     if (!folder.has_relative_path())
-        return Status::Fail("拒绝删除文件夹 " + PathText(path) + "（路径为空或是根目录）");
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(folder, ec);
-    if (status.type() == fs::file_type::not_found) return Status::Success();
-    if (ec) return Status::Fail("无法删除文件夹 " + PathText(path) + "（" + ec.message() + "）");
-    if (status.type() != fs::file_type::directory && status.type() != fs::file_type::symlink)
-        return Status::Fail("无法删除文件夹 " + PathText(path) + "（这是文件，不是文件夹）");
-    fs::remove_all(folder, ec);
-    if (!ec) return Status::Success();
+        return Status::Fail(ErrorKind::kRefused,
+                            "拒绝删除文件夹 " + text + "（路径为空或是根目录）");
+    std::string name = PathText(folder);
+    PathInfo info;
+    SysResult r = QueryPath(name, info);
+    if (!r.ok()) return StatusOf(r, "无法删除文件夹", text);
+    if (info.type == PathType::kMissing) return Status::Success();
+    if (info.type != PathType::kFolder && info.type != PathType::kLink)
+        return Status::Fail(ErrorKind::kRefused,
+                            "无法删除文件夹 " + text + "（这是文件，不是文件夹）");
+    r = RemoveTree(name);
+    if (r.ok()) return Status::Success();
     std::this_thread::sleep_for(std::chrono::milliseconds(CLEANUP_SETTLE_MS));
-    ec.clear();
-    fs::remove_all(folder, ec);
-    if (ec) return Status::Fail("无法删除文件夹 " + PathText(path) + "（" + ec.message() + "）");
-    return Status::Success();
+    r = RemoveTree(name);
+    return StatusOf(r, "无法删除文件夹", text);
 }

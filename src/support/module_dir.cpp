@@ -1,15 +1,15 @@
 #include "support/module_dir.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/own_path.h"
 
 namespace {
 
-// The running executable's full path, or "" when the system does not say.
+// The running executable's full path with '/' separators, or "".
 std::string ExecutablePath() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
+    std::string path = OwnExecutablePath();
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
 }
 
 }  // namespace

@@ -252,6 +252,32 @@ TEST(RewriteArchive, RefusesWhenTheDiskIsTooFull) {
     EXPECT_EQ(disk.Files(), before);
 }
 
+// The running game holds one of the files: the rewrite says so before it
+// stages, journals or writes anything.
+TEST(RewriteArchive, AFileHeldByTheGameStopsItBeforeAnythingChanges) {
+    ByteOrderGuard order(false);
+    TempDir dir;
+    WriteFixtureArchive(SimpleArchive({1100}), dir.folder());
+    for (std::string held : {std::string("DATA0.TRW"), std::string("DATA1.TRW")}) {
+        MemoryFileOps disk;
+        disk.LoadFolder(dir.folder());
+        ASSERT_TRUE(disk.MakeFolder(dir.folder() + "TEMPFONT/").ok());
+        ASSERT_TRUE(
+            disk.WriteFile(EntryBinPath(dir.folder() + "TEMPFONT/", 1050), PatternBytes(5000, 3))
+                .ok());
+        disk.m_busyFiles.insert(dir.folder() + held);
+        auto before = disk.Files();
+        CGameArchive archive;
+        Bytes image;
+        ASSERT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
+        ASSERT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
+        Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
+        EXPECT_EQ(s.kind(), ErrorKind::kBusy) << held << ": " << s.message();
+        EXPECT_EQ(disk.Files(), before) << held;
+        EXPECT_FALSE(disk.HasFolder(dir.folder() + STAGING_FOLDER_NAME + "/")) << held;
+    }
+}
+
 TEST(RewriteArchive, AnIndexWithoutRecordsIsWrittenBackUnchanged) {
     ByteOrderGuard order(false);
     Game game;

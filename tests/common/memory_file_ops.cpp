@@ -193,3 +193,9 @@ Status MemoryFileOps::SyncFolder(const std::string& folder) {
         if (FolderOf(name) == folder) m_flushedNames[name] = file;
     return Status::Success();
 }
+
+Status MemoryFileOps::CheckNotInUse(const std::string& path) {
+    if (m_busyFiles.count(path))
+        return Status::Fail(ErrorKind::kBusy, "文件正被其他程序占用：" + path);
+    return Status::Success();
+}

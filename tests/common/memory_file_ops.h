@@ -22,6 +22,8 @@ class MemoryFileOps final : public FileOps {
     MemoryFileOps AfterCrash(bool loseUnflushed) const;
 
     std::uint64_t m_nFreeSpace = std::uint64_t(1) << 40;
+    // Files another program holds without sharing them (the running game on Windows).
+    std::set<std::string> m_busyFiles;
 
     Status ReadFile(const std::string& path, Bytes& out) override;
     Status ReadAt(const std::string& path, std::uint64_t offset,
@@ -39,6 +41,7 @@ class MemoryFileOps final : public FileOps {
     Status MakeFolder(const std::string& path) override;
     Status RemoveFolderTree(const std::string& path) override;
     Status SyncFolder(const std::string& folder) override;
+    Status CheckNotInUse(const std::string& path) override;
 
   private:
     struct File {

@@ -1,0 +1,18 @@
+// The text console the command line writes to.
+#pragma once
+
+enum class StdStream { kIn, kOut, kErr };
+
+// Makes the console show the UTF-8 text the program writes (Chinese included).
+void PrepareConsoleForUtf8();
+
+// True when the stream is an interactive terminal or console, not a file or pipe.
+bool IsTerminal(StdStream stream);
+
+#include <string>
+#include <vector>
+
+// The program's arguments in UTF-8. On Windows main's argv is in the ANSI
+// code page, which cannot hold every Chinese path, so the wide command line
+// is read instead.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);

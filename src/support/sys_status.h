@@ -1,0 +1,13 @@
+// The platform layer's results as Status values with the system's words.
+#pragma once
+
+#include <string>
+
+#include "platform/sys_result.h"
+#include "support/status.h"
+
+ErrorKind KindOfSysError(SysError error);
+
+// "<what> <path>（<reason>）" with the kind of the failure. A file that another
+// program holds gets the request to close the game instead of the system's text.
+Status StatusOf(const SysResult& result, const std::string& what, const std::string& path);

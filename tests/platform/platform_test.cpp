@@ -1,0 +1,160 @@
+// The platform layer on the system it was built for: the same expectations
+// hold for the POSIX and the Win32 implementation.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/temp_dir.h"
+#include "platform/command_line.h"
+#include "platform/file_system.h"
+#include "platform/native_file.h"
+#include "platform/utf8_path.h"
+
+namespace {
+
+// Chinese characters and a space, the kind of name a player's folder has.
+const std::string kChineseName = "游戏 目录";
+
+std::string Folder(const TempDir& dir) {
+    return Utf8FromPath(dir.path()) + "/";
+}
+
+std::vector<std::uint8_t> Text(const std::string& s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+void Write(const std::string& path, const std::string& text) {
+    NativeFile file;
+    ASSERT_TRUE(NativeFile::Open(path, OpenMode::kCreateOrTruncate, file).ok());
+    ASSERT_TRUE(file.WriteAt(0, Text(text)).ok());
+    ASSERT_TRUE(file.Close().ok());
+}
+
+PathType TypeOf(const std::string& path) {
+    PathInfo info;
+    EXPECT_TRUE(QueryPath(path, info).ok());
+    return info.type;
+}
+
+TEST(NativeFile, PositionedTransfersAndLength) {
+    TempDir dir;
+    std::string path = Folder(dir) + "data.bin";
+    NativeFile file;
+    ASSERT_TRUE(NativeFile::Open(path, OpenMode::kCreateOrOpen, file).ok());
+    // A write past the end leaves a gap that reads as zeros.
+    ASSERT_TRUE(file.WriteAt(6, Text("xy")).ok());
+    std::vector<std::uint8_t> back(8, 0xEE);
+    ASSERT_TRUE(file.ReadAt(0, back).ok());
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 'x', 'y'}));
+
+    // A read that would pass the end is a failure of its own kind, not zeros.
+    std::vector<std::uint8_t> tooFar(4);
+    EXPECT_EQ(file.ReadAt(6, tooFar).error(), SysError::kShort);
+
+    ASSERT_TRUE(file.SetLength(3).ok());
+    std::uint64_t size = 0;
+    ASSERT_TRUE(file.Size(size).ok());
+    EXPECT_EQ(size, 3u);
+    ASSERT_TRUE(file.SetLength(5).ok());
+    std::vector<std::uint8_t> grown(5, 0xEE);
+    ASSERT_TRUE(file.ReadAt(0, grown).ok());
+    EXPECT_EQ(grown, std::vector<std::uint8_t>(5, 0));
+    EXPECT_TRUE(file.Flush().ok());
+    EXPECT_TRUE(file.Close().ok());
+}
+
+TEST(NativeFile, FailuresHaveTheirKinds) {
+    TempDir dir;
+    NativeFile file;
+    EXPECT_EQ(NativeFile::Open(Folder(dir) + "missing", OpenMode::kRead, file).error(),
+              SysError::kNotFound);
+    EXPECT_EQ(NativeFile::Open(Folder(dir), OpenMode::kRead, file).error(), SysError::kWrongType);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(FileSystem, ChineseNamesWithSpacesThroughEveryCall) {
+    TempDir dir;
+    std::string folder = Folder(dir) + kChineseName;
+    ASSERT_TRUE(MakeFolder(folder).ok());
+    ASSERT_TRUE(MakeFolder(folder).ok());  // an existing folder is fine
+    std::string file = folder + "/字库 1.bin";
+    Write(file, "abc");
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(ListFolder(folder, entries).ok());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].strName, "字库 1.bin");
+    EXPECT_EQ(entries[0].type, PathType::kRegular);
+
+    // The same name seen through the standard library, converted as UTF-8.
+    EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(file)));
+
+    std::string copy = folder + "/副本 2.bin";
+    ASSERT_TRUE(CopyFileTo(file, copy, true).ok());
+    EXPECT_EQ(CopyFileTo(file, copy, true).error(), SysError::kExists);
+    Write(file, "new");
+    ASSERT_TRUE(ReplaceFile(file, copy).ok());
+    EXPECT_EQ(TypeOf(file), PathType::kMissing);
+    PathInfo info;
+    ASSERT_TRUE(QueryPath(copy, info).ok());
+    EXPECT_EQ(info.type, PathType::kRegular);
+    EXPECT_EQ(info.nSize, 3u);
+    EXPECT_TRUE(FlushFolder(folder).ok());
+    std::uint64_t free = 0;
+    ASSERT_TRUE(FreeSpace(folder, free).ok());
+    EXPECT_GT(free, 0u);
+    EXPECT_TRUE(ProbeWritable(copy).ok());
+
+    ASSERT_TRUE(RemoveTree(folder).ok());
+    EXPECT_EQ(TypeOf(folder), PathType::kMissing);
+    EXPECT_TRUE(RemoveTree(folder).ok());  // missing is fine
+    EXPECT_TRUE(RemoveFile(copy).ok());
+}
+
+TEST(FileSystem, MakeFolderRefusesAFileOfThatName) {
+    TempDir dir;
+    std::string path = Folder(dir) + "taken";
+    Write(path, "x");
+    EXPECT_EQ(MakeFolder(path).error(), SysError::kExists);
+}
+
+TEST(FileSystem, RemoveTreeTakesLinksAwayWithoutFollowingThem) {
+    TempDir dir;
+    std::string outside = Folder(dir) + "outside";
+    ASSERT_TRUE(MakeFolder(outside).ok());
+    Write(outside + "/keep.txt", "keep");
+    std::string tree = Folder(dir) + "tree";
+    ASSERT_TRUE(MakeFolder(tree).ok());
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(PathFromUtf8(outside), PathFromUtf8(tree + "/link"),
+                                              ec);
+    if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    EXPECT_EQ(TypeOf(tree + "/link"), PathType::kLink);
+    ASSERT_TRUE(RemoveTree(tree).ok());
+    EXPECT_EQ(TypeOf(tree), PathType::kMissing);
+    EXPECT_EQ(TypeOf(outside + "/keep.txt"), PathType::kRegular);
+}
+
+struct QuotingCase {
+    std::vector<std::wstring> arguments;
+    std::wstring line;
+};
+
+// The Windows runtime's splitting rules: backslashes are literal unless they
+// stand before a quote; an argument with blanks or quotes is quoted.
+TEST(CommandLine, QuotesAsTheRuntimeSplits) {
+    const QuotingCase cases[] = {
+        {{L"prog", L"plain"}, L"prog plain"},
+        {{L"C:\\游戏 目录\\conv.exe", L"-f"}, L"\"C:\\游戏 目录\\conv.exe\" -f"},
+        {{L"a", L""}, L"a \"\""},
+        {{L"say \"hi\""}, L"\"say \\\"hi\\\"\""},
+        {{L"C:\\dir\\"}, L"C:\\dir\\"},
+        {{L"C:\\my dir\\"}, L"\"C:\\my dir\\\\\""},
+        {{L"a\\\\\"b"}, L"\"a\\\\\\\\\\\"b\""},
+        {{L"tab\there"}, L"\"tab\there\""},
+    };
+    for (const QuotingCase& c : cases) EXPECT_EQ(QuoteCommandLine(c.arguments), c.line);
+}
+
+}  // namespace
