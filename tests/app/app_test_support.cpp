@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <fstream>
 
-void CScriptedBoxes::Show(QWidget* owner, const std::string& text, const std::string& caption) {
-    aShown.push_back({text, caption, owner != nullptr, false});
+void CScriptedBoxes::Show(QWidget* owner, const WindowMessage& message) {
+    aShown.push_back({message.strText, message.strCaption, owner != nullptr, false, message.kind});
 }
 
 bool CScriptedBoxes::AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) {

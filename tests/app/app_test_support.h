@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/model/window_settings.h"
 #include "app/window/message_boxes.h"
-#include "app/window/window_settings.h"
 #include "common/temp_dir.h"
 
 struct ShownBox {
@@ -15,11 +15,12 @@ struct ShownBox {
     std::string strCaption;
     bool bOwned = false;  // shown with an owner window
     bool bQuestion = false;
+    MessageKind kind = MessageKind::kNotice;
 };
 
 class CScriptedBoxes : public CMessageBoxes {
   public:
-    void Show(QWidget* owner, const std::string& text, const std::string& caption) override;
+    void Show(QWidget* owner, const WindowMessage& message) override;
     bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
 
     std::vector<ShownBox> aShown;

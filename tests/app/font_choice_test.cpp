@@ -1,31 +1,14 @@
-// Font choice: the dialog's start font, the preview's size and weight, one
-// preview at a time, and the coverage note.
+// Font choice in the window: the chooser's start font as a Qt font, the
+// preview font's cell, one preview at a time, and the coverage note.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 
-#include "app/window/face_coverage.h"
 #include "app/window/font_preview.h"
-#include "app/window/main_state.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
 #include "font/face_lookup.h"
-
-TEST(PreviewRules, HeightFromTheChosenSize) {
-    struct Case {
-        int tenths, pixels;
-    } cases[] = {{90, 9},   {95, 9},   {99, 9},   {100, 24}, {105, 24},
-                 {109, 24}, {110, 11}, {120, 12}, {240, 24}, {725, 72}};
-    for (const Case& c : cases) EXPECT_EQ(PreviewPixelHeight(c.tenths), c.pixels) << c.tenths;
-}
-
-TEST(PreviewRules, WeightAboveRegularBecomes550) {
-    struct Case {
-        int weight, preview;
-    } cases[] = {{0, 400}, {100, 400}, {400, 400}, {401, 550}, {500, 550}, {700, 550}, {900, 550}};
-    for (const Case& c : cases) EXPECT_EQ(PreviewWeight(c.weight), c.preview) << c.weight;
-}
 
 TEST(PreviewRules, CellHeightIsAscentPlusDescent) {
     for (int height : {12, 24, 40}) {
@@ -72,9 +55,9 @@ class FontChoice : public ::testing::Test {
 TEST_F(FontChoice, CancelChangesNothing) {
     m_nextChoice.reset();
     m_pDialog->OnChooseFont();
-    EXPECT_FALSE(g_bFontChosen);
-    EXPECT_FALSE(g_fontPreview.has_value());
-    EXPECT_TRUE(g_strFaceName.empty());
+    EXPECT_FALSE(m_pDialog->Model().FontChosen());
+    EXPECT_EQ(m_pDialog->SampleFont(), m_pDialog->DefaultFont());
+    EXPECT_TRUE(m_pDialog->Model().FaceName().empty());
     EXPECT_TRUE(m_pDialog->CoverageText().empty());
 }
 
@@ -110,58 +93,14 @@ TEST_F(FontChoice, PreviewFollowsTheLatestChoice) {
     for (const Case& c : cases) {
         m_nextChoice = Chosen(c.family, c.points, c.weight, true);
         m_pDialog->OnChooseFont();
-        EXPECT_TRUE(g_bFontChosen);
-        EXPECT_EQ(g_strFaceName, c.family);
-        ASSERT_TRUE(g_fontPreview.has_value());
-        EXPECT_EQ(g_fontPreview->family().toStdString(), c.family);
-        EXPECT_EQ(g_fontPreview->weight(), c.previewWeight);
-        EXPECT_FALSE(g_fontPreview->italic()) << "only the face, size and weight carry over";
-        QFontMetricsF metrics(*g_fontPreview);
+        EXPECT_TRUE(m_pDialog->Model().FontChosen());
+        EXPECT_EQ(m_pDialog->Model().FaceName(), c.family);
+        const QFont& preview = m_pDialog->SampleFont();
+        EXPECT_EQ(preview.family().toStdString(), c.family);
+        EXPECT_EQ(preview.weight(), c.previewWeight);
+        EXPECT_FALSE(preview.italic()) << "only the face, size and weight carry over";
+        QFontMetricsF metrics(preview);
         EXPECT_NEAR(metrics.ascent() + metrics.descent(), c.cellHeight, 1.0) << c.family;
         EXPECT_FALSE(m_pDialog->CoverageText().empty());
     }
-}
-
-TEST(FaceCoverage, NotesSayWhatIsLackingAndWhoFillsIt) {
-    FaceCoverageSummary missing;
-    FaceCoverageSummary unreadable;
-    unreadable.bFaceFound = true;
-    FaceCoverageSummary full = unreadable;
-    full.bReadable = true;
-    FaceCoverageSummary filled = full;
-    filled.nLacking = 12;
-    filled.aFillers = {{"A Face", 10}, {"B Face", 2}};
-    FaceCoverageSummary partly = filled;
-    partly.aFillers = {{"A Face", 9}};
-    partly.nEmpty = 3;
-    FaceCoverageSummary none = full;
-    none.nLacking = 5;
-    none.nEmpty = 5;
-    struct Case {
-        const FaceCoverageSummary& summary;
-        std::string note;
-    } cases[] = {
-        {missing, "找不到这个字体的文件，不能用它生成字库，请换一个字体。"},
-        {unreadable, "读不了这个字体的文件，不能用它生成字库，请换一个字体。"},
-        {full, "这个字体包含字表里的全部字。"},
-        {filled, "这个字体缺少字表里的 12 个字，将用 A Face、B Face 补上。"},
-        {partly, "这个字体缺少字表里的 12 个字，其中 9 个将用 A Face 补上，其余 3 个留空。"},
-        {none, "这个字体缺少字表里的 5 个字，没有别的字体能补上，这些字将留空。"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CoverageNote(c.summary), c.note);
-}
-
-TEST(FaceCoverage, MeasuredAgainstTheTraditionalList) {
-    FaceCoverageSummary summary = MeasureFaceCoverage(TEST_FACE);
-    EXPECT_TRUE(summary.bFaceFound);
-    EXPECT_TRUE(summary.bReadable);
-    EXPECT_EQ(summary.nListPositions, 13824u);
-    std::uint32_t filled = 0;
-    for (const auto& filler : summary.aFillers) {
-        EXPECT_NE(filler.strFamily, TEST_FACE);
-        filled += filler.nPositions;
-    }
-    EXPECT_EQ(filled + summary.nEmpty, summary.nLacking);
-
-    EXPECT_FALSE(MeasureFaceCoverage("No Such Face Anywhere").bFaceFound);
 }

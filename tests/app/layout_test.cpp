@@ -8,19 +8,6 @@
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
 
-TEST(DialogUnits, MapToPixelsRoundingToNearest) {
-    struct Case {
-        int dlu, x, y;
-    } cases[] = {
-        {0, 0, 0},       {20, 30, 33},    {85, 128, 138},  {100, 150, 163},
-        {148, 222, 241}, {353, 530, 574}, {563, 845, 915}, {682, 1023, 1108},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DialogUnitsToPixelsX(c.dlu), c.x) << c.dlu;
-        EXPECT_EQ(DialogUnitsToPixelsY(c.dlu), c.y) << c.dlu;
-    }
-}
-
 class WindowLayout : public ::testing::Test {
   protected:
     void SetUp() override {

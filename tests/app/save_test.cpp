@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/window/dialog_layout.h"
-#include "app/window/main_state.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
 #include "job/demo_game.h"
@@ -58,7 +57,7 @@ TEST(SaveFont, RefusedBeforeAFaceIsChosen) {
     EXPECT_TRUE(boxes.aShown[0].bOwned);
     EXPECT_FALSE(dialog.JobRunning());
     EXPECT_TRUE(AllButtonsEnabled(dialog, true));
-    EXPECT_EQ(g_nTick, 0u);
+    EXPECT_EQ(dialog.Model().Tick(), 0u);
 }
 
 // The sample index is one byte, without the font entry: the job fails. While its question
@@ -78,10 +77,9 @@ TEST(SaveFont, FailedJobIsToldAndGivesTheButtonsBack) {
         boxes.onQuestion = [&] {
             EXPECT_TRUE(dialog.JobRunning());
             EXPECT_TRUE(AllButtonsEnabled(dialog, false)) << "disabled before the question";
-            // The private message gives the buttons back even now; a second
-            // save is still refused while the job runs.
-            QEvent enable(ENABLE_BUTTONS_EVENT);
-            QCoreApplication::sendEvent(&dialog, &enable);
+            // Giving the buttons back works even now; a second save is
+            // still refused while the job runs.
+            dialog.OnEnableButtons();
             EXPECT_TRUE(AllButtonsEnabled(dialog, true));
             dialog.OnSaveFont();
             EXPECT_EQ(boxes.aShown.back().strText, "字体正在生成，请等它完成后再保存。");
@@ -103,8 +101,8 @@ TEST(SaveFont, FailedJobIsToldAndGivesTheButtonsBack) {
         EXPECT_EQ(failure.strCaption, "出错啦！");
         // The failed step is named.
         EXPECT_NE(failure.strText.find("失败："), std::string::npos) << failure.strText;
-        EXPECT_EQ(g_nTick, 0u);
-        EXPECT_EQ(g_bTickerRunning, 0);
+        EXPECT_EQ(dialog.Model().Tick(), 0u);
+        EXPECT_FALSE(dialog.Model().TickerRunning());
         EXPECT_TRUE(AllButtonsEnabled(dialog, true));
         EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
         EXPECT_EQ(finished, closeDuringJob);
@@ -127,7 +125,7 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     ASSERT_TRUE(dialog.OnInitDialog());
     dialog.SetFontPicker([](const QFont&, QWidget*) { return std::optional<QFont>(TestFace()); });
     QTest::mouseClick(dialog.Button(IDC_CHOOSEFONT), Qt::LeftButton);
-    ASSERT_TRUE(g_bFontChosen);
+    ASSERT_TRUE(dialog.Model().FontChosen());
 
     bool finished = false;
     int result = -1;
@@ -139,7 +137,7 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     QTest::mouseClick(dialog.Button(IDC_SAVEFONT), Qt::LeftButton);
     ASSERT_TRUE(RunEventsUntil(
         [&] {
-            sawProgress = sawProgress || g_nTick != 0;
+            sawProgress = sawProgress || dialog.Model().Tick() != 0;
             return finished;
         },
         kJobLimitMs));
@@ -150,7 +148,7 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     EXPECT_EQ(boxes.aShown[1].strCaption, "恭喜");
     EXPECT_TRUE(boxes.aShown[1].bOwned);
     EXPECT_TRUE(sawProgress);
-    EXPECT_EQ(g_nTick, 0u);
+    EXPECT_EQ(dialog.Model().Tick(), 0u);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialog.ExitCode(), 0);
     // No marker file: the working folders are gone.
@@ -166,18 +164,21 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
 
 TEST(SaveFont, WindowTornDownDuringAJobWaitsForIt) {
     GameFolder game;
+    Bytes indexBefore = ReadFileBytes(game.dir() / "DATA0.TRW");
     CScriptedBoxes boxes;
     auto dialog = std::make_unique<CTypekilnDlg>(game.Settings(), boxes);
     ASSERT_TRUE(dialog->OnInitDialog());
     dialog->ApplyFontChoice(TestFace());
     dialog->OnSaveFont();
     ASSERT_TRUE(dialog->JobRunning());
-    // The question is still to come: the teardown must answer it through
-    // this thread and let the job end, not leave it waiting forever.
+    // The question is still to come and no event loop runs: the teardown
+    // must not leave the job waiting for a window that is gone. The question
+    // is answered "no" without asking, the job ends, and its failure is told.
     dialog.reset();
-    ASSERT_EQ(boxes.aShown.size(), 2u);
-    EXPECT_TRUE(boxes.aShown[0].bQuestion);
-    EXPECT_EQ(boxes.aShown[1].strCaption, "出错啦！");
-    EXPECT_EQ(g_hMainWnd, nullptr);
-    EXPECT_EQ(g_bTickerRunning, 0);
+    ASSERT_EQ(boxes.aShown.size(), 1u);
+    EXPECT_FALSE(boxes.aShown[0].bQuestion);
+    EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
+    EXPECT_EQ(boxes.aShown[0].kind, MessageKind::kError);
+    EXPECT_FALSE(boxes.aShown[0].bOwned);
+    EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
 }

@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "app/window/dialog_layout.h"
-#include "app/window/main_state.h"
 #include "app/window/typekiln_app.h"
 #include "app/window/typekiln_dlg.h"
+#include "app/window/window_arguments.h"
 #include "app_test_support.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_job.h"
@@ -52,43 +52,15 @@ TEST(WindowStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
 }
 
-TEST(WindowStart, MakesWorkingFoldersAndHonoursTheMarker) {
-    struct Case {
-        bool bMarker;
-        bool bMarkerIsFolder;
-        bool bCleanUp;
-    } cases[] = {{false, false, true}, {true, false, false}, {true, true, false}};
-    for (const Case& c : cases) {
-        GameFolder game;
-        if (c.bMarkerIsFolder) {
-            fs::create_directory(game.dir() / "vorlan.txt");
-        } else if (c.bMarker) {
-            std::ofstream(game.dir() / "vorlan.txt");
-        }
-        CScriptedBoxes boxes;
-        CTypekilnDlg dialog(game.Settings(), boxes);
-        ASSERT_TRUE(dialog.OnInitDialog());
-        EXPECT_TRUE(boxes.aShown.empty());
-        EXPECT_EQ(g_bCleanUp, c.bCleanUp);
-        EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
-        EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
-        EXPECT_EQ(g_strIndexPath, game.folder() + "DATA0.TRW");
-        EXPECT_EQ(g_strTempFontDir, game.folder() + "TEMPFONT/");
-        EXPECT_EQ(g_strPluginDir, game.folder() + "FontPlugins/");
-        EXPECT_EQ(g_hMainWnd, &dialog);
-    }
-    EXPECT_EQ(g_hMainWnd, nullptr);
-}
-
-TEST(WindowStart, AFolderNamedAsTheIndexPasses) {
-    TempDir dir;
-    fs::create_directory(dir / "DATA0.TRW");
-    WindowSettings settings;
-    settings.strGameFolder = dir.folder();
+TEST(WindowStart, MakesWorkingFoldersAndStartsWithTheFirstButton) {
+    GameFolder game;
     CScriptedBoxes boxes;
-    CTypekilnDlg dialog(settings, boxes);
-    EXPECT_TRUE(dialog.OnInitDialog());
+    CTypekilnDlg dialog(game.Settings(), boxes);
+    ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_TRUE(boxes.aShown.empty());
+    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.Button(IDC_CHOOSEFONT));
 }
 
 TEST(WindowStart, EscapeLeavesTheWindowOpen) {

@@ -4,33 +4,12 @@
 #include <QPushButton>
 #include <QString>
 
-namespace {
-
-// a * b / c rounded half away from zero, for the non-negative values here.
-int MulDiv(int a, int b, int c) {
-    return (a * b * 2 + c) / (c * 2);
-}
-
-}  // namespace
-
-int DialogUnitsToPixelsX(int dlu) {
-    return MulDiv(dlu, 6, 4);
-}
-
-int DialogUnitsToPixelsY(int dlu) {
-    return MulDiv(dlu, 13, 8);
-}
-
-QRect DialogRectToPixels(int left, int top, int width, int height) {
-    int x0 = DialogUnitsToPixelsX(left);
-    int y0 = DialogUnitsToPixelsY(top);
-    int x1 = DialogUnitsToPixelsX(left + width);
-    int y1 = DialogUnitsToPixelsY(top + height);
-    return QRect(x0, y0, x1 - x0, y1 - y0);
+QRect ToQRect(const DialogPixelRect& rect) {
+    return QRect(rect.nLeft, rect.nTop, rect.nWidth, rect.nHeight);
 }
 
 QSize MainWindowPixelSize() {
-    return QSize(DialogUnitsToPixelsX(MAIN_WIDTH_DLU), DialogUnitsToPixelsY(MAIN_HEIGHT_DLU));
+    return QSize(MainWindowPixelWidth(), MainWindowPixelHeight());
 }
 
 std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog) {
@@ -49,7 +28,7 @@ std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog) {
         auto* button = new QPushButton(QString::fromUtf8(t.pszCaption), &dialog);
         button->setObjectName(QString::fromUtf8(t.pszName));
         button->setProperty(CONTROL_ID_PROPERTY, t.nId);
-        button->setGeometry(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight));
+        button->setGeometry(ToQRect(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight)));
         button->setFocusPolicy(Qt::StrongFocus);
         // Enter presses the focused button only; none is a default that Enter
         // would press from anywhere.

@@ -1,11 +1,8 @@
-// The font choice: the dialog, the face name for the job, the preview font,
-// and what the face lacks.
+// The font choice: the chooser, and the fonts the window draws with.
 #include <QFontDialog>
 #include <QString>
 
-#include "app/window/face_coverage.h"
 #include "app/window/font_preview.h"
-#include "app/window/main_state.h"
 #include "app/window/typekiln_dlg.h"
 
 std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner) {
@@ -20,17 +17,14 @@ std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner) {
 void CTypekilnDlg::OnChooseFont() {
     // Opens at the default face and 24 points every time; the style of the
     // previous choice stays preselected.
-    std::optional<QFont> chosen = m_fontPicker(DialogStartFont(g_logFont), this);
+    std::optional<QFont> chosen = m_fontPicker(ToQFont(m_model.ChooserStart()), this);
     if (!chosen) return;
     ApplyFontChoice(*chosen);
 }
 
 void CTypekilnDlg::ApplyFontChoice(const QFont& chosen) {
-    g_logFont = chosen;
+    m_model.ChooseFont(DescriptionOf(chosen));
     // Assigning replaces the old preview: one preview font at a time.
-    g_fontPreview = MakePreviewFont(chosen);
-    g_strFaceName = FaceNameOf(chosen);
-    g_bFontChosen = true;
-    m_strCoverageNote = CoverageNote(MeasureFaceCoverage(g_strFaceName));
+    m_sampleFont = MakeCellFont(m_model.SampleFont());
     repaint();
 }

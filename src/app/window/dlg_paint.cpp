@@ -1,10 +1,9 @@
-// Painting of the main window and the progress ticker that drives it.
+// Painting of the main window from its model, and the progress ticker that
+// drives it. Painting only reads.
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "app/window/main_state.h"
-#include "app/window/progress_display.h"
 #include "app/window/typekiln_dlg.h"
 
 namespace {
@@ -26,6 +25,10 @@ QString Qs(const std::string& text) {
     return QString::fromStdString(DisplayText(text));
 }
 
+QColor ToQColor(Rgb colour) {
+    return QColor(colour.r, colour.g, colour.b);
+}
+
 }  // namespace
 
 void CTypekilnDlg::paintEvent(QPaintEvent*) {
@@ -38,77 +41,60 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
 
-    QFont textFont = g_fontDefault ? *g_fontDefault : font();
-    if (g_bFontChosen && g_fontPreview) textFont = *g_fontPreview;
-    painter.setFont(textFont);
+    painter.setFont(m_sampleFont);
     painter.setPen(Qt::white);
     QRect sampleBounds;
     painter.drawText(TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
                      Qs(SAMPLE_TEXT), &sampleBounds);
 
-    if (!m_strCoverageNote.empty()) {
+    const std::string& coverage = m_model.CoverageNote();
+    if (!coverage.empty()) {
         QFont noteFont = font();
         noteFont.setPixelSize(kNotePixelSize);
         painter.setFont(noteFont);
         painter.setPen(kNoteColour);
         painter.drawText(TextRect(SAMPLE_TEXT_LEFT, sampleBounds.bottom() + kNoteGap),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
-                         Qs(m_strCoverageNote));
+                         Qs(coverage));
     }
 
-    std::uint32_t tick = g_nTick;
-    QFont defaultFont = g_fontDefault ? *g_fontDefault : font();
-    int lineHeight = QFontMetrics(defaultFont).height();
-    if (tick != 0) {
-        painter.setFont(defaultFont);
-        painter.setPen(ProgressColour(tick));
+    ProgressView progress = m_model.Progress();
+    int lineHeight = QFontMetrics(m_defaultFont).height();
+    painter.setFont(m_defaultFont);
+    if (progress.bShown) {
+        painter.setPen(ToQColor(progress.colour));
         painter.drawText(TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(ProgressText(tick)));
-
-        std::string step = JobStepLine(g_nJobStep, g_nSheetsDone, g_nSheetsTotal);
-        if (!step.empty() && !m_bCloseRequested) {
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(progress.strLine));
+        if (!progress.strStep.empty()) {
             painter.setPen(kNoteColour);
             painter.drawText(TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(step));
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(progress.strStep));
         }
-
-        painter.setPen(QUIP_COLOUR);
-        for (QuipSlot& slot : g_aQuipSlots) {
-            if (slot.m_nCount == 0) continue;
-            painter.drawText(TextRect(slot.m_nX, slot.m_nY),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                             QString::fromUtf8(g_astrQuips[slot.m_nQuip]));
-            --slot.m_nCount;
+        painter.setPen(ToQColor(QUIP_COLOUR));
+        for (const ProgressView::Quip& quip : progress.quips) {
+            painter.drawText(TextRect(quip.nX, quip.nY),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(quip.strText));
         }
     }
-    if (m_bCloseRequested && m_pJob) {
-        painter.setFont(defaultFont);
+    if (!progress.strWaitNote.empty()) {
         painter.setPen(kWaitColour);
         painter.drawText(TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(CLOSE_WAITS_TEXT));
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, Qs(progress.strWaitNote));
     }
 }
 
 void CTypekilnDlg::StartProgressTicker() {
-    // The flag is looked at before the first pause: a ticker started without
-    // it never ticks.
-    if (g_bTickerRunning == 0) return;
+    // The run flag is looked at before the first pause: a ticker started
+    // without it never ticks.
+    if (!m_model.TickerRunning()) return;
     m_ticker.start();
 }
 
 void CTypekilnDlg::OnProgressTick() {
-    if (g_bTickerRunning == 0) {
+    if (!m_model.OnTick()) {
         m_ticker.stop();
         return;
     }
-    std::uint32_t tick = ++g_nTick;
-    FeedQuipSlots(tick);
-    repaint();
-}
-
-void CTypekilnDlg::StopProgress() {
-    ClearProgress();
-    m_ticker.stop();
     repaint();
 }

@@ -8,15 +8,6 @@
 
 #include "font/face_lookup.h"
 
-int PreviewPixelHeight(int sizeInTenths) {
-    int height = sizeInTenths / 10;
-    return height == 10 ? 24 : height;
-}
-
-int PreviewWeight(int weight) {
-    return weight > 400 ? 550 : 400;
-}
-
 QString ResolveQtFamily(const std::string& name) {
     QString wanted = QString::fromStdString(name);
     const QStringList families = QFontDatabase::families();
@@ -50,19 +41,25 @@ QFont MakeCellHeightFont(const QString& family, int cellHeight, int weight) {
     return font;
 }
 
-QFont MakeDefaultTextFont() {
-    return MakeCellHeightFont(ResolveQtFamily(DEFAULT_FACE_NAME), DEFAULT_TEXT_HEIGHT, 400);
+QFont MakeCellFont(const CellFont& font) {
+    return MakeCellHeightFont(ResolveQtFamily(font.strFamily), font.nCellHeight, font.nWeight);
 }
 
-QFont DialogStartFont(const std::optional<QFont>& previous) {
-    QFont font = previous ? *previous : QFont();
-    if (!previous) {
-        font.setWeight(QFont::Normal);
-        font.setItalic(false);
-    }
-    font.setFamily(ResolveQtFamily(DEFAULT_FACE_NAME));
-    font.setPointSize(DIALOG_START_POINTS);
+QFont ToQFont(const FontDescription& description) {
+    QFont font(ResolveQtFamily(description.strFamily));
+    if (description.nSizeTenths > 0) font.setPointSizeF(description.nSizeTenths / 10.0);
+    font.setWeight(static_cast<QFont::Weight>(description.nWeight > 0 ? description.nWeight : 400));
+    font.setItalic(description.bItalic);
     return font;
+}
+
+FontDescription DescriptionOf(const QFont& font) {
+    FontDescription description;
+    description.strFamily = font.family().toStdString();
+    description.nSizeTenths = SizeInTenths(font);
+    description.nWeight = font.weight();
+    description.bItalic = font.italic();
+    return description;
 }
 
 int SizeInTenths(const QFont& font) {
@@ -72,16 +69,4 @@ int SizeInTenths(const QFont& font) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dpi = screen->logicalDotsPerInchY();
     return static_cast<int>(std::lround(font.pixelSize() * 72.0 * 10 / dpi));
-}
-
-std::string FaceNameOf(const QFont& font) {
-    QString family = font.family();
-    int bracket = family.indexOf(QStringLiteral(" ["));
-    if (bracket > 0 && family.endsWith(QLatin1Char(']'))) family.truncate(bracket);
-    return family.trimmed().toStdString();
-}
-
-QFont MakePreviewFont(const QFont& chosen) {
-    return MakeCellHeightFont(chosen.family(), PreviewPixelHeight(SizeInTenths(chosen)),
-                              PreviewWeight(chosen.weight()));
 }

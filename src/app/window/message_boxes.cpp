@@ -3,39 +3,33 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "app/window/progress_display.h"
-#include "job/font_job.h"
-
 namespace {
+
+QString Qs(const std::string& text) {
+    return QString::fromStdString(DisplayText(text));
+}
 
 class CSystemMessageBoxes : public CMessageBoxes {
   public:
-    void Show(QWidget* owner, const std::string& text, const std::string& caption) override {
-        QString title = QString::fromStdString(DisplayText(caption));
-        QString body = QString::fromStdString(DisplayText(text));
+    void Show(QWidget* owner, const WindowMessage& message) override {
         // A failure looks like one; everything else is a plain notice.
-        if (caption == ERROR_CAPTION) {
-            QMessageBox::warning(owner, title, body, QMessageBox::Ok);
+        if (message.kind == MessageKind::kError) {
+            QMessageBox::warning(owner, Qs(message.strCaption), Qs(message.strText),
+                                 QMessageBox::Ok);
         } else {
-            QMessageBox::information(owner, title, body, QMessageBox::Ok);
+            QMessageBox::information(owner, Qs(message.strCaption), Qs(message.strText),
+                                     QMessageBox::Ok);
         }
     }
 
     bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override {
-        return QMessageBox::question(owner, QString::fromStdString(DisplayText(caption)),
-                                     QString::fromStdString(DisplayText(text)),
+        return QMessageBox::question(owner, Qs(caption), Qs(text),
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
 };
 
 }  // namespace
-
-std::string MissingIndexMessage(const std::string& indexPath) {
-    std::string format = MISSING_INDEX_FORMAT;
-    std::size_t at = format.find("%s");
-    return format.substr(0, at) + indexPath + format.substr(at + 2);
-}
 
 CMessageBoxes& SystemMessageBoxes() {
     static CSystemMessageBoxes boxes;

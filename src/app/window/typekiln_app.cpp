@@ -4,6 +4,7 @@
 
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
+#include "app/window/window_arguments.h"
 #include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
 #include "job/font_job.h"
@@ -16,11 +17,12 @@ int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
     if (!recovered.ok()) {
         // A job on an archive that could not be put back would build on a
         // broken one; the recovery runs again at the next start.
-        boxes.Show(nullptr, recovered.message(), ERROR_CAPTION);
+        boxes.Show(nullptr, WindowMessage{recovered.message(), ERROR_CAPTION, MessageKind::kError});
         return 0;
     }
     std::string recoveryNote = RecoveryMessage(outcome);
-    if (!recoveryNote.empty()) boxes.Show(nullptr, recoveryNote, NOTICE_CAPTION);
+    if (!recoveryNote.empty())
+        boxes.Show(nullptr, WindowMessage{recoveryNote, NOTICE_CAPTION, MessageKind::kNotice});
 
     CTypekilnDlg dialog(settings, boxes);
     if (!dialog.OnInitDialog()) return 0;

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/window/window_settings.h"
+#include "app/model/window_settings.h"
 
 class CMessageBoxes;
 

@@ -1,36 +1,29 @@
 // The main window: a fixed picture with the sample text, three buttons, and
-// while a job runs the blinking progress line. Its handlers are spread over
-// files by their job: start-up and keys (typekiln_dlg.cpp), painting and the
-// ticker (dlg_paint.cpp), font choice (dlg_font_choice.cpp), save and the job
-// (dlg_save_job.cpp).
+// while a job runs the blinking progress line. It draws its model
+// (CWindowModel) and forwards its events to it; its handlers are spread over
+// files by their job: start-up, keys and closing (typekiln_dlg.cpp), painting
+// and the ticker (dlg_paint.cpp), font choice (dlg_font_choice.cpp), save
+// and the job (dlg_save_job.cpp).
 #pragma once
 
 #include <QDialog>
-#include <QEvent>
 #include <QFont>
 #include <QPixmap>
 #include <QTimer>
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/window/window_settings.h"
+#include "app/model/window_model.h"
 #include "support/status.h"
 
 class CMessageBoxes;
 class CWindowJob;
 class QPushButton;
 
-// The window's private message that gives the three buttons back; posted to
-// the window as an event of this type.
-constexpr int WM_ENABLEBUTTONS = 0x1818;
-constexpr QEvent::Type ENABLE_BUTTONS_EVENT =
-    static_cast<QEvent::Type>(QEvent::User + WM_ENABLEBUTTONS);
-
-// Runs the font dialog: the font it opens at and its owner; nothing when the
+// Runs the font chooser: the font it opens at and its owner; nothing when the
 // player cancels.
 using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* owner)>;
 // The platform's font dialog, scalable fonts only.
@@ -39,6 +32,7 @@ std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner);
 class CTypekilnDlg : public QDialog {
   public:
     CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent = nullptr);
+    // A job still running is abandoned: it is asked to stop and waited for.
     ~CTypekilnDlg() override;
 
     // Start-up of the window. False when the program is to end at once (the
@@ -49,44 +43,50 @@ class CTypekilnDlg : public QDialog {
     void OnChooseFont();
     void OnSaveFont();
     void OnOpenForum();
-    // Enables the three buttons; both parameters are ignored.
-    long OnEnableButtons(std::uintptr_t wParam, std::intptr_t lParam);
+    // Gives the buttons back, in any state; a job goes on.
+    void OnEnableButtons();
 
     // Takes `chosen` as if the font dialog had returned it.
     void ApplyFontChoice(const QFont& chosen);
     void SetFontPicker(FontPicker picker) { m_fontPicker = std::move(picker); }
 
-    QPushButton* Button(int id) const;
-    bool JobRunning() const { return m_pJob != nullptr; }
-    // What the program's exit status is once the window has ended.
-    int ExitCode() const { return m_nExitCode; }
-    // The note under the sample text about the chosen face's coverage.
-    const std::string& CoverageText() const { return m_strCoverageNote; }
-
-    // Called on the window's thread when the job's thread has returned.
+    // The job's progress and end, on the window's thread.
+    void OnJobStep(JobStep step);
+    void OnJobSheets(std::uint32_t done, std::uint32_t total);
+    WindowMessage OnJobMessage(const std::string& text, const std::string& caption);
     void OnJobFinished(const Status& status);
-    // Progress cleared and the window repainted at once (the job's end).
-    void StopProgress();
+
+    QPushButton* Button(int id) const;
+    const CWindowModel& Model() const { return m_model; }
+    bool JobRunning() const { return m_model.JobRunning(); }
+    // What the program's exit status is once the window has ended.
+    int ExitCode() const { return m_model.ExitCode(); }
+    // The note under the sample text about the chosen face's coverage.
+    const std::string& CoverageText() const { return m_model.CoverageNote(); }
+    // The fonts the window draws its texts with.
+    const QFont& SampleFont() const { return m_sampleFont; }
+    const QFont& DefaultFont() const { return m_defaultFont; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
 
   private:
     void OnProgressTick();
     void StartProgressTicker();
+    // The buttons as the model has them.
+    void SyncButtons();
 
-    WindowSettings m_settings;
+    CWindowModel m_model;
     CMessageBoxes& m_boxes;
     FontPicker m_fontPicker;
     QPixmap m_background;
     QIcon m_hIcon;
+    // Made when the model's fonts change, never while painting.
+    QFont m_defaultFont;
+    QFont m_sampleFont;
     std::array<QPushButton*, 3> m_aButtons{};
     QTimer m_ticker;
     std::unique_ptr<CWindowJob> m_pJob;
-    std::string m_strCoverageNote;
-    bool m_bCloseRequested = false;
-    int m_nExitCode = 0;
 };

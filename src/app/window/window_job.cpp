@@ -2,57 +2,67 @@
 
 #include <QMetaObject>
 
-#include "app/window/main_state.h"
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 
 bool CWindowJobFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
-    bool yes = false;
+    if (!m_gate.Begin()) return false;
+    CMessageBoxes* boxes = &m_boxes;
+    CAnswerGate* gate = &m_gate;
     // The question has no owner window, as a box of its own; the job waits
     // for the answer.
     QMetaObject::invokeMethod(
-        &m_dialog, [&] { yes = m_boxes.AskYesNo(nullptr, text, caption); },
-        Qt::BlockingQueuedConnection);
-    return yes;
+        &m_dialog,
+        [boxes, gate, text, caption] { gate->Give(boxes->AskYesNo(nullptr, text, caption)); },
+        Qt::QueuedConnection);
+    return m_gate.Wait().value_or(false);
 }
 
 void CWindowJobFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
+    if (!m_gate.Begin()) return;
+    CTypekilnDlg* dialog = &m_dialog;
+    CMessageBoxes* boxes = &m_boxes;
+    CAnswerGate* gate = &m_gate;
     QMetaObject::invokeMethod(
-        &m_dialog,
-        [&] {
-            // The success message is the job's last word: the progress line is
-            // gone before it shows.
-            if (text == SUCCESS_MESSAGE) m_dialog.StopProgress();
-            m_boxes.Show(&m_dialog, text, caption);
+        dialog,
+        [dialog, boxes, gate, text, caption] {
+            WindowMessage message = dialog->OnJobMessage(text, caption);
+            boxes->Show(dialog, message);
+            gate->Give(true);
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
+    (void)m_gate.Wait();
 }
 
 void CWindowJobFrontEnd::OnStep(JobStep step) {
-    g_nJobStep = static_cast<std::int32_t>(step);
     CTypekilnDlg* dialog = &m_dialog;
     QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->update(); }, Qt::QueuedConnection);
+        dialog, [dialog, step] { dialog->OnJobStep(step); }, Qt::QueuedConnection);
 }
 
 void CWindowJobFrontEnd::OnSheets(std::uint32_t done, std::uint32_t total) {
-    // Shown at the next tick; the ticker repaints often enough.
-    g_nSheetsTotal = total;
-    g_nSheetsDone = done;
+    CTypekilnDlg* dialog = &m_dialog;
+    QMetaObject::invokeMethod(
+        dialog, [dialog, done, total] { dialog->OnJobSheets(done, total); }, Qt::QueuedConnection);
 }
 
 CWindowJob::CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings)
-    : m_frontEnd(dialog, boxes), m_settings(std::move(settings)) {
+    : m_frontEnd(dialog, boxes, m_gate), m_settings(std::move(settings)) {
     CTypekilnDlg* target = &dialog;
-    m_thread = std::thread([this, target] {
-        Status status = RunFontJob(m_settings, m_frontEnd, m_report);
-        m_result = status;
-        m_bFinished = true;
-        QMetaObject::invokeMethod(
-            target, [target, status] { target->OnJobFinished(status); }, Qt::QueuedConnection);
-    });
+    m_pThread = std::make_unique<CJobThread>(
+        [this](const std::atomic<bool>&) { return RunFontJob(m_settings, m_frontEnd, m_report); },
+        [target](const Status& status) {
+            QMetaObject::invokeMethod(
+                target, [target, status] { target->OnJobFinished(status); }, Qt::QueuedConnection);
+        });
 }
 
 CWindowJob::~CWindowJob() {
-    if (m_thread.joinable()) m_thread.join();
+    Abandon();
+}
+
+void CWindowJob::Abandon() {
+    m_gate.Release();
+    m_pThread->RequestCancel();
+    m_pThread->Join();
 }

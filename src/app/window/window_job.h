@@ -1,12 +1,12 @@
 // The font job on a thread of its own, talking to the window: questions and
 // messages are shown on the window's thread while the job waits for them,
-// progress goes into the shared progress values, and the job's end is handed
-// back to the window's thread.
+// progress is copied over by value, and the job's end is handed back to the
+// window's thread.
 #pragma once
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
+#include "app/model/job_thread.h"
 #include "job/font_job.h"
 
 class CTypekilnDlg;
@@ -14,8 +14,8 @@ class CMessageBoxes;
 
 class CWindowJobFrontEnd : public JobFrontEnd {
   public:
-    CWindowJobFrontEnd(CTypekilnDlg& dialog, CMessageBoxes& boxes)
-        : m_dialog(dialog), m_boxes(boxes) {}
+    CWindowJobFrontEnd(CTypekilnDlg& dialog, CMessageBoxes& boxes, CAnswerGate& gate)
+        : m_dialog(dialog), m_boxes(boxes), m_gate(gate) {}
 
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
@@ -25,28 +25,32 @@ class CWindowJobFrontEnd : public JobFrontEnd {
   private:
     CTypekilnDlg& m_dialog;
     CMessageBoxes& m_boxes;
+    CAnswerGate& m_gate;
 };
 
 class CWindowJob {
   public:
     // Starts the job at once; its end reaches dialog.OnJobFinished.
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings);
-    // Waits for the job's thread (which has returned or is about to).
+    // The window is going away (or the job has ended): a question still to
+    // come is answered "no" without asking, a message is not shown, the job
+    // is asked to stop, and its thread is waited for.
     ~CWindowJob();
     CWindowJob(const CWindowJob&) = delete;
     CWindowJob& operator=(const CWindowJob&) = delete;
 
-    // The job's thread has returned from the job.
-    bool Finished() const { return m_bFinished; }
+    // Releases the job's waits, asks it to stop, and waits for its thread.
+    void Abandon();
+    void RequestCancel() { m_pThread->RequestCancel(); }
+    bool Finished() const { return m_pThread->Finished(); }
     // What the job returned; only once Finished().
-    const Status& Result() const { return m_result; }
+    const Status& Result() const { return m_pThread->Result(); }
     const JobReport& Report() const { return m_report; }
 
   private:
+    CAnswerGate m_gate;
     CWindowJobFrontEnd m_frontEnd;
     JobSettings m_settings;
     JobReport m_report;
-    Status m_result;
-    std::atomic<bool> m_bFinished{false};
-    std::thread m_thread;
+    std::unique_ptr<CJobThread> m_pThread;
 };

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/window/main_state.h"
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 #include "job/demo_game.h"
@@ -21,8 +20,8 @@ namespace {
 
 class CAnsweringBoxes : public CMessageBoxes {
   public:
-    void Show(QWidget*, const std::string& text, const std::string& caption) override {
-        std::printf("[%s] %s\n", caption.c_str(), text.c_str());
+    void Show(QWidget*, const WindowMessage& message) override {
+        std::printf("[%s] %s\n", message.strCaption.c_str(), message.strText.c_str());
     }
     bool AskYesNo(QWidget*, const std::string& text, const std::string& caption) override {
         std::printf("[%s] %s -> 否\n", caption.c_str(), text.c_str());
@@ -78,9 +77,10 @@ int main(int argc, char** argv) {
     // A moment in the drawing step when the line has two dots and its
     // brightest colour.
     bool shown = RunUntil(
-        [] {
-            return g_nJobStep >= static_cast<int>(JobStep::kRender) && g_nTick >= 3 &&
-                   g_nTick % 6 == 3;
+        [&] {
+            std::uint32_t tick = dialog.Model().Tick();
+            return dialog.Model().JobStepNumber() >= static_cast<int>(JobStep::kRender) &&
+                   tick >= 3 && tick % 6 == 3;
         },
         120000);
     if (shown && !Save(dialog, outFolder + "window-progress.png")) return 1;

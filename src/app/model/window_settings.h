@@ -2,7 +2,6 @@
 // for trying the window out, a face to choose at once.
 #pragma once
 
-#include <QStringList>
 #include <string>
 
 // The maker group's forum; a placeholder address until the group names its own.
@@ -15,12 +14,6 @@ struct WindowSettings {
     std::string strForumUrl = DEFAULT_FORUM_URL;
     std::string strFaceName;  // chosen at start when not empty
 };
-
-// From the command line (the program's name first): --game DIR, --forum URL,
-// --face NAME. Without --game the game folder is the executable's own.
-// False with `error` set for an unusable command line.
-bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
-                         std::string& error);
 
 // The folder as given with a '/' at its end.
 std::string WithFinalSlash(std::string folder);

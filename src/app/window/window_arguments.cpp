@@ -1,15 +1,9 @@
-#include "app/window/window_settings.h"
+#include "app/window/window_arguments.h"
 
 #include <QCommandLineParser>
 #include <cstdlib>
 
 #include "support/module_dir.h"
-
-std::string WithFinalSlash(std::string folder) {
-    if (folder.empty()) return "./";
-    if (folder.back() != '/') folder += '/';
-    return folder;
-}
 
 bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
                          std::string& error) {

@@ -1,11 +1,8 @@
-#include "app/window/progress_display.h"
+#include "app/model/progress_display.h"
 
-#include "app/window/main_state.h"
 #include "job/font_job.h"
 
-std::array<QuipSlot, QUIP_SLOT_COUNT> g_aQuipSlots{};
-
-const std::array<const char*, QUIP_COUNT> g_astrQuips = {
+const std::array<const char*, QUIP_COUNT> QUIP_TEXTS = {
     "马上就能用到新字体了，有点期待哦",
     "怎么这么慢啊~~",
     "现在的字体终于看上去很清楚了",
@@ -32,16 +29,16 @@ namespace {
 
 struct ProgressFrame {
     const char* pszText;
-    QColor colour;
+    Rgb colour;
 };
 
 const std::array<ProgressFrame, 6> kFrames = {{
-    {"请等待字体生成程序完成工作.   \r\n", QColor(249, 13, 12)},
-    {"请等待字体生成程序完成工作.   \r\n", QColor(250, 36, 10)},
-    {"请等待字体生成程序完成工作..  \r\n", QColor(251, 72, 9)},
-    {"请等待字体生成程序完成工作..  \r\n", QColor(254, 147, 9)},
-    {"请等待字体生成程序完成工作... \r\n", QColor(251, 72, 9)},
-    {"请等待字体生成程序完成工作... \r\n", QColor(250, 36, 10)},
+    {"请等待字体生成程序完成工作.   \r\n", Rgb{249, 13, 12}},
+    {"请等待字体生成程序完成工作.   \r\n", Rgb{250, 36, 10}},
+    {"请等待字体生成程序完成工作..  \r\n", Rgb{251, 72, 9}},
+    {"请等待字体生成程序完成工作..  \r\n", Rgb{254, 147, 9}},
+    {"请等待字体生成程序完成工作... \r\n", Rgb{251, 72, 9}},
+    {"请等待字体生成程序完成工作... \r\n", Rgb{250, 36, 10}},
 }};
 
 // The order quips are told in. Two are left out because they would mislead a
@@ -51,7 +48,7 @@ constexpr std::array<std::int32_t, 18> kQuipOrder = {0,  6, 1, 14, 2,  16, 5,  1
                                                      15, 7, 4, 11, 17, 9,  18, 10, 19};
 constexpr std::uint32_t kFirstQuipTick = 15;   // 3 s into the job
 constexpr std::uint32_t kQuipEveryTicks = 25;  // then one every 5 s
-constexpr std::uint32_t kQuipPaints = 14;      // shown for about 3 s
+constexpr std::uint32_t kQuipTicks = 14;       // shown for about 3 s
 constexpr std::int32_t kQuipTop = 110;
 constexpr std::int32_t kQuipLineStep = 36;
 
@@ -61,7 +58,7 @@ const char* ProgressText(std::uint32_t tick) {
     return kFrames[tick % kFrames.size()].pszText;
 }
 
-QColor ProgressColour(std::uint32_t tick) {
+Rgb ProgressColour(std::uint32_t tick) {
     return kFrames[tick % kFrames.size()].colour;
 }
 
@@ -75,32 +72,16 @@ std::string JobStepLine(std::int32_t step, std::uint32_t sheetsDone, std::uint32
     return line + "……";
 }
 
-bool FeedQuipSlots(std::uint32_t tick) {
+bool AdvanceQuipSlots(QuipSlots& slots, std::uint32_t tick) {
+    for (QuipSlot& slot : slots) {
+        if (slot.m_nCount != 0) --slot.m_nCount;
+    }
     if (tick < kFirstQuipTick || (tick - kFirstQuipTick) % kQuipEveryTicks != 0) return false;
     std::uint32_t n = (tick - kFirstQuipTick) / kQuipEveryTicks;
-    QuipSlot& slot = g_aQuipSlots[n % QUIP_SLOT_COUNT];
-    slot.m_nCount = kQuipPaints;
+    QuipSlot& slot = slots[n % QUIP_SLOT_COUNT];
+    slot.m_nCount = kQuipTicks;
     slot.m_nX = PROGRESS_TEXT_LEFT + std::int32_t(n % 3) * 24;
     slot.m_nY = kQuipTop + std::int32_t(n % QUIP_SLOT_COUNT) * kQuipLineStep;
     slot.m_nQuip = kQuipOrder[n % kQuipOrder.size()];
     return true;
-}
-
-void ClearProgress() {
-    g_bTickerRunning = 0;
-    g_nTick = 0;
-    g_nJobStep = -1;
-    g_nSheetsDone = 0;
-    g_nSheetsTotal = 0;
-    g_aQuipSlots.fill(QuipSlot());
-}
-
-std::string DisplayText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
 }

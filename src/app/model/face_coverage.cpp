@@ -1,4 +1,4 @@
-#include "app/window/face_coverage.h"
+#include "app/model/face_coverage.h"
 
 #include <optional>
 

@@ -1,0 +1,141 @@
+#include "app/model/window_model.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+CWindowModel::CWindowModel(WindowSettings settings) : m_settings(std::move(settings)) {}
+
+std::optional<WindowMessage> CWindowModel::Start() {
+    const std::string& folder = m_settings.strGameFolder;
+    m_strIndexPath = IndexPathOf(folder);
+    m_bCleanUp = !MarkerFilePresent(folder);
+
+    std::error_code ec;
+    if (!fs::exists(m_strIndexPath, ec)) {
+        return WindowMessage{MissingIndexMessage(m_strIndexPath), ERROR_CAPTION,
+                             MessageKind::kError};
+    }
+    m_strTempFontDir = folder + TEMP_FONT_FOLDER;
+    m_strPluginDir = folder + PLUGIN_FOLDER;
+    // A folder that cannot be made is not an error here: the job makes them
+    // again and says so when it cannot.
+    fs::create_directories(m_strTempFontDir, ec);
+    fs::create_directories(m_strPluginDir, ec);
+    m_aQuipSlots.fill(QuipSlot());
+    return std::nullopt;
+}
+
+void CWindowModel::ChooseFont(const FontDescription& chosen) {
+    m_lastChoice = chosen;
+    m_strFaceName = FaceNameOf(chosen.strFamily);
+    m_bFontChosen = true;
+    m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(m_strFaceName));
+}
+
+CellFont CWindowModel::SampleFont() const {
+    if (m_bFontChosen && m_lastChoice) {
+        CellFont preview = PreviewFontOf(*m_lastChoice);
+        preview.strFamily = m_strFaceName;
+        return preview;
+    }
+    return DefaultTextFont();
+}
+
+CWindowModel::SaveStart CWindowModel::RequestSave() {
+    SaveStart start;
+    if (!m_bFontChosen) {
+        start.refusal = WindowMessage{CHOOSE_FONT_FIRST, NOTICE_CAPTION, MessageKind::kNotice};
+        return start;
+    }
+    // Buttons given back during a job must not start a second one on the
+    // same archive.
+    if (m_bJobRunning) {
+        start.refusal = WindowMessage{JOB_ALREADY_RUNNING, NOTICE_CAPTION, MessageKind::kNotice};
+        return start;
+    }
+    m_bButtonsEnabled = false;
+    m_bJobRunning = true;
+    start.settings.strGameFolder = m_settings.strGameFolder;
+    start.settings.glyphs.strFaceName = m_strFaceName;
+    start.settings.bCleanUp = m_bCleanUp;
+    StopProgress();
+    m_bTickerRunning = true;
+    return start;
+}
+
+void CWindowModel::OnJobStep(JobStep step) {
+    m_nJobStep = static_cast<std::int32_t>(step);
+}
+
+void CWindowModel::OnJobSheets(std::uint32_t done, std::uint32_t total) {
+    m_nSheetsDone = done;
+    m_nSheetsTotal = total;
+}
+
+WindowMessage CWindowModel::OnJobMessage(const std::string& text, const std::string& caption) {
+    // The job's one message after its last step is the success message.
+    if (m_nJobStep == static_cast<std::int32_t>(JobStep::kCleanUp)) {
+        StopProgress();
+        return WindowMessage{text, caption, MessageKind::kSuccess};
+    }
+    return WindowMessage{text, caption, MessageKind::kNotice};
+}
+
+JobEnd CWindowModel::OnJobFinished(const Status& status) {
+    JobEnd end;
+    m_bJobRunning = false;
+    StopProgress();
+    if (status.ok()) {
+        // The job has shown its success message; the program ends with 0.
+        m_nExitCode = 0;
+        end.bEndWindow = true;
+        return end;
+    }
+    end.message = WindowMessage{status.message(), ERROR_CAPTION, MessageKind::kError};
+    m_bButtonsEnabled = true;
+    end.bCloseWindow = m_bCloseRequested;
+    return end;
+}
+
+bool CWindowModel::OnTick() {
+    if (!m_bTickerRunning) return false;
+    ++m_nTick;
+    AdvanceQuipSlots(m_aQuipSlots, m_nTick);
+    return true;
+}
+
+ProgressView CWindowModel::Progress() const {
+    ProgressView view;
+    bool waiting = m_bCloseRequested && m_bJobRunning;
+    if (waiting) view.strWaitNote = CLOSE_WAITS_TEXT;
+    if (m_nTick == 0) return view;
+    view.bShown = true;
+    view.strLine = ProgressText(m_nTick);
+    view.colour = ProgressColour(m_nTick);
+    // The waiting note takes the step's place.
+    if (!waiting) view.strStep = JobStepLine(m_nJobStep, m_nSheetsDone, m_nSheetsTotal);
+    for (const QuipSlot& slot : m_aQuipSlots) {
+        if (slot.m_nCount == 0) continue;
+        view.quips.push_back({slot.m_nX, slot.m_nY, QUIP_TEXTS[slot.m_nQuip]});
+    }
+    return view;
+}
+
+bool CWindowModel::RequestClose() {
+    if (!m_bJobRunning) return true;
+    // Closing now would leave the archive rewrite half done; the window
+    // closes itself when the job has ended.
+    m_bCloseRequested = true;
+    return false;
+}
+
+void CWindowModel::StopProgress() {
+    m_bTickerRunning = false;
+    m_nTick = 0;
+    m_nJobStep = -1;
+    m_nSheetsDone = 0;
+    m_nSheetsTotal = 0;
+    m_aQuipSlots.fill(QuipSlot());
+}

@@ -1,0 +1,135 @@
+// The main window's state and rules, owned by the window and free of any
+// toolkit: start-up in the game folder, the font choice with its preview and
+// coverage note, the buttons, the save command, the job's progress with the
+// ticker and the quips, the close rule while a job runs, and the job's end.
+// Every call comes from the window's thread; the job's progress arrives by
+// value (the toolkit copies it over from the job's thread). A window draws
+// what the model says and forwards its events; painting changes nothing here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/face_coverage.h"
+#include "app/model/font_choice.h"
+#include "app/model/progress_display.h"
+#include "app/model/window_settings.h"
+#include "app/model/window_texts.h"
+#include "job/font_job.h"
+#include "support/status.h"
+
+// What the progress area shows at one moment.
+struct ProgressView {
+    bool bShown = false;  // the progress line is drawn (a tick has passed)
+    std::string strLine;  // the blinking line, CR LF at its end
+    Rgb colour;
+    std::string strStep;      // the job's step, "" when there is none to show
+    std::string strWaitNote;  // while a close waits for the job
+    struct Quip {
+        std::int32_t nX = 0, nY = 0;
+        std::string strText;
+    };
+    std::vector<Quip> quips;
+};
+
+// What the window does when its job has ended.
+struct JobEnd {
+    std::optional<WindowMessage> message;  // shown after the progress has gone
+    bool bEndWindow = false;               // the program's work is done
+    bool bCloseWindow = false;             // a close asked for during the job
+};
+
+class CWindowModel {
+  public:
+    explicit CWindowModel(WindowSettings settings);
+
+    const WindowSettings& Settings() const { return m_settings; }
+
+    // Start-up: the index check, the marker file, the working folders. A
+    // message means the program is to end once it has been shown.
+    std::optional<WindowMessage> Start();
+    const std::string& IndexPath() const { return m_strIndexPath; }
+    const std::string& TempFontDir() const { return m_strTempFontDir; }
+    const std::string& PluginDir() const { return m_strPluginDir; }
+    bool CleanUp() const { return m_bCleanUp; }
+
+    // The font choice. The chooser opens at ChooserStart(); a choice sets the
+    // face for the job, the preview and the coverage note.
+    FontDescription ChooserStart() const { return ChooserStartFont(m_lastChoice); }
+    void ChooseFont(const FontDescription& chosen);
+    bool FontChosen() const { return m_bFontChosen; }
+    const std::string& FaceName() const { return m_strFaceName; }
+    // The sample text's font: the preview once a face is chosen, else the default.
+    CellFont SampleFont() const;
+    const std::string& CoverageNote() const { return m_strCoverageNote; }
+
+    // The buttons are enabled or disabled together.
+    bool ButtonsEnabled() const { return m_bButtonsEnabled; }
+    // Gives the buttons back in any state; a job goes on.
+    void EnableButtons() { m_bButtonsEnabled = true; }
+
+    // The save command: a refusal to show, or the job's settings (its own
+    // copy: a later choice cannot change it midway) with the buttons
+    // disabled and the ticker running.
+    struct SaveStart {
+        std::optional<WindowMessage> refusal;
+        JobSettings settings;
+    };
+    SaveStart RequestSave();
+    bool JobRunning() const { return m_bJobRunning; }
+
+    // The job's progress, copied from its thread.
+    void OnJobStep(JobStep step);
+    void OnJobSheets(std::uint32_t done, std::uint32_t total);
+    // A message from the job: its kind for the toolkit. The success message
+    // is the job's last word: the progress is gone before it shows.
+    WindowMessage OnJobMessage(const std::string& text, const std::string& caption);
+    // The job has returned.
+    JobEnd OnJobFinished(const Status& status);
+
+    // The ticker: whether it is to run, and one tick (the line blinks, quips
+    // come and go). A tick returns false when the ticker is to stop.
+    bool TickerRunning() const { return m_bTickerRunning; }
+    bool OnTick();
+    std::uint32_t Tick() const { return m_nTick; }
+    // The job's step as last reported (-1 before the first).
+    std::int32_t JobStepNumber() const { return m_nJobStep; }
+    const QuipSlots& Quips() const { return m_aQuipSlots; }
+    ProgressView Progress() const;
+
+    // A close of the window: true when it may close now; during a job the
+    // close waits for the job's end.
+    bool RequestClose();
+    bool CloseRequested() const { return m_bCloseRequested; }
+
+    // The program's exit status once the window has ended.
+    int ExitCode() const { return m_nExitCode; }
+
+  private:
+    void StopProgress();
+
+    WindowSettings m_settings;
+    std::string m_strIndexPath;
+    std::string m_strTempFontDir;
+    std::string m_strPluginDir;
+    bool m_bCleanUp = true;
+
+    std::optional<FontDescription> m_lastChoice;
+    bool m_bFontChosen = false;
+    std::string m_strFaceName;
+    std::string m_strCoverageNote;
+
+    bool m_bButtonsEnabled = true;
+    bool m_bJobRunning = false;
+    bool m_bCloseRequested = false;
+    int m_nExitCode = 0;
+
+    bool m_bTickerRunning = false;
+    std::uint32_t m_nTick = 0;
+    std::int32_t m_nJobStep = -1;
+    std::uint32_t m_nSheetsDone = 0;
+    std::uint32_t m_nSheetsTotal = 0;
+    QuipSlots m_aQuipSlots{};
+};

@@ -1,0 +1,123 @@
+// Font choice in the model: the chooser's start font, the preview's size and
+// weight, the face name, and the coverage note.
+#include "app/model/font_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "app/model/face_coverage.h"
+#include "app/model/window_model.h"
+#include "model_test_support.h"
+
+TEST(PreviewRules, HeightFromTheChosenSize) {
+    struct Case {
+        int tenths, pixels;
+    } cases[] = {{90, 9},   {95, 9},   {99, 9},   {100, 24}, {105, 24},
+                 {109, 24}, {110, 11}, {120, 12}, {240, 24}, {725, 72}};
+    for (const Case& c : cases) EXPECT_EQ(PreviewPixelHeight(c.tenths), c.pixels) << c.tenths;
+}
+
+TEST(PreviewRules, WeightAboveRegularBecomes550) {
+    struct Case {
+        int weight, preview;
+    } cases[] = {{0, 400}, {100, 400}, {400, 400}, {401, 550}, {500, 550}, {700, 550}, {900, 550}};
+    for (const Case& c : cases) EXPECT_EQ(PreviewWeight(c.weight), c.preview) << c.weight;
+}
+
+TEST(PreviewRules, FaceNameDropsTheFoundry) {
+    struct Case {
+        const char* family;
+        const char* face;
+    } cases[] = {{"AR PL UKai TW", "AR PL UKai TW"},
+                 {"AR PL UKai TW [arphic]", "AR PL UKai TW"},
+                 {"  楷体 ", "楷体"},
+                 {"Name [with] inside", "Name [with] inside"},
+                 {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(FaceNameOf(c.family), c.face) << c.family;
+}
+
+class ModelFontChoice : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
+
+    ModelGameFolder m_game;
+    CWindowModel m_model{m_game.Settings()};
+};
+
+TEST_F(ModelFontChoice, NothingChosenAtFirst) {
+    EXPECT_FALSE(m_model.FontChosen());
+    EXPECT_TRUE(m_model.FaceName().empty());
+    EXPECT_TRUE(m_model.CoverageNote().empty());
+    EXPECT_EQ(m_model.SampleFont(), (CellFont{"楷体", 24, 400}));
+}
+
+TEST_F(ModelFontChoice, ChooserOpensAtTheDefaultFaceAnd24PointsKeepingTheStyle) {
+    FontDescription first = m_model.ChooserStart();
+    EXPECT_EQ(first, (FontDescription{"楷体", 240, 400, false}));
+    m_model.ChooseFont({"WenQuanYi Zen Hei", 120, 700, true});
+    m_model.ChooseFont({TEST_FACE, 110, 400, false});
+    m_model.ChooseFont({"WenQuanYi Zen Hei", 90, 700, true});
+    // The last choice's bold italic is preselected; face and size are not.
+    EXPECT_EQ(m_model.ChooserStart(), (FontDescription{"楷体", 240, 700, true}));
+}
+
+TEST_F(ModelFontChoice, PreviewFollowsTheLatestChoice) {
+    struct Case {
+        FontDescription chosen;
+        CellFont preview;
+    } cases[] = {
+        {{TEST_FACE, 100, 700, true}, {TEST_FACE, 24, 550}},
+        {{"WenQuanYi Zen Hei", 90, 400, true}, {"WenQuanYi Zen Hei", 9, 400}},
+        {{std::string(TEST_FACE) + " [arphic]", 110, 300, false}, {TEST_FACE, 11, 400}},
+    };
+    for (const Case& c : cases) {
+        m_model.ChooseFont(c.chosen);
+        EXPECT_TRUE(m_model.FontChosen());
+        EXPECT_EQ(m_model.FaceName(), c.preview.strFamily);
+        EXPECT_EQ(m_model.SampleFont(), c.preview);
+        EXPECT_FALSE(m_model.CoverageNote().empty());
+    }
+}
+
+TEST(FaceCoverage, NotesSayWhatIsLackingAndWhoFillsIt) {
+    FaceCoverageSummary missing;
+    FaceCoverageSummary unreadable;
+    unreadable.bFaceFound = true;
+    FaceCoverageSummary full = unreadable;
+    full.bReadable = true;
+    FaceCoverageSummary filled = full;
+    filled.nLacking = 12;
+    filled.aFillers = {{"A Face", 10}, {"B Face", 2}};
+    FaceCoverageSummary partly = filled;
+    partly.aFillers = {{"A Face", 9}};
+    partly.nEmpty = 3;
+    FaceCoverageSummary none = full;
+    none.nLacking = 5;
+    none.nEmpty = 5;
+    struct Case {
+        const FaceCoverageSummary& summary;
+        std::string note;
+    } cases[] = {
+        {missing, "找不到这个字体的文件，不能用它生成字库，请换一个字体。"},
+        {unreadable, "读不了这个字体的文件，不能用它生成字库，请换一个字体。"},
+        {full, "这个字体包含字表里的全部字。"},
+        {filled, "这个字体缺少字表里的 12 个字，将用 A Face、B Face 补上。"},
+        {partly, "这个字体缺少字表里的 12 个字，其中 9 个将用 A Face 补上，其余 3 个留空。"},
+        {none, "这个字体缺少字表里的 5 个字，没有别的字体能补上，这些字将留空。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CoverageNote(c.summary), c.note);
+}
+
+TEST(FaceCoverage, MeasuredAgainstTheTraditionalList) {
+    FaceCoverageSummary summary = MeasureFaceCoverage(TEST_FACE);
+    EXPECT_TRUE(summary.bFaceFound);
+    EXPECT_TRUE(summary.bReadable);
+    EXPECT_EQ(summary.nListPositions, 13824u);
+    std::uint32_t filled = 0;
+    for (const auto& filler : summary.aFillers) {
+        EXPECT_NE(filler.strFamily, TEST_FACE);
+        filled += filler.nPositions;
+    }
+    EXPECT_EQ(filled + summary.nEmpty, summary.nLacking);
+
+    EXPECT_FALSE(MeasureFaceCoverage("No Such Face Anywhere").bFaceFound);
+}

@@ -1,0 +1,189 @@
+// The window model's rules: start-up in the game folder, the save command and
+// the buttons, the job's progress and end, the ticker, and the close rule
+// while a job runs.
+#include "app/model/window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model_test_support.h"
+
+namespace fs = std::filesystem;
+
+TEST(ModelStart, MissingIndexIsAFailureWithoutFolders) {
+    TempDir dir;
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CWindowModel model(settings);
+    std::optional<WindowMessage> failure = model.Start();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->strText, "找不到" + dir.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
+    EXPECT_EQ(failure->strCaption, "出错啦！");
+    EXPECT_EQ(failure->kind, MessageKind::kError);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ModelStart, MakesWorkingFoldersAndHonoursTheMarker) {
+    struct Case {
+        bool bMarker;
+        bool bMarkerIsFolder;
+        bool bCleanUp;
+    } cases[] = {{false, false, true}, {true, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        ModelGameFolder game;
+        if (c.bMarkerIsFolder) {
+            fs::create_directory(game.dir() / "vorlan.txt");
+        } else if (c.bMarker) {
+            std::ofstream(game.dir() / "vorlan.txt");
+        }
+        CWindowModel model(game.Settings());
+        EXPECT_FALSE(model.Start().has_value());
+        EXPECT_EQ(model.CleanUp(), c.bCleanUp);
+        EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+        EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
+        EXPECT_EQ(model.IndexPath(), game.folder() + "DATA0.TRW");
+        EXPECT_EQ(model.TempFontDir(), game.folder() + "TEMPFONT/");
+        EXPECT_EQ(model.PluginDir(), game.folder() + "FontPlugins/");
+        // The marker is looked for once: removing it later changes nothing.
+        fs::remove_all(game.dir() / "vorlan.txt");
+        model.ChooseFont({TEST_FACE, 240, 400, false});
+        EXPECT_EQ(model.RequestSave().settings.bCleanUp, c.bCleanUp);
+    }
+}
+
+TEST(ModelStart, AFolderNamedAsTheIndexPasses) {
+    TempDir dir;
+    fs::create_directory(dir / "DATA0.TRW");
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CWindowModel model(settings);
+    EXPECT_FALSE(model.Start().has_value());
+}
+
+class ModelJob : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
+
+    // A save started with a face chosen.
+    JobSettings StartSave() {
+        m_model.ChooseFont({TEST_FACE, 240, 400, false});
+        CWindowModel::SaveStart start = m_model.RequestSave();
+        EXPECT_FALSE(start.refusal.has_value());
+        return start.settings;
+    }
+
+    ModelGameFolder m_game;
+    CWindowModel m_model{m_game.Settings()};
+};
+
+TEST_F(ModelJob, SaveRefusedBeforeAFaceIsChosen) {
+    CWindowModel::SaveStart start = m_model.RequestSave();
+    ASSERT_TRUE(start.refusal.has_value());
+    EXPECT_EQ(start.refusal->strText, "请先选择字体！");
+    EXPECT_EQ(start.refusal->strCaption, "提示");
+    EXPECT_EQ(start.refusal->kind, MessageKind::kNotice);
+    EXPECT_FALSE(m_model.JobRunning());
+    EXPECT_TRUE(m_model.ButtonsEnabled());
+    EXPECT_FALSE(m_model.TickerRunning());
+    EXPECT_FALSE(m_model.OnTick()) << "a ticker started without the flag never ticks";
+    EXPECT_EQ(m_model.Tick(), 0u);
+}
+
+TEST_F(ModelJob, SaveHandsTheJobItsOwnCopyAndDisablesTheButtons) {
+    JobSettings settings = StartSave();
+    EXPECT_EQ(settings.strGameFolder, m_game.folder());
+    EXPECT_EQ(settings.glyphs.strFaceName, TEST_FACE);
+    EXPECT_TRUE(settings.bCleanUp);
+    EXPECT_FALSE(settings.bSimplified.has_value()) << "the job asks";
+    EXPECT_TRUE(m_model.JobRunning());
+    EXPECT_FALSE(m_model.ButtonsEnabled());
+    EXPECT_TRUE(m_model.TickerRunning());
+    // Nothing shows before the first tick.
+    EXPECT_FALSE(m_model.Progress().bShown);
+    ASSERT_TRUE(m_model.OnTick());
+    ProgressView view = m_model.Progress();
+    EXPECT_TRUE(view.bShown);
+    EXPECT_EQ(view.strLine, "请等待字体生成程序完成工作.   \r\n");
+    EXPECT_EQ(view.colour, (Rgb{250, 36, 10}));
+    EXPECT_EQ(view.strStep, "");
+}
+
+TEST_F(ModelJob, EnableButtonsDuringAJobDoesNotAllowASecondJob) {
+    StartSave();
+    m_model.EnableButtons();
+    EXPECT_TRUE(m_model.ButtonsEnabled());
+    EXPECT_TRUE(m_model.JobRunning()) << "the job goes on";
+    CWindowModel::SaveStart second = m_model.RequestSave();
+    ASSERT_TRUE(second.refusal.has_value());
+    EXPECT_EQ(second.refusal->strText, "字体正在生成，请等它完成后再保存。");
+    EXPECT_TRUE(m_model.TickerRunning());
+}
+
+TEST_F(ModelJob, StepsAndSheetsReachTheProgressView) {
+    StartSave();
+    ASSERT_TRUE(m_model.OnTick());
+    m_model.OnJobStep(JobStep::kRender);
+    m_model.OnJobSheets(12, 27);
+    EXPECT_EQ(m_model.Progress().strStep, "正在绘制字形（第 12 / 27 张）……");
+    // Quips come with the ticks, not with paints: reading the view twice
+    // shows the same.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(m_model.OnTick());
+    ProgressView first = m_model.Progress();
+    ProgressView again = m_model.Progress();
+    ASSERT_EQ(first.quips.size(), 1u);
+    EXPECT_EQ(again.quips.size(), 1u);
+    EXPECT_EQ(first.quips[0].strText, again.quips[0].strText);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(m_model.OnTick());
+    EXPECT_LE(m_model.Progress().quips.size(), 1u) << "the first has gone by now";
+}
+
+TEST_F(ModelJob, SuccessMessageComesAfterTheProgressHasGone) {
+    StartSave();
+    ASSERT_TRUE(m_model.OnTick());
+    m_model.OnJobStep(JobStep::kCleanUp);
+    WindowMessage message = m_model.OnJobMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
+    EXPECT_EQ(message.kind, MessageKind::kSuccess);
+    EXPECT_EQ(message.strText, SUCCESS_MESSAGE);
+    EXPECT_FALSE(m_model.TickerRunning());
+    EXPECT_FALSE(m_model.Progress().bShown);
+    JobEnd end = m_model.OnJobFinished(Status::Success());
+    EXPECT_TRUE(end.bEndWindow);
+    EXPECT_FALSE(end.message.has_value()) << "the job has told it already";
+    EXPECT_EQ(m_model.ExitCode(), 0);
+    EXPECT_FALSE(m_model.JobRunning());
+}
+
+TEST_F(ModelJob, FailureIsToldAndGivesTheButtonsBack) {
+    for (bool closeDuringJob : {false, true}) {
+        StartSave();
+        ASSERT_TRUE(m_model.OnTick());
+        m_model.OnJobStep(JobStep::kOpenIndex);
+        if (closeDuringJob) {
+            EXPECT_FALSE(m_model.RequestClose()) << "a close waits for the job";
+            ProgressView view = m_model.Progress();
+            EXPECT_EQ(view.strWaitNote, "正在等待字体生成完成，完成后窗口会自动关闭……");
+            EXPECT_EQ(view.strStep, "") << "the waiting note takes the step's place";
+        }
+        JobEnd end =
+            m_model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "读取存档索引失败：坏"));
+        ASSERT_TRUE(end.message.has_value());
+        EXPECT_EQ(end.message->strText, "读取存档索引失败：坏");
+        EXPECT_EQ(end.message->strCaption, "出错啦！");
+        EXPECT_EQ(end.message->kind, MessageKind::kError);
+        EXPECT_FALSE(end.bEndWindow);
+        EXPECT_EQ(end.bCloseWindow, closeDuringJob);
+        EXPECT_TRUE(m_model.ButtonsEnabled());
+        EXPECT_FALSE(m_model.JobRunning());
+        EXPECT_FALSE(m_model.TickerRunning());
+        EXPECT_EQ(m_model.Tick(), 0u);
+        EXPECT_EQ(m_model.Progress().strWaitNote, "") << "the waiting note goes with the job";
+        EXPECT_TRUE(m_model.RequestClose());
+    }
+}
+
+TEST_F(ModelJob, CloseWithoutAJobIsAllowedAtOnce) {
+    EXPECT_TRUE(m_model.RequestClose());
+    EXPECT_EQ(m_model.Progress().strWaitNote, "");
+}
