@@ -20,6 +20,7 @@ namespace {
 struct FontsOptions {
     std::string strCharset = "traditional";
     FaceOptions face;
+    std::string strGame;
 };
 
 struct FamilyLack {
@@ -30,6 +31,7 @@ struct FamilyLack {
 int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
+    if (fitting.ok()) fitting = ApplyAutoFit(options.face, options.strGame, units, render);
     if (!fitting.ok()) return ReportFailure(fitting);
     GlyphCoverageReport report;
     Status measured = MeasureGlyphFit(render, units, GAME_SHEET_GEOMETRY, report);
@@ -85,5 +87,7 @@ CommandRun AddFonts(CLI::App& app) {
     sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
         ->check(CLI::IsMember({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
+    sub->add_option("--game", options->strGame,
+                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）");
     return [options] { return RunFonts(*options); };
 }

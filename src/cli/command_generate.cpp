@@ -10,6 +10,7 @@
 #include "cli/terminal_front_end.h"
 #include "job/font_job.h"
 #include "platform/console.h"
+#include "support/resources.h"
 
 namespace {
 
@@ -55,6 +56,17 @@ int RunGenerate(const GenerateOptions& options) {
     if (!fitting.ok()) return ReportFailure(fitting);
     if (int failed = PrepareGameFolder(options.strGame)) return failed;
     settings.strGameFolder = GameFolder(options.strGame);
+    if (options.face.AutoFit()) {
+        // Fitted on the game's own list: the ideographs of both lists are alike in size.
+        std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+        std::vector<char16_t> units;
+        Status fitted =
+            builtIn ? ReadCharacterList(*builtIn, units) : Status::Fail("程序缺少内置字表");
+        if (fitted.ok())
+            fitted =
+                ApplyAutoFit(options.face, options.strGame, units, settings.glyphs, options.bQuiet);
+        if (!fitted.ok()) return ReportFailure(fitted);
+    }
     settings.strConverterPath = options.strConverter;
     settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
     if (!options.strCharset.empty()) {

@@ -1,6 +1,8 @@
-// preview: the font entry's textures as the archive holds them now, decoded
-// and written as one PNG, so that a player (or a test) can see which face
-// the game will show without starting it.
+// preview: what the game will show, without starting it. Without --text,
+// the font entry's textures as the archive holds them now, decoded and
+// written as one PNG. With --text, a line of game text composed from the
+// cells as the game composes it: from the archive as it is, or from a face
+// and fitting settings (nothing in the game folder is touched).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,86 +10,31 @@
 #include <string>
 #include <vector>
 
-#include "archive/byte_order.h"
-#include "archive/container.h"
-#include "archive/game_archive.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/face_options.h"
+#include "cli/game_font_sheets.h"
 #include "cli/png_writer.h"
-#include "font/font_pieces.h"
-#include "font/texture_decode.h"
+#include "font/glyph_sheets.h"
+#include "font/line_preview.h"
+#include "support/resources.h"
 
 namespace {
 
-// Glyphs are white with their coverage in alpha; over this dark grey they
-// show as they would on a dark game screen.
-constexpr int kBackground = 0x20;
 constexpr int kRgb = 3;
+constexpr std::uint32_t kMaxScale = 16;
 
 struct PreviewOptions {
     std::string strGame;
     std::string strOut;
     long long nSheet = 0;
     CLI::Option* pSheet = nullptr;  // not given: every texture
-    unsigned nThreads = 0;
+    std::string strText;
+    std::uint32_t nScale = 1;
+    std::string strCharset = "traditional";
+    std::vector<std::string> aCompareFonts;
+    FaceOptions face;
 };
-
-struct PieceTexture {
-    std::size_t nPiece = 0;
-    TextureRecord record;
-};
-
-// The font file's pieces, unpacked: one per container of a piece table
-// (empty pieces skipped), the container's data, or the plain bytes as they are.
-Status UnpackFontPieces(ByteSpan entry, unsigned threads, std::vector<Bytes>& pieces) {
-    pieces.clear();
-    std::uint32_t size = 0;
-    switch (ClassifyEntryData(entry, size)) {
-        case ENTRY_KIND_CONTAINER: {
-            pieces.emplace_back();
-            return UnpackContainer(entry, pieces.back(), threads);
-        }
-        case ENTRY_KIND_PIECES: {
-            const std::uint32_t count = ReadArchive32(entry.data());
-            for (std::uint32_t k = 0; k < count; ++k) {
-                const std::uint64_t at = 4 + 8 * std::uint64_t(k);
-                if (!RangeInside(at, 8, entry.size())) return Status::Fail("分块表超出数据范围");
-                const std::uint32_t offset = ReadArchive32(entry.data() + at);
-                const std::uint32_t length = ReadArchive32(entry.data() + at + 4);
-                if (length == 0) continue;
-                if (!RangeInside(offset, length, entry.size()))
-                    return Status::Fail("第" + std::to_string(k) + "块超出数据范围");
-                pieces.emplace_back();
-                TK_RETURN_IF_ERROR(
-                    UnpackContainer(entry.subspan(offset, length), pieces.back(), threads)
-                        .WithContext("第" + std::to_string(k) + "块"));
-            }
-            return Status::Success();
-        }
-        default:
-            pieces.emplace_back(entry.begin(), entry.end());
-            return Status::Success();
-    }
-}
-
-// Every texture of every piece, numbered on across the pieces from 1.
-Status ListTextures(std::vector<Bytes>& pieces, std::vector<PieceTexture>& textures) {
-    textures.clear();
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        PieceTextures listed;
-        listed.m_pData = std::move(pieces[k]);
-        Status status = ListPieceTextures(listed);
-        pieces[k] = std::move(listed.m_pData);
-        TK_RETURN_IF_ERROR(status);
-        for (std::uint32_t offset : listed.m_anTextureOffsets) {
-            PieceTexture t;
-            t.nPiece = k;
-            TK_RETURN_IF_ERROR(GetTextureLayout(pieces[k], offset, t.record));
-            textures.push_back(t);
-        }
-    }
-    return Status::Success();
-}
 
 // Puts a decoded texture (BGRA) at row `top` of the RGB canvas, each texel's
 // own colour laid over the background by its alpha.
@@ -98,60 +45,43 @@ void Composite(const Bytes& bgra, const TextureRecord& record, std::uint32_t can
         std::uint8_t* d = canvas.data() + ((top + y) * canvasWidth) * kRgb;
         for (std::uint64_t x = 0; x < record.nWidth; ++x, s += 4, d += kRgb) {
             const int a = s[3];
-            d[0] = std::uint8_t(kBackground + ((s[2] - kBackground) * a + 127) / 255);
-            d[1] = std::uint8_t(kBackground + ((s[1] - kBackground) * a + 127) / 255);
-            d[2] = std::uint8_t(kBackground + ((s[0] - kBackground) * a + 127) / 255);
+            d[0] = std::uint8_t(LINE_BACKGROUND + ((s[2] - LINE_BACKGROUND) * a + 127) / 255);
+            d[1] = std::uint8_t(LINE_BACKGROUND + ((s[1] - LINE_BACKGROUND) * a + 127) / 255);
+            d[2] = std::uint8_t(LINE_BACKGROUND + ((s[0] - LINE_BACKGROUND) * a + 127) / 255);
         }
     }
 }
 
-int RunPreview(const PreviewOptions& options) {
-    std::error_code ec;
-    if (!options.strGame.empty() && !std::filesystem::is_directory(options.strGame, ec))
-        return ReportFailure(Status::Fail("找不到游戏文件夹：" + options.strGame));
-    if (int failed = PrepareGameFolder(options.strGame)) return failed;
-
-    CGameArchive archive;
-    Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
-    if (!opened.ok() && archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return ReportFailure(opened);
-    Bytes entry;
-    Status read = archive.ExtractFontEntry(entry);
-    if (!read.ok()) return ReportFailure(read);
-
-    std::vector<Bytes> pieces;
-    Status unpacked = UnpackFontPieces(entry, options.nThreads, pieces);
-    if (!unpacked.ok()) return ReportFailure(unpacked.WithContext("解压字库"));
-    std::vector<PieceTexture> textures;
-    Status listed = ListTextures(pieces, textures);
-    if (!listed.ok()) return ReportFailure(listed);
-    if (textures.empty()) return ReportFailure(Status::Fail("字库里没有纹理"));
-
-    std::vector<PieceTexture> shown = textures;
+int RunSheets(const PreviewOptions& options) {
+    std::uint32_t only = 0;
     if (options.pSheet->count() > 0) {
-        if (options.nSheet < 1 || std::uint64_t(options.nSheet) > textures.size())
-            return ReportFailure(Status::Fail("没有第" + std::to_string(options.nSheet) +
-                                              "张纹理，字库共有" + std::to_string(textures.size()) +
-                                              "张"));
-        shown = {textures[std::size_t(options.nSheet - 1)]};
+        if (options.nSheet < 1 || options.nSheet > 0xFFFFFFFFLL)
+            return ReportFailure(Status::Fail(
+                ErrorKind::kRefused, "没有第" + std::to_string(options.nSheet) + "张纹理"));
+        only = std::uint32_t(options.nSheet);
     }
+    std::vector<DecodedSheet> sheets;
+    Status read = ReadGameFontSheets(options.strGame, GameFontVersion::Current,
+                                     options.face.nThreads, sheets, only);
+    if (!read.ok()) return ReportFailure(read);
+    std::vector<const DecodedSheet*> shown;
+    for (const DecodedSheet& s : sheets)
+        if (only == 0 || &s == &sheets[only - 1]) shown.push_back(&s);
 
     std::uint32_t width = 0;
     std::uint64_t height = 0;
-    for (const PieceTexture& t : shown) {
-        width = std::max(width, t.record.nWidth);
-        height += t.record.nHeight;
+    for (const DecodedSheet* s : shown) {
+        width = std::max(width, s->record.nWidth);
+        height += s->record.nHeight;
     }
     // Far beyond any real font; keeps the canvas within what a PNG writer takes.
     if (std::uint64_t(width) * height > (std::uint64_t(1) << 28))
         return ReportFailure(Status::Fail("预览图过大，请用 --sheet 选一张纹理"));
-    Bytes canvas(std::size_t(width) * height * kRgb, kBackground);
+    Bytes canvas(std::size_t(width) * height * kRgb, LINE_BACKGROUND);
     std::uint64_t top = 0;
-    Bytes bgra;
-    for (const PieceTexture& t : shown) {
-        Status decoded = DecodeTexture(pieces[t.nPiece], t.record, bgra, options.nThreads);
-        if (!decoded.ok()) return ReportFailure(decoded);
-        Composite(bgra, t.record, width, top, canvas);
-        top += t.record.nHeight;
+    for (const DecodedSheet* s : shown) {
+        Composite(s->bgra, s->record, width, top, canvas);
+        top += s->record.nHeight;
     }
     Status written = WritePngFile(options.strOut, width, std::uint32_t(height), kRgb, canvas);
     if (!written.ok()) return ReportFailure(written);
@@ -160,15 +90,156 @@ int RunPreview(const PreviewOptions& options) {
     return 0;
 }
 
+// The cells of `positions` (-1: not in the list, an empty cell) as the
+// archive's font holds them now.
+Status CellsFromArchive(const PreviewOptions& options, const std::vector<std::int64_t>& positions,
+                        std::vector<Bytes>& cells) {
+    std::vector<DecodedSheet> sheets;
+    TK_RETURN_IF_ERROR(ReadGameFontSheets(options.strGame, GameFontVersion::Current,
+                                          options.face.nThreads, sheets));
+    const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
+    const std::uint32_t side = layout.nCell;
+    cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] < 0) continue;
+        const std::uint32_t p = std::uint32_t(positions[i]);
+        const std::uint32_t s = p / GLYPHS_PER_SHEET;
+        if (s >= sheets.size())
+            return Status::Fail(ErrorKind::kCorrupt,
+                                "字库的纹理不够，第" + std::to_string(p) + "个位置没有字格");
+        const TextureRecord& r = sheets[s].record;
+        std::uint64_t x0 = 0, y0 = 0;
+        layout.CellOrigin(p, x0, y0);
+        if (r.nWidth != layout.Width(s) || r.nHeight != layout.Height(s) || x0 + side > r.nWidth ||
+            y0 + side > r.nHeight)
+            return Status::Fail(ErrorKind::kCorrupt,
+                                "第" + std::to_string(s + 1) + "张纹理的尺寸不是游戏字形表的尺寸");
+        for (std::uint32_t y = 0; y < side; ++y)
+            std::copy_n(sheets[s].bgra.data() + ((y0 + y) * r.nWidth + x0) * 4, side * 4,
+                        cells[i].data() + std::size_t(y) * side * 4);
+    }
+    return Status::Success();
+}
+
+// The cells of `positions` drawn with a face, as a job would put them on
+// the sheets.
+Status CellsFromFace(const GlyphRenderOptions& render, const std::vector<char16_t>& list,
+                     const std::vector<std::int64_t>& positions, std::vector<Bytes>& cells) {
+    std::vector<std::uint32_t> drawn;
+    for (std::int64_t p : positions)
+        if (p >= 0) drawn.push_back(std::uint32_t(p));
+    std::vector<Bytes> drawnCells;
+    GlyphCoverageReport report;
+    TK_RETURN_IF_ERROR(
+        RenderListCells(render, list, GAME_SHEET_GEOMETRY, drawn, drawnCells, report));
+    const std::uint32_t side = std::uint32_t(GAME_SHEET_GEOMETRY.nFontHeight);
+    cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (positions[i] >= 0) cells[i] = std::move(drawnCells[next++]);
+    return Status::Success();
+}
+
+int RunText(const PreviewOptions& options) {
+    std::vector<char16_t> text;
+    Status parsed = Utf8ToUnits(options.strText, text);
+    if (!parsed.ok()) return ReportFailure(parsed);
+    if (text.empty()) return ReportFailure(Status::Fail(ErrorKind::kRefused, "--text 是空的"));
+    if (options.nScale < 1 || options.nScale > kMaxScale)
+        return ReportFailure(Status::Fail(
+            ErrorKind::kRefused, "--scale 须在 1 到 " + std::to_string(kMaxScale) + " 之间"));
+    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
+    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
+    std::vector<char16_t> list;
+    if (!builtIn) return ReportFailure(Status::Fail("程序缺少内置字表"));
+    Status read = ReadCharacterList(*builtIn, list);
+    if (!read.ok()) return ReportFailure(read);
+    std::vector<std::int64_t> positions = ListPositionsOf(text, list);
+    std::string missing;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (positions[i] >= 0) continue;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, " U+%04X", unsigned(text[i]));
+        missing += hex;
+    }
+    if (!missing.empty()) std::fprintf(stderr, "字表里没有这些字，画成空格：%s\n", missing.c_str());
+
+    const std::uint32_t side = std::uint32_t(GAME_SHEET_GEOMETRY.nFontHeight);
+    const std::uint32_t pitch = side + GAME_SHEET_GEOMETRY.nCellSpacing;
+    const std::uint32_t margin = side / 4;
+    std::vector<LinePicture> lines;
+    std::vector<Bytes> cells;
+    if (!options.face.FaceNamed()) {
+        if (!options.aCompareFonts.empty())
+            return ReportFailure(Status::Fail(ErrorKind::kRefused,
+                                              "--compare-font 要和 --font 或 --font-file 一起用"));
+        if (int failed = PrepareGameFolder(options.strGame)) return failed;
+        Status got = CellsFromArchive(options, positions, cells);
+        if (!got.ok()) return ReportFailure(got);
+        lines.push_back(ComposeLine(cells, side, pitch, margin));
+    } else {
+        GlyphRenderOptions render;
+        Status fitting = ToRenderOptions(options.face, render);
+        if (!fitting.ok()) return ReportFailure(fitting);
+        std::vector<GlyphRenderOptions> faces = {render};
+        for (const std::string& name : options.aCompareFonts) {
+            GlyphRenderOptions other = render;
+            other.strFaceName = name;
+            other.strFontFile.clear();
+            faces.push_back(other);
+        }
+        for (GlyphRenderOptions& face : faces) {
+            Status fitted = ApplyAutoFit(options.face, options.strGame, list, face);
+            if (fitted.ok()) fitted = CellsFromFace(face, list, positions, cells);
+            if (!fitted.ok()) return ReportFailure(fitted);
+            lines.push_back(ComposeLine(cells, side, pitch, margin));
+        }
+    }
+    LinePicture picture = ScalePicture(StackPictures(lines), options.nScale);
+    Status written =
+        WritePngFile(options.strOut, picture.nWidth, picture.nHeight, kRgb, picture.rgb);
+    if (!written.ok()) return ReportFailure(written);
+    std::printf("预览已写入 %s（%u × %u，%zu 个字%s）\n", options.strOut.c_str(), picture.nWidth,
+                picture.nHeight, text.size(),
+                lines.size() > 1 ? ("，" + std::to_string(lines.size()) + " 行").c_str() : "");
+    return 0;
+}
+
 }  // namespace
 
 CommandRun AddPreview(CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
-    CLI::App* sub = app.add_subcommand("preview", "把存档里字库的纹理画成 PNG 预览图");
+    CLI::App* sub = app.add_subcommand(
+        "preview", "把存档里字库的纹理画成 PNG 预览图；或用 --text 画一行游戏里看到的文字");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     sub->add_option("--out", options->strOut, "PNG 文件")->required();
     options->pSheet = sub->add_option(
         "--sheet", options->nSheet, "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）");
-    sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
-    return [options] { return RunPreview(*options); };
+    CLI::Option* text = sub->add_option(
+        "--text", options->strText,
+        "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
+        "不给字体时用存档里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）");
+    text->excludes(options->pSheet);
+    sub->add_option("--scale", options->nScale, "放大倍数（默认：1）")->needs(text);
+    sub->add_option("--charset", options->strCharset,
+                    "文字按哪个内置字表找字格（默认：traditional）")
+        ->check(CLI::IsMember({"traditional", "simplified"}))
+        ->needs(text);
+    sub->add_option("--compare-font", options->aCompareFonts,
+                    "再用这些字体各画一行，设置相同，便于比较（可多次给出）")
+        ->needs(text);
+    AddFaceOptions(sub, options->face);
+    return [options] {
+        if (!options->strText.empty() || options->face.FaceNamed()) {
+            if (options->strText.empty())
+                return ReportFailure(
+                    Status::Fail(ErrorKind::kRefused, "用字体预览时请用 --text 给出文字"));
+            return RunText(*options);
+        }
+        std::error_code ec;
+        if (!options->strGame.empty() && !std::filesystem::is_directory(options->strGame, ec))
+            return ReportFailure(Status::Fail("找不到游戏文件夹：" + options->strGame));
+        if (int failed = PrepareGameFolder(options->strGame)) return failed;
+        return RunSheets(*options);
+    };
 }

@@ -21,6 +21,7 @@ struct RenderOptions {
     std::string strCharset = "traditional";
     std::string strChars;
     std::string strOut;
+    std::string strGame;
     bool bPng = false;
 };
 
@@ -80,6 +81,12 @@ int RunRender(const RenderOptions& options) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
     if (!fitting.ok()) return ReportFailure(fitting);
+    if (options.face.AutoFit()) {
+        std::vector<char16_t> units;
+        Status read = ReadCharacterList(list, units);
+        if (read.ok()) read = ApplyAutoFit(options.face, options.strGame, units, render);
+        if (!read.ok()) return ReportFailure(read);
+    }
     render.onProgress = [](std::uint32_t done, std::uint32_t total) {
         std::fprintf(stderr, "\r字形表 %u/%u", done, total);
         if (done == total) std::fprintf(stderr, "\n");
@@ -113,6 +120,8 @@ CommandRun AddRender(CLI::App& app) {
     charset->excludes(chars);
     sub->add_option("--out", options->strOut, "字形表写入的文件夹")->required();
     sub->add_flag("--png", options->bPng, "同时写 PNG 副本");
+    sub->add_option("--game", options->strGame,
+                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）");
     return [options] {
         if (options->face.strFont.empty() && options->face.strFontFile.empty())
             return ReportFailure(Status::Fail("请用 --font 或 --font-file 指定字体"));

@@ -1,5 +1,11 @@
 #include "cli/face_options.h"
 
+#include <cstdio>
+
+#include "cli/game_font_sheets.h"
+#include "font/auto_fit.h"
+#include "support/resources.h"
+
 void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
     CLI::Option* font =
         sub->add_option("--font", options.strFont, "字体名称（如 楷体、AR PL UKai TW）");
@@ -16,15 +22,22 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
     sub->add_flag("--no-fallback", options.bNoFallback, "缺字不用其他字体补");
     sub->add_option("--fallback-font", options.strFallbackFont, "补缺字用的字体名称");
     const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
-    sub->add_option("--face-size,--font-height", options.nFaceSize,
-                    "字体大小，像素（字体的上伸加下伸；默认：32）。字格始终是游戏的 32 × 32 像素");
-    sub->add_option("--baseline-offset", options.nBaselineOffset,
-                    "基线下移的像素，可为负（默认：0，范围 -" +
-                        std::to_string(MaxBaselineOffset(cell)) + " 到 " +
-                        std::to_string(MaxBaselineOffset(cell)) + "）");
+    CLI::Option* size = sub->add_option(
+        "--face-size,--font-height", options.nFaceSize,
+        "字体大小，像素（字体的上伸加下伸；默认：32）。字格始终是游戏的 32 × 32 像素");
+    CLI::Option* offset = sub->add_option("--baseline-offset", options.nBaselineOffset,
+                                          "基线下移的像素，可为负（默认：0，范围 -" +
+                                              std::to_string(MaxBaselineOffset(cell)) + " 到 " +
+                                              std::to_string(MaxBaselineOffset(cell)) + "）");
     sub->add_option("--placement", options.strPlacement,
                     "字在字格里的水平位置：centre（按步进宽度居中，默认）或 left（笔位在左边）")
         ->check(CLI::IsMember({"centre", "left"}));
+    sub->add_option("--fit", options.strFit,
+                    "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
+                    "（用 --game 所指游戏文件夹里的原字库量）")
+        ->check(CLI::IsMember({"auto"}))
+        ->excludes(size)
+        ->excludes(offset);
     sub->add_option("--threads", options.nThreads, "线程数（默认：全部核心）");
 }
 
@@ -43,4 +56,36 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
     ParseGlyphPlacement(options.strPlacement, render.fit.ePlacement);
     render.nThreads = options.nThreads;
     return CheckGlyphFit(render.fit, GAME_SHEET_GEOMETRY.nFontHeight);
+}
+
+Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
+                    const std::vector<char16_t>& units, GlyphRenderOptions& render, bool quiet) {
+    if (!options.AutoFit()) return Status::Success();
+    std::vector<DecodedSheet> sheets;
+    TK_RETURN_IF_ERROR(
+        ReadGameFontSheets(gameDir, GameFontVersion::Original, options.nThreads, sheets)
+            .WithContext("自动适配要量游戏原字库"));
+    // The game's own font holds the game's own (traditional) list.
+    std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    std::vector<char16_t> gameList;
+    if (!builtIn) return Status::Fail("程序缺少内置字表");
+    TK_RETURN_IF_ERROR(ReadCharacterList(*builtIn, gameList));
+    const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
+    FitTally tally(GAME_SHEET_GEOMETRY.nFontHeight);
+    for (std::uint32_t s = 0; s < sheets.size(); ++s) {
+        const TextureRecord& r = sheets[s].record;
+        if (r.nWidth != layout.Width(s) || r.nHeight != layout.Height(s)) continue;
+        TallySheetInk(sheets[s].bgra.data(), r.nWidth, r.nHeight, s, layout, gameList, tally);
+    }
+    FitReport original = tally.Finish();
+    GlyphCoverageReport report;
+    TK_RETURN_IF_ERROR(
+        AutoFitGlyphs(render, units, GAME_SHEET_GEOMETRY, original, render.fit, report));
+    if (!quiet)
+        std::printf(
+            "自动适配：原字库汉字墨迹中位数 高 %u 宽 %u 像素；选定字体大小 %d 像素，基线偏移 %d "
+            "像素\n",
+            original.nMedianIdeographHeight, original.nMedianIdeographWidth, render.fit.nFaceSize,
+            render.fit.nBaselineOffset);
+    return Status::Success();
 }

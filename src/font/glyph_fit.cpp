@@ -124,7 +124,7 @@ FitReport FitTally::Finish() const {
     std::vector<Entry> entries = m_aEntries;
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.nPosition < b.nPosition; });
-    std::vector<std::uint32_t> widths, heights, ideoWidths, ideoHeights;
+    std::vector<std::uint32_t> widths, heights, ideoWidths, ideoHeights, ideoMiddles;
     const int cell = m_nCell;
     for (const Entry& e : entries) {
         const GlyphInCell& ink = e.ink;
@@ -136,6 +136,12 @@ FitReport FitTally::Finish() const {
         if (ideograph) {
             ideoWidths.push_back(w);
             ideoHeights.push_back(h);
+            // Shifted by a cell so that ink above the top still sorts as a number.
+            ideoMiddles.push_back(std::uint32_t(ink.nTop + ink.nBottom + 2 * cell));
+            report.nIdeographOverLeft = std::max(report.nIdeographOverLeft, -ink.nLeft);
+            report.nIdeographOverTop = std::max(report.nIdeographOverTop, -ink.nTop);
+            report.nIdeographOverRight = std::max(report.nIdeographOverRight, ink.nRight - cell);
+            report.nIdeographOverBottom = std::max(report.nIdeographOverBottom, ink.nBottom - cell);
         }
         report.nTouchLeft += ink.nLeft <= 0;
         report.nTouchTop += ink.nTop <= 0;
@@ -155,6 +161,7 @@ FitReport FitTally::Finish() const {
     report.nMedianInkHeight = Median(heights);
     report.nMedianIdeographWidth = Median(ideoWidths);
     report.nMedianIdeographHeight = Median(ideoHeights);
+    if (!ideoMiddles.empty()) report.nMedianIdeographMiddle2 = int(Median(ideoMiddles)) - 2 * cell;
     return report;
 }
 

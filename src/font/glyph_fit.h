@@ -87,6 +87,11 @@ struct FitReport {
     std::uint32_t nClipped = 0;
     std::uint32_t nMaxClip = 0;
     std::uint32_t nMaxIdeographClip = 0;
+    // Ideographs: twice the median middle of the ink from the cell's top
+    // (top + bottom), and how far their ink reaches out of each edge at most.
+    int nMedianIdeographMiddle2 = 0;
+    int nIdeographOverLeft = 0, nIdeographOverTop = 0, nIdeographOverRight = 0,
+        nIdeographOverBottom = 0;
     // Code units of the first clipped glyphs, in list order (at most 16).
     std::vector<char16_t> aClippedUnits;
 };

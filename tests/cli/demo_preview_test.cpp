@@ -20,6 +20,7 @@
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
 #include "font/font_pieces.h"
+#include "font/line_preview.h"
 #include "font/texture_bundle.h"
 #include "font/texture_bundle_writer.h"
 #include "font/texture_decode.h"
@@ -471,6 +472,103 @@ TEST(DemoGame, DemoCommandFailsOnAFile) {
     CliResult r = RunCli({"demo", dir / "file"});
     EXPECT_NE(r.nExitCode, 0);
     EXPECT_NE(r.strErr.find("错误："), std::string::npos) << r.strErr;
+}
+
+// preview --text: a line of game text composed cell after cell, from the
+// sample game's archive and from a face, with each glyph's ink in its cell.
+constexpr int kLineCell = 32;
+constexpr int kMargin = 8;
+
+struct Picture {
+    int nWidth = 0, nHeight = 0;
+    std::vector<std::uint8_t> rgb;
+    int Red(int x, int y) const { return rgb[(std::size_t(y) * nWidth + x) * 3]; }
+};
+
+Picture LoadPicture(const fs::path& path) {
+    Picture p;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> png(
+        stbi_load(path.c_str(), &p.nWidth, &p.nHeight, &channels, 3), stbi_image_free);
+    if (png) p.rgb.assign(png.get(), png.get() + std::size_t(p.nWidth) * p.nHeight * 3);
+    return p;
+}
+
+// Pixels brighter than the background inside a box.
+int Lit(const Picture& p, int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) lit += p.Red(x, y) > LINE_BACKGROUND + 8;
+    return lit;
+}
+
+TEST(PreviewText, EachGlyphInItsCell) {
+    TempDir game, out;
+    ASSERT_EQ(RunCli({"demo", game.folder()}).nExitCode, 0);
+    // The ideographic space leaves its cell empty; the others fill theirs.
+    const std::u16string text = u"遊戲\u3000文字";
+    const std::string utf8 = "遊戲\u3000文字";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int scale;
+    };
+    const Case cases[] = {
+        {"archive", {"--game", game.folder()}, 1},
+        {"face", {"--font", "AR PL UMing TW", "--face-size", "40"}, 2},
+        {"face, pen at the left", {"--font", "WenQuanYi Zen Hei", "--placement", "left"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"preview",
+                                         "--text",
+                                         utf8,
+                                         "--out",
+                                         out / "line.png",
+                                         "--scale",
+                                         std::to_string(c.scale)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliResult r = RunCli(args);
+        ASSERT_EQ(r.nExitCode, 0) << c.name << r.strErr;
+        Picture p = LoadPicture(fs::path(out / "line.png"));
+        const int s = c.scale;
+        ASSERT_EQ(p.nWidth, s * (2 * kMargin + int(text.size()) * kLineCell)) << c.name;
+        ASSERT_EQ(p.nHeight, s * (2 * kMargin + kLineCell)) << c.name;
+        int total = Lit(p, 0, 0, p.nWidth, p.nHeight);
+        int inCells = 0;
+        for (int i = 0; i < int(text.size()); ++i) {
+            int x0 = s * (kMargin + i * kLineCell), y0 = s * kMargin;
+            int lit = Lit(p, x0, y0, x0 + s * kLineCell, y0 + s * kLineCell);
+            inCells += lit;
+            if (text[std::size_t(i)] == u'\u3000') {
+                EXPECT_EQ(lit, 0) << c.name << " cell " << i;
+            } else {
+                EXPECT_GT(lit, s * s * 40) << c.name << " cell " << i;
+            }
+        }
+        EXPECT_EQ(inCells, total) << c.name;  // nothing in the margins
+    }
+    // Reading the archive left the game folder as it was.
+    EXPECT_FALSE(fs::exists(fs::path(game.folder()) / "TEMPFONT"));
+}
+
+TEST(PreviewText, RefusedInput) {
+    TempDir out;
+    const std::string png = out / "x.png";
+    const std::vector<std::vector<std::string>> refused = {
+        {"preview", "--text", "\xE4\xB8", "--font", "AR PL UKai TW", "--out", png},  // cut UTF-8
+        {"preview", "--text", "字", "--font", "AR PL UKai TW", "--face-size", "65", "--out", png},
+        {"preview", "--text", "字", "--font", "AR PL UKai TW", "--baseline-offset", "-17", "--out",
+         png},
+        {"preview", "--text", "字", "--font", "AR PL UKai TW", "--scale", "0", "--out", png},
+        {"preview", "--font", "AR PL UKai TW", "--out", png},  // a face but no text
+        {"preview", "--text", "字", "--game", out / "nowhere", "--out", png},
+    };
+    for (const auto& args : refused) {
+        CliResult r = RunCli(args);
+        EXPECT_NE(r.nExitCode, 0) << args[2];
+        EXPECT_FALSE(r.strErr.empty()) << args[2];
+        EXPECT_FALSE(fs::exists(png)) << args[2];
+    }
 }
 
 }  // namespace

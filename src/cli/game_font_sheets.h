@@ -1,0 +1,28 @@
+// The game's font as the game shows it: every texture of entry 1050,
+// decoded to BGRA, for the preview and for measuring the original font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/texture_bundle.h"
+#include "support/bytes.h"
+#include "support/status.h"
+
+struct DecodedSheet {
+    TextureRecord record;
+    Bytes bgra;  // record.nWidth x record.nHeight x 4
+};
+
+enum class GameFontVersion {
+    Current,   // the font the archive holds now
+    Original,  // the game's own font: the backup when the tool replaced it, else the current
+};
+
+// Reads the font entry of the game folder and decodes its textures,
+// numbered on across the pieces (texture n is element n - 1). `onlyTexture`
+// (from 1) decodes that one alone, leaving the others without pixels; 0
+// decodes all. The game folder is only read.
+Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, unsigned threads,
+                          std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture = 0);
