@@ -62,7 +62,8 @@ const Bytes& GlyphSheetTextures() {
 const Bytes& PackedGlyphSheetTextures() {
     static const Bytes packed = [] {
         Bytes out;
-        if (!PackContainer(GlyphSheetTextures(), out).ok()) std::abort();
+        if (!PackContainer(GlyphSheetTextures(), ArchiveByteOrder::Little(), out).ok())
+            std::abort();
         return out;
     }();
     return packed;
@@ -76,7 +77,7 @@ void BM_Pack(benchmark::State& state) {
     const Bytes& input = GlyphSheetTextures();
     Bytes out;
     for (auto _ : state) {
-        Status s = PackContainer(input, out, ThreadsOf(state));
+        Status s = PackContainer(input, ArchiveByteOrder::Little(), out, ThreadsOf(state));
         if (!s.ok()) state.SkipWithError(s.message().c_str());
         benchmark::DoNotOptimize(out.data());
     }
@@ -89,7 +90,7 @@ void BM_Unpack(benchmark::State& state) {
     const Bytes& packed = PackedGlyphSheetTextures();
     Bytes out;
     for (auto _ : state) {
-        Status s = UnpackContainer(packed, out, ThreadsOf(state));
+        Status s = UnpackContainer(packed, ArchiveByteOrder::Little(), out, ThreadsOf(state));
         if (!s.ok()) state.SkipWithError(s.message().c_str());
         benchmark::DoNotOptimize(out.data());
     }

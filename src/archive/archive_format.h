@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+// The index's file name in the game's root folder; it names the game folder too.
+constexpr const char* INDEX_FILE_NAME = "DATA0.TRW";
 constexpr std::uint32_t FONT_ENTRY_INDEX = 1050;
 constexpr std::uint32_t INDEX_HEADER_SIZE = 32;
 constexpr std::uint32_t INDEX_RECORD_SIZE = 32;
@@ -39,6 +41,9 @@ inline std::uint64_t IndexRecordPosition(std::uint64_t n) {
 inline bool RecordBeginsPackage(std::uint64_t n, const ArchiveEntry& e) {
     return n > 0 && e.m_nOffset == 0 && e.m_nSize != 0;
 }
+
+// The index path of a game folder (ending in '/').
+std::string IndexPathOf(const std::string& gameFolder);
 
 // Path of package p (0..6) for the index at `indexPath` ("%s%d.TRW").
 std::string PackagePathFor(const std::string& indexPath, int package);

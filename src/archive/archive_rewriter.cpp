@@ -259,12 +259,13 @@ class ArchiveRewrite {
             if (bytes.size() != placement.nLength)
                 return Status::Fail("暂存文件已损坏：" + placement.strStagedCopy);
         }
+        const ArchiveByteOrder order = m_archive.ByteOrder();
         std::uint32_t size = 0;
-        ClassifyEntryData(bytes, size);
+        ClassifyEntryData(bytes, order, size);
         std::uint8_t* record = m_image.data() + IndexRecordPosition(placement.nEntry);
-        WriteArchive64(record + 0, placement.nOffset);
-        WriteArchive64(record + 8, size);
-        WriteArchive64(record + 16, bytes.size());
+        order.Write64(record + 0, placement.nOffset);
+        order.Write64(record + 8, size);
+        order.Write64(record + 16, bytes.size());
         if (bytes.empty()) return Status::Success();
         bytes.resize(RoundUp(bytes.size(), kAlignment), 0);
         return m_ops.WriteAt(plan.strPath, placement.nOffset, bytes);

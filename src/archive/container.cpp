@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
+#include <utility>
 
 #include "archive/byte_order.h"
 #include "support/parallel.h"
@@ -31,7 +31,7 @@ struct PackedBlock {
     bool bFailed = false;
 };
 
-PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len) {
+PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByteOrder order) {
     PackedBlock block;
     // First the room the block's own length gives, as the format was made for.
     uLongf room = len;
@@ -39,7 +39,7 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len) {
     int rc = compress(block.bytes.data() + 4, &room, src, len);
     if (rc == Z_OK) {
         block.bytes.resize(4 + room);
-        WriteArchive32(block.bytes.data(), std::uint32_t(room));
+        order.Write32(block.bytes.data(), std::uint32_t(room));
         block.nTableEntry = std::uint32_t(room) + 4;
         block.bCompressed = true;
         return block;
@@ -50,7 +50,7 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len) {
     }
     // The stream does not fit: store the bytes as they are, unless their first
     // word would make the reader take them for a compressed block.
-    bool ambiguous = len >= 4 && std::uint64_t(ReadArchive32(src)) + 4 == len;
+    bool ambiguous = len >= 4 && std::uint64_t(order.Read32(src)) + 4 == len;
     if (!ambiguous) {
         block.bytes.assign(src, src + len);
         block.nTableEntry = len;
@@ -63,7 +63,7 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len) {
         return block;
     }
     block.bytes.resize(4 + room);
-    WriteArchive32(block.bytes.data(), std::uint32_t(room));
+    order.Write32(block.bytes.data(), std::uint32_t(room));
     block.nTableEntry = std::uint32_t(room) + 4;
     block.bCompressed = true;
     return block;
@@ -73,7 +73,7 @@ struct BlockPlan {
     std::uint64_t nIn = 0;        // where the block starts in the container
     std::uint64_t nOut = 0;       // where its bytes go in the output
     std::uint32_t nLength = 0;    // bytes it occupies (table entry, or c for a stream)
-    std::uint32_t nExpected = 0;  // bytes it is expected to produce
+    std::uint32_t nExpected = 0;  // bytes it must produce
     bool bCompressed = false;
 };
 
@@ -83,92 +83,85 @@ struct ContainerHeader {
     std::uint32_t nBlockCount = 0;
 };
 
-Status ReadHeader(ByteSpan src, ContainerHeader& header) {
-    if (src.size() < CONTAINER_DATA_START) return Status::Fail(kMsgTooShort);
-    header.nUnpacked = ReadArchive32(src.data() + 4);
-    header.nBlockSize = ReadArchive32(src.data() + 8);
-    header.nBlockCount = ReadArchive32(src.data() + 12);
-    if (header.nBlockCount > CONTAINER_MAX_BLOCKS) return Status::Fail(kMsgBadHeader);
+Status Corrupt(const char* message) {
+    return Status::Fail(ErrorKind::kCorrupt, message);
+}
+
+// The header must describe the blocks that follow: as many as the declared
+// size needs at the declared block size. A header altered in any of these
+// words would otherwise unpack into other bytes than were packed.
+Status ReadHeader(ByteSpan src, ArchiveByteOrder order, ContainerHeader& header) {
+    if (src.size() < CONTAINER_DATA_START) return Corrupt(kMsgTooShort);
+    header.nUnpacked = order.Read32(src.data() + 4);
+    header.nBlockSize = order.Read32(src.data() + 8);
+    header.nBlockCount = order.Read32(src.data() + 12);
+    if (header.nBlockCount > CONTAINER_MAX_BLOCKS) return Corrupt(kMsgBadHeader);
     if (header.nUnpacked > std::uint64_t(src.size()) * kMaxInflateRatio)
-        return Status::Fail(kMsgBadHeader);
+        return Corrupt(kMsgBadHeader);
+    if (header.nUnpacked == 0 && header.nBlockCount == 0) return Status::Success();
+    if (header.nBlockSize == 0) return Corrupt(kMsgBadHeader);
+    if (RoundUp(header.nUnpacked, header.nBlockSize) / header.nBlockSize != header.nBlockCount)
+        return Corrupt(kMsgSizeMismatch);
     return Status::Success();
 }
 
-// Walks the block table as the format reads it, checking every block's range
-// against the input. Output offsets assume every compressed block fills its
-// room, which is what a packer makes; decoding verifies it.
-Status PlanBlocks(ByteSpan src, const ContainerHeader& header, std::vector<BlockPlan>& plan) {
+// Walks the block table, checking every block's range against the input.
+// Every block but the last fills a whole block size; the last holds the rest.
+Status PlanBlocks(ByteSpan src, ArchiveByteOrder order, const ContainerHeader& header,
+                  std::vector<BlockPlan>& plan) {
     plan.clear();
     plan.reserve(header.nBlockCount);
     std::uint64_t in = CONTAINER_DATA_START;
     std::uint64_t out = 0;
     for (std::uint32_t i = 0; i < header.nBlockCount; ++i) {
         BlockPlan block;
-        std::uint32_t t = ReadArchive32(src.data() + CONTAINER_HEADER_SIZE + 4 * i);
+        std::uint32_t t = order.Read32(src.data() + CONTAINER_HEADER_SIZE + 4 * i);
         block.nIn = in;
+        block.nOut = out;
+        block.nExpected =
+            std::uint32_t(std::min<std::uint64_t>(header.nBlockSize, header.nUnpacked - out));
         bool haveLength = RangeInside(in, 4, src.size());
-        std::uint32_t c = haveLength ? ReadArchive32(src.data() + in) : 0;
+        std::uint32_t c = haveLength ? order.Read32(src.data() + in) : 0;
         if (haveLength && std::uint64_t(c) + 4 == t) {
-            if (!RangeInside(in + 4, c, src.size())) return Status::Fail(kMsgBlockOutside);
+            if (!RangeInside(in + 4, c, src.size())) return Corrupt(kMsgBlockOutside);
             block.bCompressed = true;
             block.nLength = c;
-            std::uint64_t room = header.nUnpacked > out ? header.nUnpacked - out : 0;
-            block.nExpected = std::uint32_t(std::min<std::uint64_t>(header.nBlockSize, room));
             in += RoundUp(std::uint64_t(c) + 4, CONTAINER_BLOCK_ALIGN);
         } else {
-            if (!RangeInside(in, t, src.size())) return Status::Fail(kMsgBlockOutside);
+            if (!RangeInside(in, t, src.size())) return Corrupt(kMsgBlockOutside);
+            if (t != block.nExpected) return Corrupt(kMsgSizeMismatch);
             block.nLength = t;
-            block.nExpected = t;
             in += t;
         }
-        block.nOut = out;
         out += block.nExpected;
         plan.push_back(block);
     }
     return Status::Success();
 }
 
-// Decodes one block into out[nOut, nOut + room). Returns the bytes produced,
-// or -1 when the stream is broken or needs more room.
-std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint8_t* dest,
-                         std::uint64_t room) {
+// Decodes one block into `dest`, which has room for exactly what the block
+// must produce. Returns the bytes produced, or -1 when the stream is broken
+// or needs more room.
+std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint8_t* dest) {
     if (!block.bCompressed) {
-        if (block.nLength > room) return -1;
         std::copy_n(src.data() + block.nIn, block.nLength, dest);
         return block.nLength;
     }
-    uLongf produced = uLongf(room);
+    uLongf produced = uLongf(block.nExpected);
     std::uint8_t scratch = 0;  // zlib wants a valid pointer even for no room
-    int rc =
-        uncompress(room ? dest : &scratch, &produced, src.data() + block.nIn + 4, block.nLength);
+    int rc = uncompress(block.nExpected ? dest : &scratch, &produced, src.data() + block.nIn + 4,
+                        block.nLength);
     if (rc != Z_OK) return -1;
     return std::int64_t(produced);
 }
 
-// The exact reading: each block takes what it produces, in order.
-Status DecodeSequentially(ByteSpan src, const ContainerHeader& header,
-                          const std::vector<BlockPlan>& plan, Bytes& out) {
-    std::uint64_t pos = 0;
-    for (const BlockPlan& block : plan) {
-        std::uint64_t left = header.nUnpacked - pos;
-        std::uint64_t room =
-            block.bCompressed ? std::min<std::uint64_t>(header.nBlockSize, left) : left;
-        if (!block.bCompressed && block.nLength > left) return Status::Fail(kMsgSizeMismatch);
-        std::int64_t produced = DecodeBlock(src, block, out.data() + pos, room);
-        if (produced < 0) return Status::Fail(kMsgBadStream);
-        pos += std::uint64_t(produced);
-    }
-    if (pos != header.nUnpacked) return Status::Fail(kMsgSizeMismatch);
-    return Status::Success();
-}
-
 }  // namespace
 
-Status PackContainer(ByteSpan src, Bytes& out, unsigned threads) {
+Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
     out.clear();
-    if (src.empty()) return Status::Fail(kMsgEmpty);
+    if (src.empty()) return Status::Fail(ErrorKind::kRefused, kMsgEmpty);
     std::uint64_t count = RoundUp(src.size(), CONTAINER_BLOCK_SIZE) / CONTAINER_BLOCK_SIZE;
-    if (count > CONTAINER_MAX_BLOCKS) return Status::Fail(kMsgTooManyBlocks);
+    if (count > CONTAINER_MAX_BLOCKS) return Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
 
     std::vector<PackedBlock> blocks(count);
     ParallelFor(
@@ -176,7 +169,7 @@ Status PackContainer(ByteSpan src, Bytes& out, unsigned threads) {
         [&](std::size_t i) {
             std::size_t start = i * CONTAINER_BLOCK_SIZE;
             std::size_t len = std::min<std::size_t>(CONTAINER_BLOCK_SIZE, src.size() - start);
-            blocks[i] = PackOneBlock(src.data() + start, std::uint32_t(len));
+            blocks[i] = PackOneBlock(src.data() + start, std::uint32_t(len), order);
         },
         threads);
 
@@ -185,67 +178,58 @@ Status PackContainer(ByteSpan src, Bytes& out, unsigned threads) {
         if (b.bFailed) return Status::Fail(kMsgCompressError);
         total += b.bCompressed ? RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN) : b.bytes.size();
     }
-    if (total > 0xFFFFFFFFu) return Status::Fail(kMsgTooManyBlocks);
+    if (total > 0xFFFFFFFFu) return Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
 
     out.assign(total, 0);
-    WriteArchive32(out.data() + 0, CONTAINER_MAGIC);
-    WriteArchive32(out.data() + 4, std::uint32_t(src.size()));
-    WriteArchive32(out.data() + 8, CONTAINER_BLOCK_SIZE);
-    WriteArchive32(out.data() + 12, std::uint32_t(count));
+    order.Write32(out.data() + 0, CONTAINER_MAGIC);
+    order.Write32(out.data() + 4, std::uint32_t(src.size()));
+    order.Write32(out.data() + 8, CONTAINER_BLOCK_SIZE);
+    order.Write32(out.data() + 12, std::uint32_t(count));
     std::uint64_t pos = CONTAINER_DATA_START;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const PackedBlock& b = blocks[i];
-        WriteArchive32(out.data() + CONTAINER_HEADER_SIZE + 4 * i, b.nTableEntry);
+        order.Write32(out.data() + CONTAINER_HEADER_SIZE + 4 * i, b.nTableEntry);
         std::copy(b.bytes.begin(), b.bytes.end(), out.begin() + std::ptrdiff_t(pos));
         pos += b.bCompressed ? RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN) : b.bytes.size();
     }
     return Status::Success();
 }
 
-Status UnpackContainer(ByteSpan src, Bytes& out, unsigned threads) {
+Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
     out.clear();
     ContainerHeader header;
-    TK_RETURN_IF_ERROR(ReadHeader(src, header));
+    TK_RETURN_IF_ERROR(ReadHeader(src, order, header));
     std::vector<BlockPlan> plan;
-    TK_RETURN_IF_ERROR(PlanBlocks(src, header, plan));
+    TK_RETURN_IF_ERROR(PlanBlocks(src, order, header, plan));
 
-    out.assign(header.nUnpacked, 0);
-    // Fast path: decode all blocks at once at the places a packer puts them.
-    bool planFits = true;
-    std::uint64_t planned = 0;
-    for (const BlockPlan& b : plan) planned += b.nExpected;
-    planFits = planned == header.nUnpacked;
-    if (planFits) {
-        std::atomic<bool> allAsPlanned{true};
-        ParallelFor(
-            plan.size(),
-            [&](std::size_t i) {
-                const BlockPlan& b = plan[i];
-                std::int64_t produced = DecodeBlock(src, b, out.data() + b.nOut, b.nExpected);
-                if (produced != std::int64_t(b.nExpected)) allAsPlanned = false;
-            },
-            threads);
-        if (allAsPlanned) return Status::Success();
+    Bytes unpacked(header.nUnpacked, 0);
+    // Every block knows its place in the output, so all decode at once.
+    std::vector<std::int64_t> produced(plan.size(), 0);
+    ParallelFor(
+        plan.size(),
+        [&](std::size_t i) {
+            produced[i] = DecodeBlock(src, plan[i], unpacked.data() + plan[i].nOut);
+        },
+        threads);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        if (produced[i] < 0) return Corrupt(kMsgBadStream);
+        if (produced[i] != std::int64_t(plan[i].nExpected)) return Corrupt(kMsgSizeMismatch);
     }
-    // A block produced something else than planned: read it the exact way,
-    // which also finds the precise failure.
-    std::fill(out.begin(), out.end(), 0);
-    Status status = DecodeSequentially(src, header, plan, out);
-    if (!status.ok()) out.clear();
-    return status;
+    out = std::move(unpacked);
+    return Status::Success();
 }
 
-EntryKind ClassifyEntryData(ByteSpan data, std::uint32_t& size) {
+EntryKind ClassifyEntryData(ByteSpan data, ArchiveByteOrder order, std::uint32_t& size) {
     size = std::uint32_t(data.size());
     if (data.size() < 8) return ENTRY_KIND_PLAIN;
-    std::uint32_t first = ReadArchive32(data.data());
+    std::uint32_t first = order.Read32(data.data());
     if (HasContainerMagic(first)) {
-        size = ReadArchive32(data.data() + 4);
+        size = order.Read32(data.data() + 4);
         return ENTRY_KIND_CONTAINER;
     }
     std::uint64_t tableEnd = 4 + 8 * std::uint64_t(first);
-    if (ReadArchive32(data.data() + 4) == tableEnd && RangeInside(tableEnd, 4, data.size()) &&
-        HasContainerMagic(ReadArchive32(data.data() + tableEnd))) {
+    if (order.Read32(data.data() + 4) == tableEnd && RangeInside(tableEnd, 4, data.size()) &&
+        HasContainerMagic(order.Read32(data.data() + tableEnd))) {
         return ENTRY_KIND_PIECES;
     }
     return ENTRY_KIND_PLAIN;

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -37,23 +38,28 @@ enum EntryKind : int {
     ENTRY_KIND_PIECES = 2,
 };
 
+// Every function here reads and writes the integers in `order`, the byte
+// order of the archive the container belongs to.
+
 // Packs `src` (at least one byte, at most 508 blocks) into a new container in
 // `out`. Blocks are compressed in parallel on up to `threads` threads (0: all
 // cores); the result is the same bytes whatever the thread count. A block
 // whose zlib stream would not fit in its own length is written in the stored
 // form, or, where stored bytes would read as a compressed block, compressed
 // with the room zlib needs, so that every block reads back intact.
-Status PackContainer(ByteSpan src, Bytes& out, unsigned threads = 0);
+Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads = 0);
 
-// Unpacks the container `src` into `out` (emptied first). Fails when the
-// input is shorter than 2048 bytes, when the header, block table or a block
-// points outside it, when a block does not inflate or would overfill the
-// declared size, and when the unpacked size differs from the header's.
-Status UnpackContainer(ByteSpan src, Bytes& out, unsigned threads = 0);
+// Unpacks the container `src` into `out` (emptied first). Fails (kCorrupt)
+// when the input is shorter than 2048 bytes; when the header's size, block
+// size and block count do not agree (the count must be the size divided by
+// the block size, rounded up); when the block table or a block points
+// outside the input; when a block does not inflate; and when a block other
+// than the last does not give exactly one block size, or the last not the rest.
+Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads = 0);
 
 // Tells plain data, a container and a piece table apart. `size` receives the
 // container's declared uncompressed size, or the data's length otherwise.
-EntryKind ClassifyEntryData(ByteSpan data, std::uint32_t& size);
+EntryKind ClassifyEntryData(ByteSpan data, ArchiveByteOrder order, std::uint32_t& size);
 
 // Whether a 32-bit archive value carries the container magic.
 inline bool HasContainerMagic(std::uint32_t value) {

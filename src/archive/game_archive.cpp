@@ -12,12 +12,12 @@ namespace {
 constexpr const char* kMsgTooManyPackages = "超出最大分包数了！";
 constexpr const char* kMsgMissingPackage = "数据文件逻辑错误，无法找到文件！";
 
-ArchiveEntry DecodeRecord(const std::uint8_t* record, std::uint32_t n) {
+ArchiveEntry DecodeRecord(const std::uint8_t* record, std::uint32_t n, ArchiveByteOrder order) {
     ArchiveEntry e;
-    e.m_nOffset = ReadArchive64(record + 0);
-    e.m_nSize = ReadArchive64(record + 8);
-    e.m_nStoredSize = ReadArchive64(record + 16);
-    e.m_nOpaque = ReadArchive64(record + 24);
+    e.m_nOffset = order.Read64(record + 0);
+    e.m_nSize = order.Read64(record + 8);
+    e.m_nStoredSize = order.Read64(record + 16);
+    e.m_nOpaque = order.Read64(record + 24);
     e.m_nIndex = std::int32_t(n);
     return e;
 }
@@ -39,21 +39,29 @@ void CGameArchive::AppendEntrySlot(int slot) {
 }
 
 Status CGameArchive::OpenIndex(const std::string& path) {
-    m_strIndexPath = path;
-    Reset();
     Bytes image;
     Status read = ReadWholeFile(path, image);
-    if (!read.ok()) return Status::Fail("无法读取索引文件：" + read.message());
+    if (!read.ok()) {
+        if (path != m_strIndexPath) m_bBigEndian = false;
+        m_strIndexPath = path;
+        Reset();
+        return read.WithContext("无法读取索引文件");
+    }
     return LoadIndexImage(path, image);
 }
 
 Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
+    // Once an index has proved big-endian, reading it again keeps the order
+    // even when its record 0 no longer tells (the game's own rule); another
+    // index starts from little-endian.
+    if (path != m_strIndexPath) m_bBigEndian = false;
     m_strIndexPath = path;
     Reset();
     std::uint64_t count = IndexRecordCount(image.size());
-    if (count > 0x7FFFFFFF) return Status::Fail("索引文件过大");
+    if (count > 0x7FFFFFFF) return Status::Fail(ErrorKind::kCorrupt, "索引文件过大");
     m_nEntryCount = std::uint32_t(count);
-    DetectArchiveByteOrder(image);
+    if (IndexProvesBigEndian(image)) m_bBigEndian = true;
+    const ArchiveByteOrder order = ByteOrder();
 
     m_nPackageCount = 1;
     int p = 0;
@@ -61,7 +69,7 @@ Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
     Status status;
     for (std::uint32_t n = 0; n < m_nEntryCount; ++n) {
         AppendEntrySlot(ALL_ENTRIES_SLOT);
-        ArchiveEntry e = DecodeRecord(image.data() + IndexRecordPosition(n), n);
+        ArchiveEntry e = DecodeRecord(image.data() + IndexRecordPosition(n), n, order);
         if (RecordBeginsPackage(n, e)) {
             ++m_nPackageCount;
             ++p;
@@ -71,7 +79,7 @@ Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
         m_aEntries[ALL_ENTRIES_SLOT][n] = e;
         m_aSortedEntries[ALL_ENTRIES_SLOT][n] = e;
         if (m_nPackageCount > MAX_PACKAGES) {
-            status = Status::Fail(kMsgTooManyPackages);
+            status = Status::Fail(ErrorKind::kCorrupt, kMsgTooManyPackages);
             break;
         }
         AppendEntrySlot(p);
@@ -108,17 +116,19 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     out.clear();
     int p = PackageOfEntry(n);
     if (n >= ReadEntryCount() || p < 0)
-        return Status::Fail("索引中没有第" + std::to_string(n) + "项");
+        return Status::Fail(ErrorKind::kNotFound, "索引中没有第" + std::to_string(n) + "项");
     const ArchiveEntry& e = m_aEntries[ALL_ENTRIES_SLOT][n];
     if (e.m_nStoredSize > 0xFFFFFFFFu)
-        return Status::Fail("第" + std::to_string(n) + "项过大，无法读取");
+        return Status::Fail(ErrorKind::kCorrupt, "第" + std::to_string(n) + "项过大，无法读取");
     std::string package = GetPackagePath(p);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(package, ec))
-        return Status::Fail(std::string(kMsgMissingPackage) + "（" + package + "）");
+        return Status::Fail(ErrorKind::kNotFound,
+                            std::string(kMsgMissingPackage) + "（" + package + "）");
     std::uint64_t fileSize = std::filesystem::file_size(package, ec);
     if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
-        return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
+        return Status::Fail(ErrorKind::kCorrupt,
+                            "第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
     out.resize(e.m_nStoredSize);
     if (out.empty()) return Status::Success();
     CMappedFile file;
@@ -126,7 +136,7 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     file.m_nPosition = e.m_nOffset;
     if (!file.Read(out.data(), std::uint32_t(out.size()))) {
         out.clear();
-        return Status::Fail("无法读取数据文件 " + package);
+        return Status::Fail(ErrorKind::kIo, "无法读取数据文件 " + package);
     }
     return Status::Success();
 }

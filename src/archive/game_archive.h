@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/byte_order.h"
 #include "archive/file_ops.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -21,6 +22,12 @@ class CGameArchive {
     std::array<std::vector<ArchiveEntry>, 8> m_aSortedEntries;  // packages sorted by offset
     std::int32_t m_nPackageCount = 0;
     std::string m_strIndexPath;
+    // The archive's byte order, as its index proved it. It stays set when the
+    // same index is read again (after a rewrite), and starts afresh as
+    // little-endian when another index is opened.
+    bool m_bBigEndian = false;
+
+    ArchiveByteOrder ByteOrder() const { return ArchiveByteOrder(m_bBigEndian); }
 
     // Reads the index at `path` and fills the lists. Fails when the index
     // cannot be read and when its records would make an eighth package (the

@@ -4,10 +4,10 @@
 // then writes into the archive.
 #include <set>
 
-#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
+#include "archive/piece_table.h"
 
 namespace {
 
@@ -38,41 +38,34 @@ Status ReadWorkingFile(FileOps& ops, const std::string& path, Bytes& out) {
     return Status::Success();
 }
 
-Status PackWorkingFile(FileOps& ops, const std::string& path, Bytes& container) {
+Status PackWorkingFile(FileOps& ops, const std::string& path, ArchiveByteOrder order,
+                       Bytes& container) {
     Bytes data;
     TK_RETURN_IF_ERROR(ReadWorkingFile(ops, path, data));
-    return PackContainer(data, container).WithContext(path);
+    return PackContainer(data, order, container).WithContext(path);
 }
 
-Status RebuildPieces(FileOps& ops, std::uint32_t nEntry, ByteSpan present,
+// The entry's piece table again, with every piece that has a working file
+// packed anew and every other piece carried over as it is stored.
+Status RebuildPieces(FileOps& ops, std::uint32_t nEntry, ByteSpan present, ArchiveByteOrder order,
                      const std::string& folder, const std::string& output) {
-    std::int32_t count = std::int32_t(ReadArchive32(present.data()));
-    std::uint64_t tableSize = 4 + 8 * std::uint64_t(count < 0 ? 0 : count);
-    if (!RangeInside(0, tableSize, present.size()))
-        return Status::Fail("第" + std::to_string(nEntry) + "项的分块表超出数据范围");
-    for (std::int32_t k = 0; k < count; ++k) {
-        const std::uint8_t* slot = present.data() + 4 + 8 * std::size_t(k);
-        if (!RangeInside(ReadArchive32(slot), ReadArchive32(slot + 4), present.size()))
-            return Status::Fail("第" + std::to_string(nEntry) + "项的第" + std::to_string(k) +
-                                "块超出数据范围");
-    }
-    Bytes out(present.begin(), present.begin() + std::ptrdiff_t(tableSize));
-    for (std::int32_t k = 0; k < count; ++k) {
-        std::uint8_t* slot = out.data() + 4 + 8 * std::size_t(k);
-        std::uint32_t offset = ReadArchive32(slot);
-        std::uint32_t size = ReadArchive32(slot + 4);
-        if (out.size() > 0xFFFFFFFFu) return Status::Fail("第" + std::to_string(nEntry) + "项过大");
-        WriteArchive32(slot, std::uint32_t(out.size()));
-        std::string piece = EntryPiecePath(folder, nEntry, std::uint32_t(k));
+    PieceTable table;
+    TK_RETURN_IF_ERROR(
+        ReadPieceTable(present, order, table).WithContext("第" + std::to_string(nEntry) + "项"));
+    std::vector<Bytes> pieces(table.slots.size());
+    for (std::uint32_t k = 0; k < table.slots.size(); ++k) {
+        const PieceTableSlot& slot = table.slots[k];
+        std::string piece = EntryPiecePath(folder, nEntry, k);
         if (ops.Exists(piece)) {
-            Bytes container;
-            TK_RETURN_IF_ERROR(PackWorkingFile(ops, piece, container));
-            WriteArchive32(slot + 4, std::uint32_t(container.size()));
-            out.insert(out.end(), container.begin(), container.end());
-        } else if (size != 0) {
-            out.insert(out.end(), present.begin() + offset, present.begin() + offset + size);
+            TK_RETURN_IF_ERROR(PackWorkingFile(ops, piece, order, pieces[k]));
+        } else if (slot.nSize != 0) {
+            ByteSpan stored = present.subspan(slot.nOffset, slot.nSize);
+            pieces[k].assign(stored.begin(), stored.end());
         }
     }
+    Bytes out;
+    TK_RETURN_IF_ERROR(
+        BuildPieceTable(pieces, order, out).WithContext("第" + std::to_string(nEntry) + "项"));
     return ops.WriteFile(output, out);
 }
 
@@ -104,26 +97,29 @@ Status CGameArchive::RebuildEntryFile(std::uint32_t nEntry, const std::string& s
     std::string folder = WithTrailingSlash(strFolder);
     std::uint64_t packageSize = 0;
     if (!ops.FileSize(strPackagePath, packageSize).ok())
-        return Status::Fail("数据文件逻辑错误，无法找到文件！（" + strPackagePath + "）");
+        return Status::Fail(ErrorKind::kNotFound,
+                            "数据文件逻辑错误，无法找到文件！（" + strPackagePath + "）");
     std::uint32_t stored = std::uint32_t(nStoredSize);
     if (!RangeInside(nOffset, stored, packageSize))
-        return Status::Fail("第" + std::to_string(nEntry) + "项超出数据文件范围（" +
-                            strPackagePath + "）");
+        return Status::Fail(
+            ErrorKind::kCorrupt,
+            "第" + std::to_string(nEntry) + "项超出数据文件范围（" + strPackagePath + "）");
     Bytes present(stored);
     if (stored != 0) TK_RETURN_IF_ERROR(ops.ReadAt(strPackagePath, nOffset, present));
 
     std::uint32_t size = 0;
     std::string output = EntryBinPath(folder, nEntry);
-    switch (ClassifyEntryData(present, size)) {
+    const ArchiveByteOrder order = ByteOrder();
+    switch (ClassifyEntryData(present, order, size)) {
         case ENTRY_KIND_CONTAINER: {
             std::string data = EntryDataPath(folder, nEntry);
             if (!ops.Exists(data)) return Status::Success();
             Bytes container;
-            TK_RETURN_IF_ERROR(PackWorkingFile(ops, data, container));
+            TK_RETURN_IF_ERROR(PackWorkingFile(ops, data, order, container));
             return ops.WriteFile(output, container);
         }
         case ENTRY_KIND_PIECES:
-            return RebuildPieces(ops, nEntry, present, folder, output);
+            return RebuildPieces(ops, nEntry, present, order, folder, output);
         default:
             return Status::Success();  // plain data: a .bin already in the folder serves as it is
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "archive/archive_format.h"
 #include "archive/entry_names.h"
 #include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
@@ -16,7 +17,7 @@ std::string GameFolder(const std::string& gameDir) {
 }
 
 std::string IndexPathIn(const std::string& gameDir) {
-    return GameFolder(gameDir) + "DATA0.TRW";
+    return IndexPathOf(GameFolder(gameDir));
 }
 
 int PrepareGameFolder(const std::string& gameDir) {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "archive/game_archive.h"
+#include "archive/piece_table.h"
 #include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
@@ -31,25 +31,22 @@ const char* KindName(EntryKind kind) {
     }
 }
 
-void PrintPieces(ByteSpan data) {
-    std::uint32_t count = ReadArchive32(data.data());
-    for (std::uint32_t k = 0; k < count; ++k) {
-        std::uint64_t at = 4 + 8 * std::uint64_t(k);
-        if (!RangeInside(at, 8, data.size())) {
-            std::printf("    piece %u: table cut short\n", k);
-            return;
-        }
-        std::uint32_t offset = ReadArchive32(data.data() + at);
-        std::uint32_t size = ReadArchive32(data.data() + at + 4);
-        std::uint32_t unpacked = size;
+void PrintPieces(ByteSpan data, ArchiveByteOrder order) {
+    PieceTable table;
+    Status read = ReadPieceTable(data, order, table);
+    if (!read.ok()) {
+        std::printf("    piece table damaged: %s\n", read.message().c_str());
+        return;
+    }
+    for (std::uint32_t k = 0; k < table.slots.size(); ++k) {
+        const PieceTableSlot& slot = table.slots[k];
+        std::uint32_t unpacked = slot.nSize;
         const char* form = "empty";
-        if (size != 0 && RangeInside(offset, size, data.size())) {
-            form = KindName(ClassifyEntryData(data.subspan(offset, size), unpacked));
-        } else if (size != 0) {
-            form = "outside the entry";
-        }
-        std::printf("    piece %u: offset %u, stored %u, unpacked %u, %s\n", k, offset, size,
-                    unpacked, form);
+        if (slot.nSize != 0)
+            form = KindName(
+                ClassifyEntryData(data.subspan(slot.nOffset, slot.nSize), order, unpacked));
+        std::printf("    piece %u: offset %u, stored %u, unpacked %u, %s\n", k, slot.nOffset,
+                    slot.nSize, unpacked, form);
     }
 }
 
@@ -58,7 +55,7 @@ int RunInspect(const InspectOptions& options) {
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
     std::printf("index: %s\n", archive.m_strIndexPath.c_str());
-    std::printf("byte order: %s\n", ArchiveIsBigEndian() ? "big-endian" : "little-endian");
+    std::printf("byte order: %s\n", archive.m_bBigEndian ? "big-endian" : "little-endian");
     std::printf("records: %u\n", archive.m_nEntryCount);
     if (!opened.ok()) std::printf("warning: %s\n", opened.message().c_str());
     std::string game = GameFolder(options.strGame);
@@ -97,9 +94,9 @@ int RunInspect(const InspectOptions& options) {
     Status read = archive.ExtractFontEntry(data);
     if (!read.ok()) return ReportFailure(read);
     std::uint32_t unpacked = 0;
-    EntryKind kind = ClassifyEntryData(data, unpacked);
+    EntryKind kind = ClassifyEntryData(data, archive.ByteOrder(), unpacked);
     std::printf("  form: %s, unpacked %u\n", KindName(kind), unpacked);
-    if (kind == ENTRY_KIND_PIECES) PrintPieces(data);
+    if (kind == ENTRY_KIND_PIECES) PrintPieces(data, archive.ByteOrder());
     return opened.ok() ? 0 : EXIT_FAILED;
 }
 

@@ -16,11 +16,12 @@ namespace {
 struct DemoOptions {
     std::string strFolder;
     unsigned nThreads = 0;
+    bool bBigEndian = false;
 };
 
 int RunDemo(const DemoOptions& options) {
     std::string folder = GameFolder(options.strFolder);
-    Status written = WriteDemoGame(folder, options.nThreads);
+    Status written = WriteDemoGame(folder, ArchiveByteOrder(options.bBigEndian), options.nThreads);
     if (!written.ok()) return ReportFailure(written);
 
     // Read back what was written: the summary is the archive as the job will see it.
@@ -39,7 +40,7 @@ int RunDemo(const DemoOptions& options) {
     Status read = archive.ExtractFontEntry(font);
     if (!read.ok()) return ReportFailure(read);
     std::uint32_t unpacked = 0;
-    ClassifyEntryData(font, unpacked);
+    ClassifyEntryData(font, archive.ByteOrder(), unpacked);
     std::printf("字库（第 %u 项）：在分包 %d，压缩后 %zu 字节，解压后 %u 字节\n", FONT_ENTRY_INDEX,
                 archive.PackageOfEntry(FONT_ENTRY_INDEX), font.size(), unpacked);
     return 0;
@@ -52,5 +53,6 @@ CommandRun AddDemo(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("demo", "写一个示例游戏文件夹（不需要游戏就能试用）");
     sub->add_option("DIR", options->strFolder, "写入的文件夹（不存在时创建）")->required();
     sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
+    sub->add_flag("--big-endian", options->bBigEndian, "按大端字节序写（默认：小端）");
     return [options] { return RunDemo(*options); };
 }

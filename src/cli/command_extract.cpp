@@ -2,9 +2,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "archive/byte_order.h"
-#include "archive/container.h"
 #include "archive/game_archive.h"
+#include "archive/piece_table.h"
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "support/file_io.h"
@@ -18,24 +17,9 @@ struct ExtractOptions {
     bool bUnpack = false;
 };
 
-// Writes each piece of a piece table unpacked, as OUT_k beside OUT.
-Status WritePieces(ByteSpan data, const std::string& out) {
-    std::uint32_t count = ReadArchive32(data.data());
-    for (std::uint32_t k = 0; k < count; ++k) {
-        std::uint64_t at = 4 + 8 * std::uint64_t(k);
-        if (!RangeInside(at, 8, data.size())) return Status::Fail("分块表超出数据范围");
-        std::uint32_t offset = ReadArchive32(data.data() + at);
-        std::uint32_t size = ReadArchive32(data.data() + at + 4);
-        if (size == 0) continue;
-        if (!RangeInside(offset, size, data.size()))
-            return Status::Fail("第" + std::to_string(k) + "块超出数据范围");
-        Bytes unpacked;
-        TK_RETURN_IF_ERROR(UnpackContainer(data.subspan(offset, size), unpacked)
-                               .WithContext("第" + std::to_string(k) + "块"));
-        std::string path = out + "_" + std::to_string(k);
-        TK_RETURN_IF_ERROR(WriteWholeFile(path, unpacked));
-        std::printf("%s: %zu bytes\n", path.c_str(), unpacked.size());
-    }
+Status WriteFile(const std::string& path, const Bytes& data) {
+    TK_RETURN_IF_ERROR(WriteWholeFile(path, data));
+    std::printf("%s: %zu bytes\n", path.c_str(), data.size());
     return Status::Success();
 }
 
@@ -48,29 +32,25 @@ int RunExtract(const ExtractOptions& options) {
     Status read = archive.ExtractEntry(options.nEntry, data);
     if (!read.ok()) return ReportFailure(read);
     if (!options.bUnpack) {
-        Status written = WriteWholeFile(options.strOut, data);
-        if (!written.ok()) return ReportFailure(written);
-        std::printf("%s: %zu bytes\n", options.strOut.c_str(), data.size());
-        return 0;
+        Status written = WriteFile(options.strOut, data);
+        return written.ok() ? 0 : ReportFailure(written);
     }
-    std::uint32_t size = 0;
-    switch (ClassifyEntryData(data, size)) {
-        case ENTRY_KIND_CONTAINER: {
-            Bytes unpacked;
-            Status status = UnpackContainer(data, unpacked);
-            if (status.ok()) status = WriteWholeFile(options.strOut, unpacked);
-            if (!status.ok()) return ReportFailure(status);
-            std::printf("%s: %zu bytes\n", options.strOut.c_str(), unpacked.size());
-            return 0;
-        }
-        case ENTRY_KIND_PIECES: {
-            Status status = WritePieces(data, options.strOut);
-            return status.ok() ? 0 : ReportFailure(status);
-        }
-        default:
-            return ReportFailure(
-                Status::Fail("第" + std::to_string(options.nEntry) + "项不是压缩数据，无法解压"));
+    UnpackedEntry unpacked;
+    Status status = UnpackEntry(data, archive.ByteOrder(), unpacked);
+    if (!status.ok()) return ReportFailure(status);
+    if (unpacked.kind == ENTRY_KIND_PLAIN)
+        return ReportFailure(
+            Status::Fail(ErrorKind::kRefused,
+                         "第" + std::to_string(options.nEntry) + "项不是压缩数据，无法解压"));
+    // A single container goes to OUT, each piece k of a piece table to OUT_k.
+    for (const UnpackedPiece& piece : unpacked.pieces) {
+        std::string path = unpacked.kind == ENTRY_KIND_CONTAINER
+                               ? options.strOut
+                               : options.strOut + "_" + std::to_string(piece.nNumber);
+        status = WriteFile(path, piece.data);
+        if (!status.ok()) return ReportFailure(status);
     }
+    return 0;
 }
 
 }  // namespace

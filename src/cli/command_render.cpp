@@ -38,19 +38,13 @@ Status LoadList(const RenderOptions& options, Bytes& list) {
 Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets) {
     for (std::uint32_t n = 1; n <= sheets; ++n) {
         std::filesystem::path bmp = folder / SheetFileName(n);
-        Bytes file;
-        TK_RETURN_IF_ERROR(ReadWholeFile(bmp, file));
-        if (file.size() < SHEET_BMP_HEADER_SIZE) return Status::Fail("字形表文件不完整");
-        std::uint32_t width = LoadLE32(file.data() + 18);
-        std::uint32_t height = std::uint32_t(-std::int32_t(LoadLE32(file.data() + 22)));
-        std::uint64_t bytes = std::uint64_t(width) * height * 4;
-        if (!RangeInside(SHEET_BMP_HEADER_SIZE, bytes, file.size()))
-            return Status::Fail("字形表文件不完整");
-        std::uint8_t* pixels = file.data() + SHEET_BMP_HEADER_SIZE;
-        for (std::uint64_t i = 0; i < bytes; i += 4) std::swap(pixels[i], pixels[i + 2]);
+        SheetImage sheet;
+        TK_RETURN_IF_ERROR(ReadSheetBitmap(bmp, sheet));
+        Bytes& pixels = sheet.pixels;
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
         std::filesystem::path png = bmp;
         png.replace_extension(".png");
-        TK_RETURN_IF_ERROR(WritePngFile(png.string(), width, height, 4, ByteSpan(pixels, bytes)));
+        TK_RETURN_IF_ERROR(WritePngFile(png.string(), sheet.nWidth, sheet.nHeight, 4, pixels));
     }
     return Status::Success();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "font/texture_bundle.h"
 #include "support/bytes.h"
@@ -23,12 +24,15 @@ struct FontSplitResult {
 // path less ".bin". Plain data writes nothing and keeps the entry file.
 // Every piece is unpacked before the first file is written; on any failure
 // the files already written are removed and the entry file stays. The entry
-// file is deleted once all pieces are on disk.
-Status SplitFontEntry(const std::string& entryPath, FontSplitResult* result = nullptr);
+// file is deleted once all pieces are on disk. `order` is the byte order of
+// the archive the entry came from.
+Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
+                      FontSplitResult* result = nullptr);
 
 // One piece file in memory with its texture records, numbered from 1 in
 // file order: texture n is the record at m_anTextureOffsets[n - 1].
 struct PieceTextures {
+    ArchiveByteOrder m_order;                       // of the archive the piece came from
     std::string m_strPath;                          // the piece file
     std::string m_strName;                          // its name without folder
     Bytes m_pData;                                  // the file's bytes, exactly
@@ -38,13 +42,19 @@ struct PieceTextures {
     bool m_bBundleFound = false;  // this piece holds at least one bundle
 };
 
-// Lists the texture records of the bytes already in piece.m_pData (sets
-// every other field but the path and name). The scan looks for a bundle
-// magic on 4-byte steps from the start, then from the end of each bundle as
-// its size gives it; a size of 0 or one reaching the end stops it. Fails
-// when a bundle header, its tables or a record header lie outside the
-// piece, or when the piece lists more than MAX_PIECE_TEXTURES textures.
+// Lists the texture records of the bytes already in piece.m_pData, read in
+// piece.m_order (sets every other field but the path and name). The scan
+// looks for a bundle magic on 4-byte steps from the start, then from the end
+// of each bundle as its size gives it; a size of 0 or one reaching the end
+// stops it. Fails (kCorrupt) when a bundle header, its tables or a record
+// header lie outside the piece; when the pixel data a record's levels
+// declare do not fit in its bundle (the piece, when the bundle's size does
+// not tell); when a record's header or
+// pixel data overlap another record or a bundle's header and tables; and
+// when the piece lists more than MAX_PIECE_TEXTURES textures. So every
+// listed record owns its header and pixel data alone, and replacing one can
+// change no other.
 Status ListPieceTextures(PieceTextures& piece);
 
 // Reads the piece file at `path` into `piece` and lists its textures.
-Status LoadPieceTextures(const std::string& path, PieceTextures& piece);
+Status LoadPieceTextures(const std::string& path, ArchiveByteOrder order, PieceTextures& piece);

@@ -25,5 +25,21 @@ void FillSheetBitmapHeader(std::uint8_t* header, std::uint32_t width, std::uint3
 Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t height,
                         const std::filesystem::path& path);
 
+// A sheet in memory: BGRA pixels, rows top to bottom.
+struct SheetImage {
+    std::uint32_t nWidth = 0;
+    std::uint32_t nHeight = 0;
+    Bytes pixels;  // nWidth x nHeight x 4 bytes
+};
+
+// Reads a sheet file as the rasteriser writes it: int32 width at 18, int32
+// height at 22 (negative: rows top to bottom; positive: bottom to top, as
+// other bitmap writers store them), 4-byte pixels from 54. Rows come out
+// top to bottom either way. Fails (kCorrupt) when the file is shorter than
+// its header or than the pixels the header declares, or when a dimension is
+// 0 or the width negative.
+Status ParseSheetBitmap(ByteSpan file, SheetImage& image);
+Status ReadSheetBitmap(const std::filesystem::path& path, SheetImage& image);
+
 // "00001050.data_<number>.bmp": sheet number n (counted from 1) of the font file.
 std::string SheetFileName(std::uint32_t number);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "archive/byte_order.h"
-
 namespace {
 
 constexpr const char* kMsgBundleOutside = "字体文件损坏：纹理包头部超出分块范围";
@@ -12,25 +10,27 @@ constexpr const char* kMsgRecordOutside = "字体文件损坏：纹理记录超�
 
 }  // namespace
 
-std::int64_t FindBundleMagic(ByteSpan data) {
+std::int64_t FindBundleMagic(ByteSpan data, ArchiveByteOrder order) {
     for (std::size_t at = 0; data.size() >= 4 && at <= data.size() - 4; at += 4) {
-        if (ReadArchive32(data.data() + at) == TEXTURE_BUNDLE_MAGIC) return std::int64_t(at);
+        if (order.Read32(data.data() + at) == TEXTURE_BUNDLE_MAGIC) return std::int64_t(at);
     }
     return -1;
 }
 
-Status ReadTextureBundle(ByteSpan piece, std::uint64_t start, TextureBundle& bundle) {
+Status ReadTextureBundle(ByteSpan piece, std::uint64_t start, ArchiveByteOrder order,
+                         TextureBundle& bundle) {
     bundle = TextureBundle();
+    bundle.order = order;
     if (!RangeInside(start, TEXTURE_BUNDLE_HEADER_SIZE, piece.size()))
-        return Status::Fail(kMsgBundleOutside);
+        return Status::Fail(ErrorKind::kCorrupt, kMsgBundleOutside);
     const std::uint8_t* p = piece.data() + start;
     bundle.nStart = start;
-    bundle.nSize = ReadArchive32(p + 8);
-    bundle.nTextureCount = ReadArchive32(p + 16);
+    bundle.nSize = order.Read32(p + 8);
+    bundle.nTextureCount = order.Read32(p + 16);
     // N words not interpreted, then N record offsets.
     std::uint64_t tables = 8 * std::uint64_t(bundle.nTextureCount);
     if (!RangeInside(start + TEXTURE_BUNDLE_HEADER_SIZE, tables, piece.size()))
-        return Status::Fail(kMsgTableOutside);
+        return Status::Fail(ErrorKind::kCorrupt, kMsgTableOutside);
     bundle.nOffsetTable =
         start + TEXTURE_BUNDLE_HEADER_SIZE + 4 * std::uint64_t(bundle.nTextureCount);
     return Status::Success();
@@ -51,25 +51,23 @@ TextureKind TextureKindFromFormat(std::uint8_t formatCode) {
     }
 }
 
-std::uint8_t ArchiveNibbles(std::uint8_t stored) {
-    if (!ArchiveIsBigEndian()) return stored;
-    return std::uint8_t((stored >> 4) | (stored << 4));
-}
-
-Status GetTextureLayout(ByteSpan piece, std::uint64_t recordOffset, TextureRecord& record) {
+Status GetTextureLayout(ByteSpan piece, std::uint64_t recordOffset, ArchiveByteOrder order,
+                        TextureRecord& record) {
     record = TextureRecord();
+    record.order = order;
     // The word at offset 8 decides the header's length, so 12 bytes are needed to tell.
-    if (!RangeInside(recordOffset, 12, piece.size())) return Status::Fail(kMsgRecordOutside);
+    if (!RangeInside(recordOffset, 12, piece.size()))
+        return Status::Fail(ErrorKind::kCorrupt, kMsgRecordOutside);
     const std::uint8_t* p = piece.data() + recordOffset;
-    bool extended = ReadArchive32(p + 8) == TEXTURE_RECORD_EXTENSION_MARK;
+    bool extended = order.Read32(p + 8) == TEXTURE_RECORD_EXTENSION_MARK;
     record.nHeaderLength = extended ? TEXTURE_RECORD_LONG_HEADER : TEXTURE_RECORD_SHORT_HEADER;
     if (!RangeInside(recordOffset, record.nHeaderLength, piece.size()))
-        return Status::Fail(kMsgRecordOutside);
+        return Status::Fail(ErrorKind::kCorrupt, kMsgRecordOutside);
     record.nOffset = recordOffset;
-    record.nLevels = ArchiveNibbles(p[0]) >> 4;
+    record.nLevels = order.Nibbles(p[0]) >> 4;
     record.nFormatCode = p[1];
     record.kind = TextureKindFromFormat(p[1]);
-    std::uint8_t dims = ArchiveNibbles(p[2]);
+    std::uint8_t dims = order.Nibbles(p[2]);
     record.nWidth = 1u << (dims & 0x0F);
     record.nHeight = 1u << (dims >> 4);
     return Status::Success();
@@ -93,7 +91,8 @@ std::uint8_t DimensionLog2(std::uint32_t v) {
     return k;
 }
 
-std::uint8_t EncodeDimensionByte(std::uint32_t width, std::uint32_t height) {
+std::uint8_t EncodeDimensionByte(std::uint32_t width, std::uint32_t height,
+                                 ArchiveByteOrder order) {
     std::uint8_t natural = std::uint8_t(DimensionLog2(height) << 4 | DimensionLog2(width));
-    return ArchiveNibbles(natural);
+    return order.Nibbles(natural);
 }

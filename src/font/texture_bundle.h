@@ -15,10 +15,13 @@
 //
 // Every function here checks its ranges against the piece it is given: a
 // bundle or record that does not fit is a failure, never a read outside.
+// Integers are read in the byte order of the archive the piece came from,
+// which the structures read here carry with them.
 #pragma once
 
 #include <cstdint>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -38,13 +41,22 @@ enum TextureKind : int {
 };
 
 struct TextureBundle {
+    ArchiveByteOrder order;
     std::uint64_t nStart = 0;  // offset of the magic in the piece
     std::uint32_t nSize = 0;   // size field: the bundle's length from its magic
     std::uint32_t nTextureCount = 0;
     std::uint64_t nOffsetTable = 0;  // offset of the record offset table in the piece
+
+    // First byte after the two tables.
+    std::uint64_t TablesEnd() const { return nOffsetTable + 4 * std::uint64_t(nTextureCount); }
+    // Offset of texture i's record, from its entry in the offset table.
+    std::uint64_t RecordOffset(ByteSpan piece, std::uint32_t i) const {
+        return nOffsetTable + order.Read32(piece.data() + nOffsetTable + 4 * std::uint64_t(i));
+    }
 };
 
 struct TextureRecord {
+    ArchiveByteOrder order;
     std::uint64_t nOffset = 0;        // first byte of the record in the piece
     std::uint32_t nHeaderLength = 0;  // 8 or 20
     std::uint32_t nWidth = 0;
@@ -57,16 +69,18 @@ struct TextureRecord {
 };
 
 // The offset of the first bundle magic among the 32-bit words at 0, 4, 8, ...
-// of `data`, read in archive byte order; -1 when there is none.
-std::int64_t FindBundleMagic(ByteSpan data);
+// of `data`, read in `order`; -1 when there is none.
+std::int64_t FindBundleMagic(ByteSpan data, ArchiveByteOrder order);
 
 // Reads the bundle whose magic is at `start`. Fails when its header or its
 // two tables of N words lie outside `piece`.
-Status ReadTextureBundle(ByteSpan piece, std::uint64_t start, TextureBundle& bundle);
+Status ReadTextureBundle(ByteSpan piece, std::uint64_t start, ArchiveByteOrder order,
+                         TextureBundle& bundle);
 
 // Reads the header of the record at `recordOffset`. Fails when the header
 // lies outside `piece`; the pixel data are not checked here.
-Status GetTextureLayout(ByteSpan piece, std::uint64_t recordOffset, TextureRecord& record);
+Status GetTextureLayout(ByteSpan piece, std::uint64_t recordOffset, ArchiveByteOrder order,
+                        TextureRecord& record);
 
 TextureKind TextureKindFromFormat(std::uint8_t formatCode);
 
@@ -75,14 +89,9 @@ TextureKind TextureKindFromFormat(std::uint8_t formatCode);
 // counted even when the level count is 0), halved for DXT1.
 std::uint64_t TextureDataSize(const TextureRecord& record);
 
-// Record bytes 0 and 2 carry two nibbles that big-endian files store the
-// other way round; this turns a stored byte into the little-endian reading
-// and back (the exchange is its own inverse).
-std::uint8_t ArchiveNibbles(std::uint8_t stored);
-
 // log2 of a dimension as byte 2 stores it: 0 for v <= 1, else the smallest
 // k >= 1 with 2^k >= v, at most 15.
 std::uint8_t DimensionLog2(std::uint32_t v);
 
-// Byte 2 as stored for a texture of width x height, in archive order.
-std::uint8_t EncodeDimensionByte(std::uint32_t width, std::uint32_t height);
+// Byte 2 as stored for a texture of width x height, in `order`.
+std::uint8_t EncodeDimensionByte(std::uint32_t width, std::uint32_t height, ArchiveByteOrder order);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "font/texture_bundle.h"
 
@@ -20,10 +19,10 @@ bool IsPowerOfTwoDimension(std::uint32_t v) {
     return v != 0 && v <= 32768 && (v & (v - 1)) == 0;
 }
 
-void Append32(Bytes& out, std::uint32_t v) {
+void Append32(Bytes& out, std::uint32_t v, ArchiveByteOrder order) {
     std::size_t at = out.size();
     out.resize(at + 4);
-    WriteArchive32(out.data() + at, v);
+    order.Write32(out.data() + at, v);
 }
 
 TextureRecord DeclaredRecord(const BundleTexture& t) {
@@ -36,44 +35,46 @@ TextureRecord DeclaredRecord(const BundleTexture& t) {
     return record;
 }
 
-Status CheckTexture(const BundleTexture& t) {
+Status CheckTexture(const BundleTexture& t, ArchiveByteOrder order) {
     if (!IsPowerOfTwoDimension(t.nWidth) || !IsPowerOfTwoDimension(t.nHeight))
-        return Status::Fail(kMsgDimension);
-    if (t.nLevels > 15) return Status::Fail(kMsgLevels);
-    if (t.data.size() != TextureDataSize(DeclaredRecord(t))) return Status::Fail(kMsgDataSize);
+        return Status::Fail(ErrorKind::kRefused, kMsgDimension);
+    if (t.nLevels > 15) return Status::Fail(ErrorKind::kRefused, kMsgLevels);
+    if (t.data.size() != TextureDataSize(DeclaredRecord(t)))
+        return Status::Fail(ErrorKind::kRefused, kMsgDataSize);
     // A reader takes the word at record offset 8 as the header-length mark;
     // in a short header that word is the start of the pixel data.
     if (!t.bLongHeader && t.data.size() >= 4 &&
-        ReadArchive32(t.data.data()) == TEXTURE_RECORD_EXTENSION_MARK)
-        return Status::Fail(kMsgReadsAsLong);
+        order.Read32(t.data.data()) == TEXTURE_RECORD_EXTENSION_MARK)
+        return Status::Fail(ErrorKind::kRefused, kMsgReadsAsLong);
     return Status::Success();
 }
 
 }  // namespace
 
-Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
+Status BuildTextureBundle(const BundleLayout& layout, ArchiveByteOrder order, Bytes& out,
                           std::vector<std::uint64_t>* recordOffsets) {
     const std::uint64_t n = layout.textures.size();
     std::uint64_t total = TEXTURE_BUNDLE_HEADER_SIZE + 8 * n;
     for (const BundleTexture& t : layout.textures) {
-        TK_RETURN_IF_ERROR(CheckTexture(t));
+        TK_RETURN_IF_ERROR(CheckTexture(t, order));
         total = RoundUp(total, BUNDLE_RECORD_ALIGN);
         total += (t.bLongHeader ? TEXTURE_RECORD_LONG_HEADER : TEXTURE_RECORD_SHORT_HEADER) +
                  t.data.size();
     }
     total += layout.trailer.size();
-    if (total > std::numeric_limits<std::uint32_t>::max()) return Status::Fail(kMsgTooLarge);
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        return Status::Fail(ErrorKind::kRefused, kMsgTooLarge);
 
     Bytes bundle;
     bundle.reserve(total);
-    Append32(bundle, TEXTURE_BUNDLE_MAGIC);
-    Append32(bundle, layout.nWord4);
-    Append32(bundle, std::uint32_t(total));
-    Append32(bundle, layout.nWord12);
-    Append32(bundle, std::uint32_t(n));
-    Append32(bundle, layout.nWord20);
-    Append32(bundle, layout.nWord24);
-    for (const BundleTexture& t : layout.textures) Append32(bundle, t.nTableWord);
+    Append32(bundle, TEXTURE_BUNDLE_MAGIC, order);
+    Append32(bundle, layout.nWord4, order);
+    Append32(bundle, std::uint32_t(total), order);
+    Append32(bundle, layout.nWord12, order);
+    Append32(bundle, std::uint32_t(n), order);
+    Append32(bundle, layout.nWord20, order);
+    Append32(bundle, layout.nWord24, order);
+    for (const BundleTexture& t : layout.textures) Append32(bundle, t.nTableWord, order);
     const std::size_t table = bundle.size();
     bundle.resize(table + 4 * n);
 
@@ -84,14 +85,14 @@ Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
         bundle.resize(RoundUp(bundle.size(), BUNDLE_RECORD_ALIGN), 0);
         const std::size_t at = bundle.size();
         offsets.push_back(at);
-        WriteArchive32(bundle.data() + table + 4 * i, std::uint32_t(at - table));
-        // ArchiveNibbles turns the natural reading into the stored byte and back.
-        bundle.push_back(ArchiveNibbles(std::uint8_t(t.nLevels << 4 | (t.nLowNibble & 0x0F))));
+        order.Write32(bundle.data() + table + 4 * i, std::uint32_t(at - table));
+        // Nibbles turns the natural reading into the stored byte and back.
+        bundle.push_back(order.Nibbles(std::uint8_t(t.nLevels << 4 | (t.nLowNibble & 0x0F))));
         bundle.push_back(t.nFormatCode);
-        bundle.push_back(EncodeDimensionByte(t.nWidth, t.nHeight));
+        bundle.push_back(EncodeDimensionByte(t.nWidth, t.nHeight, order));
         bundle.insert(bundle.end(), t.aHeaderBytes.begin(), t.aHeaderBytes.end());
         if (t.bLongHeader) {
-            Append32(bundle, TEXTURE_RECORD_EXTENSION_MARK);
+            Append32(bundle, TEXTURE_RECORD_EXTENSION_MARK, order);
             bundle.insert(bundle.end(), t.aExtension.begin(), t.aExtension.end());
         }
         bundle.insert(bundle.end(), t.data.begin(), t.data.end());

@@ -1,7 +1,7 @@
 // Writing a texture bundle: the inverse of ReadTextureBundle and
 // GetTextureLayout (see texture_bundle.h for the layout). Every integer and
-// both nibble bytes are written in the archive's current byte order, so a
-// bundle built here reads back through the same functions in either order.
+// both nibble bytes are written in the byte order the caller names, so a
+// bundle built here reads back through the same functions in that order.
 //
 // Contract:
 // - The caller owns the textures (read only) and `out` (replaced here).
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -54,5 +55,5 @@ constexpr std::uint32_t BUNDLE_RECORD_ALIGN = 16;
 // count above 15, data of another length than the record declares, a short
 // header whose first data word would read as the long-header mark, and a
 // bundle longer than its 32-bit size field can tell.
-Status BuildTextureBundle(const BundleLayout& layout, Bytes& out,
+Status BuildTextureBundle(const BundleLayout& layout, ArchiveByteOrder order, Bytes& out,
                           std::vector<std::uint64_t>* recordOffsets = nullptr);

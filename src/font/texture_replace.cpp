@@ -16,25 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSheetWidthAt = 18;
-constexpr std::uint32_t kSheetHeightAt = 22;
-
-Status SheetCutShort(const std::string& path) {
-    return Status::Fail("字形表文件不完整：" + path);
-}
-
-Status RecordOutside(std::uint32_t n) {
-    return Status::Fail("字体文件损坏：第" + std::to_string(n) + "个纹理的数据超出分块范围");
-}
-
-// Rows of `bytesPerRow` bytes in reverse order, in place.
-void FlipRows(std::uint8_t* pixels, std::uint32_t rows, std::size_t bytesPerRow) {
-    for (std::uint32_t i = 0; i < rows / 2; ++i) {
-        std::swap_ranges(pixels + i * bytesPerRow, pixels + (i + 1) * bytesPerRow,
-                         pixels + (rows - 1 - i) * bytesPerRow);
-    }
-}
-
 Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t extraLevels, int variant, const TextureReplaceOptions& options) {
     if (options.strConverterPath.empty())
@@ -94,58 +75,63 @@ std::string SheetPathFor(const std::string& sheetFolder, const std::string& piec
     return sheetFolder + pieceName + "_" + std::to_string(n) + ".bmp";
 }
 
-Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
-                      const TextureReplaceOptions& options, TextureOutcome& outcome) {
+Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const SheetImage& sheet,
+                               const TextureReplaceOptions& options, TextureOutcome& outcome) {
     outcome = TEXTURE_NO_SHEET;
     if (n == 0 || n > piece.m_anTextureOffsets.size())
-        return Status::Fail("纹理编号超出范围：" + std::to_string(n));
-    std::string sheetPath = SheetPathFor(sheetFolder, piece.m_strName, n);
-    PathInfo sheetInfo;
-    if (!QueryPath(sheetPath, sheetInfo, true).ok() || sheetInfo.type != PathType::kRegular)
-        return Status::Success();
-
+        return Status::Fail(ErrorKind::kRefused, "纹理编号超出范围：" + std::to_string(n));
     TextureRecord record;
-    TK_RETURN_IF_ERROR(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], record));
-    std::uint64_t declared = TextureDataSize(record);
-    if (!RangeInside(record.DataOffset(), declared, piece.m_pData.size())) return RecordOutside(n);
+    TK_RETURN_IF_ERROR(
+        GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], piece.m_order, record));
+    // The listing has checked this; the write below must stay inside the
+    // record's own pixel data whatever the caller did with the piece since.
+    const std::uint64_t declared = TextureDataSize(record);
+    if (!RangeInside(record.DataOffset(), declared, piece.m_pData.size()))
+        return Status::Fail(ErrorKind::kCorrupt,
+                            "字体文件损坏：第" + std::to_string(n) + "个纹理的数据超出分块范围");
 
-    Bytes sheet;
-    TK_RETURN_IF_ERROR(ReadWholeFile(sheetPath, sheet));
-    if (sheet.size() < SHEET_BMP_HEADER_SIZE) return SheetCutShort(sheetPath);
-    std::int64_t bw = std::int32_t(LoadLE32(sheet.data() + kSheetWidthAt));
-    std::int64_t bh = std::int32_t(LoadLE32(sheet.data() + kSheetHeightAt));
-    std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
-    if (bw <= 0 || std::uint64_t(bw) * std::uint64_t(bh < 0 ? -bh : bh) != pixelCount) {
+    const std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
+    if (std::uint64_t(sheet.nWidth) * sheet.nHeight != pixelCount ||
+        sheet.pixels.size() != pixelCount * 4) {
         outcome = TEXTURE_SHEET_REFUSED;
         return Status::Success();
     }
-    std::uint32_t sheetWidth = std::uint32_t(bw);
-    std::uint32_t sheetHeight = std::uint32_t(bh < 0 ? -bh : bh);
-    if (!RangeInside(SHEET_BMP_HEADER_SIZE, pixelCount * 4, sheet.size()))
-        return SheetCutShort(sheetPath);
-    std::uint8_t* pixels = sheet.data() + SHEET_BMP_HEADER_SIZE;
-    if (bh > 0) FlipRows(pixels, sheetHeight, std::size_t(sheetWidth) * 4);
-
     std::uint8_t* data = piece.m_pData.data() + record.DataOffset();
     if (record.kind == TEXTURE_KIND_RGBA32) {
-        std::copy_n(pixels, pixelCount * 4, data);
+        std::copy_n(sheet.pixels.data(), std::min<std::uint64_t>(declared, pixelCount * 4), data);
     } else {
         // A record that states no levels still holds its top level (its size counts one).
         std::uint32_t extraLevels = std::max<std::uint32_t>(record.nLevels, 1) - 1;
         Bytes dxt;
-        TK_RETURN_IF_ERROR(EncodeDxt(dxt, pixels, sheetWidth, sheetHeight, extraLevels,
-                                     DxtVariantOf(record.kind), options));
+        TK_RETURN_IF_ERROR(EncodeDxt(dxt, sheet.pixels.data(), sheet.nWidth, sheet.nHeight,
+                                     extraLevels, DxtVariantOf(record.kind), options));
         // The encoder's chain and the record's size rule agree on the top
         // level only; the copy stays within both.
         std::copy_n(dxt.data(), std::min<std::uint64_t>(declared, dxt.size()), data);
     }
-    piece.m_pData[record.nOffset + 2] = EncodeDimensionByte(sheetWidth, sheetHeight);
+    piece.m_pData[record.nOffset + 2] =
+        EncodeDimensionByte(sheet.nWidth, sheet.nHeight, piece.m_order);
     outcome = TEXTURE_REPLACED;
     return Status::Success();
 }
 
+Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
+                      const TextureReplaceOptions& options, TextureOutcome& outcome) {
+    outcome = TEXTURE_NO_SHEET;
+    if (n == 0 || n > piece.m_anTextureOffsets.size())
+        return Status::Fail(ErrorKind::kRefused, "纹理编号超出范围：" + std::to_string(n));
+    std::string sheetPath = SheetPathFor(sheetFolder, piece.m_strName, n);
+    PathInfo sheetInfo;
+    if (!QueryPath(sheetPath, sheetInfo, true).ok() || sheetInfo.type != PathType::kRegular)
+        return Status::Success();
+    SheetImage sheet;
+    TK_RETURN_IF_ERROR(ReadSheetBitmap(sheetPath, sheet));
+    return ReplaceTextureFromSheet(piece, n, sheet, options, outcome);
+}
+
 Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
-                            const TextureReplaceOptions& options, TextureReplaceReport* report) {
+                            ArchiveByteOrder order, const TextureReplaceOptions& options,
+                            TextureReplaceReport* report) {
     TextureReplaceReport local;
     TextureReplaceReport& counts = report ? *report : local;
     counts = TextureReplaceReport();
@@ -155,7 +141,7 @@ Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& p
     std::uint32_t done = 0;
     for (const std::string& path : pieceFiles) {
         PieceTextures piece;
-        TK_RETURN_IF_ERROR(LoadPieceTextures(path, piece));
+        TK_RETURN_IF_ERROR(LoadPieceTextures(path, order, piece));
         ++counts.nPieces;
         std::uint32_t replacedHere = 0;
         for (std::uint32_t n = 1; n <= piece.m_nTextureCount; ++n) {

@@ -3,10 +3,9 @@
 // Texture n of the piece file F is replaced from sheetFolder + F + "_n.bmp"
 // when that file exists: the sheet's pixels go into the record in the
 // texture's own format (RGBA32 as they are, DXT1/3/5 encoded), byte 2 takes
-// the sheet's dimensions, and nothing else of the piece changes; a piece file
-// keeps its length. Sheets are read as the rasteriser writes them: int32
-// width at 18, int32 height at 22 (negative: rows top to bottom), 4-byte
-// BGRA pixels from 54.
+// the sheet's dimensions, and nothing else of the piece changes (the listing
+// has made sure that no two records share a byte); a piece file keeps its
+// length. Sheets are read with ReadSheetBitmap (sheet_bitmap.h).
 #pragma once
 
 #include <chrono>
@@ -16,6 +15,7 @@
 
 #include "font/external_converter.h"
 #include "font/font_pieces.h"
+#include "font/sheet_bitmap.h"
 #include "support/status.h"
 
 struct TextureReplaceOptions {
@@ -49,18 +49,25 @@ int DxtVariantOf(TextureKind kind);
 std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,
                          std::uint32_t n);
 
-// Replaces texture n (1 .. m_nTextureCount) of the loaded piece in memory.
-// A missing sheet, or one whose pixel count differs, leaves the texture as
-// it is (see `outcome`). Fails, leaving the texture untouched, when the
-// sheet file is cut short, when the record's pixel data would run outside
-// the piece, or when the conversion fails.
+// Replaces texture n (1 .. m_nTextureCount) of the listed piece in memory
+// with `sheet`: the record's pixel data and its dimension byte change,
+// nothing else. A sheet whose pixel count differs leaves the texture as it
+// is (TEXTURE_SHEET_REFUSED). Fails, leaving the texture untouched, when the
+// record's pixel data would run outside the piece or the conversion fails.
+Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const SheetImage& sheet,
+                               const TextureReplaceOptions& options, TextureOutcome& outcome);
+
+// The same from the sheet file for texture n in `sheetFolder`; a missing
+// sheet leaves the texture as it is (TEXTURE_NO_SHEET), a damaged one fails.
 Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
                       const TextureReplaceOptions& options, TextureOutcome& outcome);
 
 // Walks the regular "*.data" files of pieceFolder (extension in any case,
 // links skipped) in name order, replaces every texture that has a sheet in
 // sheetFolder and writes each changed piece back over its file. Stops at the
-// first failure; the piece that met it is not written. Both folders end in '/'.
+// first failure; the piece that met it is not written. Both folders end in
+// '/'; `order` is the byte order of the archive the pieces came from.
 Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
+                            ArchiveByteOrder order,
                             const TextureReplaceOptions& options = TextureReplaceOptions(),
                             TextureReplaceReport* report = nullptr);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "font/dxt_encoder.h"
 #include "font/glyph_sheets.h"
@@ -58,20 +57,16 @@ class ScratchFolder {
 
 // The pixels of sheet `number` as the rasteriser wrote it.
 Status ReadSheetPixels(const fs::path& folder, std::uint32_t number, Bytes& pixels) {
-    fs::path path = folder / SheetFileName(number);
-    Bytes file;
-    TK_RETURN_IF_ERROR(ReadWholeFile(path, file));
-    const std::uint64_t bytes = std::uint64_t(kSheetWidth) * kSheetHeight * 4;
-    if (file.size() < SHEET_BMP_HEADER_SIZE || LoadLE32(file.data() + 18) != kSheetWidth ||
-        std::int32_t(LoadLE32(file.data() + 22)) != -std::int32_t(kSheetHeight) ||
-        !RangeInside(SHEET_BMP_HEADER_SIZE, bytes, file.size()))
-        return Status::Fail("字形表文件不完整：" + PathText(path));
-    pixels.assign(file.begin() + SHEET_BMP_HEADER_SIZE,
-                  file.begin() + std::ptrdiff_t(SHEET_BMP_HEADER_SIZE + bytes));
+    SheetImage sheet;
+    TK_RETURN_IF_ERROR(ReadSheetBitmap(folder / SheetFileName(number), sheet));
+    if (sheet.nWidth != kSheetWidth || sheet.nHeight != kSheetHeight)
+        return Status::Fail(ErrorKind::kCorrupt,
+                            "字形表尺寸不对：" + PathText(folder / SheetFileName(number)));
+    pixels = std::move(sheet.pixels);
     return Status::Success();
 }
 
-BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
+BundleTexture DemoTexture(std::uint32_t i, Bytes data, ArchiveByteOrder order) {
     BundleTexture t;
     t.nFormatCode = DEMO_TEXTURE_FORMAT;
     t.nWidth = kSheetWidth;
@@ -80,7 +75,7 @@ BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
     // Some records carry the 20-byte header, as in the game's own files; one
     // whose data would read as the extension mark must carry it.
     t.bLongHeader = i % 3 == 2 || (data.size() >= 4 &&
-                                   ReadArchive32(data.data()) == TEXTURE_RECORD_EXTENSION_MARK);
+                                   order.Read32(data.data()) == TEXTURE_RECORD_EXTENSION_MARK);
     t.nLowNibble = 0x3;
     t.aHeaderBytes = {0x01, std::uint8_t(i), 0x00, 0x20, 0x20};
     t.aExtension = {0x00, 0x08, 0x00, 0x01, std::uint8_t(i), 0x00, 0x00, 0x00};
@@ -89,15 +84,15 @@ BundleTexture DemoTexture(std::uint32_t i, Bytes data) {
     return t;
 }
 
-void Append32(Bytes& out, std::uint32_t v) {
+void Append32(Bytes& out, std::uint32_t v, ArchiveByteOrder order) {
     std::size_t at = out.size();
     out.resize(at + 4);
-    WriteArchive32(out.data() + at, v);
+    order.Write32(out.data() + at, v);
 }
 
 }  // namespace
 
-Status BuildDemoFontFile(Bytes& out, unsigned threads) {
+Status BuildDemoFontFile(Bytes& out, ArchiveByteOrder order, unsigned threads) {
     out.clear();
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     if (!list) return Status::Fail("程序缺少内置字表");
@@ -128,11 +123,11 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
         Bytes dxt;
         TK_RETURN_IF_ERROR(
             ConvertSheetToDxt(dxt, pixels.data(), kSheetWidth, kSheetHeight, 0, kDxt5, threads));
-        layout.textures.push_back(DemoTexture(n - 1, std::move(dxt)));
+        layout.textures.push_back(DemoTexture(n - 1, std::move(dxt), order));
     }
     layout.trailer.assign(16, 0);
     Bytes bundle;
-    TK_RETURN_IF_ERROR(BuildTextureBundle(layout, bundle));
+    TK_RETURN_IF_ERROR(BuildTextureBundle(layout, order, bundle));
 
     // Metrics after the bundle, on a 4-byte boundary like everything else.
     Bytes metrics;
@@ -140,23 +135,23 @@ Status BuildDemoFontFile(Bytes& out, unsigned threads) {
     for (char16_t u : units)
         metrics.push_back(std::uint8_t(u < kFirstWideUnit ? kCellSize / 2 : kCellSize));
     metrics.resize(RoundUp(metrics.size(), 4), 0);
-    Append32(metrics, kMetricsEndTag);
+    Append32(metrics, kMetricsEndTag, order);
 
     const std::uint64_t bundleAt = DEMO_FONT_HEADER_SIZE;
     const std::uint64_t metricsAt = RoundUp(bundleAt + bundle.size(), 4);
     Bytes file;
     file.reserve(metricsAt + metrics.size());
-    Append32(file, kHeaderVersion);
-    Append32(file, std::uint32_t(units.size()));
-    Append32(file, std::uint32_t(kCellSize));
-    Append32(file, coverage.nSheets);
-    Append32(file, kSheetWidth);
-    Append32(file, kSheetHeight);
-    Append32(file, GLYPHS_PER_SHEET);
-    Append32(file, std::uint32_t(bundleAt));
-    Append32(file, std::uint32_t(bundle.size()));
-    Append32(file, std::uint32_t(metricsAt));
-    Append32(file, std::uint32_t(metrics.size()));
+    Append32(file, kHeaderVersion, order);
+    Append32(file, std::uint32_t(units.size()), order);
+    Append32(file, std::uint32_t(kCellSize), order);
+    Append32(file, coverage.nSheets, order);
+    Append32(file, kSheetWidth, order);
+    Append32(file, kSheetHeight, order);
+    Append32(file, GLYPHS_PER_SHEET, order);
+    Append32(file, std::uint32_t(bundleAt), order);
+    Append32(file, std::uint32_t(bundle.size()), order);
+    Append32(file, std::uint32_t(metricsAt), order);
+    Append32(file, std::uint32_t(metrics.size()), order);
     file.resize(DEMO_FONT_HEADER_SIZE, 0);
     file.insert(file.end(), bundle.begin(), bundle.end());
     file.resize(metricsAt, 0);

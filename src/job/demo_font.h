@@ -2,7 +2,7 @@
 // face other than the job's default, in the layout the game's font has. Used
 // by WriteDemoGame; kept apart because it is the only part that draws.
 //
-// Layout of the file (every integer in archive byte order):
+// Layout of the file (every integer in the archive's byte order):
 //   0   DEMO_FONT_HEADER_SIZE bytes of header: version, glyph count, cell
 //       size, sheet count, sheet width and height, glyphs per sheet, the
 //       offsets and lengths of the bundle and the metrics, zero bytes
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -26,5 +27,6 @@ constexpr std::uint32_t DEMO_FONT_HEADER_SIZE = 64;
 constexpr std::uint32_t DEMO_TEXTURE_FORMAT = 8;  // any code but 0, 1, 6, 7, 0x59 is DXT5
 
 // Draws the sheets into a temporary folder (removed again), encodes them and
-// lays out the font file in `out`. Uses up to `threads` threads (0: all cores).
-Status BuildDemoFontFile(Bytes& out, unsigned threads);
+// lays out the font file in `out`, every integer in `order`. Uses up to
+// `threads` threads (0: all cores).
+Status BuildDemoFontFile(Bytes& out, ArchiveByteOrder order, unsigned threads);

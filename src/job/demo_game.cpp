@@ -3,8 +3,7 @@
 // entry forms mixed with empty records, opaque fields filled in. The index
 // header begins with kDemoIndexMark so that a later run can tell its own
 // sample from a real game, which it must never overwrite. Integers are
-// written in the archive byte order of the process: little-endian, unless a
-// big-endian index was read before (the sample is then big-endian throughout).
+// written in the byte order the caller asks for, throughout.
 #include "job/demo_game.h"
 
 #include <array>
@@ -14,9 +13,9 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "archive/byte_order.h"
 #include "archive/container.h"
 #include "archive/entry_names.h"
+#include "archive/piece_table.h"
 #include "archive/rewrite_journal.h"
 #include "job/demo_font.h"
 #include "job/font_backup.h"
@@ -78,36 +77,31 @@ Bytes NoiseBytes(std::size_t size, DemoRandom& rng) {
 }
 
 // Plain data that cannot be taken for a container or a piece table.
-Bytes PlainEntry(DemoRandom& rng) {
+Bytes PlainEntry(DemoRandom& rng, ArchiveByteOrder order) {
     std::size_t size = 16 + rng.Below(3000);
     Bytes data = rng.Below(2) == 0 ? TextBytes(size, rng) : NoiseBytes(size, rng);
     std::uint32_t ignored = 0;
-    while (ClassifyEntryData(data, ignored) != ENTRY_KIND_PLAIN) data[0] ^= 0x80;
+    while (ClassifyEntryData(data, order, ignored) != ENTRY_KIND_PLAIN) data[0] ^= 0x80;
     return data;
 }
 
-Status ContainerEntry(DemoRandom& rng, bool large, unsigned threads, Bytes& out) {
+Status ContainerEntry(DemoRandom& rng, bool large, ArchiveByteOrder order, Bytes& out) {
     std::size_t size =
         large ? CONTAINER_BLOCK_SIZE + 40000 + rng.Below(20000) : 500 + rng.Below(12000);
-    return PackContainer(TextBytes(size, rng), out, threads);
+    return PackContainer(TextBytes(size, rng), order, out, 1);
 }
 
 // A piece table of 2 to 4 containers; piece 2, when there is one, is
 // sometimes empty, as the format allows for any piece after the first.
-Status PieceTableEntry(DemoRandom& rng, unsigned threads, Bytes& out) {
+Status PieceTableEntry(DemoRandom& rng, ArchiveByteOrder order, Bytes& out) {
     std::uint32_t n = 2 + rng.Below(3);
-    out.assign(4 + 8 * std::size_t(n), 0);
-    WriteArchive32(out.data(), n);
+    std::vector<Bytes> pieces(n);
     for (std::uint32_t k = 0; k < n; ++k) {
-        Bytes packed;
         if (!(k == 2 && rng.Below(2) == 0))
             TK_RETURN_IF_ERROR(
-                PackContainer(TextBytes(200 + rng.Below(8000), rng), packed, threads));
-        WriteArchive32(out.data() + 4 + 8 * k, std::uint32_t(out.size()));
-        WriteArchive32(out.data() + 8 + 8 * k, std::uint32_t(packed.size()));
-        out.insert(out.end(), packed.begin(), packed.end());
+                PackContainer(TextBytes(200 + rng.Below(8000), rng), order, pieces[k], 1));
     }
-    return Status::Success();
+    return BuildPieceTable(pieces, order, out);
 }
 
 // A made-up file name's FNV-1a hash, as an archive might keep to find entries by name.
@@ -130,7 +124,8 @@ bool IsEmptySlot(std::uint32_t n, std::uint32_t first, std::uint32_t last) {
 
 // Entry n depends on n alone, so the entries are made in parallel and come
 // out the same on every run and thread count.
-Status MakeRecord(std::uint32_t n, std::uint32_t first, std::uint32_t last, DemoRecord& record) {
+Status MakeRecord(std::uint32_t n, std::uint32_t first, std::uint32_t last, ArchiveByteOrder order,
+                  DemoRecord& record) {
     DemoRandom rng(0x7E4B11A5ull * (n + 1));
     if (n == FONT_ENTRY_INDEX) return Status::Success();  // filled in by the caller
     if (IsEmptySlot(n, first, last)) {
@@ -139,13 +134,14 @@ Status MakeRecord(std::uint32_t n, std::uint32_t first, std::uint32_t last, Demo
     }
     const std::uint32_t form = rng.Below(10);
     const bool large = n == kLargeEntries[0] || n == kLargeEntries[1];
-    if (form < 3 || large) return ContainerEntry(rng, large, 1, record.stored);
-    if (form == 3) return PieceTableEntry(rng, 1, record.stored);
-    record.stored = PlainEntry(rng);
+    if (form < 3 || large) return ContainerEntry(rng, large, order, record.stored);
+    if (form == 3) return PieceTableEntry(rng, order, record.stored);
+    record.stored = PlainEntry(rng, order);
     return Status::Success();
 }
 
-Status BuildRecords(unsigned threads, std::vector<std::vector<DemoRecord>>& packages) {
+Status BuildRecords(ArchiveByteOrder order, unsigned threads,
+                    std::vector<std::vector<DemoRecord>>& packages) {
     packages.assign(kPackageRecords.size(), {});
     std::vector<DemoRecord*> slots;
     std::vector<std::array<std::uint32_t, 2>> bounds;  // first and last record of the package
@@ -162,31 +158,31 @@ Status BuildRecords(unsigned threads, std::vector<std::vector<DemoRecord>>& pack
     ParallelFor(
         slots.size(),
         [&](std::size_t i) {
-            results[i] = MakeRecord(std::uint32_t(i), bounds[i][0], bounds[i][1], *slots[i]);
+            results[i] = MakeRecord(std::uint32_t(i), bounds[i][0], bounds[i][1], order, *slots[i]);
         },
         threads);
     for (const Status& status : results) TK_RETURN_IF_ERROR(status);
     return Status::Success();
 }
 
-void AppendRecord(Bytes& index, std::uint64_t offset, std::uint64_t size, std::uint64_t stored,
-                  std::uint64_t opaque) {
+void AppendRecord(Bytes& index, ArchiveByteOrder order, std::uint64_t offset, std::uint64_t size,
+                  std::uint64_t stored, std::uint64_t opaque) {
     std::uint8_t record[INDEX_RECORD_SIZE];
-    WriteArchive64(record + 0, offset);
-    WriteArchive64(record + 8, size);
-    WriteArchive64(record + 16, stored);
-    WriteArchive64(record + 24, opaque);
+    order.Write64(record + 0, offset);
+    order.Write64(record + 8, size);
+    order.Write64(record + 16, stored);
+    order.Write64(record + 24, opaque);
     index.insert(index.end(), record, record + sizeof record);
 }
 
-Bytes IndexHeader() {
+Bytes IndexHeader(ArchiveByteOrder order) {
     Bytes header(INDEX_HEADER_SIZE, 0);
     std::copy(std::begin(kDemoIndexMark), std::end(kDemoIndexMark) - 1, header.begin());
     std::uint32_t records = 0;
     for (std::uint32_t c : kPackageRecords) records += c;
-    WriteArchive32(header.data() + 16, kDemoIndexVersion);
-    WriteArchive32(header.data() + 20, records);
-    WriteArchive32(header.data() + 24, std::uint32_t(kPackageRecords.size()));
+    order.Write32(header.data() + 16, kDemoIndexVersion);
+    order.Write32(header.data() + 20, records);
+    order.Write32(header.data() + 24, std::uint32_t(kPackageRecords.size()));
     return header;
 }
 
@@ -202,7 +198,7 @@ bool HoldsDemoMark(const fs::path& indexPath) {
 // without an archive, or one holding an earlier sample is written into.
 Status CheckTarget(const std::string& folder, bool& earlierSample) {
     earlierSample = false;
-    const std::string index = folder + "DATA0.TRW";
+    const std::string index = IndexPathOf(folder);
     std::error_code ec;
     if (fs::exists(index, ec)) {
         if (!HoldsDemoMark(index)) return Status::Fail(kMsgNotASample + index);
@@ -221,8 +217,7 @@ Status CheckTarget(const std::string& folder, bool& earlierSample) {
 // old one, and the backup would restore the old font entry.
 Status RemoveEarlierSampleLeftovers(const std::string& folder) {
     std::error_code ec;
-    for (std::string file :
-         {folder + JOURNAL_FILE_NAME, folder + "DATA0.TRW" + INDEX_TEMP_SUFFIX}) {
+    for (std::string file : {folder + JOURNAL_FILE_NAME, IndexPathOf(folder) + INDEX_TEMP_SUFFIX}) {
         fs::remove(file, ec);
         if (ec) return Status::Fail("无法删除文件 " + file + "（" + ec.message() + "）");
     }
@@ -232,7 +227,7 @@ Status RemoveEarlierSampleLeftovers(const std::string& folder) {
 
 }  // namespace
 
-Status WriteDemoGame(const std::string& folderIn, unsigned threads) {
+Status WriteDemoGame(const std::string& folderIn, ArchiveByteOrder order, unsigned threads) {
     const std::string folder = WithTrailingSlash(folderIn);
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -242,31 +237,32 @@ Status WriteDemoGame(const std::string& folderIn, unsigned threads) {
     TK_RETURN_IF_ERROR(CheckTarget(folder, earlierSample));
 
     std::vector<std::vector<DemoRecord>> packages;
-    TK_RETURN_IF_ERROR(BuildRecords(threads, packages));
+    TK_RETURN_IF_ERROR(BuildRecords(order, threads, packages));
     Bytes font;
-    TK_RETURN_IF_ERROR(BuildDemoFontFile(font, threads));
+    TK_RETURN_IF_ERROR(BuildDemoFontFile(font, order, threads));
     DemoRecord& fontRecord = packages[1][FONT_ENTRY_INDEX - kPackageRecords[0]];
-    TK_RETURN_IF_ERROR(PackContainer(font, fontRecord.stored, threads).WithContext("压缩示例字库"));
+    TK_RETURN_IF_ERROR(
+        PackContainer(font, order, fontRecord.stored, threads).WithContext("压缩示例字库"));
 
     if (earlierSample) TK_RETURN_IF_ERROR(RemoveEarlierSampleLeftovers(folder));
 
     // The index goes first: it carries the mark, so a run that is cut short
     // leaves a folder that the next run recognises as its own and rewrites.
-    const std::string indexPath = folder + "DATA0.TRW";
-    Bytes index = IndexHeader();
+    const std::string indexPath = IndexPathOf(folder);
+    Bytes index = IndexHeader(order);
     std::vector<Bytes> files(packages.size());
     std::uint32_t n = 0;
     for (std::size_t p = 0; p < packages.size(); ++p) {
         Bytes& file = files[p];
         for (const DemoRecord& record : packages[p]) {
             if (record.bEmpty) {
-                AppendRecord(index, 0, 0, 0, OpaqueFor(n++));
+                AppendRecord(index, order, 0, 0, 0, OpaqueFor(n++));
                 continue;
             }
             file.resize(RoundUp(file.size(), kEntryAlign), 0);
             std::uint32_t size = 0;
-            ClassifyEntryData(record.stored, size);
-            AppendRecord(index, file.size(), size, record.stored.size(), OpaqueFor(n++));
+            ClassifyEntryData(record.stored, order, size);
+            AppendRecord(index, order, file.size(), size, record.stored.size(), OpaqueFor(n++));
             file.insert(file.end(), record.stored.begin(), record.stored.end());
         }
         file.resize(RoundUp(file.size(), kEntryAlign), 0);

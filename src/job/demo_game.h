@@ -8,8 +8,9 @@
 
 #include <string>
 
+#include "archive/byte_order.h"
 #include "support/status.h"
 
-// Writes the sample game into `folder` (created when missing; ends in '/').
-// Files of a previous sample there are replaced.
-Status WriteDemoGame(const std::string& folder, unsigned threads = 0);
+// Writes the sample game into `folder` (created when missing; ends in '/'),
+// every integer in `order`. Files of a previous sample there are replaced.
+Status WriteDemoGame(const std::string& folder, ArchiveByteOrder order, unsigned threads = 0);

@@ -133,7 +133,7 @@ class FontJob {
 
     Status Split() {
         FontSplitResult split;
-        TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, &split));
+        TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, m_archive.ByteOrder(), &split));
         // Only a font stored as one container has pieces named as the sheets are.
         if (split.kind != ENTRY_KIND_CONTAINER)
             return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，存档未改动");
@@ -154,8 +154,8 @@ class FontJob {
         options.strConverterPath = m_settings.strConverterPath;
         options.strWorkFolder = m_settings.strGameFolder;
         TextureReplaceReport textures;
-        TK_RETURN_IF_ERROR(
-            ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir, options, &textures));
+        TK_RETURN_IF_ERROR(ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir,
+                                                m_archive.ByteOrder(), options, &textures));
         m_report.nTexturesReplaced = textures.nReplaced;
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
@@ -209,10 +209,6 @@ const char* JobStepName(JobStep step) {
         default:
             return "";
     }
-}
-
-std::string IndexPathOf(const std::string& gameFolder) {
-    return gameFolder + "DATA0.TRW";
 }
 
 bool MarkerFilePresent(const std::string& gameFolder) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_format.h"
 #include "font/glyph_sheets.h"
 #include "support/status.h"
 
@@ -59,7 +60,7 @@ constexpr const char* SUCCESS_CAPTION = "恭喜";
 constexpr const char* ERROR_CAPTION = "出错啦！";
 
 struct JobSettings {
-    std::string strGameFolder;  // ends in '/'; holds DATA0.TRW
+    std::string strGameFolder;  // ends in '/'; holds the index (INDEX_FILE_NAME)
     // The face (by name, or by file and index) and how it is fitted into
     // the game's cells, which stay as the game has them.
     GlyphRenderOptions glyphs;
@@ -86,6 +87,3 @@ Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport&
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
 bool MarkerFilePresent(const std::string& gameFolder);
-
-// The index path of a game folder ("DATA0.TRW" in it).
-std::string IndexPathOf(const std::string& gameFolder);

@@ -112,7 +112,7 @@ TEST(SaveFont, FailedJobIsToldAndGivesTheButtonsBack) {
 
 TEST(SaveFont, WholeSaveOnTheSampleGame) {
     TempDir dir;
-    Status demo = WriteDemoGame(dir.folder());
+    Status demo = WriteDemoGame(dir.folder(), ArchiveByteOrder::Little());
     ASSERT_TRUE(demo.ok()) << demo.message();
     auto before = ArchiveFiles(dir);
     ASSERT_FALSE(before.empty());

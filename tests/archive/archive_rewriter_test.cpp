@@ -11,6 +11,11 @@
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
 
+namespace {
+// Little-endian archives, unless a test names its own order.
+constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,7 +60,6 @@ std::vector<RawPackage> PackageEndingAt0x1234() {
 }  // namespace
 
 TEST(RewriteArchive, PlacesAReplacementAtTheAlignedInsertionPoint) {
-    ByteOrderGuard order(false);
     Game game;
     WriteRawArchive(PackageEndingAt0x1234(), game.Folder());
     Bytes replacement = PatternBytes(100, 9);
@@ -87,7 +91,6 @@ TEST(RewriteArchive, PlacesAReplacementAtTheAlignedInsertionPoint) {
 }
 
 TEST(RewriteArchive, TheLastEntryMovesOnEveryCall) {
-    ByteOrderGuard order(false);
     for (std::size_t length : {100u, 96u}) {
         SCOPED_TRACE(length);
         Game game;
@@ -109,7 +112,6 @@ TEST(RewriteArchive, TheLastEntryMovesOnEveryCall) {
 }
 
 TEST(RewriteArchive, StagesEntriesInTheWayIncludingOnesThatStraddleTheInsertionPoint) {
-    ByteOrderGuard order(false);
     Game game;
     // Index order e0, e1, e2; in the file e2 lies before e1, and e1 starts
     // before the insertion point (0x190, from e2's end at 0x180) but reaches past it.
@@ -134,20 +136,20 @@ TEST(RewriteArchive, StagesEntriesInTheWayIncludingOnesThatStraddleTheInsertionP
 TEST(RewriteArchive, SizesOfContainersEmptyReplacementsAndBigEndianRecords) {
     for (bool big : {false, true}) {
         SCOPED_TRACE(big);
-        ByteOrderGuard order(big);
+        const ArchiveByteOrder order(big);
         Game game;
         WriteRawArchive({RawPackage{{{0, PatternBytes(0x40, 1)},
                                      {0x40, PatternBytes(0x30, 2)},
                                      {0x70, PatternBytes(0x10, 3)}},
                                     0}},
-                        game.Folder());
-        Bytes container = ContainerOf(Bytes(5000, 7));
+                        game.Folder(), order);
+        Bytes container = ContainerOf(Bytes(5000, 7), order);
         game.Replace(0, container);
         game.Replace(1, Bytes());
         game.Replace(2, PatternBytes(100, 5));
         CGameArchive archive;
         ASSERT_TRUE(game.Rewrite(archive).ok());
-        EXPECT_EQ(ArchiveIsBigEndian(), big);
+        EXPECT_EQ(archive.m_bBigEndian, big);
         EXPECT_EQ(Entry(archive, 0).m_nOffset, 0x90u);
         EXPECT_EQ(Entry(archive, 0).m_nSize, 5000u);
         EXPECT_EQ(Entry(archive, 0).m_nStoredSize, container.size());
@@ -163,7 +165,6 @@ TEST(RewriteArchive, SizesOfContainersEmptyReplacementsAndBigEndianRecords) {
 }
 
 TEST(RewriteArchive, PackagesAreHandledEachWithItsOwnInsertionPoint) {
-    ByteOrderGuard order(false);
     Game game;
     FixtureArchive fixture = SimpleArchive({1000, 60, 30});
     WriteFixtureArchive(fixture, game.Folder());
@@ -188,7 +189,6 @@ TEST(RewriteArchive, PackagesAreHandledEachWithItsOwnInsertionPoint) {
 }
 
 TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
-    ByteOrderGuard order(false);
     struct Case {
         const char* name;
         std::function<void(Game&)> setUp;
@@ -231,7 +231,6 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
 }
 
 TEST(RewriteArchive, RefusesWhenTheDiskIsTooFull) {
-    ByteOrderGuard order(false);
     TempDir dir;
     WriteFixtureArchive(SimpleArchive({1100}), dir.folder());
     MemoryFileOps disk;
@@ -279,7 +278,6 @@ TEST(RewriteArchive, AFileHeldByTheGameStopsItBeforeAnythingChanges) {
 }
 
 TEST(RewriteArchive, AnIndexWithoutRecordsIsWrittenBackUnchanged) {
-    ByteOrderGuard order(false);
     Game game;
     WriteFileBytes(game.Folder() + "DATA0.TRW", Bytes(32, 0x33));
     CGameArchive archive;

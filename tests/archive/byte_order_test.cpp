@@ -2,24 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/temp_dir.h"
 
 TEST(ByteOrder, SwapsOnlyWhenBigEndian) {
-    {
-        ByteOrderGuard order(false);
-        EXPECT_EQ(SwapArchive32(0x11223344u), 0x11223344u);
-        EXPECT_EQ(SwapArchive64(0x1122334455667788ull), 0x1122334455667788ull);
-    }
-    ByteOrderGuard order(true);
-    EXPECT_EQ(SwapArchive32(0x11223344u), 0x44332211u);
+    const ArchiveByteOrder little = ArchiveByteOrder::Little();
+    EXPECT_EQ(little.Swap32(0x11223344u), 0x11223344u);
+    EXPECT_EQ(little.Swap64(0x1122334455667788ull), 0x1122334455667788ull);
+    const ArchiveByteOrder big = ArchiveByteOrder::Big();
+    EXPECT_EQ(big.Swap32(0x11223344u), 0x44332211u);
     // All eight bytes reversed, not two halves each reversed in place.
-    EXPECT_EQ(SwapArchive64(0x1122334455667788ull), 0x8877665544332211ull);
+    EXPECT_EQ(big.Swap64(0x1122334455667788ull), 0x8877665544332211ull);
     std::uint8_t bytes[8];
-    WriteArchive64(bytes, 1);
+    big.Write64(bytes, 1);
     EXPECT_EQ(Bytes(bytes, bytes + 8), (Bytes{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(big.Nibbles(0x8B), 0xB8);
+    EXPECT_EQ(little.Nibbles(0x8B), 0x8B);
 }
 
-TEST(ByteOrder, DetectionLooksAtRecordZerosSizeAndNeverClears) {
+TEST(ByteOrder, DetectionLooksAtRecordZerosSize) {
     struct Case {
         std::uint64_t nSizeReadLittleEndian;
         bool bExpectBig;
@@ -30,15 +32,35 @@ TEST(ByteOrder, DetectionLooksAtRecordZerosSizeAndNeverClears) {
         {100, false},
     };
     for (const Case& c : cases) {
-        ByteOrderGuard order(false);
         Bytes index(64, 0);
         StoreLE64(index.data() + 40, c.nSizeReadLittleEndian);
-        DetectArchiveByteOrder(index);
-        EXPECT_EQ(ArchiveIsBigEndian(), c.bExpectBig) << c.nSizeReadLittleEndian;
+        EXPECT_EQ(IndexProvesBigEndian(index), c.bExpectBig) << c.nSizeReadLittleEndian;
     }
-    ByteOrderGuard order(true);
-    DetectArchiveByteOrder(Bytes(64, 0));
-    EXPECT_TRUE(ArchiveIsBigEndian());
-    DetectArchiveByteOrder(Bytes(10, 0xFF));  // too short to have record 0: no change, no read
-    EXPECT_TRUE(ArchiveIsBigEndian());
+    EXPECT_FALSE(IndexProvesBigEndian(Bytes(10, 0xFF)));  // too short to have record 0: no read
+}
+
+// The order belongs to the archive: reading a big-endian index leaves the
+// next archive, and anything written afterwards, little-endian.
+TEST(ByteOrder, IsKeptByEachArchiveNotByTheProcess) {
+    TempDir bigDir, littleDir;
+    FixtureArchive big = SimpleArchive({1060});
+    big.bBigEndian = true;
+    WriteFixtureArchive(big, bigDir.folder());
+    WriteFixtureArchive(SimpleArchive({1060}), littleDir.folder());
+
+    CGameArchive first, second;
+    ASSERT_TRUE(first.OpenIndex(IndexPathOf(bigDir.folder())).ok());
+    ASSERT_TRUE(second.OpenIndex(IndexPathOf(littleDir.folder())).ok());
+    EXPECT_TRUE(first.m_bBigEndian);
+    EXPECT_FALSE(second.m_bBigEndian);
+    EXPECT_EQ(first.m_aEntries[ALL_ENTRIES_SLOT][1050].m_nStoredSize,
+              second.m_aEntries[ALL_ENTRIES_SLOT][1050].m_nStoredSize);
+
+    // Reading the same index again keeps its order even when record 0 no
+    // longer proves it; another index starts afresh.
+    Bytes image(INDEX_HEADER_SIZE + INDEX_RECORD_SIZE, 0);
+    ASSERT_TRUE(first.LoadIndexImage(first.m_strIndexPath, image).ok());
+    EXPECT_TRUE(first.m_bBigEndian);
+    ASSERT_TRUE(first.LoadIndexImage(littleDir.folder() + "other.TRW", image).ok());
+    EXPECT_FALSE(first.m_bBigEndian);
 }

@@ -7,19 +7,21 @@
 
 namespace {
 
-Bytes Pack(ByteSpan data, unsigned threads = 0) {
+constexpr ArchiveByteOrder kLittle = ArchiveByteOrder::Little();
+
+Bytes Pack(ByteSpan data, unsigned threads = 0, ArchiveByteOrder order = kLittle) {
     Bytes out;
-    Status s = PackContainer(data, out, threads);
+    Status s = PackContainer(data, order, out, threads);
     EXPECT_TRUE(s.ok()) << s.message();
     return out;
 }
 
-Status Unpack(ByteSpan data, Bytes& out) {
-    return UnpackContainer(data, out);
+Status Unpack(ByteSpan data, Bytes& out, ArchiveByteOrder order = kLittle) {
+    return UnpackContainer(data, order, out);
 }
 
-std::uint32_t TableEntry(const Bytes& c, int i) {
-    return ReadArchive32(c.data() + 16 + 4 * i);
+std::uint32_t TableEntry(const Bytes& c, int i, ArchiveByteOrder order = kLittle) {
+    return order.Read32(c.data() + 16 + 4 * i);
 }
 
 // Texture-like data: long zero runs with structured stretches, as glyph textures are.
@@ -35,15 +37,15 @@ Bytes TextureLike(std::size_t size) {
 
 TEST(PackContainer, LayoutOfOneSmallBlock) {
     for (bool big : {false, true}) {
-        ByteOrderGuard order(big);
-        Bytes c = Pack(Bytes(1000, 0));
+        const ArchiveByteOrder order(big);
+        Bytes c = Pack(Bytes(1000, 0), 0, order);
         ASSERT_EQ(c.size(), 2176u);  // 2048 + (4 + 17-byte stream) padded to 128
-        EXPECT_EQ(ReadArchive32(c.data()), CONTAINER_MAGIC);
-        EXPECT_EQ(ReadArchive32(c.data() + 4), 1000u);
-        EXPECT_EQ(ReadArchive32(c.data() + 8), CONTAINER_BLOCK_SIZE);
-        EXPECT_EQ(ReadArchive32(c.data() + 12), 1u);
-        EXPECT_EQ(TableEntry(c, 0), 21u);
-        EXPECT_EQ(ReadArchive32(c.data() + 2048), 17u);
+        EXPECT_EQ(order.Read32(c.data()), CONTAINER_MAGIC);
+        EXPECT_EQ(order.Read32(c.data() + 4), 1000u);
+        EXPECT_EQ(order.Read32(c.data() + 8), CONTAINER_BLOCK_SIZE);
+        EXPECT_EQ(order.Read32(c.data() + 12), 1u);
+        EXPECT_EQ(TableEntry(c, 0, order), 21u);
+        EXPECT_EQ(order.Read32(c.data() + 2048), 17u);
         for (std::size_t i = 20; i < 2048; ++i) ASSERT_EQ(c[i], 0) << i;
         for (std::size_t i = 2048 + 21; i < c.size(); ++i) ASSERT_EQ(c[i], 0) << i;
         if (big) {
@@ -63,9 +65,9 @@ TEST(PackContainer, EveryBlockReadsBackIncludingOnesZlibCannotShrink) {
         bool bLastStored;  // the last block needed the stored form
     };
     for (bool big : {false, true}) {
-        ByteOrderGuard order(big);
+        const ArchiveByteOrder order(big);
         Bytes ambiguous = PatternBytes(8, 3);
-        WriteArchive32(ambiguous.data(), 4);  // as stored bytes it would read as "4-byte stream"
+        order.Write32(ambiguous.data(), 4);  // as stored bytes it would read as "4-byte stream"
         const Case cases[] = {
             {"1 byte", Bytes(1, 0x41), 1, true},
             {"10 zero bytes", Bytes(10, 0), 1, true},
@@ -78,13 +80,13 @@ TEST(PackContainer, EveryBlockReadsBackIncludingOnesZlibCannotShrink) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            Bytes packed = Pack(c.data);
-            EXPECT_EQ(ReadArchive32(packed.data() + 12), c.nBlocks);
+            Bytes packed = Pack(c.data, 0, order);
+            EXPECT_EQ(order.Read32(packed.data() + 12), c.nBlocks);
             std::uint32_t lastLength =
                 std::uint32_t(c.data.size() - (c.nBlocks - 1) * CONTAINER_BLOCK_SIZE);
-            EXPECT_EQ(TableEntry(packed, int(c.nBlocks - 1)) == lastLength, c.bLastStored);
+            EXPECT_EQ(TableEntry(packed, int(c.nBlocks - 1), order) == lastLength, c.bLastStored);
             Bytes back;
-            ASSERT_TRUE(Unpack(packed, back).ok());
+            ASSERT_TRUE(Unpack(packed, back, order).ok());
             EXPECT_EQ(back, c.data);
         }
     }
@@ -99,10 +101,10 @@ TEST(PackContainer, OutputDoesNotDependOnThreadCount) {
 
 TEST(PackContainer, RefusesEmptyInputAndMoreThan508Blocks) {
     Bytes out{1, 2, 3};
-    EXPECT_FALSE(PackContainer(Bytes(), out).ok());
+    EXPECT_FALSE(PackContainer(Bytes(), kLittle, out).ok());
     EXPECT_TRUE(out.empty());
     Bytes huge(std::size_t(CONTAINER_MAX_BLOCKS) * CONTAINER_BLOCK_SIZE + 1, 0);
-    Status s = PackContainer(huge, out);
+    Status s = PackContainer(huge, kLittle, out);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.message().find("508"), std::string::npos);
 }
@@ -118,14 +120,12 @@ TEST(UnpackContainer, ReadsStoredBlocksWithoutPadding) {
     StoreLE32(c.data() + 20, 4);
     Bytes payload{9, 9, 9, 9, 1, 2, 3, 4, 5, 6};
     c.insert(c.end(), payload.begin(), payload.end());
-    ByteOrderGuard order(false);
     Bytes out;
     ASSERT_TRUE(Unpack(c, out).ok());
     EXPECT_EQ(out, payload);
 }
 
 TEST(UnpackContainer, RefusesMalformedContainers) {
-    ByteOrderGuard order(false);
     Bytes good = Pack(TextureLike(2 * CONTAINER_BLOCK_SIZE));
     auto with = [&](std::size_t at, std::uint32_t value) {
         Bytes c = good;
@@ -152,6 +152,12 @@ TEST(UnpackContainer, RefusesMalformedContainers) {
         {"stream length past the end", streamPastEnd, "超出数据范围"},
         {"stream that does not inflate", corruptStream, "压缩块无法解压"},
         {"stored block past the end", with(16, 0x7FFFFFFF), "超出数据范围"},
+        // An altered block size would unpack the same blocks into other places.
+        {"block size doubled", with(8, 2 * CONTAINER_BLOCK_SIZE), "解压后大小与设定不一致！"},
+        {"block size one larger", with(8, CONTAINER_BLOCK_SIZE + 1), "解压后大小与设定不一致！"},
+        {"block size halved", with(8, CONTAINER_BLOCK_SIZE / 2), "解压后大小与设定不一致！"},
+        {"block size 0", with(8, 0), "头部损坏"},
+        {"block count one less", with(12, 1), "解压后大小与设定不一致！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +165,7 @@ TEST(UnpackContainer, RefusesMalformedContainers) {
         Status s = Unpack(c.data, out);
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+        EXPECT_EQ(s.kind(), ErrorKind::kCorrupt);
         EXPECT_TRUE(out.empty());
     }
 }
@@ -181,7 +188,6 @@ TEST(UnpackContainer, EmptyContainerAndEveryPrefix) {
 }
 
 TEST(ClassifyEntryData, TellsTheThreeFormsApart) {
-    ByteOrderGuard order(false);
     Bytes table = PieceTableOf({Bytes(50, 1), Bytes(60, 2)});
     Bytes tableWrongOffset = table;
     StoreLE32(tableWrongOffset.data() + 4, 24);
@@ -211,12 +217,14 @@ TEST(ClassifyEntryData, TellsTheThreeFormsApart) {
     };
     for (const Case& c : cases) {
         std::uint32_t size = 0;
-        EXPECT_EQ(ClassifyEntryData(c.data, size), c.kind) << c.name;
+        EXPECT_EQ(ClassifyEntryData(c.data, kLittle, size), c.kind) << c.name;
         EXPECT_EQ(size, c.size) << c.name;
     }
-    ByteOrderGuard big(true);
-    Bytes bigTable = PieceTableOf({Bytes(50, 1), Bytes(60, 2)});
+    const ArchiveByteOrder big = ArchiveByteOrder::Big();
+    Bytes bigTable = PieceTableOf({Bytes(50, 1), Bytes(60, 2)}, big);
     std::uint32_t size = 0;
-    EXPECT_EQ(ClassifyEntryData(bigTable, size), ENTRY_KIND_PIECES);
-    EXPECT_EQ(ClassifyEntryData(Pack(Bytes(1000, 0)), size), ENTRY_KIND_CONTAINER);
+    EXPECT_EQ(ClassifyEntryData(bigTable, big, size), ENTRY_KIND_PIECES);
+    EXPECT_EQ(ClassifyEntryData(Pack(Bytes(1000, 0), 0, big), big, size), ENTRY_KIND_CONTAINER);
+    // Read in the other order, neither is what it is.
+    EXPECT_EQ(ClassifyEntryData(bigTable, kLittle, size), ENTRY_KIND_PLAIN);
 }

@@ -19,10 +19,10 @@ void WriteRawIndex(const std::string& path, const std::vector<RawRecord>& record
     Bytes index(32, 0);
     for (const RawRecord& r : records) {
         std::uint8_t rec[32];
-        WriteArchive64(rec, r.nOffset);
-        WriteArchive64(rec + 8, r.nSize);
-        WriteArchive64(rec + 16, r.nStored);
-        WriteArchive64(rec + 24, r.nOpaque);
+        ArchiveByteOrder::Little().Write64(rec, r.nOffset);
+        ArchiveByteOrder::Little().Write64(rec + 8, r.nSize);
+        ArchiveByteOrder::Little().Write64(rec + 16, r.nStored);
+        ArchiveByteOrder::Little().Write64(rec + 24, r.nOpaque);
         index.insert(index.end(), rec, rec + 32);
     }
     index.insert(index.end(), trailing, 0xAB);
@@ -54,7 +54,6 @@ void ExpectConsistent(const CGameArchive& a, std::int64_t unplaced = 0) {
 TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
-        ByteOrderGuard order(false);
         TempDir dir;
         FixtureArchive fixture = SimpleArchive({1000, 40, 500});
         fixture.bBigEndian = big;
@@ -62,12 +61,13 @@ TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
         fixture.packages[1].bReversed = true;
         fixture.packages[1].nGap = 13;
         fixture.packages[2].trailer = Bytes(77, 0x55);
-        fixture.packages[2].entries[1].data = PieceTableOf({Bytes(300, 1), {}, Bytes(20, 2)});
+        fixture.packages[2].entries[1].data =
+            PieceTableOf({Bytes(300, 1), {}, Bytes(20, 2)}, ArchiveByteOrder(big));
         WriteFixtureArchive(fixture, dir.folder());
 
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(dir / "DATA0.TRW").ok());
-        EXPECT_EQ(ArchiveIsBigEndian(), big);
+        EXPECT_EQ(archive.m_bBigEndian, big);
         EXPECT_EQ(archive.m_nEntryCount, 1540u);
         EXPECT_EQ(archive.m_nPackageCount, 3);
         EXPECT_EQ(archive.PackageOfEntry(1050), 2);  // running sums 1000, 1040, 1540
@@ -98,7 +98,6 @@ TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
 }
 
 TEST(GameArchive, GroupsAndSortsLikeTheGame) {
-    ByteOrderGuard order(false);
     TempDir dir;
     // Package 0: offsets 512, 0 (empty), 4096, 1024 in index order; package 1 starts at 0.
     WriteRawIndex(dir / "DATA0.TRW",
@@ -128,7 +127,6 @@ TEST(GameArchive, GroupsAndSortsLikeTheGame) {
 }
 
 TEST(GameArchive, AnEighthPackageIsAnError) {
-    ByteOrderGuard order(false);
     TempDir dir;
     std::vector<RawRecord> records;
     for (int p = 0; p < 8; ++p) {
@@ -148,7 +146,6 @@ TEST(GameArchive, AnEighthPackageIsAnError) {
 }
 
 TEST(GameArchive, ExtractionFailsCleanly) {
-    ByteOrderGuard order(false);
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> damage;
@@ -188,7 +185,6 @@ TEST(GameArchive, ExtractionFailsCleanly) {
 }
 
 TEST(GameArchive, ReadsEntriesBeyondFourGiB) {
-    ByteOrderGuard order(false);
     TempDir dir;
     const std::uint64_t far = (4ull << 30) + 0x123;
     std::vector<RawRecord> records(1051, RawRecord{16, 4, 4, 0});

@@ -20,6 +20,11 @@
 #include "common/temp_dir.h"
 
 namespace {
+// Little-endian archives, unless a test names its own order.
+constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
+}  // namespace
+
+namespace {
 
 constexpr const char* kGame = "/game/";
 constexpr const char* kWork = "/game/TEMPFONT/";
@@ -67,7 +72,7 @@ struct Scenario {
 // Base archive: three packages; the font entry is a container.
 MemoryFileOps BaseDisk() {
     TempDir dir;
-    Bytes font = ContainerOf(PatternBytes(300000, 77));
+    Bytes font = ContainerOf(PatternBytes(300000, 77), order);
     WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &font), dir.folder());
     MemoryFileOps disk;
     for (const auto& [path, bytes] : [&] {
@@ -83,17 +88,17 @@ MemoryFileOps BaseDisk() {
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> out;
     MemoryFileOps grow = BaseDisk();
-    grow.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(600000, 5)));
+    grow.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(600000, 5), order));
     out.push_back({"replacement that grows the entry", grow});
 
     MemoryFileOps shrink = BaseDisk();
-    shrink.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(1000, 6)));
+    shrink.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(1000, 6), order));
     out.push_back({"replacement that shrinks the entry", shrink});
 
     // An earlier run put the font after its package; now an entry before it
     // changes, so the font is staged and moved along.
     MemoryFileOps moved = BaseDisk();
-    moved.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(200000, 7)));
+    moved.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(200000, 7), order));
     EXPECT_TRUE(RunRewrite(moved).ok());
     EXPECT_TRUE(moved.Remove(EntryBinPath(kWork, 1050)).ok());
     moved.PutFile(EntryBinPath(kWork, 1049), PatternBytes(3000, 8));
@@ -121,7 +126,6 @@ void Check(MemoryFileOps& disk, const std::vector<Bytes>& before, const std::vec
 }  // namespace
 
 TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
-    ByteOrderGuard order(false);
     Tally tally;
     for (Scenario& scenario : Scenarios()) {
         SCOPED_TRACE(scenario.name);
@@ -178,13 +182,12 @@ TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
 
 // The same stops as real process exits on the real file system.
 TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
-    ByteOrderGuard order(false);
     TempDir base;
-    Bytes font = ContainerOf(PatternBytes(300000, 77));
+    Bytes font = ContainerOf(PatternBytes(300000, 77), order);
     WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &font), base.folder());
     std::filesystem::create_directory(base.path() / "TEMPFONT");
     WriteFileBytes(EntryBinPath(base.folder() + "TEMPFONT/", 1050),
-                   ContainerOf(PatternBytes(600000, 5)));
+                   ContainerOf(PatternBytes(600000, 5), order));
     std::vector<Bytes> before = ReadAllEntries(base.folder());
 
     auto copyGame = [&](const TempDir& to) {

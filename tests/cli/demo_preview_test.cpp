@@ -27,6 +27,11 @@
 #include "job/demo_game.h"
 #include "job/font_job.h"
 
+namespace {
+// Little-endian archives, unless a test names its own order.
+constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,7 +89,7 @@ class DemoFolder : public ::testing::Test {
         EXPECT_TRUE(archive.OpenIndex(Game() + "DATA0.TRW").ok());
         Bytes entry, piece;
         EXPECT_TRUE(archive.ExtractFontEntry(entry).ok());
-        Status unpacked = UnpackContainer(entry, piece);
+        Status unpacked = UnpackContainer(entry, order, piece);
         EXPECT_TRUE(unpacked.ok()) << unpacked.message();
         return piece;
     }
@@ -108,7 +113,7 @@ TEST_F(DemoFolder, DemoCommandWritesAnArchiveInTheGameLayout) {
     CGameArchive archive;
     Status opened = archive.OpenIndex(Game() + "DATA0.TRW");
     ASSERT_TRUE(opened.ok()) << opened.message();
-    EXPECT_FALSE(ArchiveIsBigEndian());
+    EXPECT_FALSE(archive.m_bBigEndian);
     ASSERT_EQ(archive.m_nPackageCount, 3);
     EXPECT_EQ(archive.m_anEntriesInSlot[0], 600);
     EXPECT_EQ(archive.m_anEntriesInSlot[1], 500);
@@ -142,12 +147,12 @@ TEST_F(DemoFolder, DemoCommandWritesAnArchiveInTheGameLayout) {
             Bytes stored;
             ASSERT_TRUE(archive.ExtractEntry(std::uint32_t(e.m_nIndex), stored).ok());
             std::uint32_t size = 0;
-            EntryKind kind = ClassifyEntryData(stored, size);
+            EntryKind kind = ClassifyEntryData(stored, order, size);
             ++kinds[kind];
             EXPECT_EQ(e.m_nSize, size) << e.m_nIndex;
             if (kind == ENTRY_KIND_CONTAINER) {
                 Bytes unpacked;
-                EXPECT_TRUE(UnpackContainer(stored, unpacked).ok()) << e.m_nIndex;
+                EXPECT_TRUE(UnpackContainer(stored, order, unpacked).ok()) << e.m_nIndex;
             }
         }
     }
@@ -167,7 +172,8 @@ TEST_F(DemoFolder, FontEntryHoldsTwentySevenDxt5SheetsOfGlyphs) {
     for (std::uint32_t n = 0; n < kTextures; ++n) {
         SCOPED_TRACE(n + 1);
         TextureRecord& record = records[n];
-        ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n], record).ok());
+        ASSERT_TRUE(
+            GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n], order, record).ok());
         EXPECT_EQ(record.kind, TEXTURE_KIND_DXT5);
         EXPECT_EQ(record.nWidth, kSheetWidth);
         EXPECT_EQ(record.nHeight, kSheetHeight);
@@ -176,10 +182,10 @@ TEST_F(DemoFolder, FontEntryHoldsTwentySevenDxt5SheetsOfGlyphs) {
             RangeInside(record.DataOffset(), TextureDataSize(record), piece.m_pData.size()));
     }
     // The font file carries bytes of its own before and after the bundle.
-    std::int64_t start = FindBundleMagic(piece.m_pData);
+    std::int64_t start = FindBundleMagic(piece.m_pData, order);
     ASSERT_GT(start, 0);
     TextureBundle bundle;
-    ASSERT_TRUE(ReadTextureBundle(piece.m_pData, std::uint64_t(start), bundle).ok());
+    ASSERT_TRUE(ReadTextureBundle(piece.m_pData, std::uint64_t(start), order, bundle).ok());
     EXPECT_LT(std::uint64_t(start) + bundle.nSize, piece.m_pData.size());
 
     for (std::uint32_t n : {2u, 27u}) {  // sheets full of traditional characters
@@ -223,7 +229,7 @@ TEST_F(DemoFolder, PreviewDrawsOneSheetOrAllOfThemStacked) {
     piece.m_pData = FontPiece();
     ASSERT_TRUE(ListPieceTextures(piece).ok());
     TextureRecord record;
-    ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[0], record).ok());
+    ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[0], order, record).ok());
     Bytes bgra;
     ASSERT_TRUE(DecodeTexture(piece.m_pData, record, bgra).ok());
     int w = 0, h = 0, channels = 0;
@@ -296,7 +302,7 @@ Bytes SmallPiece(bool second) {
         layout.textures.push_back(SmallTexture(1, 2, 2, pixels));
     }
     Bytes bundle;
-    EXPECT_TRUE(BuildTextureBundle(layout, bundle).ok());
+    EXPECT_TRUE(BuildTextureBundle(layout, order, bundle).ok());
     Bytes piece;
     piece.reserve(bundle.size() + 16);
     piece.assign(8, 0x33);
@@ -339,7 +345,7 @@ const Rgb kHalfWhite = {144, 144, 144};  // 0x20 + (255 - 0x20) x 128 / 255
 
 TEST(Preview, LaysEachTexelsColourOverDarkGreyByItsAlpha) {
     TempDir game, out;
-    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}));
+    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}, order));
     CliResult r =
         RunCli({"preview", "--game", game.folder(), "--out", out / "1.png", "--sheet", "1"});
     ASSERT_EQ(r.nExitCode, 0) << r.strErr;
@@ -353,7 +359,7 @@ TEST(Preview, LaysEachTexelsColourOverDarkGreyByItsAlpha) {
 
 TEST(Preview, NumbersTexturesOnAcrossPiecesAndStacksThemAtTheLeft) {
     TempDir game, out;
-    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}));
+    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}, order));
     CliResult r = RunCli({"preview", "--game", game.folder(), "--out", out / "all.png"});
     ASSERT_EQ(r.nExitCode, 0) << r.strErr;
     int w = 0, h = 0;
@@ -381,7 +387,7 @@ TEST(Preview, ReadsASingleContainerAndPlainBytes) {
         const char* name;
         Bytes entry;
     };
-    const std::vector<Case> cases = {{"container", ContainerOf(SmallPiece(false))},
+    const std::vector<Case> cases = {{"container", ContainerOf(SmallPiece(false), order)},
                                      {"plain", SmallPiece(false)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,7 +404,7 @@ TEST(Preview, ReadsASingleContainerAndPlainBytes) {
 
 TEST(Preview, RefusesWhatItCannotShowWithAReason) {
     TempDir game, noTextures, shortIndex, empty, out;
-    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}));
+    WriteSmallGame(game.folder(), PieceTableOf({SmallPiece(false), SmallPiece(true)}, order));
     WriteSmallGame(noTextures.folder(), PatternBytes(4000, 7));
     WriteFixtureArchive(SimpleArchive({100}), shortIndex.folder());
     const std::string png = out / "x.png";
@@ -456,7 +462,7 @@ TEST(DemoGame, NeverOverwritesAGameArchive) {
         for (const auto& e : fs::directory_iterator(dir.path()))
             before.push_back(ReadFileBytes(e.path()));
 
-        Status s = WriteDemoGame(dir.folder(), 1);
+        Status s = WriteDemoGame(dir.folder(), order, 1);
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find("不会覆盖"), std::string::npos) << s.message();
         std::vector<Bytes> after;

@@ -33,7 +33,7 @@ std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
 const TempDir& SampleGame() {
     static TempDir* game = [] {
         auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder());
+        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
         EXPECT_TRUE(s.ok()) << s.message();
         return dir;
     }();

@@ -8,14 +8,6 @@
 #include "archive/game_archive.h"
 #include "common/temp_dir.h"
 
-ByteOrderGuard::ByteOrderGuard(bool bigEndian) : m_bSaved(g_bBigEndian) {
-    g_bBigEndian = bigEndian;
-}
-
-ByteOrderGuard::~ByteOrderGuard() {
-    g_bBigEndian = m_bSaved;
-}
-
 Bytes PatternBytes(std::size_t size, std::uint32_t seed) {
     Bytes out(size);
     std::uint32_t x = seed * 2654435761u + 12345;
@@ -26,21 +18,21 @@ Bytes PatternBytes(std::size_t size, std::uint32_t seed) {
     return out;
 }
 
-Bytes ContainerOf(ByteSpan data) {
+Bytes ContainerOf(ByteSpan data, ArchiveByteOrder order) {
     Bytes out;
-    Status s = PackContainer(data, out);
+    Status s = PackContainer(data, order, out);
     EXPECT_TRUE(s.ok()) << s.message();
     return out;
 }
 
-Bytes PieceTableOf(const std::vector<Bytes>& pieces) {
+Bytes PieceTableOf(const std::vector<Bytes>& pieces, ArchiveByteOrder order) {
     std::uint32_t n = std::uint32_t(pieces.size());
     Bytes out(4 + 8 * std::size_t(n), 0);
-    WriteArchive32(out.data(), n);
+    order.Write32(out.data(), n);
     for (std::uint32_t k = 0; k < n; ++k) {
-        Bytes packed = pieces[k].empty() ? Bytes() : ContainerOf(pieces[k]);
-        WriteArchive32(out.data() + 4 + 8 * k, std::uint32_t(out.size()));
-        WriteArchive32(out.data() + 8 + 8 * k, std::uint32_t(packed.size()));
+        Bytes packed = pieces[k].empty() ? Bytes() : ContainerOf(pieces[k], order);
+        order.Write32(out.data() + 4 + 8 * k, std::uint32_t(out.size()));
+        order.Write32(out.data() + 8 + 8 * k, std::uint32_t(packed.size()));
         out.insert(out.end(), packed.begin(), packed.end());
     }
     return out;
@@ -63,7 +55,7 @@ FixtureArchive SimpleArchive(const std::vector<int>& counts, const Bytes* font) 
 }
 
 void WriteFixtureArchive(const FixtureArchive& archive, const std::string& folder) {
-    ByteOrderGuard order(archive.bBigEndian);
+    const ArchiveByteOrder order(archive.bBigEndian);
     Bytes index = archive.header;
     index.resize(INDEX_HEADER_SIZE, 0);
     for (std::size_t p = 0; p < archive.packages.size(); ++p) {
@@ -83,24 +75,25 @@ void WriteFixtureArchive(const FixtureArchive& archive, const std::string& folde
             file.insert(file.end(), e.data.begin(), e.data.end());
         }
         file.insert(file.end(), package.trailer.begin(), package.trailer.end());
-        WriteFileBytes(PackagePathFor(folder + "DATA0.TRW", int(p)), file);
+        WriteFileBytes(PackagePathFor(IndexPathOf(folder), int(p)), file);
 
         for (std::size_t i = 0; i < package.entries.size(); ++i) {
             const FixtureEntry& e = package.entries[i];
             std::uint8_t record[INDEX_RECORD_SIZE] = {};
             std::uint32_t size = 0;
-            if (!e.bEmpty) ClassifyEntryData(e.data, size);
-            WriteArchive64(record + 0, e.bEmpty ? 0 : offsets[i]);
-            WriteArchive64(record + 8, e.bEmpty ? 0 : size);
-            WriteArchive64(record + 16, e.bEmpty ? 0 : e.data.size());
-            WriteArchive64(record + 24, e.nOpaque);
+            if (!e.bEmpty) ClassifyEntryData(e.data, order, size);
+            order.Write64(record + 0, e.bEmpty ? 0 : offsets[i]);
+            order.Write64(record + 8, e.bEmpty ? 0 : size);
+            order.Write64(record + 16, e.bEmpty ? 0 : e.data.size());
+            order.Write64(record + 24, e.nOpaque);
             index.insert(index.end(), record, record + sizeof record);
         }
     }
-    WriteFileBytes(folder + "DATA0.TRW", index);
+    WriteFileBytes(IndexPathOf(folder), index);
 }
 
-void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder) {
+void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder,
+                     ArchiveByteOrder order) {
     Bytes index(INDEX_HEADER_SIZE, 0x48);
     for (std::size_t p = 0; p < packages.size(); ++p) {
         Bytes file(packages[p].nLength, 0);
@@ -111,22 +104,22 @@ void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string&
                     file.resize(e.nOffset + e.data.size(), 0);
                 std::copy(e.data.begin(), e.data.end(), file.begin() + std::ptrdiff_t(e.nOffset));
                 std::uint32_t size = 0;
-                ClassifyEntryData(e.data, size);
-                WriteArchive64(record + 0, e.nOffset);
-                WriteArchive64(record + 8, size);
-                WriteArchive64(record + 16, e.data.size());
+                ClassifyEntryData(e.data, order, size);
+                order.Write64(record + 0, e.nOffset);
+                order.Write64(record + 8, size);
+                order.Write64(record + 16, e.data.size());
             }
-            WriteArchive64(record + 24, 0x1122334455667788ull);
+            order.Write64(record + 24, 0x1122334455667788ull);
             index.insert(index.end(), record, record + sizeof record);
         }
-        WriteFileBytes(PackagePathFor(folder + "DATA0.TRW", int(p)), file);
+        WriteFileBytes(PackagePathFor(IndexPathOf(folder), int(p)), file);
     }
-    WriteFileBytes(folder + "DATA0.TRW", index);
+    WriteFileBytes(IndexPathOf(folder), index);
 }
 
 std::vector<Bytes> ReadAllEntries(const std::string& folder) {
     CGameArchive archive;
-    Status opened = archive.OpenIndex(folder + "DATA0.TRW");
+    Status opened = archive.OpenIndex(IndexPathOf(folder));
     EXPECT_TRUE(opened.ok()) << opened.message();
     std::vector<Bytes> out(archive.ReadEntryCount());
     for (std::uint32_t n = 0; n < out.size(); ++n) {

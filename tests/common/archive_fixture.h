@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 
 struct FixtureEntry {
@@ -35,25 +36,14 @@ void WriteFixtureArchive(const FixtureArchive& archive, const std::string& folde
 
 // Entry data helpers.
 Bytes PatternBytes(std::size_t size, std::uint32_t seed);
-Bytes ContainerOf(ByteSpan data);  // PackContainer in the archive's current byte order
+Bytes ContainerOf(ByteSpan data, ArchiveByteOrder order = ArchiveByteOrder::Little());
 // A piece table of containers, one per element (an empty element gives an empty piece).
-Bytes PieceTableOf(const std::vector<Bytes>& pieces);
+Bytes PieceTableOf(const std::vector<Bytes>& pieces,
+                   ArchiveByteOrder order = ArchiveByteOrder::Little());
 
 // Packages of `counts` records of small plain entries (entry n holds
 // PatternBytes(16 + n % 50, n)), the font entry replaced by `font` when given.
 FixtureArchive SimpleArchive(const std::vector<int>& counts, const Bytes* font = nullptr);
-
-// Sets g_bBigEndian for the life of the guard and restores it afterwards.
-class ByteOrderGuard {
-  public:
-    explicit ByteOrderGuard(bool bigEndian);
-    ~ByteOrderGuard();
-    ByteOrderGuard(const ByteOrderGuard&) = delete;
-    ByteOrderGuard& operator=(const ByteOrderGuard&) = delete;
-
-  private:
-    bool m_bSaved;
-};
 
 // An archive laid out by hand: each package's entries in index order, each
 // at the offset given. The package file is as long as `nLength`, or as the
@@ -67,7 +57,8 @@ struct RawPackage {
     std::vector<RawEntry> entries;
     std::uint64_t nLength = 0;
 };
-void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder);
+void WriteRawArchive(const std::vector<RawPackage>& packages, const std::string& folder,
+                     ArchiveByteOrder order = ArchiveByteOrder::Little());
 
 // Every entry's stored bytes, read through the index at `folder`.
 std::vector<Bytes> ReadAllEntries(const std::string& folder);

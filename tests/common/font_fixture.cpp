@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "archive/byte_order.h"
 #include "common/archive_fixture.h"
 #include "common/temp_dir.h"
 #include "font/sheet_bitmap.h"
@@ -13,32 +12,32 @@ namespace {
 constexpr std::uint32_t kMagic = 0x47315447;
 constexpr std::uint8_t kFiller = 0xEE;
 
-std::uint8_t StoredNibbles(std::uint8_t natural) {
-    return g_bBigEndian ? std::uint8_t(natural >> 4 | natural << 4) : natural;
+std::uint8_t StoredNibbles(std::uint8_t natural, ArchiveByteOrder order) {
+    return order.IsBigEndian() ? std::uint8_t(natural >> 4 | natural << 4) : natural;
 }
 
-void Append32(Bytes& out, std::uint32_t v) {
+void Append32(Bytes& out, std::uint32_t v, ArchiveByteOrder order) {
     std::size_t at = out.size();
     out.resize(at + 4);
-    WriteArchive32(out.data() + at, v);
+    order.Write32(out.data() + at, v);
 }
 
-Bytes RecordBytes(const FixtureTexture& t, std::uint32_t seed) {
+Bytes RecordBytes(const FixtureTexture& t, std::uint32_t seed, ArchiveByteOrder order) {
     Bytes record;
-    record.push_back(StoredNibbles(std::uint8_t(t.nLevels << 4 | (t.nLowNibbles & 0x0F))));
+    record.push_back(StoredNibbles(std::uint8_t(t.nLevels << 4 | (t.nLowNibbles & 0x0F)), order));
     record.push_back(t.nFormatCode);
-    record.push_back(StoredNibbles(std::uint8_t(t.nHeightLog2 << 4 | t.nWidthLog2)));
+    record.push_back(StoredNibbles(std::uint8_t(t.nHeightLog2 << 4 | t.nWidthLog2), order));
     Bytes header = PatternBytes(5, seed);
     record.insert(record.end(), header.begin(), header.end());
     if (t.bLongHeader) {
-        Append32(record, 12);
+        Append32(record, 12, order);
         Bytes extension = PatternBytes(8, seed + 1);
         record.insert(record.end(), extension.begin(), extension.end());
     }
     Bytes data = PatternBytes(FixtureDataSize(t), seed + 2);
     // In a short header the first data word is the one that tells the header
     // length; it must not read as the extension mark by chance.
-    if (!t.bLongHeader && data.size() >= 4 && ReadArchive32(data.data()) == 12) data[0] ^= 0xFF;
+    if (!t.bLongHeader && data.size() >= 4 && order.Read32(data.data()) == 12) data[0] ^= 0xFF;
     record.insert(record.end(), data.begin(), data.end());
     return record;
 }
@@ -61,7 +60,8 @@ FixtureBundle UniformBundle(std::size_t count, const FixtureTexture& texture) {
     return bundle;
 }
 
-FixturePiece BuildFontPiece(const std::vector<FixtureBundle>& bundles, std::uint32_t gap) {
+FixturePiece BuildFontPiece(const std::vector<FixtureBundle>& bundles, std::uint32_t gap,
+                            ArchiveByteOrder order) {
     FixturePiece piece;
     Bytes& out = piece.bytes;
     std::uint32_t seed = 100;
@@ -70,26 +70,26 @@ FixturePiece BuildFontPiece(const std::vector<FixtureBundle>& bundles, std::uint
         std::uint32_t start = std::uint32_t(out.size());
         piece.bundleOffsets.push_back(start);
         std::uint32_t n = std::uint32_t(b.textures.size());
-        Append32(out, kMagic);
-        Append32(out, 0x01010101);
-        Append32(out, 0);  // size, filled in below
-        Append32(out, 0x02020202);
-        Append32(out, n);
-        Append32(out, 0x03030303);
-        Append32(out, 0x04040404);
-        for (std::uint32_t i = 0; i < n; ++i) Append32(out, 0x05050505 + i);
+        Append32(out, kMagic, order);
+        Append32(out, 0x01010101, order);
+        Append32(out, 0, order);  // size, filled in below
+        Append32(out, 0x02020202, order);
+        Append32(out, n, order);
+        Append32(out, 0x03030303, order);
+        Append32(out, 0x04040404, order);
+        for (std::uint32_t i = 0; i < n; ++i) Append32(out, 0x05050505 + i, order);
         std::uint32_t table = std::uint32_t(out.size());
         out.resize(out.size() + 4 * std::size_t(n));
         for (std::uint32_t i = 0; i < n; ++i) {
             std::uint32_t at = std::uint32_t(out.size());
-            WriteArchive32(out.data() + table + 4 * i, at - table);
+            order.Write32(out.data() + table + 4 * i, at - table);
             piece.recordOffsets.push_back(at);
-            Bytes record = RecordBytes(b.textures[i], seed);
+            Bytes record = RecordBytes(b.textures[i], seed, order);
             seed += 7;
             out.insert(out.end(), record.begin(), record.end());
         }
         out.insert(out.end(), b.nTrailer, 0x77);
-        WriteArchive32(out.data() + start + 8, std::uint32_t(out.size()) - start);
+        order.Write32(out.data() + start + 8, std::uint32_t(out.size()) - start);
     }
     out.insert(out.end(), gap, kFiller);
     return piece;

@@ -1,12 +1,13 @@
 // Builds pieces of the game's font file for tests: texture bundles with their
-// records, in the archive's current byte order (set it with ByteOrderGuard
-// from archive_fixture.h), plus glyph sheet files to replace them from.
+// records, in the byte order asked for, plus glyph sheet files to replace
+// them from.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "archive/byte_order.h"
 #include "support/bytes.h"
 
 struct FixtureTexture {
@@ -33,7 +34,8 @@ struct FixturePiece {
 // Record data are pattern bytes of the size the record declares.
 // `gap` filler bytes (a multiple of 4, never containing the magic) precede
 // every bundle and follow the last.
-FixturePiece BuildFontPiece(const std::vector<FixtureBundle>& bundles, std::uint32_t gap = 16);
+FixturePiece BuildFontPiece(const std::vector<FixtureBundle>& bundles, std::uint32_t gap = 16,
+                            ArchiveByteOrder order = ArchiveByteOrder::Little());
 
 // A bundle of `count` textures of one kind.
 FixtureBundle UniformBundle(std::size_t count, const FixtureTexture& texture = FixtureTexture());

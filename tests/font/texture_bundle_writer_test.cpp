@@ -33,7 +33,11 @@ BundleTexture Texture(std::uint8_t formatCode, std::uint8_t widthLog2, std::uint
     f.nHeightLog2 = heightLog2;
     f.nLevels = levels;
     t.data = PatternBytes(FixtureDataSize(f), seed);
-    if (!longHeader && t.data.size() >= 4 && ReadArchive32(t.data.data()) == 12) t.data[0] ^= 0xFF;
+    // In a short header the first data word must not read as the long-header
+    // mark, in either byte order.
+    if (!longHeader && t.data.size() >= 4 &&
+        (LoadLE32(t.data.data()) == 12 || ArchiveByteOrder::Big().Read32(t.data.data()) == 12))
+        t.data[0] ^= 0xFF;
     return t;
 }
 
@@ -55,7 +59,7 @@ BundleLayout MixedLayout() {
 
 class BundleWriterByteOrders : public ::testing::TestWithParam<bool> {
   protected:
-    ByteOrderGuard m_order{GetParam()};
+    const ArchiveByteOrder order{GetParam()};
 };
 
 INSTANTIATE_TEST_SUITE_P(BundleWriter, BundleWriterByteOrders, ::testing::Values(false, true),
@@ -67,26 +71,27 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
     const BundleLayout layout = MixedLayout();
     Bytes bundle;
     std::vector<std::uint64_t> offsets;
-    Status built = BuildTextureBundle(layout, bundle, &offsets);
+    Status built = BuildTextureBundle(layout, order, bundle, &offsets);
     ASSERT_TRUE(built.ok()) << built.message();
     ASSERT_EQ(offsets.size(), layout.textures.size());
 
     // Other bytes of the font file before and after the bundle.
     const std::uint64_t start = 24;
     PieceTextures piece;
+    piece.m_order = order;
     piece.m_pData.assign(start, 0xEE);
     piece.m_pData.insert(piece.m_pData.end(), bundle.begin(), bundle.end());
     piece.m_pData.insert(piece.m_pData.end(), 10, 0xEE);
 
     TextureBundle read;
-    ASSERT_TRUE(ReadTextureBundle(piece.m_pData, start, read).ok());
+    ASSERT_TRUE(ReadTextureBundle(piece.m_pData, start, order, read).ok());
     EXPECT_EQ(read.nSize, bundle.size());
     EXPECT_EQ(read.nTextureCount, layout.textures.size());
     const std::uint8_t* b = piece.m_pData.data() + start;
-    EXPECT_EQ(ReadArchive32(b + 4), layout.nWord4);
-    EXPECT_EQ(ReadArchive32(b + 12), layout.nWord12);
-    EXPECT_EQ(ReadArchive32(b + 20), layout.nWord20);
-    EXPECT_EQ(ReadArchive32(b + 24), layout.nWord24);
+    EXPECT_EQ(order.Read32(b + 4), layout.nWord4);
+    EXPECT_EQ(order.Read32(b + 12), layout.nWord12);
+    EXPECT_EQ(order.Read32(b + 20), layout.nWord20);
+    EXPECT_EQ(order.Read32(b + 24), layout.nWord24);
 
     Status listed = ListPieceTextures(piece);
     ASSERT_TRUE(listed.ok()) << listed.message();
@@ -95,9 +100,10 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
         SCOPED_TRACE(i);
         const BundleTexture& t = layout.textures[i];
         EXPECT_EQ(piece.m_anTextureOffsets[i], start + offsets[i]);
-        EXPECT_EQ(ReadArchive32(b + 28 + 4 * i), t.nTableWord);
+        EXPECT_EQ(order.Read32(b + 28 + 4 * i), t.nTableWord);
         TextureRecord record;
-        ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[i], record).ok());
+        ASSERT_TRUE(
+            GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[i], order, record).ok());
         EXPECT_EQ(record.nWidth, t.nWidth);
         EXPECT_EQ(record.nHeight, t.nHeight);
         EXPECT_EQ(record.nLevels, t.nLevels);
@@ -106,7 +112,7 @@ TEST_P(BundleWriterByteOrders, RoundTripsThroughTheReader) {
         EXPECT_EQ(record.nHeaderLength, t.bLongHeader ? 20u : 8u);
         ASSERT_EQ(TextureDataSize(record), t.data.size());
         const std::uint8_t* r = piece.m_pData.data() + record.nOffset;
-        EXPECT_EQ(ArchiveNibbles(r[0]) & 0x0F, t.nLowNibble);
+        EXPECT_EQ(order.Nibbles(r[0]) & 0x0F, t.nLowNibble);
         EXPECT_TRUE(std::equal(t.aHeaderBytes.begin(), t.aHeaderBytes.end(), r + 3));
         if (t.bLongHeader) {
             EXPECT_TRUE(std::equal(t.aExtension.begin(), t.aExtension.end(), r + 12));
@@ -124,9 +130,10 @@ TEST_P(BundleWriterByteOrders, TwoBundlesInAPieceNumberOnFromOneToFive) {
     for (std::uint32_t i = 0; i < 2; ++i)
         second.textures.push_back(Texture(8, 2, 3, 1, false, 10 + i));
     Bytes a, b;
-    ASSERT_TRUE(BuildTextureBundle(first, a).ok());
-    ASSERT_TRUE(BuildTextureBundle(second, b).ok());
+    ASSERT_TRUE(BuildTextureBundle(first, order, a).ok());
+    ASSERT_TRUE(BuildTextureBundle(second, order, b).ok());
     PieceTextures piece;
+    piece.m_order = order;
     piece.m_pData = a;
     piece.m_pData.insert(piece.m_pData.end(), b.begin(), b.end());
 
@@ -134,7 +141,8 @@ TEST_P(BundleWriterByteOrders, TwoBundlesInAPieceNumberOnFromOneToFive) {
     ASSERT_EQ(piece.m_nTextureCount, 5u);
     for (std::uint32_t n = 0; n < 5; ++n) {
         TextureRecord record;
-        ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n], record).ok());
+        ASSERT_TRUE(
+            GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n], order, record).ok());
         EXPECT_EQ(record.nFormatCode, n < 3 ? 0x59 : 8) << n;
         EXPECT_EQ(piece.m_anTextureOffsets[n] >= a.size(), n >= 3) << n;
     }
@@ -146,7 +154,7 @@ TEST_P(BundleWriterByteOrders, DimensionByteOfAGlyphSheetTexture) {
     layout.textures[0].nLowNibble = 0x5;
     Bytes bundle;
     std::vector<std::uint64_t> offsets;
-    ASSERT_TRUE(BuildTextureBundle(layout, bundle, &offsets).ok());
+    ASSERT_TRUE(BuildTextureBundle(layout, order, bundle, &offsets).ok());
     EXPECT_EQ(bundle[offsets[0] + 2], GetParam() ? 0xB8 : 0x8B);
     // Byte 0 reads as level count 1, low nibble 5.
     EXPECT_EQ(bundle[offsets[0]], GetParam() ? 0x51 : 0x15);
@@ -166,14 +174,14 @@ TEST_P(BundleWriterByteOrders, RefusesTexturesItCannotWriteAndLeavesTheOutputAlo
         {"data one byte short", [](BundleTexture& t) { t.data.pop_back(); }},
         {"data one byte long", [](BundleTexture& t) { t.data.push_back(0); }},
         {"short header, data starting with the mark",
-         [](BundleTexture& t) { WriteArchive32(t.data.data(), 12); }},
+         [this](BundleTexture& t) { order.Write32(t.data.data(), 12); }},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         BundleLayout layout = MixedLayout();
         c.change(layout.textures[0]);
         Bytes out = {1, 2, 3};
-        Status built = BuildTextureBundle(layout, out);
+        Status built = BuildTextureBundle(layout, order, out);
         EXPECT_FALSE(built.ok());
         EXPECT_FALSE(built.message().empty());
         EXPECT_EQ(out, (Bytes{1, 2, 3}));
@@ -183,14 +191,15 @@ TEST_P(BundleWriterByteOrders, RefusesTexturesItCannotWriteAndLeavesTheOutputAlo
 TEST_P(BundleWriterByteOrders, DataStartingWithTheMarkIsWrittenWithALongHeader) {
     BundleLayout layout;
     layout.textures.push_back(Texture(8, 3, 3, 1, true, 1));
-    WriteArchive32(layout.textures[0].data.data(), 12);
+    order.Write32(layout.textures[0].data.data(), 12);
     PieceTextures piece;
-    ASSERT_TRUE(BuildTextureBundle(layout, piece.m_pData).ok());
+    piece.m_order = order;
+    ASSERT_TRUE(BuildTextureBundle(layout, order, piece.m_pData).ok());
     ASSERT_TRUE(ListPieceTextures(piece).ok());
     TextureRecord record;
-    ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[0], record).ok());
+    ASSERT_TRUE(GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[0], order, record).ok());
     EXPECT_EQ(record.nHeaderLength, 20u);
-    EXPECT_EQ(ReadArchive32(piece.m_pData.data() + record.DataOffset()), 12u);
+    EXPECT_EQ(order.Read32(piece.m_pData.data() + record.DataOffset()), 12u);
 }
 
 }  // namespace

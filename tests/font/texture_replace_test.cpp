@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Tests that do not run in both byte orders use little-endian pieces; the
+// suite below that does has its own `order`.
+constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
+
 constexpr const char* kPiece = "00001050.data";
 
 struct Range {
@@ -66,14 +70,15 @@ void WriteScript(const std::string& path, const std::string& body) {
     fs::permissions(path, fs::perms::owner_all);
 }
 
-Status Replace(const TempDir& dir, TextureReplaceReport* report = nullptr,
+Status Replace(const TempDir& dir, ArchiveByteOrder pieceOrder,
+               TextureReplaceReport* report = nullptr,
                const TextureReplaceOptions& options = TextureReplaceOptions()) {
-    return ReplacePieceTextures(dir.folder(), dir.folder(), options, report);
+    return ReplacePieceTextures(dir.folder(), dir.folder(), pieceOrder, options, report);
 }
 
 class ReplaceByteOrders : public ::testing::TestWithParam<bool> {
   protected:
-    ByteOrderGuard m_order{GetParam()};
+    const ArchiveByteOrder order{GetParam()};
 };
 
 INSTANTIATE_TEST_SUITE_P(TextureReplace, ReplaceByteOrders, ::testing::Values(false, true),
@@ -85,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(TextureReplace, ReplaceByteOrders, ::testing::Values(fa
 
 TEST_P(ReplaceByteOrders, OnlyTexturesWithASheetChange) {
     TempDir dir;
-    FixturePiece fixture = BuildFontPiece({UniformBundle(3, Texture(0, 4, 3))});  // 16 x 8 RGBA32
+    FixturePiece fixture =
+        BuildFontPiece({UniformBundle(3, Texture(0, 4, 3))}, 16, order);  // 16 x 8 RGBA32
     WriteFileBytes(dir / kPiece, fixture.bytes);
     Bytes sheet1 = SheetPixels(16, 8, 1), sheet3 = SheetPixels(16, 8, 3);
     WriteSheetFile(dir / "00001050.data_1.bmp", sheet1, 16, 8);
@@ -96,7 +102,7 @@ TEST_P(ReplaceByteOrders, OnlyTexturesWithASheetChange) {
     std::vector<std::uint32_t> progress;
     TextureReplaceOptions options;
     options.onProgress = [&](std::uint32_t done) { progress.push_back(done); };
-    Status s = Replace(dir, &report, options);
+    Status s = Replace(dir, order, &report, options);
     ASSERT_TRUE(s.ok()) << s.message();
 
     EXPECT_EQ(report.nPieces, 1u);
@@ -132,7 +138,7 @@ TEST_P(ReplaceByteOrders, SheetShapeAndRowOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 11, 8))});
+        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 11, 8))}, 16, order);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         Bytes pixels = SheetPixels(c.width, c.height, 9);
         WriteSheetFile(dir / "00001050.data_1.bmp", pixels, c.width, c.height, c.bottomUp);
@@ -144,7 +150,7 @@ TEST_P(ReplaceByteOrders, SheetShapeAndRowOrder) {
         options.strConverterPath = work / "fail.sh";
         options.strWorkFolder = work.folder();
         TextureReplaceReport report;
-        Status s = Replace(dir, &report, options);
+        Status s = Replace(dir, order, &report, options);
         ASSERT_TRUE(s.ok()) << s.message();
 
         Bytes after = ReadFileBytes(dir / kPiece);
@@ -187,7 +193,6 @@ void ExpectShowsSheet(const Bytes& bgra, const std::uint8_t* blocks, std::uint32
 }
 
 TEST(ReplaceTexture, DxtKindsTakeTheirSizeAndShowTheSheet) {
-    ByteOrderGuard order(false);
     struct Case {
         std::uint8_t code;
         int variant;
@@ -196,14 +201,15 @@ TEST(ReplaceTexture, DxtKindsTakeTheirSizeAndShowTheSheet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.code));
         TempDir dir;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(c.code, 11, 8))});
+        FixturePiece fixture =
+            BuildFontPiece({UniformBundle(1, Texture(c.code, 11, 8))}, 16, order);
         ASSERT_EQ(fixture.bytes.size(), 16 + 28 + 8 + 8 + c.size + 12 + 16);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         Bytes pixels = SheetPixels(2048, 256, c.code);
         WriteSheetFile(dir / "00001050.data_1.bmp", pixels, 2048, 256);
         TextureReplaceOptions options;
         options.nThreads = 2;
-        ASSERT_TRUE(Replace(dir, nullptr, options).ok());
+        ASSERT_TRUE(Replace(dir, order, nullptr, options).ok());
 
         Bytes after = ReadFileBytes(dir / kPiece);
         ExpectChangesOnlyIn(fixture.bytes, after, {{DataOf(fixture, 0), c.size}});
@@ -212,7 +218,6 @@ TEST(ReplaceTexture, DxtKindsTakeTheirSizeAndShowTheSheet) {
 }
 
 TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
-    ByteOrderGuard order(false);
     struct Case {
         const char* name;
         FixtureTexture texture;
@@ -234,11 +239,11 @@ TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, c.texture)});
+        FixturePiece fixture = BuildFontPiece({UniformBundle(1, c.texture)}, 16, order);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         Bytes pixels = SheetPixels(c.sheetWidth, c.sheetHeight, 5);
         WriteSheetFile(dir / "00001050.data_1.bmp", pixels, c.sheetWidth, c.sheetHeight);
-        Status s = Replace(dir);
+        Status s = Replace(dir, order);
         ASSERT_TRUE(s.ok()) << s.message();
 
         Bytes after = ReadFileBytes(dir / kPiece);
@@ -254,8 +259,8 @@ TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
 TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
     FixtureBundle bundle = UniformBundle(1, Texture(0, 4, 3));
     bundle.nTrailer = 0;
-    Bytes good = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}).bytes;
-    Bytes cut = BuildFontPiece({bundle}, 0).bytes;
+    Bytes good = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order).bytes;
+    Bytes cut = BuildFontPiece({bundle}, 0, order).bytes;
     cut.resize(cut.size() - 4);  // the record's pixel data now run past the end
     Bytes sheet(SHEET_BMP_HEADER_SIZE);
     FillSheetBitmapHeader(sheet.data(), 16, 8);
@@ -282,7 +287,7 @@ TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
             fullSheet.insert(fullSheet.end(), pixels.begin(), pixels.end());
         }
         WriteFileBytes(dir / "00001050.data_1.bmp", fullSheet);
-        Status s = Replace(dir);
+        Status s = Replace(dir, order);
         ASSERT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.words), std::string::npos) << s.message();
         EXPECT_EQ(ReadFileBytes(dir / kPiece), c.piece);
@@ -290,9 +295,8 @@ TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
 }
 
 TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
-    ByteOrderGuard order(false);
     TempDir dir;
-    FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))});
+    FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order);
     for (const char* name : {"a.data", "b.DATA", "c.txt"}) {
         WriteFileBytes(dir / name, fixture.bytes);
         WriteSheetFile(dir / (std::string(name) + "_1.bmp"), SheetPixels(16, 8, 2), 16, 8);
@@ -301,12 +305,12 @@ TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
     fs::create_symlink(dir / "b.DATA", dir / "e.data");
     // a.data comes first and fails: b.DATA is not reached.
     WriteFileBytes(dir / "a.data_1.bmp", Bytes(10, 0));
-    EXPECT_FALSE(Replace(dir).ok());
+    EXPECT_FALSE(Replace(dir, order).ok());
     EXPECT_EQ(ReadFileBytes(dir / "b.DATA"), fixture.bytes);
 
     fs::remove(dir / "a.data_1.bmp");
     TextureReplaceReport report;
-    ASSERT_TRUE(Replace(dir, &report).ok());
+    ASSERT_TRUE(Replace(dir, order, &report).ok());
     EXPECT_EQ(report.nPieces, 2u);
     EXPECT_EQ(report.nReplaced, 1u);
     EXPECT_EQ(report.nWithoutSheet, 1u);
@@ -316,16 +320,17 @@ TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
 
 TEST(ReplacePieceTextures, ReportsAPieceThatCannotBeWrittenBack) {
     TempDir dir;
-    WriteFileBytes(dir / kPiece, BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}).bytes);
+    WriteFileBytes(dir / kPiece,
+                   BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order).bytes);
     WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(16, 8, 2), 16, 8);
     TextureReplaceOptions options;
     // The piece disappears while its textures are replaced; it is never created anew.
     options.onProgress = [&](std::uint32_t) { fs::remove(dir / kPiece); };
-    Status s = Replace(dir, nullptr, options);
+    Status s = Replace(dir, order, nullptr, options);
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.message().find("无法写回"), std::string::npos) << s.message();
     EXPECT_FALSE(fs::exists(dir / kPiece));
-    EXPECT_FALSE(ReplacePieceTextures(dir.folder(), dir / "missing/", {}).ok());
+    EXPECT_FALSE(ReplacePieceTextures(dir.folder(), dir / "missing/", order, {}).ok());
 }
 
 // ---- The external converter ----
@@ -358,7 +363,6 @@ TEST(ExternalConverter, InputBitmapHasExactSizesAndNoPadding) {
 }
 
 TEST(ExternalConverter, ItsOutputFillsTheTexture) {
-    ByteOrderGuard order(false);
     struct Case {
         std::uint8_t code;
         const char* variant;
@@ -367,7 +371,8 @@ TEST(ExternalConverter, ItsOutputFillsTheTexture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         TempDir dir, work;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(c.code, 3, 2))});  // 8 x 4
+        FixturePiece fixture =
+            BuildFontPiece({UniformBundle(1, Texture(c.code, 3, 2))}, 16, order);  // 8 x 4
         WriteFileBytes(dir / kPiece, fixture.bytes);
         WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
         Bytes dds(128, 0x44);
@@ -381,7 +386,7 @@ TEST(ExternalConverter, ItsOutputFillsTheTexture) {
         TextureReplaceOptions options;
         options.strConverterPath = work / "conv.sh";
         options.strWorkFolder = work.folder();
-        Status s = Replace(dir, nullptr, options);
+        Status s = Replace(dir, order, nullptr, options);
         ASSERT_TRUE(s.ok()) << s.message();
 
         Bytes after = ReadFileBytes(dir / kPiece);
@@ -399,7 +404,6 @@ TEST(ExternalConverter, ItsOutputFillsTheTexture) {
 }
 
 TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
-    ByteOrderGuard order(false);
     struct Case {
         const char* name;
         const char* script;  // empty: no program at the path
@@ -416,7 +420,7 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir, work;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(8, 3, 2))});
+        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(8, 3, 2))}, 16, order);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
         if (*c.script) WriteScript(work / "conv.sh", c.script);
@@ -425,7 +429,7 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
         options.strConverterPath = work / "conv.sh";
         options.strWorkFolder = work.folder();
         options.converterTimeout = std::chrono::milliseconds(200);
-        Status s = Replace(dir, nullptr, options);
+        Status s = Replace(dir, order, nullptr, options);
         ASSERT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.words), std::string::npos) << s.message();
         EXPECT_EQ(ReadFileBytes(dir / kPiece), fixture.bytes);

@@ -27,42 +27,42 @@ void Check(bool condition, const char* what) {
     std::abort();
 }
 
-void CheckClassification(ByteSpan data) {
+void CheckClassification(ByteSpan data, ArchiveByteOrder order) {
     std::uint32_t size = 0xDEADBEEF;
-    EntryKind kind = ClassifyEntryData(data, size);
+    EntryKind kind = ClassifyEntryData(data, order, size);
     Check(kind == ENTRY_KIND_PLAIN || kind == ENTRY_KIND_CONTAINER || kind == ENTRY_KIND_PIECES,
           "entry kind out of range");
     if (kind == ENTRY_KIND_CONTAINER) {
-        Check(data.size() >= 8 && HasContainerMagic(ReadArchive32(data.data())),
+        Check(data.size() >= 8 && HasContainerMagic(order.Read32(data.data())),
               "container without its magic");
-        Check(size == ReadArchive32(data.data() + 4), "container size is not the header's");
+        Check(size == order.Read32(data.data() + 4), "container size is not the header's");
     } else {
         Check(size == std::uint32_t(data.size()), "size of non-container is not its length");
     }
 }
 
-void CheckUnpack(ByteSpan data) {
+void CheckUnpack(ByteSpan data, ArchiveByteOrder order) {
     Bytes one;
-    Status s1 = UnpackContainer(data, one, 1);
+    Status s1 = UnpackContainer(data, order, one, 1);
     if (s1.ok()) {
         Check(data.size() >= CONTAINER_DATA_START, "unpacked a container shorter than 2048 bytes");
-        Check(one.size() == ReadArchive32(data.data() + 4), "unpacked size is not the header's");
+        Check(one.size() == order.Read32(data.data() + 4), "unpacked size is not the header's");
     } else {
         Check(one.empty(), "failed unpack handed out bytes");
         Check(!s1.message().empty(), "failure without a message");
     }
     // With at most one block there is one worker whatever is asked for.
-    if (data.size() < CONTAINER_DATA_START || ReadArchive32(data.data() + 12) <= 1) return;
+    if (data.size() < CONTAINER_DATA_START || order.Read32(data.data() + 12) <= 1) return;
     Bytes many;
-    Status sMany = UnpackContainer(data, many, kManyThreads);
+    Status sMany = UnpackContainer(data, order, many, kManyThreads);
     Check(sMany.ok() == s1.ok(), "thread count changed whether unpacking succeeds");
     Check(sMany.message() == s1.message(), "thread count changed the failure");
     Check(many == one, "thread count changed the unpacked bytes");
 }
 
-void CheckRoundTrip(ByteSpan data) {
+void CheckRoundTrip(ByteSpan data, ArchiveByteOrder order) {
     Bytes packed;
-    Status s = PackContainer(data, packed, 1);
+    Status s = PackContainer(data, order, packed, 1);
     if (data.empty()) {
         Check(!s.ok() && packed.empty(), "packed nothing into a container");
         return;
@@ -70,18 +70,18 @@ void CheckRoundTrip(ByteSpan data) {
     Check(s.ok(), "packing failed");
     if (data.size() > CONTAINER_BLOCK_SIZE) {
         Bytes packedMany;
-        Check(PackContainer(data, packedMany, kManyThreads).ok(),
+        Check(PackContainer(data, order, packedMany, kManyThreads).ok(),
               "packing on several threads failed");
         Check(packedMany == packed, "thread count changed the packed bytes");
     }
 
     std::uint32_t declared = 0;
-    Check(ClassifyEntryData(packed, declared) == ENTRY_KIND_CONTAINER,
+    Check(ClassifyEntryData(packed, order, declared) == ENTRY_KIND_CONTAINER,
           "packed bytes are no container");
     Check(declared == data.size(), "packed container declares another size");
 
     Bytes unpacked;
-    Status u = UnpackContainer(packed, unpacked, kManyThreads);
+    Status u = UnpackContainer(packed, order, unpacked, kManyThreads);
     Check(u.ok(), "a packed container does not unpack");
     Check(unpacked.size() == data.size() &&
               std::equal(unpacked.begin(), unpacked.end(), data.begin()),
@@ -108,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0) return 0;
     std::uint8_t control = bytes[0];
     ByteSpan data(bytes + 1, size - 1);
-    g_bBigEndian = (control & 1) != 0;
+    const ArchiveByteOrder order((control & 1) != 0);
 
-    CheckClassification(data);
-    CheckUnpack(data);
-    CheckRoundTrip(data);
-    if ((control & 0x1E) == 0x1E && !data.empty()) CheckRoundTrip(OneBlockLonger(data));
+    CheckClassification(data, order);
+    CheckUnpack(data, order);
+    CheckRoundTrip(data, order);
+    if ((control & 0x1E) == 0x1E && !data.empty()) CheckRoundTrip(OneBlockLonger(data), order);
     return 0;
 }

@@ -87,13 +87,14 @@ void CheckLists(const CGameArchive& archive, ByteSpan index, bool eighthPackage)
 
     // Slot 7: every record read, decoded from the index bytes.
     const auto& all = archive.m_aEntries[ALL_ENTRIES_SLOT];
+    const ArchiveByteOrder order = archive.ByteOrder();
     for (std::size_t n = 0; n < all.size(); ++n) {
         const std::uint8_t* record = index.data() + IndexRecordPosition(n);
         Check(all[n].m_nIndex == std::int32_t(n), "record number wrong");
-        Check(all[n].m_nOffset == ReadArchive64(record) &&
-                  all[n].m_nSize == ReadArchive64(record + 8) &&
-                  all[n].m_nStoredSize == ReadArchive64(record + 16) &&
-                  all[n].m_nOpaque == ReadArchive64(record + 24),
+        Check(all[n].m_nOffset == order.Read64(record) &&
+                  all[n].m_nSize == order.Read64(record + 8) &&
+                  all[n].m_nStoredSize == order.Read64(record + 16) &&
+                  all[n].m_nOpaque == order.Read64(record + 24),
               "record fields differ from the index");
         Check(SameEntry(all[n], archive.m_aSortedEntries[ALL_ENTRIES_SLOT][n]),
               "slot 7 lists differ");
@@ -175,13 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     ByteSpan index(bytes, size);
     Check(WriteWholeFile(folder.indexPath, index).ok(), "cannot write the index");
 
-    g_bBigEndian = false;  // each input is a fresh archive
     CGameArchive archive;
     Status s = archive.OpenIndex(folder.indexPath);
     // The only failure an index the fuzzer wrote can meet.
     bool eighthPackage = !s.ok();
     Check(s.ok() || s.message() == "超出最大分包数了！", "unexpected failure opening the index");
-    Check(ArchiveIsBigEndian() == (size >= 48 && LoadLE64(bytes + 40) > (std::uint64_t(1) << 32)),
+    Check(archive.m_bBigEndian == (size >= 48 && LoadLE64(bytes + 40) > (std::uint64_t(1) << 32)),
           "byte order detected wrongly");
     CheckLists(archive, index, eighthPackage);
     CheckFontEntry(archive);

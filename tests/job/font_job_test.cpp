@@ -18,6 +18,11 @@
 #include "font/sheet_bitmap.h"
 #include "job/font_backup.h"
 
+namespace {
+// Little-endian archives, unless a test names its own order.
+constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,7 +48,7 @@ class ScriptedFrontEnd final : public JobFrontEnd {
 };
 
 // Four textures in two bundles, one of each kind the game uses.
-Bytes FontFile() {
+Bytes FontFile(ArchiveByteOrder fontOrder = order) {
     FixtureTexture dxt1;
     dxt1.nFormatCode = 0x59;
     FixtureTexture dxt3 = dxt1;
@@ -53,7 +58,9 @@ Bytes FontFile() {
     dxt5.nFormatCode = 8;
     FixtureTexture rgba = dxt1;
     rgba.nFormatCode = 0;
-    return BuildFontPiece({FixtureBundle{{dxt5, dxt1}, 12}, FixtureBundle{{dxt3, rgba}, 8}}).bytes;
+    return BuildFontPiece({FixtureBundle{{dxt5, dxt1}, 12}, FixtureBundle{{dxt3, rgba}, 8}}, 16,
+                          fontOrder)
+        .bytes;
 }
 
 std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
@@ -109,10 +116,10 @@ double AlphaPsnr(const Bytes& piece, const TextureRecord& record, const Bytes& s
 TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
-        ByteOrderGuard order(big);
+        const ArchiveByteOrder order(big);
         TempDir game;
-        Bytes font = FontFile();
-        Bytes stored = ContainerOf(font);
+        Bytes font = FontFile(order);
+        Bytes stored = ContainerOf(font, order);
         FixtureArchive fixture = SimpleArchive({600, 500, 150}, &stored);
         fixture.bBigEndian = big;
         WriteFixtureArchive(fixture, game.folder());
@@ -141,9 +148,10 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
             }
 
         Bytes newFont;
-        ASSERT_TRUE(UnpackContainer(after[FONT_ENTRY_INDEX], newFont).ok());
+        ASSERT_TRUE(UnpackContainer(after[FONT_ENTRY_INDEX], order, newFont).ok());
         ASSERT_EQ(newFont.size(), font.size());
         PieceTextures piece;
+        piece.m_order = order;
         piece.m_pData = newFont;
         ASSERT_TRUE(ListPieceTextures(piece).ok());
         ASSERT_EQ(piece.m_nTextureCount, 4u);
@@ -151,7 +159,8 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
         std::vector<bool> mayChange(font.size(), false);
         for (std::uint32_t n = 1; n <= 4; ++n) {
             TextureRecord record;
-            ASSERT_TRUE(GetTextureLayout(newFont, piece.m_anTextureOffsets[n - 1], record).ok());
+            ASSERT_TRUE(
+                GetTextureLayout(newFont, piece.m_anTextureOffsets[n - 1], order, record).ok());
             mayChange[record.nOffset + 2] = true;
             for (std::uint64_t i = record.DataOffset();
                  i < record.DataOffset() + TextureDataSize(record); ++i)
@@ -172,9 +181,8 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
 }
 
 TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
-    ByteOrderGuard order(false);
     TempDir game;
-    Bytes stored = ContainerOf(FontFile());
+    Bytes stored = ContainerOf(FontFile(), order);
     WriteFixtureArchive(SimpleArchive({600, 500, 150}, &stored), game.folder());
     Bytes original = ReadAllEntries(game.folder())[FONT_ENTRY_INDEX];
 
@@ -199,7 +207,6 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
 }
 
 TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
-    ByteOrderGuard order(false);
     struct Case {
         const char* name;
         std::function<Bytes()> font;  // stored bytes of entry 1050
@@ -207,28 +214,28 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {"unknown face", [] { return ContainerOf(FontFile()); },
+        {"unknown face", [] { return ContainerOf(FontFile(), order); },
          [](const TempDir&, JobSettings& s) { s.glyphs.strFaceName = "没有这种字体"; },
          "绘制字形失败"},
-        {"missing package file", [] { return ContainerOf(FontFile()); },
+        {"missing package file", [] { return ContainerOf(FontFile(), order); },
          [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); },
          "取出字库失败"},
         {"corrupt container",
          [] {
-             Bytes c = ContainerOf(FontFile());
-             WriteArchive32(c.data() + 4,
-                            ReadArchive32(c.data() + 4) + 1);  // declared size off by one
+             Bytes c = ContainerOf(FontFile(), order);
+             order.Write32(c.data() + 4,
+                           order.Read32(c.data() + 4) + 1);  // declared size off by one
              return c;
          },
          [](const TempDir&, JobSettings&) {}, "解开字库失败"},
         {"font as a piece table",
          [] {
-             return PieceTableOf({FontFile(), Bytes(100, 1)});
+             return PieceTableOf({FontFile(), Bytes(100, 1)}, order);
          },
          [](const TempDir&, JobSettings&) {}, "找不到可替换的字形纹理"},
         {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {},
          "找不到可替换的字形纹理"},
-        {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3)); },
+        {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3), order); },
          [](const TempDir&, JobSettings&) {}, "替换纹理失败"},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     WindowSettings settings;
     settings.strGameFolder = WithFinalSlash(argv[2]);
     settings.strFaceName = argc > 3 ? argv[3] : "AR PL UKai TW";
-    Status demo = WriteDemoGame(settings.strGameFolder);
+    Status demo = WriteDemoGame(settings.strGameFolder, ArchiveByteOrder::Little());
     if (!demo.ok()) {
         std::fprintf(stderr, "%s\n", demo.message().c_str());
         return 1;
