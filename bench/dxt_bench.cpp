@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "common/glyph_sheet_fixture.h"
-#include "font/dxt_alpha.h"
 #include "font/dxt_alpha_memo.h"
 #include "font/dxt_encoder.h"
 #include "font/dxt_test_support.h"
+#include "font/internal/dxt_alpha.h"
 #include "support/parallel.h"
 
 namespace {
@@ -136,11 +136,11 @@ void BM_Ours(benchmark::State& state) {
     for (auto _ : state) {
         // Each iteration is a whole font from a cold start: the endpoint memo
         // fills while the 27 sheets are encoded, as in a real job.
-        ClearEndpointMemo();
+        DxtAlphaMemo memo;
         auto start = std::chrono::steady_clock::now();
         for (const Bytes& sheet : Sheets()) {
             Status status =
-                ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant, threads);
+                ConvertSheetToDxt(dest, sheet.data(), kWidth, kHeight, 0, variant, threads, &memo);
             if (!status.ok()) state.SkipWithError(status.message().c_str());
         }
         best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "font/internal/dxt_alpha.h"
+
 namespace {
 
 struct KeyHash {
@@ -16,28 +18,29 @@ struct KeyHash {
     }
 };
 
-// Shards keep threads from queueing on one lock.
+// Shards keep the threads of one encoding from queueing on one lock.
 constexpr std::size_t kShards = 16;
 constexpr std::size_t kEntriesPerShard = 8192;  // about 1 MiB in all
 
 struct Shard {
-    std::mutex lock;
+    mutable std::mutex lock;
     std::unordered_map<SortedAlpha, Dxt5AlphaEndpoints, KeyHash> entries;
 };
 
-Shard* Shards() {
-    static Shard shards[kShards];
-    return shards;
-}
-
-Shard& ShardFor(const SortedAlpha& key) {
-    return Shards()[KeyHash()(key) % kShards];
-}
-
 }  // namespace
 
-bool FindMemoisedEndpoints(const SortedAlpha& key, Dxt5AlphaEndpoints& endpoints) {
-    Shard& shard = ShardFor(key);
+struct DxtAlphaMemo::Shards {
+    Shard shard[kShards];
+
+    Shard& For(const SortedAlpha& key) { return shard[KeyHash()(key) % kShards]; }
+};
+
+DxtAlphaMemo::DxtAlphaMemo() : m_pShards(std::make_unique<Shards>()) {}
+
+DxtAlphaMemo::~DxtAlphaMemo() = default;
+
+bool DxtAlphaMemo::Find(const SortedAlpha& key, Dxt5AlphaEndpoints& endpoints) const {
+    Shard& shard = m_pShards->For(key);
     std::lock_guard<std::mutex> guard(shard.lock);
     auto found = shard.entries.find(key);
     if (found == shard.entries.end()) return false;
@@ -45,15 +48,8 @@ bool FindMemoisedEndpoints(const SortedAlpha& key, Dxt5AlphaEndpoints& endpoints
     return true;
 }
 
-void MemoiseEndpoints(const SortedAlpha& key, Dxt5AlphaEndpoints endpoints) {
-    Shard& shard = ShardFor(key);
+void DxtAlphaMemo::Remember(const SortedAlpha& key, Dxt5AlphaEndpoints endpoints) {
+    Shard& shard = m_pShards->For(key);
     std::lock_guard<std::mutex> guard(shard.lock);
     if (shard.entries.size() < kEntriesPerShard) shard.entries.emplace(key, endpoints);
-}
-
-void ClearEndpointMemo() {
-    for (std::size_t i = 0; i < kShards; ++i) {
-        std::lock_guard<std::mutex> guard(Shards()[i].lock);
-        Shards()[i].entries.clear();
-    }
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
-#include "font/dxt_alpha.h"
-#include "font/dxt_colour.h"
+#include "font/internal/dxt_alpha.h"
+#include "font/internal/dxt_colour.h"
 #include "support/parallel.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool AllZero(const std::uint8_t bgra[64]) {
     return acc == 0;
 }
 
-void EncodeBlock(const std::uint8_t bgra[64], int variant, std::uint8_t* out) {
+void EncodeBlock(const std::uint8_t bgra[64], int variant, std::uint8_t* out, DxtAlphaMemo& memo) {
     // Empty glyph cells are most of a sheet: transparent black has a fixed
     // block that decodes to all zero (DXT1: three-colour mode, index 3).
     if (AllZero(bgra)) {
@@ -70,7 +71,7 @@ void EncodeBlock(const std::uint8_t bgra[64], int variant, std::uint8_t* out) {
     if (variant == 3) {
         EncodeDxt3AlphaBlock(alpha, out);
     } else {
-        EncodeDxt5AlphaBlock(alpha, out);
+        EncodeDxt5AlphaBlock(alpha, out, &memo);
     }
     EncodeDxt5ColourBlock(bgra, out + 8);
 }
@@ -78,7 +79,7 @@ void EncodeBlock(const std::uint8_t bgra[64], int variant, std::uint8_t* out) {
 // Encodes the first `limit` bytes of a level's blocks into dest, one row of
 // blocks per work item.
 void EncodeLevel(const LevelView& level, int variant, std::uint8_t* dest, std::size_t limit,
-                 unsigned threads) {
+                 unsigned threads, DxtAlphaMemo& memo) {
     const std::uint32_t blocksWide = (level.width + 3) / 4;
     const std::uint32_t blocksHigh = (level.height + 3) / 4;
     const std::size_t rowBytes = std::size_t(blocksWide) * BlockBytes(variant);
@@ -94,7 +95,7 @@ void EncodeLevel(const LevelView& level, int variant, std::uint8_t* dest, std::s
                 const std::size_t at = std::size_t(bx) * BlockBytes(variant);
                 if (at >= keep) break;
                 GatherBlock(level, bx, std::uint32_t(by), pixels);
-                EncodeBlock(pixels, variant, block);
+                EncodeBlock(pixels, variant, block, memo);
                 std::memcpy(dest + offset + at, block, std::min(BlockBytes(variant), keep - at));
             }
         },
@@ -151,7 +152,7 @@ std::size_t DxtDataSize(std::uint32_t width, std::uint32_t height, std::uint32_t
 
 Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
                          std::uint32_t height, std::uint32_t extraLevels, int variant,
-                         unsigned threads) {
+                         unsigned threads, DxtAlphaMemo* memo) {
     if (width == 0 || height == 0 || width % 4 != 0 || height % 4 != 0) {
         return Status::Fail("纹理的宽和高必须是 4 的正整数倍");
     }
@@ -163,6 +164,11 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
     const std::size_t total = DxtDataSize(width, height, extraLevels, variant);
     dest.assign(total, 0);
 
+    std::unique_ptr<DxtAlphaMemo> ownMemo;
+    if (memo == nullptr) {
+        ownMemo = std::make_unique<DxtAlphaMemo>();
+        memo = ownMemo.get();
+    }
     LevelView level{pixels, width, height};
     Bytes smaller;
     std::size_t offset = 0;
@@ -170,7 +176,7 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
         const std::size_t levelBytes =
             std::size_t((level.width + 3) / 4) * ((level.height + 3) / 4) * BlockBytes(variant);
         const std::size_t take = std::min(levelBytes, total - offset);
-        EncodeLevel(level, variant, dest.data() + offset, take, threads);
+        EncodeLevel(level, variant, dest.data() + offset, take, threads, *memo);
         offset += take;
         if (offset >= total || (level.width == 1 && level.height == 1)) break;
         std::uint32_t w = 0, h = 0;

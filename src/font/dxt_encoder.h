@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "font/dxt_alpha_memo.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
@@ -34,6 +35,9 @@ std::size_t DxtDataSize(std::uint32_t width, std::uint32_t height, std::uint32_t
 // that stops after that many bytes would see it. Colour is averaged weighted
 // by alpha when levels are made, so fully transparent texels never darken the
 // colour of their visible neighbours.
+//
+// DXT5 alpha endpoints are remembered in `memo` when the caller gives one
+// (worth it across the sheets of one font), else in a memo of this call.
 Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
                          std::uint32_t height, std::uint32_t extraLevels, int variant,
-                         unsigned threads = 0);
+                         unsigned threads = 0, DxtAlphaMemo* memo = nullptr);

@@ -20,7 +20,7 @@ Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width, s
                  std::uint32_t extraLevels, int variant, const TextureReplaceOptions& options) {
     if (options.strConverterPath.empty())
         return ConvertSheetToDxt(dest, pixels, width, height, extraLevels, variant,
-                                 options.nThreads);
+                                 options.nThreads, options.pAlphaMemo);
     ExternalConverter converter;
     converter.strProgram = options.strConverterPath;
     converter.strWorkFolder = options.strWorkFolder;
@@ -137,6 +137,11 @@ Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& p
     counts = TextureReplaceReport();
     std::vector<std::string> pieceFiles;
     TK_RETURN_IF_ERROR(ListPieceFiles(pieceFolder, pieceFiles));
+    // One memo for every texture of the walk: the sheets of a font share
+    // most of their alpha blocks.
+    DxtAlphaMemo memo;
+    TextureReplaceOptions walk = options;
+    if (walk.pAlphaMemo == nullptr) walk.pAlphaMemo = &memo;
 
     std::uint32_t done = 0;
     for (const std::string& path : pieceFiles) {
@@ -146,12 +151,12 @@ Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& p
         std::uint32_t replacedHere = 0;
         for (std::uint32_t n = 1; n <= piece.m_nTextureCount; ++n) {
             TextureOutcome outcome = TEXTURE_NO_SHEET;
-            Status s = ReplaceTexture(piece, n, sheetFolder, options, outcome);
+            Status s = ReplaceTexture(piece, n, sheetFolder, walk, outcome);
             if (!s.ok()) return s.WithContext(piece.m_strName);
             if (outcome == TEXTURE_REPLACED) ++replacedHere;
             if (outcome == TEXTURE_NO_SHEET) ++counts.nWithoutSheet;
             if (outcome == TEXTURE_SHEET_REFUSED) ++counts.nRefused;
-            if (options.onProgress) options.onProgress(++done);
+            if (walk.onProgress) walk.onProgress(++done);
         }
         // A piece none of whose textures changed is left alone on disk.
         if (replacedHere > 0) TK_RETURN_IF_ERROR(WritePieceInPlace(piece));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "font/dxt_alpha_memo.h"
 #include "font/external_converter.h"
 #include "font/font_pieces.h"
 #include "font/sheet_bitmap.h"
@@ -25,6 +26,9 @@ struct TextureReplaceOptions {
     std::string strWorkFolder;  // the converter's temp.bmp / temp.dds folder, ending in '/'
     std::chrono::milliseconds converterTimeout = CONVERTER_TIMEOUT;
     unsigned nThreads = 0;  // built-in encoder threads (0: all cores)
+    // The built-in encoder's DXT5 alpha memo, shared by the textures of one
+    // walk (ReplacePieceTextures makes one when this is empty).
+    DxtAlphaMemo* pAlphaMemo = nullptr;
     // Called after every texture looked at, with the number done so far over all pieces.
     std::function<void(std::uint32_t texturesDone)> onProgress;
 };

@@ -118,11 +118,12 @@ Status BuildDemoFontFile(Bytes& out, ArchiveByteOrder order, unsigned threads) {
     layout.nWord20 = kSheetWidth;
     layout.nWord24 = kSheetHeight;
     Bytes pixels;
+    DxtAlphaMemo memo;  // the sheets share most of their alpha blocks
     for (std::uint32_t n = 1; n <= coverage.nSheets; ++n) {
         TK_RETURN_IF_ERROR(ReadSheetPixels(scratch.path(), n, pixels));
         Bytes dxt;
-        TK_RETURN_IF_ERROR(
-            ConvertSheetToDxt(dxt, pixels.data(), kSheetWidth, kSheetHeight, 0, kDxt5, threads));
+        TK_RETURN_IF_ERROR(ConvertSheetToDxt(dxt, pixels.data(), kSheetWidth, kSheetHeight, 0,
+                                             kDxt5, threads, &memo));
         layout.textures.push_back(DemoTexture(n - 1, std::move(dxt), order));
     }
     layout.trailer.assign(16, 0);

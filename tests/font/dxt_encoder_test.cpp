@@ -10,9 +10,9 @@
 #include <string>
 
 #include "common/glyph_sheet_fixture.h"
-#include "font/dxt_alpha.h"
 #include "font/dxt_alpha_memo.h"
 #include "font/dxt_test_support.h"
+#include "font/internal/dxt_alpha.h"
 
 namespace {
 
@@ -122,14 +122,22 @@ TEST(ConvertSheetToDxtTest, OutputDoesNotDependOnThreadCount) {
         for (const Bytes* source : {&image, &sheet}) {
             const std::uint32_t width = source == &image ? 256 : 512;
             const std::uint32_t height = source == &image ? 64 : 128;
-            Bytes one, two, all;
-            ClearEndpointMemo();
+            Bytes one, two, all, shared;
             ASSERT_TRUE(ConvertSheetToDxt(one, source->data(), width, height, 3, variant, 1).ok());
-            ClearEndpointMemo();
             ASSERT_TRUE(ConvertSheetToDxt(two, source->data(), width, height, 3, variant, 2).ok());
             ASSERT_TRUE(ConvertSheetToDxt(all, source->data(), width, height, 3, variant, 0).ok());
             EXPECT_EQ(one, two) << "DXT" << variant << " " << width << "x" << height;
             EXPECT_EQ(one, all) << "DXT" << variant << " " << width << "x" << height;
+            // A memo filled by another sheet gives the same bytes as a fresh one.
+            DxtAlphaMemo memo;
+            const Bytes& other = source == &image ? sheet : image;
+            ASSERT_TRUE(ConvertSheetToDxt(shared, other.data(), source == &image ? 512 : 256,
+                                          source == &image ? 128 : 64, 3, variant, 0, &memo)
+                            .ok());
+            ASSERT_TRUE(
+                ConvertSheetToDxt(shared, source->data(), width, height, 3, variant, 0, &memo)
+                    .ok());
+            EXPECT_EQ(one, shared) << "DXT" << variant << " " << width << "x" << height;
         }
     }
 }

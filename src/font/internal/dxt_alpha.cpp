@@ -1,4 +1,4 @@
-#include "font/dxt_alpha.h"
+#include "font/internal/dxt_alpha.h"
 
 #include <algorithm>
 #include <climits>
@@ -367,7 +367,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
 
 }  // namespace
 
-Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16]) {
+Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16], DxtAlphaMemo* memo) {
     SortedAlpha sorted;
     std::copy(alpha, alpha + 16, sorted.begin());
     std::sort(sorted.begin(), sorted.end());
@@ -385,9 +385,9 @@ Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16]) {
     }
 
     Dxt5AlphaEndpoints endpoints;
-    if (FindMemoisedEndpoints(sorted, endpoints)) return endpoints;
+    if (memo && memo->Find(sorted, endpoints)) return endpoints;
     endpoints = SearchEndpoints(set);
-    MemoiseEndpoints(sorted, endpoints);
+    if (memo) memo->Remember(sorted, endpoints);
     return endpoints;
 }
 
@@ -424,8 +424,8 @@ void WriteDxt5AlphaBlock(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoi
     for (int b = 0; b < 6; ++b) out[2 + b] = std::uint8_t(bits >> (8 * b));
 }
 
-void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]) {
-    WriteDxt5AlphaBlock(alpha, FindDxt5AlphaEndpoints(alpha), out);
+void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8], DxtAlphaMemo* memo) {
+    WriteDxt5AlphaBlock(alpha, FindDxt5AlphaEndpoints(alpha, memo), out);
 }
 
 void EncodeDxt3AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]) {

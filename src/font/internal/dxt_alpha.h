@@ -13,10 +13,14 @@ struct Dxt5AlphaEndpoints {
     std::uint8_t a1 = 0;
 };
 
+class DxtAlphaMemo;
+
 // Endpoints with the least sum of squared errors over the 16 alpha values of
 // a block, over both endpoint orders. Exact for blocks of few distinct values
-// (glyph coverage); a bounded search for busy blocks.
-Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16]);
+// (glyph coverage); a bounded search for busy blocks. Searches are looked up
+// in and added to `memo` when one is given.
+Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16],
+                                          DxtAlphaMemo* memo = nullptr);
 
 // Sum of squared errors of the 16 values when each takes its nearest code.
 int Dxt5AlphaError(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints);
@@ -25,7 +29,8 @@ int Dxt5AlphaError(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints);
 void WriteDxt5AlphaBlock(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints,
                          std::uint8_t out[8]);
 
-void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]);
+void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8],
+                          DxtAlphaMemo* memo = nullptr);
 
 // 4 bits per pixel, each the nearest of the 16 levels v * 17.
 void EncodeDxt3AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]);

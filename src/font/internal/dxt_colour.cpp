@@ -1,4 +1,4 @@
-#include "font/dxt_colour.h"
+#include "font/internal/dxt_colour.h"
 
 #include <squish.h>
 
