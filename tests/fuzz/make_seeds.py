@@ -5,7 +5,8 @@ from the shapes the readers are made for and mutates from there.
 
     /usr/bin/python3 tests/fuzz/make_seeds.py OUT_DIR
 
-makes OUT_DIR/container_fuzz/ and OUT_DIR/index_fuzz/. Standard library only.
+makes OUT_DIR/<target>/ for container_fuzz, index_fuzz, piece_fuzz,
+texture_decode_fuzz and replace_fuzz. Standard library only.
 """
 
 import os
@@ -100,10 +101,77 @@ def index_seeds():
     }
 
 
+BUNDLE_MAGIC = 0x47315447
+
+
+def nibbles(v, big):
+    return ((v >> 4) | (v << 4)) & 0xFF if big else v
+
+
+def record(code, wlog, hlog, levels, big, long_header=False, seed=1):
+    """A texture record whose data are as long as its levels declare."""
+    w, h = 1 << wlog, 1 << hlog
+    if code in (0, 1):
+        size = w * h * 4
+    else:
+        size = sum((w >> k) * (h >> k) for k in range(max(levels, 1)))
+        if code in (6, 0x59):
+            size //= 2
+    head = bytes([nibbles(levels << 4 | 3, big), code, nibbles(hlog << 4 | wlog, big)])
+    head += bytes([seed, 2, 3, 4, 5])
+    if long_header:
+        head += u32(12, big) + bytes(8)
+    data = bytes((seed * 37 + i * 11) & 0xFF for i in range(size))
+    if not long_header and len(data) >= 4 and data[:4] == u32(12, big):
+        data = bytes([data[0] ^ 0xFF]) + data[1:]
+    return head + data
+
+
+def bundle(records, big, trailer=8):
+    n = len(records)
+    head = u32(BUNDLE_MAGIC, big) + u32(0x101, big) + u32(0, big) + u32(1, big) + u32(n, big)
+    head += u32(0, big) * 2 + b"".join(u32(0x10000 + i, big) for i in range(n))
+    table_at = len(head)
+    body, offsets = b"", []
+    at = table_at + 4 * n
+    for r in records:
+        pad = -at % 16
+        body += b"\0" * pad
+        at += pad
+        offsets.append(at - table_at)
+        body += r
+        at += len(r)
+    out = head + b"".join(u32(o, big) for o in offsets) + body + b"\x77" * trailer
+    return out[:8] + u32(len(out), big) + out[12:]
+
+
+def font_piece(big):
+    first = bundle([record(0x59, 2, 2, 1, big, seed=1), record(8, 3, 3, 2, big, True, 2),
+                    record(0, 2, 1, 1, big, seed=3)], big)
+    second = bundle([record(7, 4, 2, 1, big, seed=4), record(8, 4, 4, 0, big, seed=5)], big, 4)
+    return b"\xee" * 16 + first + b"\xee" * 8 + second + b"\xee" * 12
+
+
+def piece_seeds(prefix=b""):
+    return {
+        "little_endian": b"\x00" + prefix + font_piece(False),
+        "big_endian": b"\x01" + prefix + font_piece(True),
+        "no_bundle": b"\x00" + prefix + bytes(range(64)),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    for target, seeds in (("container_fuzz", container_seeds()), ("index_fuzz", index_seeds())):
+    targets = (
+        ("container_fuzz", container_seeds()),
+        ("index_fuzz", index_seeds()),
+        ("piece_fuzz", piece_seeds()),
+        # Two bytes name a record offset: 16 is the first bundle's magic.
+        ("texture_decode_fuzz", piece_seeds(b"\x10\x00")),
+        ("replace_fuzz", piece_seeds()),
+    )
+    for target, seeds in targets:
         folder = os.path.join(sys.argv[1], target)
         os.makedirs(folder, exist_ok=True)
         for name, data in seeds.items():
