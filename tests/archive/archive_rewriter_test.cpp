@@ -254,7 +254,6 @@ TEST(RewriteArchive, RefusesWhenTheDiskIsTooFull) {
 // The running game holds one of the files: the rewrite says so before it
 // stages, journals or writes anything.
 TEST(RewriteArchive, AFileHeldByTheGameStopsItBeforeAnythingChanges) {
-    ByteOrderGuard order(false);
     TempDir dir;
     WriteFixtureArchive(SimpleArchive({1100}), dir.folder());
     for (std::string held : {std::string("DATA0.TRW"), std::string("DATA1.TRW")}) {
