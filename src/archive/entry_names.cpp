@@ -9,7 +9,9 @@ std::string EntryNumberText(std::uint32_t entry) {
 }
 
 std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    // An empty folder is the current one; a bare "/" would be the root.
+    if (folder.empty()) return "./";
+    if (folder.back() != '/') folder += '/';
     return folder;
 }
 

@@ -14,5 +14,5 @@ std::string EntryPiecePath(const std::string& folder, std::uint32_t entry, std::
 // "%.8d": the prefix every working file of the entry starts with.
 std::string EntryNumberText(std::uint32_t entry);
 
-// The folder with a '/' at its end.
+// The folder with a '/' at its end; "" (the current folder) gives "./".
 std::string WithTrailingSlash(std::string folder);
