@@ -19,7 +19,7 @@ namespace {
 // The ink of the sample font's cells, read back from its DXT textures.
 FitReport SampleFontInk(const std::vector<char16_t>& units) {
     Bytes file;
-    Status built = BuildDemoFontFile(file, 0);
+    Status built = BuildDemoFontFile(file, ArchiveByteOrder::Little(), 0);
     EXPECT_TRUE(built.ok()) << built.message();
     PieceTextures piece;
     piece.m_pData = file;
@@ -29,7 +29,9 @@ FitReport SampleFontInk(const std::vector<char16_t>& units) {
     for (std::uint32_t s = 0; s < piece.m_anTextureOffsets.size(); ++s) {
         TextureRecord record;
         Bytes bgra;
-        EXPECT_TRUE(GetTextureLayout(file, piece.m_anTextureOffsets[s], record).ok());
+        EXPECT_TRUE(
+            GetTextureLayout(file, piece.m_anTextureOffsets[s], ArchiveByteOrder::Little(), record)
+                .ok());
         EXPECT_TRUE(DecodeTexture(file, record, bgra).ok());
         TallySheetInk(bgra.data(), record.nWidth, record.nHeight, s, layout, units, tally);
     }
