@@ -409,12 +409,15 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
         const char* script;  // empty: no program at the path
         bool staleOutput;    // a temp.dds from an earlier run lies in the work folder
         const char* words;
+        // Only the converter that never ends meets the short timeout: on a busy
+        // machine the others may take longer than it merely to start.
+        bool endsByItself = true;
     } cases[] = {
         {"writes nothing", "exit 0", false, "没有生成temp.dds"},
         {"writes nothing after a stale run", "exit 0", true, "没有生成temp.dds"},
         {"writes too little", "head -c 132 /dev/zero > \"$5/temp.dds\"", false, "不完整"},
         {"fails", "exit 3", false, "退出码3"},
-        {"never ends", "exec sleep 30", false, "超时"},
+        {"never ends", "exec sleep 30", false, "超时", false},
         {"cannot start", "", false, "无法启动"},
     };
     for (const Case& c : cases) {
@@ -428,7 +431,8 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
         TextureReplaceOptions options;
         options.strConverterPath = work / "conv.sh";
         options.strWorkFolder = work.folder();
-        options.converterTimeout = std::chrono::milliseconds(200);
+        options.converterTimeout =
+            c.endsByItself ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(200);
         Status s = Replace(dir, order, nullptr, options);
         ASSERT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.words), std::string::npos) << s.message();
