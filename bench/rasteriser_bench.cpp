@@ -5,7 +5,10 @@
 // iterations; "vs_plain" is the rate divided by the plain loop's rate. On a
 // busy machine the wall clock wanders, so the one-thread run (which draws on
 // the calling thread) also gets "cpu_vs_plain": the same ratio from the
-// thread's own processor time, sheet files written included.
+// thread's own processor time, sheet files written included. MeasureGlyphFit
+// is the fit report alone (every glyph rendered, placed and measured, nothing
+// drawn or written): what `fonts --font` and each round of the automatic fit
+// cost.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include <stdlib.h>
@@ -134,10 +137,35 @@ void BM_RenderGlyphSheets(benchmark::State& state) {
     Report(state, (list->size() - 2) / 2, best, false, options.nThreads == 1);
 }
 
+void BM_MeasureGlyphFit(benchmark::State& state) {
+    std::vector<char16_t> units = TraditionalList();
+    GlyphRenderOptions options;
+    options.strFaceName = kFamily;
+    options.nThreads = unsigned(state.range(0));
+    Status status;
+    BestTimes best = BestSeconds(state, [&] {
+        GlyphCoverageReport report;
+        status = MeasureGlyphFit(options, units, GAME_SHEET_GEOMETRY, report);
+    });
+    if (!status.ok()) {
+        state.SkipWithError(status.message().c_str());
+        return;
+    }
+    Report(state, units.size(), best, false, options.nThreads == 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainFreeTypeLoop)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderGlyphSheets)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_MeasureGlyphFit)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(0)
