@@ -38,6 +38,7 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         {1002, "IDC_FORUM", "WrenfoldTarrow讨论专区", QRect(845, 33, 150, 48)},
         {1000, "IDC_CHOOSEFONT", "选择字体", QRect(845, 138, 150, 49)},
         {1001, "IDC_SAVEFONT", "保存字体", QRect(845, 241, 150, 48)},
+        {1003, "IDC_RESTOREFONT", "还原字体", QRect(845, 343, 150, 49)},
     };
     for (const Expected& e : expected) {
         QPushButton* button = m_pDialog->findChild<QPushButton*>(e.name);
@@ -48,7 +49,7 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         EXPECT_EQ(button->geometry(), e.rect) << e.name;
         EXPECT_TRUE(button->isEnabled());
     }
-    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 3);
+    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 4);
 }
 
 TEST_F(WindowLayout, TabOrderIsChooseSaveForum) {
@@ -56,11 +57,11 @@ TEST_F(WindowLayout, TabOrderIsChooseSaveForum) {
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002}));
+    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003}));
     EXPECT_EQ(w, first);
 }

@@ -144,7 +144,10 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
 
     ASSERT_EQ(boxes.aShown.size(), 2u);
     EXPECT_TRUE(boxes.aShown[0].bQuestion);
-    EXPECT_EQ(boxes.aShown[1].strText, "新字体制作成功！\r\n赶快进游戏体验一下吧！");
+    EXPECT_EQ(boxes.aShown[1].strText,
+              "新字体制作成功！\r\n赶快进游戏体验一下吧！\r\n\r\n原字体备份在 " + dir.folder() +
+                  "TypekilnBackup/，可以用本窗口的“还原字体”或命令 "
+                  "typekiln-cli restore 换回原字体。");
     EXPECT_EQ(boxes.aShown[1].strCaption, "恭喜");
     EXPECT_TRUE(boxes.aShown[1].bOwned);
     EXPECT_TRUE(sawProgress);
@@ -160,6 +163,24 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     bool changed = false;
     for (std::size_t i = 0; i < after.size(); ++i) changed = changed || after[i] != before[i];
     EXPECT_TRUE(changed) << "the archive holds the new font";
+
+    // The window opened again says so, and its restore button puts the
+    // original font back after asking.
+    CScriptedBoxes again;
+    again.bAnswerYes = true;
+    CTypekilnDlg second(settings, again);
+    ASSERT_TRUE(second.OnInitDialog());
+    EXPECT_EQ(std::string(second.Model().FolderStateLine()),
+              "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。");
+    QTest::mouseClick(second.Button(IDC_RESTOREFONT), Qt::LeftButton);
+    ASSERT_TRUE(RunEventsUntil([&] { return !second.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(again.aShown.size(), 2u);
+    EXPECT_TRUE(again.aShown[0].bQuestion);
+    EXPECT_EQ(again.aShown[0].strCaption, "还原字体");
+    EXPECT_EQ(again.aShown[1].strText, "原字体已还原！");
+    EXPECT_TRUE(second.isVisible()) << "a restore leaves the window open";
+    EXPECT_TRUE(AllButtonsEnabled(second, true));
+    EXPECT_NE(ArchiveFiles(dir), after) << "the font entry is the original again";
 }
 
 TEST(SaveFont, WindowTornDownDuringAJobWaitsForIt) {

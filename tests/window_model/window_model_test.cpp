@@ -187,3 +187,47 @@ TEST_F(ModelJob, CloseWithoutAJobIsAllowedAtOnce) {
     EXPECT_TRUE(m_model.RequestClose());
     EXPECT_EQ(m_model.Progress().strWaitNote, "");
 }
+
+TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
+    EXPECT_EQ(std::string(m_model.FolderStateLine()), "游戏文件夹里是游戏原来的字体。");
+    CWindowModel::RestoreStart start = m_model.RequestRestore();
+    ASSERT_TRUE(start.refusal.has_value());
+    EXPECT_EQ(start.refusal->strText, "这个游戏文件夹里没有原字体的备份，无需还原。");
+
+    // A backup as a job leaves it.
+    fs::create_directory(m_game.dir() / BACKUP_FOLDER);
+    std::ofstream(m_game.dir() / (std::string(BACKUP_FOLDER) + "00001050.bin")) << "entry";
+    std::ofstream(m_game.dir() / (std::string(BACKUP_FOLDER) + "00001050.record")) << "record";
+    StartSave();
+    EXPECT_TRUE(m_model.RequestRestore().refusal.has_value()) << "not while a job runs";
+    ASSERT_TRUE(m_model.OnTick());
+    m_model.OnJobStep(JobStep::kCleanUp);
+    WindowMessage success = m_model.OnJobMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
+    EXPECT_EQ(success.strText, std::string(SUCCESS_MESSAGE) + "\r\n\r\n原字体备份在 " +
+                                   m_game.folder() + BACKUP_FOLDER +
+                                   "，可以用本窗口的“还原字体”或命令 typekiln-cli restore "
+                                   "换回原字体。");
+    (void)m_model.OnJobFinished(Status::Success());
+    EXPECT_EQ(std::string(m_model.FolderStateLine()),
+              "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。");
+
+    start = m_model.RequestRestore();
+    EXPECT_FALSE(start.refusal.has_value());
+    EXPECT_EQ(start.strQuestion, "要把游戏的字体还原成第一次生成新字体之前的原字体吗？");
+    m_model.BeginRestore();
+    EXPECT_TRUE(m_model.RestoreRunning());
+    EXPECT_FALSE(m_model.ButtonsEnabled());
+    EXPECT_TRUE(m_model.TickerRunning());
+    // A restore's end keeps the window open and gives the buttons back.
+    JobEnd end = m_model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "坏"));
+    EXPECT_FALSE(end.bEndWindow);
+    ASSERT_TRUE(end.message.has_value());
+    EXPECT_EQ(end.message->kind, MessageKind::kError);
+    EXPECT_TRUE(m_model.ButtonsEnabled());
+    m_model.BeginRestore();
+    end = m_model.OnJobFinished(Status::Success());
+    EXPECT_FALSE(end.bEndWindow);
+    ASSERT_TRUE(end.message.has_value());
+    EXPECT_EQ(end.message->strText, "原字体已还原！");
+    EXPECT_FALSE(m_model.RestoreRunning());
+}

@@ -11,6 +11,7 @@ constexpr int IDI_MAIN = 128;
 constexpr int IDC_CHOOSEFONT = 1000;
 constexpr int IDC_SAVEFONT = 1001;
 constexpr int IDC_FORUM = 1002;
+constexpr int IDC_RESTOREFONT = 1003;
 
 constexpr int MAIN_WIDTH_DLU = 682;
 constexpr int MAIN_HEIGHT_DLU = 353;
@@ -25,12 +26,20 @@ struct ButtonTemplate {
     int nLeft, nTop, nWidth, nHeight;  // dialog units
 };
 
-// In the template's order, which is also the tab order.
-constexpr std::array<ButtonTemplate, 3> MAIN_BUTTONS = {{
+// In the template's order, which is also the tab order. The restore button
+// continues the column below the save button at the same spacing.
+constexpr std::array<ButtonTemplate, 4> MAIN_BUTTONS = {{
     {IDC_CHOOSEFONT, "IDC_CHOOSEFONT", "选择字体", 563, 85, 100, 30},
     {IDC_SAVEFONT, "IDC_SAVEFONT", "保存字体", 563, 148, 100, 30},
     {IDC_FORUM, "IDC_FORUM", "WrenfoldTarrow讨论专区", 563, 20, 100, 30},
+    {IDC_RESTOREFONT, "IDC_RESTOREFONT", "还原字体", 563, 211, 100, 30},
 }};
+
+// The line that says what the game folder holds: under the button column,
+// clear of the sample text (in window pixels).
+constexpr int STATE_LINE_LEFT = 700;
+constexpr int STATE_LINE_TOP = 400;
+constexpr int STATE_LINE_RIGHT = 1010;
 
 struct DialogPixelRect {
     int nLeft, nTop, nWidth, nHeight;

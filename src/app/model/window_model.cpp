@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "job/font_backup.h"
+
 namespace fs = std::filesystem;
 
 CWindowModel::CWindowModel(WindowSettings settings) : m_settings(std::move(settings)) {}
@@ -24,6 +26,7 @@ std::optional<WindowMessage> CWindowModel::Start() {
     fs::create_directories(m_strTempFontDir, ec);
     fs::create_directories(m_strPluginDir, ec);
     m_aQuipSlots.fill(QuipSlot());
+    m_bBackup = BackupExists(folder);
     return std::nullopt;
 }
 
@@ -57,6 +60,7 @@ CWindowModel::SaveStart CWindowModel::RequestSave() {
     }
     m_bButtonsEnabled = false;
     m_bJobRunning = true;
+    m_bRestoreJob = false;
     start.settings.strGameFolder = m_settings.strGameFolder;
     start.settings.glyphs.strFaceName = m_strFaceName;
     start.settings.bCleanUp = m_bCleanUp;
@@ -78,7 +82,10 @@ WindowMessage CWindowModel::OnJobMessage(const std::string& text, const std::str
     // The job's one message after its last step is the success message.
     if (m_nJobStep == static_cast<std::int32_t>(JobStep::kCleanUp)) {
         StopProgress();
-        return WindowMessage{text, caption, MessageKind::kSuccess};
+        std::string full = text;
+        if (BackupExists(m_settings.strGameFolder))
+            full += "\r\n\r\n" + BackupNote(m_settings.strGameFolder + BACKUP_FOLDER);
+        return WindowMessage{full, caption, MessageKind::kSuccess};
     }
     return WindowMessage{text, caption, MessageKind::kNotice};
 }
@@ -86,7 +93,19 @@ WindowMessage CWindowModel::OnJobMessage(const std::string& text, const std::str
 JobEnd CWindowModel::OnJobFinished(const Status& status) {
     JobEnd end;
     m_bJobRunning = false;
+    m_bBackup = BackupExists(m_settings.strGameFolder);
     StopProgress();
+    if (m_bRestoreJob) {
+        m_bRestoreJob = false;
+        m_bButtonsEnabled = true;
+        end.bCloseWindow = m_bCloseRequested;
+        if (status.ok()) {
+            end.message = WindowMessage{RESTORE_DONE, NOTICE_CAPTION, MessageKind::kSuccess};
+        } else {
+            end.message = WindowMessage{status.message(), ERROR_CAPTION, MessageKind::kError};
+        }
+        return end;
+    }
     if (status.ok()) {
         // The job has shown its success message; the program ends with 0.
         m_nExitCode = 0;
@@ -138,4 +157,25 @@ void CWindowModel::StopProgress() {
     m_nSheetsDone = 0;
     m_nSheetsTotal = 0;
     m_aQuipSlots.fill(QuipSlot());
+}
+
+CWindowModel::RestoreStart CWindowModel::RequestRestore() const {
+    RestoreStart start;
+    if (m_bJobRunning) {
+        start.refusal = WindowMessage{JOB_RUNNING_NO_RESTORE, NOTICE_CAPTION, MessageKind::kNotice};
+    } else if (!m_bBackup) {
+        start.refusal = WindowMessage{NO_BACKUP_TO_RESTORE, NOTICE_CAPTION, MessageKind::kNotice};
+    } else {
+        start.strQuestion = RESTORE_QUESTION;
+        start.strCaption = RESTORE_CAPTION;
+    }
+    return start;
+}
+
+void CWindowModel::BeginRestore() {
+    m_bButtonsEnabled = false;
+    m_bJobRunning = true;
+    m_bRestoreJob = true;
+    StopProgress();
+    m_bTickerRunning = true;
 }

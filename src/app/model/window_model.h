@@ -104,6 +104,20 @@ class CWindowModel {
     bool RequestClose();
     bool CloseRequested() const { return m_bCloseRequested; }
 
+    // What the game folder holds, as a line for the window (looked at at
+    // start-up and after each job).
+    const char* FolderStateLine() const { return m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL; }
+
+    // The restore command: a refusal to show, or the confirmation to ask.
+    // Once confirmed, the restore runs as a job as the save does.
+    struct RestoreStart {
+        std::optional<WindowMessage> refusal;
+        std::string strQuestion, strCaption;
+    };
+    RestoreStart RequestRestore() const;
+    void BeginRestore();
+    bool RestoreRunning() const { return m_bJobRunning && m_bRestoreJob; }
+
     // The program's exit status once the window has ended.
     int ExitCode() const { return m_nExitCode; }
 
@@ -123,6 +137,8 @@ class CWindowModel {
 
     bool m_bButtonsEnabled = true;
     bool m_bJobRunning = false;
+    bool m_bRestoreJob = false;
+    bool m_bBackup = false;
     bool m_bCloseRequested = false;
     int m_nExitCode = 0;
 

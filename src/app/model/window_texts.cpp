@@ -15,3 +15,8 @@ std::string DisplayText(const std::string& text) {
     }
     return out;
 }
+
+std::string BackupNote(const std::string& backupFolder) {
+    return "原字体备份在 " + backupFolder +
+           "，可以用本窗口的“还原字体”或命令 typekiln-cli restore 换回原字体。";
+}

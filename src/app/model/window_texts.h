@@ -12,6 +12,21 @@ constexpr const char* JOB_ALREADY_RUNNING = "字体正在生成，请等它完�
 // Shown under the progress line while a close of the window waits for the job.
 constexpr const char* CLOSE_WAITS_TEXT = "正在等待字体生成完成，完成后窗口会自动关闭……";
 
+// The restore command: its confirmation, refusals and result.
+constexpr const char* RESTORE_QUESTION = "要把游戏的字体还原成第一次生成新字体之前的原字体吗？";
+constexpr const char* RESTORE_CAPTION = "还原字体";
+constexpr const char* NO_BACKUP_TO_RESTORE = "这个游戏文件夹里没有原字体的备份，无需还原。";
+constexpr const char* JOB_RUNNING_NO_RESTORE = "字体正在生成，请等它完成后再还原。";
+constexpr const char* RESTORE_DONE = "原字体已还原！";
+
+// What the game folder holds, for the line under the buttons.
+constexpr const char* STATE_ORIGINAL = "游戏文件夹里是游戏原来的字体。";
+constexpr const char* STATE_MADE_BY_US =
+    "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。";
+
+// Where the backup is and how to put the font back, after the success message.
+std::string BackupNote(const std::string& backupFolder);
+
 // The missing-index message with the index's full path in it.
 std::string MissingIndexMessage(const std::string& indexPath);
 

@@ -12,7 +12,7 @@ QSize MainWindowPixelSize() {
     return QSize(MainWindowPixelWidth(), MainWindowPixelHeight());
 }
 
-std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog) {
+std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {
     dialog.setObjectName("IDD_MAIN");
     dialog.setWindowTitle(QString::fromUtf8(MAIN_WINDOW_TITLE));
     // A fixed size: the picture and the texts are laid out for exactly this.
@@ -22,7 +22,7 @@ std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog) {
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    std::array<QPushButton*, 3> buttons{};
+    std::array<QPushButton*, 4> buttons{};
     for (std::size_t i = 0; i < MAIN_BUTTONS.size(); ++i) {
         const ButtonTemplate& t = MAIN_BUTTONS[i];
         auto* button = new QPushButton(QString::fromUtf8(t.pszCaption), &dialog);
@@ -38,5 +38,6 @@ std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog) {
     }
     QWidget::setTabOrder(buttons[0], buttons[1]);
     QWidget::setTabOrder(buttons[1], buttons[2]);
+    QWidget::setTabOrder(buttons[2], buttons[3]);
     return buttons;
 }

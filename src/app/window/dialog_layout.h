@@ -22,4 +22,4 @@ QSize MainWindowPixelSize();
 
 // Gives `dialog` its fixed size, title and buttons (ids as properties, tab
 // order as in the template); the buttons are returned in template order.
-std::array<QPushButton*, 3> LayOutMainWindow(QDialog& dialog);
+std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog);

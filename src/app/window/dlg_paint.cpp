@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "app/model/dialog_template.h"
 #include "app/window/typekiln_dlg.h"
 
 namespace {
@@ -58,6 +59,16 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
                          Qs(coverage));
     }
+
+    // What the game folder holds, under the button column.
+    QFont stateFont = font();
+    stateFont.setPixelSize(kNotePixelSize);
+    painter.setFont(stateFont);
+    painter.setPen(kNoteColour);
+    painter.drawText(QRect(STATE_LINE_LEFT, STATE_LINE_TOP, STATE_LINE_RIGHT - STATE_LINE_LEFT,
+                           kUnboundedHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+                     Qs(m_model.FolderStateLine()));
 
     ProgressView progress = m_model.Progress();
     int lineHeight = QFontMetrics(m_defaultFont).height();

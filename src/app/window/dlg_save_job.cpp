@@ -2,6 +2,7 @@
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 #include "app/window/window_job.h"
+#include "job/font_backup.h"
 
 void CTypekilnDlg::OnSaveFont() {
     CWindowModel::SaveStart start = m_model.RequestSave();
@@ -43,4 +44,24 @@ void CTypekilnDlg::OnJobFinished(const Status& status) {
     } else if (end.bCloseWindow) {
         close();
     }
+}
+
+void CTypekilnDlg::OnRestoreFont() {
+    CWindowModel::RestoreStart start = m_model.RequestRestore();
+    if (start.refusal) {
+        m_boxes.Show(this, *start.refusal);
+        return;
+    }
+    if (!m_boxes.AskYesNo(this, start.strQuestion, start.strCaption)) return;
+    m_model.BeginRestore();
+    SyncButtons();
+    std::string folder = m_model.Settings().strGameFolder;
+    // The restore goes through the same rewrite as a save; it asks nothing
+    // and tells its end through the window.
+    m_pJob = std::make_unique<CWindowJob>(
+        *this, m_boxes, [folder](JobFrontEnd& frontEnd, const std::atomic<bool>&) {
+            frontEnd.OnStep(JobStep::kRewrite);
+            return RestoreOriginalFont(folder);
+        });
+    StartProgressTicker();
 }

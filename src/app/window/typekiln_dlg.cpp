@@ -25,6 +25,7 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     connect(m_aButtons[0], &QPushButton::clicked, this, [this] { OnChooseFont(); });
     connect(m_aButtons[1], &QPushButton::clicked, this, [this] { OnSaveFont(); });
     connect(m_aButtons[2], &QPushButton::clicked, this, [this] { OnOpenForum(); });
+    connect(m_aButtons[3], &QPushButton::clicked, this, [this] { OnRestoreFont(); });
     m_ticker.setInterval(TICK_INTERVAL_MS);
     connect(&m_ticker, &QTimer::timeout, this, [this] { OnProgressTick(); });
     // The picture is painted over the whole window; nothing needs erasing first.

@@ -43,6 +43,8 @@ class CTypekilnDlg : public QDialog {
     void OnChooseFont();
     void OnSaveFont();
     void OnOpenForum();
+    // Asks, then puts the original font back as a job.
+    void OnRestoreFont();
     // Gives the buttons back, in any state; a job goes on.
     void OnEnableButtons();
 
@@ -86,7 +88,7 @@ class CTypekilnDlg : public QDialog {
     // Made when the model's fonts change, never while painting.
     QFont m_defaultFont;
     QFont m_sampleFont;
-    std::array<QPushButton*, 3> m_aButtons{};
+    std::array<QPushButton*, 4> m_aButtons{};
     QTimer m_ticker;
     std::unique_ptr<CWindowJob> m_pJob;
 };

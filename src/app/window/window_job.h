@@ -4,6 +4,7 @@
 // window's thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/model/job_thread.h"
@@ -30,8 +31,11 @@ class CWindowJobFrontEnd : public JobFrontEnd {
 
 class CWindowJob {
   public:
-    // Starts the job at once; its end reaches dialog.OnJobFinished.
+    // Starts the font job at once; its end reaches dialog.OnJobFinished.
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings);
+    // Starts another job (the restore) the same way.
+    using Work = std::function<Status(JobFrontEnd& frontEnd, const std::atomic<bool>& cancel)>;
+    CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, Work work);
     // The window is going away (or the job has ended): a question still to
     // come is answered "no" without asking, a message is not shown, the job
     // is asked to stop, and its thread is waited for.
@@ -50,7 +54,6 @@ class CWindowJob {
   private:
     CAnswerGate m_gate;
     CWindowJobFrontEnd m_frontEnd;
-    JobSettings m_settings;
     JobReport m_report;
     std::unique_ptr<CJobThread> m_pThread;
 };
