@@ -68,13 +68,15 @@ bool ParseReplacementName(const std::string& name, std::uint32_t count, std::uin
 
 class ArchiveRewrite {
   public:
-    ArchiveRewrite(CGameArchive& archive, const std::string& folder, FileOps& ops)
+    ArchiveRewrite(CGameArchive& archive, const std::string& folder, FileOps& ops,
+                   const BeforeArchiveChange& beforeChange)
         : m_archive(archive),
           m_strFolder(WithTrailingSlash(folder)),
           m_strGameFolder(FolderOf(archive.m_strIndexPath)),
           m_strStaging(m_strGameFolder + STAGING_FOLDER_NAME + "/"),
           m_strJournal(m_strGameFolder + JOURNAL_FILE_NAME),
-          m_ops(ops) {}
+          m_ops(ops),
+          m_beforeChange(beforeChange) {}
 
     Status Run() {
         TK_RETURN_IF_ERROR(ReadIndex());
@@ -83,6 +85,7 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(CheckFreeSpace());
         TK_RETURN_IF_ERROR(CheckFilesNotInUse());
         Status staged = StageDisplacedEntries();
+        if (staged.ok()) staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
         Status journaled = WriteJournal();
         if (!journaled.ok()) return Abandon(journaled);
@@ -224,6 +227,19 @@ class ArchiveRewrite {
         return false;
     }
 
+    Status TellBeforeChange() {
+        if (!m_beforeChange) return Status::Success();
+        std::vector<PackageChange> changes;
+        for (const PackagePlan& plan : m_plans) {
+            PackageChange change;
+            change.strPath = plan.strPath;
+            change.nLength = plan.nOriginalLength;
+            change.nFirstChanged = std::min(plan.nInsertion, plan.nOriginalLength);
+            changes.push_back(std::move(change));
+        }
+        return m_beforeChange(m_image, changes);
+    }
+
     Status WriteJournal() {
         m_journal.strIndexFile = m_archive.m_strIndexPath.substr(m_strGameFolder.size());
         m_journal.indexImage = m_image;
@@ -300,6 +316,7 @@ class ArchiveRewrite {
     std::string m_strStaging;
     std::string m_strJournal;
     FileOps& m_ops;
+    const BeforeArchiveChange& m_beforeChange;
     Bytes m_image;
     std::map<std::uint32_t, std::string> m_replacementFiles;
     std::vector<PackagePlan> m_plans;
@@ -310,7 +327,8 @@ class ArchiveRewrite {
 
 }  // namespace
 
-Status CGameArchive::RewriteArchive(const std::string& strFolder, FileOps& ops) {
-    ArchiveRewrite rewrite(*this, strFolder, ops);
+Status CGameArchive::RewriteArchive(const std::string& strFolder, FileOps& ops,
+                                    const BeforeArchiveChange& beforeChange) {
+    ArchiveRewrite rewrite(*this, strFolder, ops, beforeChange);
     return rewrite.Run();
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,19 @@
 #include "archive/file_ops.h"
 #include "support/bytes.h"
 #include "support/status.h"
+
+// What a rewrite is about to change in one package file.
+struct PackageChange {
+    std::string strPath;
+    std::uint64_t nLength = 0;        // the file's length before the rewrite
+    std::uint64_t nFirstChanged = 0;  // no byte before this one changes (at most nLength)
+};
+
+// Called once a rewrite has planned its work and before anything of the
+// archive changes, with the index as it is and the packages it will write;
+// a failure stops the rewrite with nothing changed.
+using BeforeArchiveChange =
+    std::function<Status(ByteSpan indexImage, const std::vector<PackageChange>& packages)>;
 
 class CGameArchive {
   public:
@@ -66,7 +80,8 @@ class CGameArchive {
     // Writes every "%.8d.bin" file of `strFolder` into the archive as the new
     // stored bytes of its entry, then reads the new index (see archive_rewriter.cpp).
     // Either the whole rewrite lands or the archive stays as it was.
-    Status RewriteArchive(const std::string& strFolder, FileOps& ops = SystemFileOps());
+    Status RewriteArchive(const std::string& strFolder, FileOps& ops = SystemFileOps(),
+                          const BeforeArchiveChange& beforeChange = {});
 
     void Reset();
     void AppendEntrySlot(int slot);

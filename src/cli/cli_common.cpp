@@ -4,8 +4,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/entry_names.h"
-#include "archive/file_ops.h"
-#include "archive/rewrite_recovery.h"
+#include "job/game_folder_access.h"
 
 int ReportFailure(const Status& status) {
     std::fprintf(stderr, "错误：%s\n", status.message().c_str());
@@ -20,10 +19,14 @@ std::string IndexPathIn(const std::string& gameDir) {
     return IndexPathOf(GameFolder(gameDir));
 }
 
-int PrepareGameFolder(const std::string& gameDir) {
-    RecoveryOutcome outcome;
-    Status status = RecoverInterruptedRewrite(GameFolder(gameDir), SystemFileOps(), outcome);
+void PrintRecoveryNote(RecoveryOutcome outcome) {
     std::string message = RecoveryMessage(outcome);
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock) {
+    RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
+    Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome);
+    PrintRecoveryNote(outcome);
     return status.ok() ? 0 : ReportFailure(status);
 }

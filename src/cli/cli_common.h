@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "archive/rewrite_recovery.h"
+#include "support/folder_lock.h"
 #include "support/status.h"
 
 // Prints "错误：<message>" on stderr and returns the failure exit code.
@@ -16,7 +18,11 @@ std::string GameFolder(const std::string& gameDir);
 
 constexpr int EXIT_FAILED = 1;
 
-// Puts back an archive whose rewrite was interrupted, telling the player on
-// stderr. Every command that reads or writes a game folder calls it first.
-// Returns 0, or the failure exit code after printing why.
-int PrepareGameFolder(const std::string& gameDir);
+// For the commands that only read a game folder: a shared hold on the
+// folder for as long as `lock` lives, and an interrupted rewrite put back
+// when no one else is at work there (told on stderr). Returns 0, or the
+// failure exit code after printing why.
+int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock);
+
+// Tells the player on stderr what the start of a command put back, if anything.
+void PrintRecoveryNote(RecoveryOutcome outcome);

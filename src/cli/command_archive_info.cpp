@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "job/font_restore.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ void PrintPieces(ByteSpan data, ArchiveByteOrder order) {
 }
 
 int RunInspect(const InspectOptions& options) {
+    // Shared, so that no job starts writing while we look; a journal is
+    // only reported here, never rolled back.
+    FolderLock lock;
+    Status locked = lock.TryLock(GameFolder(options.strGame), FolderLockMode::kShared);
+    if (!locked.ok()) return ReportFailure(locked);
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
@@ -59,8 +65,22 @@ int RunInspect(const InspectOptions& options) {
     std::printf("records: %u\n", archive.m_nEntryCount);
     if (!opened.ok()) std::printf("warning: %s\n", opened.message().c_str());
     std::string game = GameFolder(options.strGame);
-    std::printf("backup of the original font: %s\n",
-                BackupExists(game) ? (game + BACKUP_FOLDER).c_str() : "none");
+    GameFolderState state;
+    Status described = DescribeHeldGameFolder(game, state);
+    if (!described.ok()) {
+        std::printf("game folder: %s\n", described.message().c_str());
+    } else {
+        std::printf("game folder: %s\n", GameFolderStateText(state).c_str());
+        std::printf("backup of the original font: %s\n",
+                    state.bFontBackup ? state.strBackupFolder.c_str() : "none");
+        if (state.bFontBackup) {
+            std::printf("byte-exact restore: %s",
+                        state.bExactRestore ? "possible" : "not possible (restore --font-only)");
+            if (state.nRecordBytes)
+                std::printf(", record %ju bytes", std::uintmax_t(state.nRecordBytes));
+            std::printf("\n");
+        }
+    }
     std::printf("journal of an interrupted rewrite: %s\n",
                 std::filesystem::exists(game + JOURNAL_FILE_NAME)
                     ? "present (the next generate, restore or window start rolls it back)"

@@ -24,7 +24,8 @@ Status WriteFile(const std::string& path, const Bytes& data) {
 }
 
 int RunExtract(const ExtractOptions& options) {
-    if (int failed = PrepareGameFolder(options.strGame)) return failed;
+    FolderLock lock;
+    if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() <= options.nEntry) return ReportFailure(opened);

@@ -7,6 +7,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/interrupt_signals.h"
 #include "cli/terminal_front_end.h"
 #include "job/font_job.h"
 #include "platform/console.h"
@@ -54,7 +55,6 @@ int RunGenerate(const GenerateOptions& options) {
     JobSettings settings;
     Status fitting = ToRenderOptions(options.face, settings.glyphs, kDefaultFace);
     if (!fitting.ok()) return ReportFailure(fitting);
-    if (int failed = PrepareGameFolder(options.strGame)) return failed;
     settings.strGameFolder = GameFolder(options.strGame);
     if (options.face.AutoFit()) {
         // Fitted on the game's own list: the ideographs of both lists are alike in size.
@@ -74,10 +74,20 @@ int RunGenerate(const GenerateOptions& options) {
     } else if (!IsTerminal(StdStream::kIn)) {
         settings.bSimplified = false;  // nobody to ask: the game's own traditional characters
     }
+    CancelToken cancel;
+    settings.pCancel = &cancel;
+    InterruptSignals signals(cancel);
     TerminalFrontEnd frontEnd(options.bQuiet);
     JobReport report;
     Status status = RunFontJob(settings, frontEnd, report);
+    PrintRecoveryNote(report.recovery);
     if (options.bTimings) PrintTimings(report);
+    // A signal before the archive write stops the job, whatever step it
+    // broke off (the converter, sharing the terminal, may have died of it).
+    if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
+        std::fprintf(stderr, "%s\n", JOB_CANCELLED_MESSAGE);
+        return signals.ExitCode();
+    }
     if (!status.ok()) return ReportFailure(status);
     if (!options.bQuiet) {
         PrintCoverage(report);

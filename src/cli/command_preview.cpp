@@ -173,7 +173,8 @@ int RunText(const PreviewOptions& options) {
         if (!options.aCompareFonts.empty())
             return ReportFailure(Status::Fail(ErrorKind::kRefused,
                                               "--compare-font 要和 --font 或 --font-file 一起用"));
-        if (int failed = PrepareGameFolder(options.strGame)) return failed;
+        FolderLock lock;
+        if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
         Status got = CellsFromArchive(options, positions, cells);
         if (!got.ok()) return ReportFailure(got);
         lines.push_back(ComposeLine(cells, side, pitch, margin));
@@ -239,7 +240,8 @@ CommandRun AddPreview(CLI::App& app) {
         std::error_code ec;
         if (!options->strGame.empty() && !std::filesystem::is_directory(options->strGame, ec))
             return ReportFailure(Status::Fail("找不到游戏文件夹：" + options->strGame));
-        if (int failed = PrepareGameFolder(options->strGame)) return failed;
+        FolderLock lock;
+        if (int failed = OpenGameFolderToRead(options->strGame, lock)) return failed;
         return RunSheets(*options);
     };
 }

@@ -1,22 +1,42 @@
-// restore: puts the game's original font entry back from the backup.
+// restore: puts the game folder back as it was before Typekiln changed it
+// (byte for byte), or only the game's own font entry (--font-only).
 #include <cstdio>
 #include <memory>
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "job/font_backup.h"
+#include "cli/interrupt_signals.h"
+#include "job/font_job.h"
+#include "job/font_restore.h"
 
 namespace {
 
 struct RestoreOptions {
     std::string strGame;
+    bool bFontOnly = false;
 };
 
 int RunRestore(const RestoreOptions& options) {
-    if (int failed = PrepareGameFolder(options.strGame)) return failed;
-    Status status = RestoreOriginalFont(GameFolder(options.strGame));
+    std::string game = GameFolder(options.strGame);
+    CancelToken cancel;
+    InterruptSignals signals(cancel);
+    RestoreReport report;
+    Status status = RestoreGame(
+        game, options.bFontOnly ? RestoreMode::kFontOnly : RestoreMode::kExact, report, &cancel);
+    PrintRecoveryNote(report.recovery);
+    if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
+        std::fprintf(stderr, "%s\n", JOB_CANCELLED_MESSAGE);
+        return signals.ExitCode();
+    }
     if (!status.ok()) return ReportFailure(status);
-    std::printf("已恢复游戏原来的字库。\n");
+    if (options.bFontOnly) {
+        std::printf("已恢复游戏原来的字库（只恢复字库项），备份仍在 %s%s\n", game.c_str(),
+                    BACKUP_FOLDER);
+    } else {
+        std::printf(
+            "已将游戏数据恢复到 Typekiln 第一次改动之前的样子，每个文件都与原来逐字节相同；"
+            "备份已删除。\n");
+    }
     return 0;
 }
 
@@ -24,7 +44,10 @@ int RunRestore(const RestoreOptions& options) {
 
 CommandRun AddRestore(CLI::App& app) {
     auto options = std::make_shared<RestoreOptions>();
-    CLI::App* sub = app.add_subcommand("restore", "从备份恢复游戏原来的字库");
+    CLI::App* sub = app.add_subcommand(
+        "restore", "把游戏数据逐字节恢复到 Typekiln 第一次改动之前（--font-only：只恢复原字库）");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    sub->add_flag("--font-only", options->bFontOnly,
+                  "只把原字库写回，保留备份（游戏数据被别的程序改动过时用）");
     return [options] { return RunRestore(*options); };
 }

@@ -1,13 +1,12 @@
 #include "job/font_backup.h"
 
+#include <filesystem>
+
 #include "archive/archive_format.h"
-#include "archive/entry_names.h"
 #include "archive/file_ops.h"
 #include "job/font_job.h"
 
 namespace {
-
-constexpr const char* kRestoreFolder = "TypekilnRestore/";
 
 // Written beside its final name, flushed, then renamed: a crash never leaves half a backup.
 Status WriteDurably(FileOps& ops, const std::string& path, ByteSpan data) {
@@ -21,10 +20,12 @@ Status WriteDurably(FileOps& ops, const std::string& path, ByteSpan data) {
 }  // namespace
 
 bool BackupExists(const std::string& gameFolder) {
-    FileOps& ops = SystemFileOps();
-    std::uint64_t size = 0;
-    return ops.FileSize(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, size).ok() &&
-           ops.FileSize(gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE, size).ok();
+    // Regular files only: a link would make the backup something outside the game folder.
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(
+               gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, ec)) &&
+           std::filesystem::is_regular_file(std::filesystem::symlink_status(
+               gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE, ec));
 }
 
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
@@ -49,23 +50,4 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
 
 void RemoveBackup(const std::string& gameFolder) {
     (void)SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
-}
-
-Status RestoreOriginalFont(const std::string& gameFolder) {
-    if (!BackupExists(gameFolder)) return Status::Fail("没有找到原字库的备份，无法恢复");
-    FileOps& ops = SystemFileOps();
-    Bytes original;
-    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, original));
-    CGameArchive archive;
-    TK_RETURN_IF_ERROR(archive.OpenIndex(IndexPathOf(gameFolder)));
-    if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return Status::Fail("索引中没有第1050项");
-
-    // A folder of our own, so no other replacement file can join in.
-    std::string work = gameFolder + kRestoreFolder;
-    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(work));
-    TK_RETURN_IF_ERROR(ops.MakeFolder(work));
-    Status status = ops.WriteFile(EntryBinPath(work, FONT_ENTRY_INDEX), original);
-    if (status.ok()) status = archive.RewriteArchive(work);
-    (void)ops.RemoveFolderTree(work);
-    return status;
 }

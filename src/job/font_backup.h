@@ -1,6 +1,7 @@
 // The way back: the first time the tool changes a game folder it keeps the
-// font entry's original stored bytes and index record in BACKUP_FOLDER, and
-// restoring writes them back through the same safe rewrite.
+// font entry's original stored bytes and index record in BACKUP_FOLDER (and,
+// beside them, the record for a byte-exact restore: restore_record.h);
+// font_restore.h puts them back.
 #pragma once
 
 #include <string>
@@ -22,6 +23,3 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
 
 // Removes the backup (a job whose rewrite failed takes back the backup it made).
 void RemoveBackup(const std::string& gameFolder);
-
-// Writes the backed-up entry back into the archive. The backup stays.
-Status RestoreOriginalFont(const std::string& gameFolder);

@@ -8,6 +8,8 @@
 #include "font/font_pieces.h"
 #include "font/texture_replace.h"
 #include "job/font_backup.h"
+#include "job/game_folder_access.h"
+#include "job/restore_record.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
@@ -32,10 +34,15 @@ class StepClock {
     std::chrono::steady_clock::time_point m_start;
 };
 
+// A working folder of the job's own: a real folder, never a link that would
+// take the job's files (and what it reads back from them) elsewhere.
 Status MakeFolder(const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) return Status::Fail("无法创建文件夹 " + folder);
+    fs::path bare = fs::path(folder).parent_path();
+    if (fs::is_symlink(bare, ec))
+        return Status::Fail(ErrorKind::kRefused, "工作文件夹 " + folder + " 是一个链接，拒绝使用");
+    if (!fs::is_directory(bare, ec)) return Status::Fail("无法创建文件夹 " + folder);
     return Status::Success();
 }
 
@@ -61,14 +68,18 @@ class FontJob {
           m_strFontFile(EntryBinPath(m_strTempFontDir, FONT_ENTRY_INDEX)) {}
 
     Status Run() {
+        FolderLock lock;
+        TK_RETURN_IF_ERROR(
+            OpenGameFolderForWriting(m_settings.strGameFolder, lock, m_report.recovery));
         Status status = RunSteps();
         if (!status.ok()) {
-            CleanUp();
+            // A cancelled job leaves nothing behind, whatever the marker file says.
+            CleanUp(status.kind() == ErrorKind::kCancelled);
             return status;
         }
         {
             StepClock clock(JobStep::kCleanUp, m_frontEnd, m_report);
-            CleanUp();
+            CleanUp(false);
         }
         m_frontEnd.ShowMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
         return Status::Success();
@@ -85,6 +96,10 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRebuild,
                                 [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
+        // From here on the game folder changes; a cancel is refused and the
+        // write lands whole or is rolled back.
+        if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
+            return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
         // game folder exactly as it was.
@@ -92,8 +107,12 @@ class FontJob {
             return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry,
                                        m_report.bBackupMade);
         }));
-        Status rewritten =
-            Step(JobStep::kRewrite, [&] { return m_archive.RewriteArchive(m_strTempFontDir); });
+        // The record that puts the whole archive back grows with each run
+        // and knows the state each run leaves.
+        Status rewritten = Step(JobStep::kRewrite, [&] {
+            return RewriteKeepingRecord(m_settings.strGameFolder, m_archive, m_strTempFontDir,
+                                        m_report.bBackupMade, FaceName());
+        });
         if (!rewritten.ok() && m_report.bBackupMade) {
             RemoveBackup(m_settings.strGameFolder);
             m_report.bBackupMade = false;
@@ -103,6 +122,8 @@ class FontJob {
 
     template <typename Work>
     Status Step(JobStep step, Work work) {
+        if (m_settings.pCancel && m_settings.pCancel->CancelRequested())
+            return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
         StepClock clock(step, m_frontEnd, m_report);
         Status status = work();
         if (status.ok()) return status;
@@ -119,6 +140,13 @@ class FontJob {
         m_strCharList = m_strTempFontDir + "chars.txt";
         return WriteResourceToFile(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL,
                                    m_strCharList);
+    }
+
+    std::string FaceName() const {
+        const GlyphCoverageReport& coverage = m_report.coverage;
+        if (!coverage.aFaces.empty() && !coverage.aFaces[0].face.strFamily.empty())
+            return coverage.aFaces[0].face.strFamily;
+        return m_settings.glyphs.strFaceName;
     }
 
     Status OpenIndex() {
@@ -164,8 +192,8 @@ class FontJob {
         return Status::Success();
     }
 
-    void CleanUp() {
-        if (!m_settings.bCleanUp) return;
+    void CleanUp(bool always) {
+        if (!m_settings.bCleanUp && !always) return;
         (void)DeleteFolderTree(m_strTempFontDir);
         (void)DeleteFolderTree(m_strPluginDir);
     }

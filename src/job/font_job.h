@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/rewrite_recovery.h"
 #include "font/glyph_sheets.h"
+#include "support/cancel_token.h"
 #include "support/status.h"
 
 enum class JobStep : int {
@@ -69,20 +71,28 @@ struct JobSettings {
     // Working folders stay when false (the marker file was there at start-up).
     bool bCleanUp = true;
     std::string strConverterPath;  // external DXT converter; empty: built in
+    // Looked at between steps; a cancel stops the job there, with the
+    // working folders removed and the game folder unchanged. May be null.
+    CancelToken* pCancel = nullptr;
 };
 
 struct JobReport {
     GlyphCoverageReport coverage;
     std::uint32_t nTexturesReplaced = 0;
     bool bBackupMade = false;
+    // What the start found: an interrupted rewrite rolled back, or nothing.
+    RecoveryOutcome recovery = RecoveryOutcome::kNothingToDo;
     // Wall time of each step that ran, in step order.
     std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
 };
 
-// Runs the job. On success the success message has been shown. On failure
-// the returned message names the failed step and why; the front end shows
-// it (the job does not), the working folders are cleaned as on success, and
-// the archive is as it was.
+// Runs the job. It holds the game folder's lock for its whole run (kBusy at
+// once when another job has it) and starts by rolling back an interrupted
+// rewrite and clearing working folders left by an earlier run. On success
+// the success message has been shown. On failure the returned message names
+// the failed step and why; the front end shows it (the job does not), the
+// working folders are cleaned as on success, and the archive is as it was.
+// A cancel ends it with kCancelled and JOB_CANCELLED_MESSAGE.
 Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.

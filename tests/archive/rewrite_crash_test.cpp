@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 
+#include "archive/archive_restore.h"
 #include "archive/byte_order.h"
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
@@ -229,4 +231,105 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     }
     std::cout << "process stops on disk: " << counter.ChangingCalls() << " scenarios, " << corrupt
               << " corrupt states\n";
+}
+
+namespace {
+
+// The archive's own files, byte for byte: what a byte-exact restore promises.
+std::map<std::string, Bytes> ArchiveFiles(const MemoryFileOps& disk) {
+    std::map<std::string, Bytes> out;
+    for (const auto& [path, bytes] : disk.Files())
+        if (path.rfind(std::string(kGame) + "DATA", 0) == 0 &&
+            path.find('/', std::string(kGame).size()) == std::string::npos &&
+            path.size() == std::string(kGame).size() + 9)
+            out[path] = bytes;
+    return out;
+}
+
+// Runs a rewrite and takes, before it changes anything, what puts the
+// archive back as it was (the way the restore record keeps it).
+RewriteJournal RewriteRecordingOriginal(MemoryFileOps& disk) {
+    RewriteJournal original;
+    original.strIndexFile = "DATA0.TRW";
+    Bytes image;
+    EXPECT_TRUE(disk.ReadFile(std::string(kGame) + "DATA0.TRW", image).ok());
+    CGameArchive archive;
+    EXPECT_TRUE(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image).ok());
+    Status s = archive.RewriteArchive(
+        kWork, disk, [&](ByteSpan index, const std::vector<PackageChange>& changes) {
+            original.indexImage.assign(index.begin(), index.end());
+            for (const PackageChange& c : changes) {
+                JournalPackage p;
+                p.strFile = c.strPath.substr(std::string(kGame).size());
+                p.nOriginalLength = c.nLength;
+                p.nTailOffset = c.nFirstChanged;
+                p.tail.resize(c.nLength - c.nFirstChanged);
+                TK_RETURN_IF_ERROR(disk.ReadAt(c.strPath, c.nFirstChanged, p.tail));
+                original.packages.push_back(std::move(p));
+            }
+            return Status::Success();
+        });
+    EXPECT_TRUE(s.ok()) << s.message();
+    return original;
+}
+
+}  // namespace
+
+// The byte-exact restore goes through the same journal: stopped anywhere,
+// the next start leaves the archive files exactly as before the restore or
+// exactly as the original.
+TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
+    int scenarios = 0;
+    int corrupt = 0;
+    for (bool grow : {true, false}) {
+        MemoryFileOps original = BaseDisk();
+        original.PutFile(EntryBinPath(kWork, 1050),
+                         ContainerOf(PatternBytes(grow ? 600000 : 1000, 5)));
+        MemoryFileOps written = original.AfterCrash(false);
+        RewriteJournal record = RewriteRecordingOriginal(written);
+        std::map<std::string, Bytes> before = ArchiveFiles(written);
+        std::map<std::string, Bytes> after = ArchiveFiles(original);
+        ASSERT_NE(before, after);
+        {
+            MemoryFileOps disk = written.AfterCrash(false);
+            ASSERT_TRUE(RewriteArchiveTo(kGame, record, disk).ok());
+            ASSERT_EQ(ArchiveFiles(disk), after);
+        }
+        MemoryFileOps probe = written.AfterCrash(false);
+        FaultyFileOps counter(probe, FaultyFileOps::Mode::kNone, 0);
+        ASSERT_TRUE(RewriteArchiveTo(kGame, record, counter).ok());
+        for (int k = 1; k <= counter.ChangingCalls(); ++k) {
+            auto check = [&](MemoryFileOps& disk, const std::string& how) {
+                ++scenarios;
+                Status recovered = Recover(disk);
+                std::map<std::string, Bytes> now = ArchiveFiles(disk);
+                if (!recovered.ok() || (now != before && now != after) ||
+                    !NothingLeftBehind(disk)) {
+                    ++corrupt;
+                    ADD_FAILURE() << (grow ? "grown" : "shrunk") << ", call " << k << how;
+                }
+            };
+            {
+                MemoryFileOps disk = written.AfterCrash(false);
+                FaultyFileOps faulty(disk, FaultyFileOps::Mode::kDiskFull, k);
+                Status s = RewriteArchiveTo(kGame, record, faulty);
+                if (ArchiveFiles(disk) != (s.ok() ? after : before)) {
+                    ++corrupt;
+                    ADD_FAILURE() << "disk full at call " << k << " left a mixed state";
+                }
+                check(disk, ", disk full");
+            }
+            for (bool lose : {false, true}) {
+                MemoryFileOps disk = written.AfterCrash(false);
+                FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
+                (void)RewriteArchiveTo(kGame, record, faulty);  // stopped part-way on purpose
+                MemoryFileOps crashed = disk.AfterCrash(lose);
+                check(crashed, lose ? ", stopped losing unflushed writes" : ", stopped");
+            }
+        }
+    }
+    std::cout << "restore crash sweep: " << scenarios << " scenarios, " << corrupt
+              << " corrupt states\n";
+    EXPECT_EQ(corrupt, 0);
+    EXPECT_GT(scenarios, 20);
 }

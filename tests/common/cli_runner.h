@@ -2,6 +2,7 @@
 // does, and captures what it printed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,31 @@ struct CliResult {
 // no shell expansion) and waits for it.
 CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args);
 
+// A run started and not yet waited for, so that a test can run several at
+// once or send one a signal.
+class RunningCli {
+  public:
+    RunningCli(const std::string& cliPath, const std::vector<std::string>& args);
+    ~RunningCli();  // waits, if Wait() was not called
+    RunningCli(const RunningCli&) = delete;
+    RunningCli& operator=(const RunningCli&) = delete;
+    int Pid() const { return m_nPid; }
+    void Signal(int signo);
+    CliResult Wait();
+
+  private:
+    std::string m_strCapture;
+    int m_nPid = -1;
+    bool m_bWaited = false;
+    CliResult m_result;
+};
+
 #ifdef TYPEKILN_CLI_PATH
 // The typekiln-cli of this build (test programs get its path from CMake).
 inline CliResult RunCli(const std::vector<std::string>& args) {
     return RunCliAt(TYPEKILN_CLI_PATH, args);
+}
+inline std::unique_ptr<RunningCli> StartCli(const std::vector<std::string>& args) {
+    return std::make_unique<RunningCli>(TYPEKILN_CLI_PATH, args);
 }
 #endif

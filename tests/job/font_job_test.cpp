@@ -17,6 +17,7 @@
 #include "font/font_pieces.h"
 #include "font/sheet_bitmap.h"
 #include "job/font_backup.h"
+#include "job/font_restore.h"
 
 namespace {
 // Little-endian archives, unless a test names its own order.
@@ -201,7 +202,8 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
         sizes.push_back(size);
     }
     EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
-    ASSERT_TRUE(RestoreOriginalFont(game.folder()).ok());
+    RestoreReport restored;
+    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, restored).ok());
     EXPECT_EQ(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
     EXPECT_TRUE(BackupExists(game.folder()));
 }

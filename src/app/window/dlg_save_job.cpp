@@ -3,6 +3,7 @@
 #include "app/window/typekiln_dlg.h"
 #include "app/window/window_job.h"
 #include "job/font_backup.h"
+#include "job/font_restore.h"
 
 void CTypekilnDlg::OnSaveFont() {
     CWindowModel::SaveStart start = m_model.RequestSave();
@@ -61,7 +62,8 @@ void CTypekilnDlg::OnRestoreFont() {
     m_pJob = std::make_unique<CWindowJob>(
         *this, m_boxes, [folder](JobFrontEnd& frontEnd, const std::atomic<bool>&) {
             frontEnd.OnStep(JobStep::kRewrite);
-            return RestoreOriginalFont(folder);
+            RestoreReport report;
+            return RestoreGame(folder, RestoreMode::kFontOnly, report);
         });
     StartProgressTicker();
 }

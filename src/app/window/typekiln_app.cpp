@@ -5,15 +5,14 @@
 #include "app/window/message_boxes.h"
 #include "app/window/typekiln_dlg.h"
 #include "app/window/window_arguments.h"
-#include "archive/file_ops.h"
-#include "archive/rewrite_recovery.h"
 #include "job/font_job.h"
+#include "job/game_folder_access.h"
 
 int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
     // Before anything else: a rewrite cut short leaves the archive half
     // written, and nothing may read or write it until it is put back.
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-    Status recovered = RecoverInterruptedRewrite(settings.strGameFolder, SystemFileOps(), outcome);
+    Status recovered = RecoverGameFolderAtStart(settings.strGameFolder, outcome);
     if (!recovered.ok()) {
         // A job on an archive that could not be put back would build on a
         // broken one; the recovery runs again at the next start.

@@ -1,0 +1,148 @@
+#include "job/font_restore.h"
+
+#include <ctime>
+
+#include "archive/archive_format.h"
+#include "archive/archive_restore.h"
+#include "archive/entry_names.h"
+#include "archive/file_ops.h"
+#include "archive/game_archive.h"
+#include "job/font_backup.h"
+#include "job/font_job.h"
+#include "job/game_folder_access.h"
+#include "job/restore_record.h"
+
+namespace {
+
+Status Cancelled() {
+    return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
+}
+
+// The backup goes whole, and durably: a folder with only half of it would
+// look like a game Typekiln never touched.
+Status RemoveBackupDurably(const std::string& gameFolder) {
+    FileOps& ops = SystemFileOps();
+    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER));
+    return ops.SyncFolder(gameFolder);
+}
+
+Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, CancelToken* cancel) {
+    RestoreRecord record;
+    Status read = ReadRestoreRecord(gameFolder, record);
+    if (!read.ok() && read.kind() != ErrorKind::kNotFound) return read;
+    if (!read.ok() || !record.bExact)
+        return Status::Fail(ErrorKind::kRefused, RESTORE_NO_RECORD_MESSAGE);
+    FileOps& ops = SystemFileOps();
+    ArchiveFingerprint now;
+    TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));
+    if (now == OriginalFingerprint(record)) {
+        // Put back already (a restore that stopped before removing the backup).
+        report.bWasAlreadyOriginal = true;
+        return RemoveBackupDurably(gameFolder);
+    }
+    if (!(now == record.last)) return Status::Fail(ErrorKind::kRefused, RESTORE_CHANGED_MESSAGE);
+    if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
+    TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, ops));
+    return RemoveBackupDurably(gameFolder);
+}
+
+Status RestoreFontEntry(const std::string& gameFolder, CancelToken* cancel) {
+    FileOps& ops = SystemFileOps();
+    Bytes original;
+    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, original));
+    CGameArchive archive;
+    TK_RETURN_IF_ERROR(archive.OpenIndex(IndexPathOf(gameFolder)));
+    if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return Status::Fail("索引中没有第1050项");
+
+    // A folder of our own, so no other replacement file can join in.
+    std::string work = gameFolder + RESTORE_WORK_FOLDER;
+    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(work));
+    TK_RETURN_IF_ERROR(ops.MakeFolder(work));
+    Status status = ops.WriteFile(EntryBinPath(work, FONT_ENTRY_INDEX), original);
+    if (status.ok() && cancel && !cancel->BeginPointOfNoReturn()) status = Cancelled();
+    // The archive is then as Typekiln wrote it, with the game's own font entry.
+    if (status.ok()) status = RewriteKeepingRecord(gameFolder, archive, work, false, std::string());
+    (void)ops.RemoveFolderTree(work);
+    return status;
+}
+
+}  // namespace
+
+Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreReport& report,
+                   CancelToken* cancel) {
+    report = RestoreReport();
+    FolderLock lock;
+    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(gameFolder, lock, report.recovery));
+    if (cancel && cancel->CancelRequested()) return Cancelled();
+    if (!BackupExists(gameFolder))
+        return Status::Fail(ErrorKind::kNotFound, RESTORE_NO_BACKUP_MESSAGE);
+    if (mode == RestoreMode::kExact) return RestoreExactly(gameFolder, report, cancel);
+    return RestoreFontEntry(gameFolder, cancel);
+}
+
+Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state) {
+    state = GameFolderState();
+    TK_RETURN_IF_ERROR(CheckOwnFoldersAreReal(gameFolder));
+    if (!BackupExists(gameFolder)) return Status::Success();
+    state.bFontBackup = true;
+    state.strBackupFolder = gameFolder + BACKUP_FOLDER;
+    RestoreRecord record;
+    Status read = ReadRestoreRecord(gameFolder, record);
+    if (!read.ok()) {
+        // A backup from before the record existed: ours, but nothing to compare with.
+        state.state = GameFontState::kMadeByTypekiln;
+        return read.kind() == ErrorKind::kNotFound ? Status::Success() : read;
+    }
+    std::uint64_t size = 0;
+    (void)SystemFileOps().FileSize(gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE, size);
+    state.nRecordBytes = size;
+    state.strFace = record.strFace;
+    state.nWrittenAt = record.nWrittenAt;
+    ArchiveFingerprint now;
+    TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, SystemFileOps(), now));
+    if (now == record.last) {
+        state.state = GameFontState::kMadeByTypekiln;
+        state.bExactRestore = record.bExact;
+    } else if (record.bExact && now == OriginalFingerprint(record)) {
+        state.state = GameFontState::kOriginal;
+        state.bExactRestore = true;  // only the backup is left to remove
+    } else {
+        state.state = GameFontState::kChangedElsewhere;
+    }
+    return Status::Success();
+}
+
+Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state) {
+    FolderLock lock;
+    TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kShared));
+    return DescribeHeldGameFolder(gameFolder, state);
+}
+
+std::string GameFolderStateText(const GameFolderState& state) {
+    switch (state.state) {
+        case GameFontState::kOriginal:
+            if (state.bFontBackup) return "游戏数据是原样的（还留有备份，可以删除）";
+            return "游戏原来的字库";
+        case GameFontState::kMadeByTypekiln: {
+            std::string text = state.strFace.empty() ? "Typekiln 写回的游戏原字库"
+                                                     : "Typekiln 制作的字库：" + state.strFace;
+            if (state.nWrittenAt > 0) {
+                std::time_t when = std::time_t(state.nWrittenAt);
+                std::tm local{};
+                char date[32] = {};
+#if defined(_WIN32)
+                bool converted = localtime_s(&local, &when) == 0;
+#else
+                bool converted = localtime_r(&when, &local) != nullptr;
+#endif
+                if (converted && std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) > 0)
+                    text += std::string("（") + date + "）";
+            }
+            text += state.bExactRestore ? "，有备份，可以完整恢复" : "，有备份，可以恢复原字库";
+            return text;
+        }
+        case GameFontState::kChangedElsewhere:
+            return "游戏数据在 Typekiln 上次写入之后被改动过，只能恢复原字库";
+    }
+    return std::string();
+}

@@ -1,0 +1,108 @@
+#include "job/game_folder_access.h"
+
+#include <filesystem>
+
+#include "archive/file_ops.h"
+#include "archive/rewrite_journal.h"
+#include "job/font_backup.h"
+#include "job/font_job.h"
+#include "support/folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMsgHotJournal =
+    "游戏数据上次写入时被中断，需要先恢复，但另一个 Typekiln 正在使用这个游戏文件夹，请等它完成。";
+
+std::string Bare(const std::string& folder) {
+    std::string bare = folder;
+    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+    return bare;
+}
+
+// Working folders are the tool's own and rebuilt by every job: a link or a
+// file in their place goes (the link itself, never what it points to).
+Status RemoveLeftoverWorkingFolders(const std::string& gameFolder) {
+    for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER, RESTORE_WORK_FOLDER}) {
+        std::string path = Bare(gameFolder + name);
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(path, ec);
+        if (status.type() == fs::file_type::not_found) continue;
+        if (status.type() == fs::file_type::regular) {
+            fs::remove(path, ec);
+            if (ec)
+                return Status::Fail(ErrorKind::kIo,
+                                    "无法删除 " + path + "（" + ec.message() + "）");
+            continue;
+        }
+        TK_RETURN_IF_ERROR(DeleteFolderTree(path).WithContext("无法清理上次留下的临时文件夹"));
+    }
+    return Status::Success();
+}
+
+}  // namespace
+
+Status CheckOwnFoldersAreReal(const std::string& gameFolder) {
+    std::string backup = Bare(gameFolder + BACKUP_FOLDER);
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(backup, ec);
+    if (status.type() == fs::file_type::symlink)
+        return Status::Fail(ErrorKind::kRefused,
+                            "备份文件夹 " + backup +
+                                " 是一个链接，可能指向游戏文件夹以外，Typekiln 不会使用它；"
+                                "请把它换成普通文件夹后再试");
+    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::directory)
+        return Status::Fail(ErrorKind::kRefused, backup + " 不是文件夹，请移走它后再试");
+    return Status::Success();
+}
+
+Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
+                                RecoveryOutcome& recovery) {
+    recovery = RecoveryOutcome::kNothingToDo;
+    std::error_code ec;
+    if (!fs::is_directory(gameFolder, ec))
+        return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
+    TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kExclusive));
+    Status status = CheckOwnFoldersAreReal(gameFolder);
+    if (status.ok()) status = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+    if (status.ok()) status = RemoveLeftoverWorkingFolders(gameFolder);
+    if (!status.ok()) lock.Unlock();
+    return status;
+}
+
+Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery) {
+    FolderLock lock;
+    return OpenGameFolderForWriting(gameFolder, lock, recovery);
+}
+
+Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
+                                RecoveryOutcome& recovery) {
+    recovery = RecoveryOutcome::kNothingToDo;
+    std::error_code ec;
+    if (!fs::is_directory(gameFolder, ec))
+        return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
+    std::string journal = gameFolder + JOURNAL_FILE_NAME;
+    if (fs::exists(fs::symlink_status(journal, ec))) {
+        // Someone may be writing right now: only the one who holds the folder
+        // alone may decide that the journal was left by a crash.
+        Status exclusive = lock.TryLock(gameFolder, FolderLockMode::kExclusive);
+        if (exclusive.ok() && lock.Held()) {
+            Status recovered = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+            if (!recovered.ok()) {
+                lock.Unlock();
+                return recovered;
+            }
+            return lock.ChangeMode(FolderLockMode::kShared);
+        }
+        if (!exclusive.ok() && exclusive.kind() != ErrorKind::kBusy) return exclusive;
+    }
+    TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kShared));
+    // Holding the folder shared, no writer is at work: a journal now is one
+    // left by a crash, and rolling it back must wait for the other readers.
+    if (fs::exists(fs::symlink_status(journal, ec))) {
+        lock.Unlock();
+        return Status::Fail(ErrorKind::kBusy, kMsgHotJournal);
+    }
+    return Status::Success();
+}

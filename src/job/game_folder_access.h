@@ -1,0 +1,40 @@
+// What every command does first with a game folder: take the folder's lock,
+// put back a rewrite that a crash cut short, and clear what a killed job
+// left behind. The window and the command line reach the folder only
+// through these, so one rule holds for both.
+#pragma once
+
+#include <string>
+
+#include "archive/rewrite_recovery.h"
+#include "support/folder_lock.h"
+#include "support/status.h"
+
+// Where a font-only restore builds its replacement entry.
+constexpr const char* RESTORE_WORK_FOLDER = "TypekilnRestore/";
+
+// For everything that changes the folder (generate, restore, the window's
+// save and restore, recovery at start): the lock, exclusively, for as long
+// as `lock` lives; then the journal of an interrupted rewrite is rolled back
+// (no one else can be working, so it is a crashed one); then the working
+// folders of earlier runs are removed, so that a job starts from nothing but
+// what it writes itself. Fails with kBusy (FOLDER_BUSY_MESSAGE) while
+// another job or a reader holds the folder, with nothing changed.
+Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
+                                RecoveryOutcome& recovery);
+
+// Recovery at a window's start: the same as OpenGameFolderForWriting, with
+// the lock let go again at once (each job takes it anew).
+Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery);
+
+// For commands that only read (inspect, preview, extract): a shared lock.
+// A journal is rolled back only when no one else holds the folder at all (a
+// "hot" journal, left by a process that died); while someone else holds it
+// the read is refused, since the archive may be half written.
+Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
+                                RecoveryOutcome& recovery);
+
+// Fails (kRefused) when one of the folders the tool writes into its own
+// files is a link or not a folder: following it would read and write
+// outside the game folder.
+Status CheckOwnFoldersAreReal(const std::string& gameFolder);

@@ -1,0 +1,444 @@
+// A game folder under attack from the command line: commands started
+// together, Ctrl-C and kills in the middle, links and stale files planted in
+// the folder. Whatever happens, the archive ends old or new, one job at a
+// time changes it, and nothing outside the folder is touched.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "archive/container.h"
+#include "archive/game_archive.h"
+#include "archive/rewrite_journal.h"
+#include "common/archive_fixture.h"
+#include "common/cli_runner.h"
+#include "common/memory_file_ops.h"
+#include "common/temp_dir.h"
+#include "job/demo_game.h"
+#include "job/font_job.h"
+#include "job/font_restore.h"
+#include "support/cancel_token.h"
+#include "support/folder_lock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFace = "AR PL UMing TW";
+constexpr const char* kOtherFace = "AR PL UKai TW";
+constexpr int kLockRepetitions = 4;
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            files[name] = Bytes{'@'};
+        else if (entry.is_regular_file())
+            files[name] = ReadFileBytes(entry.path());
+        else if (entry.is_directory())
+            files[name] = Bytes{'/'};
+    }
+    return files;
+}
+
+const TempDir& SampleGame() {
+    static TempDir* game = [] {
+        auto* dir = new TempDir();
+        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
+        EXPECT_TRUE(s.ok()) << s.message();
+        return dir;
+    }();
+    return *game;
+}
+
+void CopyGame(const TempDir& from, const TempDir& to) {
+    fs::copy(from.path(), to.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                 fs::copy_options::copy_symlinks);
+}
+
+std::vector<std::string> GenerateArgs(const TempDir& game, const char* face = kFace) {
+    return {"generate",    "--game", game.folder(), "--charset",
+            "traditional", "--font", face,          "--quiet"};
+}
+
+// The sample after one generate: a font of Typekiln's with a backup.
+const TempDir& GeneratedGame() {
+    static TempDir* game = [] {
+        auto* dir = new TempDir();
+        CopyGame(SampleGame(), *dir);
+        CliResult run = RunCli(GenerateArgs(*dir));
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        return dir;
+    }();
+    return *game;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Old or new: every entry but the font as in the sample, the font entry a
+// whole container, nothing of a job left behind.
+void ExpectWholeArchive(const TempDir& game) {
+    std::vector<Bytes> sample = ReadAllEntries(SampleGame().folder());
+    std::vector<Bytes> now = ReadAllEntries(game.folder());
+    ASSERT_EQ(now.size(), sample.size());
+    for (std::size_t n = 0; n < now.size(); ++n)
+        if (n != FONT_ENTRY_INDEX) {
+            ASSERT_EQ(now[n], sample[n]) << n;
+        }
+    Bytes font;
+    EXPECT_TRUE(UnpackContainer(now[FONT_ENTRY_INDEX], ArchiveByteOrder::Little(), font).ok());
+    for (const char* left : {JOURNAL_FILE_NAME, LOCK_FILE_NAME, STAGING_FOLDER_NAME, "TEMPFONT",
+                             "FontPlugins", "TypekilnRestore"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(game.path() / left))) << left;
+}
+
+void WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+TEST(OneJobAtATime, TwoGeneratesStartedTogetherRunOneAtATime) {
+    std::vector<Bytes> before = ReadAllEntries(SampleGame().folder());
+    for (int rep = 0; rep < kLockRepetitions; ++rep) {
+        SCOPED_TRACE("repetition " + std::to_string(rep));
+        TempDir game;
+        CopyGame(SampleGame(), game);
+        auto first = StartCli(GenerateArgs(game, kFace));
+        std::this_thread::sleep_for(std::chrono::milliseconds(rep * 20));
+        auto second = StartCli(GenerateArgs(game, kOtherFace));
+        CliResult a = first->Wait();
+        CliResult b = second->Wait();
+        EXPECT_EQ((a.nExitCode == 0) + (b.nExitCode == 0), 1) << a.strErr << b.strErr;
+        const CliResult& loser = a.nExitCode == 0 ? b : a;
+        EXPECT_EQ(loser.nExitCode, 1);
+        EXPECT_TRUE(Contains(loser.strErr, FOLDER_BUSY_MESSAGE)) << loser.strErr;
+        ExpectWholeArchive(game);
+        EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], before[FONT_ENTRY_INDEX]);
+    }
+}
+
+// Every pair of the commands that take a game folder, the second started a
+// moment after the first: each either runs or stops at once saying the
+// folder is busy, and the archive ends old, new or restored, never mixed.
+TEST(OneJobAtATime, EveryPairOfCommandsStartedTogetherEndsWhole) {
+    TempDir outside;
+    auto command = [&](const std::string& name, const TempDir& game, int n) {
+        std::string out = outside.folder() + name + std::to_string(n);
+        if (name == "generate") return GenerateArgs(game);
+        if (name == "restore") return std::vector<std::string>{"restore", "--game", game.folder()};
+        if (name == "extract")
+            return std::vector<std::string>{"extract", "--game", game.folder(), "--entry", "1050",
+                                            "--out",   out};
+        if (name == "preview")
+            return std::vector<std::string>{
+                "preview", "--game", game.folder(), "--out", out + ".png", "--sheet", "1"};
+        return std::vector<std::string>{"inspect", "--game", game.folder()};
+    };
+    const std::vector<std::string> names = {"generate", "restore", "extract", "preview", "inspect"};
+    std::map<std::string, Bytes> sampleFiles = Snapshot(SampleGame().path());
+    int n = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t j = i; j < names.size(); ++j) {
+            for (int offsetMs : {0, 60}) {
+                SCOPED_TRACE(names[i] + " + " + names[j] + " after " + std::to_string(offsetMs) +
+                             " ms");
+                TempDir game;
+                CopyGame(GeneratedGame(), game);
+                auto first = StartCli(command(names[i], game, ++n));
+                std::this_thread::sleep_for(std::chrono::milliseconds(offsetMs));
+                auto second = StartCli(command(names[j], game, ++n));
+                CliResult results[2] = {first->Wait(), second->Wait()};
+                int writersDone = 0;
+                for (int k = 0; k < 2; ++k) {
+                    const std::string& name = k == 0 ? names[i] : names[j];
+                    const CliResult& r = results[k];
+                    if (r.nExitCode == 0) {
+                        writersDone += name == "generate" || name == "restore";
+                        continue;
+                    }
+                    EXPECT_EQ(r.nExitCode, 1) << name;
+                    // Busy, or a second restore that found the backup already used.
+                    bool expected =
+                        Contains(r.strErr, FOLDER_BUSY_MESSAGE) ||
+                        (name == "restore" && Contains(r.strErr, RESTORE_NO_BACKUP_MESSAGE));
+                    EXPECT_TRUE(expected) << name << ": " << r.strErr;
+                }
+                if (names[i] == "generate" && names[j] == "generate") {
+                    EXPECT_EQ(writersDone, 1);
+                }
+                ExpectWholeArchive(game);
+                // A restore that ran last leaves the sample as it was made.
+                bool restoredLast = (names[j] == "restore" && results[1].nExitCode == 0) ||
+                                    (names[i] == "restore" && results[0].nExitCode == 0 &&
+                                     !(names[j] == "generate" && results[1].nExitCode == 0));
+                if (restoredLast) {
+                    EXPECT_EQ(Snapshot(game.path()), sampleFiles);
+                }
+            }
+        }
+    }
+}
+
+// A journal is a crashed job's only while no one holds the folder; a reader
+// that finds the folder held must not roll it back under the writer's feet.
+TEST(OneJobAtATime, ReadersNeverRollBackALiveJournal) {
+    TempDir game;
+    CopyGame(SampleGame(), game);
+    std::vector<Bytes> before = ReadAllEntries(game.folder());
+    fs::create_directory(game.path() / "TEMPFONT");
+    WriteFileBytes(game.folder() + "TEMPFONT/00001050.bin", PatternBytes(5000, 1));
+    {
+        TempDir probe;
+        CopyGame(game, probe);
+        CGameArchive probeArchive;
+        ASSERT_TRUE(probeArchive.OpenIndex(probe.folder() + "DATA0.TRW").ok());
+        FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
+        ASSERT_TRUE(probeArchive.RewriteArchive(probe.folder() + "TEMPFONT/", counter).ok());
+        CGameArchive archive;
+        ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
+        FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash,
+                            counter.ChangingCalls() - 3);
+        EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
+    }
+    fs::remove_all(game.path() / "TEMPFONT");
+    ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
+    TempDir outside;
+    {
+        // A job at work: it holds the folder.
+        FolderLock writer;
+        ASSERT_TRUE(writer.TryLock(game.folder(), FolderLockMode::kExclusive).ok());
+        std::map<std::string, Bytes> live = Snapshot(game.path());
+        const std::vector<std::vector<std::string>> readers = {
+            {"extract", "--game", game.folder(), "--entry", "3", "--out", outside / "e3"},
+            {"preview", "--game", game.folder(), "--out", outside / "p.png"},
+            {"inspect", "--game", game.folder()},
+        };
+        for (const auto& args : readers) {
+            CliResult r = RunCli(args);
+            EXPECT_EQ(r.nExitCode, 1) << args[0];
+            EXPECT_TRUE(Contains(r.strErr, FOLDER_BUSY_MESSAGE)) << args[0] << r.strErr;
+            EXPECT_EQ(Snapshot(game.path()), live) << args[0];
+        }
+        // Another reader holds it: the journal waits for the folder to be free.
+        writer.Unlock();
+        FolderLock reader;
+        ASSERT_TRUE(reader.TryLock(game.folder(), FolderLockMode::kShared).ok());
+        CliResult r = RunCli(readers[0]);
+        EXPECT_EQ(r.nExitCode, 1);
+        EXPECT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
+    }
+    // No one holds it: the journal is a crashed job's and is rolled back.
+    CliResult r =
+        RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", outside / "e3"});
+    EXPECT_EQ(r.nExitCode, 0) << r.strErr;
+    EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
+    EXPECT_EQ(ReadAllEntries(game.folder()), before);
+}
+
+TEST(Interruptions, ASignalBeforeTheRewriteCancelsAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        int signo;
+        int times;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", SIGINT, 1, 130},
+        {"Ctrl-C twice", SIGINT, 2, 130},
+        {"SIGTERM", SIGTERM, 1, 143},
+        {"SIGHUP", SIGHUP, 1, 129},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game;
+        CopyGame(SampleGame(), game);
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        auto run = StartCli(GenerateArgs(game));
+        // The glyphs take seconds to draw: the signal comes well before the rewrite.
+        WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT" / "chars.txt"); });
+        for (int i = 0; i < c.times; ++i) run->Signal(c.signo);
+        CliResult r = run->Wait();
+        EXPECT_EQ(r.nExitCode, c.exitCode) << r.strErr;
+        EXPECT_TRUE(Contains(r.strErr, JOB_CANCELLED_MESSAGE)) << r.strErr;
+        EXPECT_EQ(Snapshot(game.path()), before);
+    }
+}
+
+TEST(Interruptions, LeftoversOfAKilledJobGoAtTheNextStart) {
+    TempDir game;
+    CopyGame(SampleGame(), game);
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    auto run = StartCli(GenerateArgs(game));
+    WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT" / "chars.txt"); });
+    run->Signal(SIGKILL);
+    run->Wait();
+    ASSERT_TRUE(fs::exists(game.path() / "TEMPFONT"));
+    // Any job's start clears them, even one that then has nothing to do.
+    CliResult r = RunCli({"restore", "--game", game.folder()});
+    EXPECT_EQ(r.nExitCode, 1);
+    EXPECT_TRUE(Contains(r.strErr, RESTORE_NO_BACKUP_MESSAGE)) << r.strErr;
+    EXPECT_EQ(Snapshot(game.path()), before);
+}
+
+// Damage planted in the game folder, one row each: the message, the exit
+// code, and every byte in and outside the game folder afterwards.
+TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
+    struct Row {
+        const char* name;
+        std::function<void(const TempDir& game, const TempDir& outside)> damage;
+        std::vector<std::string> (*command)(const TempDir& game);
+        int exitCode;
+        const char* message;  // in stderr; "" when it succeeds
+    };
+    auto generate = +[](const TempDir& g) { return GenerateArgs(g); };
+    auto restore = +[](const TempDir& g) {
+        return std::vector<std::string>{"restore", "--game", g.folder()};
+    };
+    auto plantEntry5 = [](const fs::path& folder) {
+        fs::create_directories(folder);
+        WriteFileBytes(folder / "00000005.bin", PatternBytes(777, 5));
+    };
+    const Row rows[] = {
+        {"stale working file",
+         [&](const TempDir& g, const TempDir&) { plantEntry5(g.path() / "TEMPFONT"); }, generate, 0,
+         ""},
+        {"stale working file kept by the marker file",
+         [&](const TempDir& g, const TempDir&) {
+             plantEntry5(g.path() / "TEMPFONT");
+             WriteFileBytes(g.path() / MARKER_FILE_NAME, Bytes());
+         },
+         generate, 0, ""},
+        {"linked working folder",
+         [&](const TempDir& g, const TempDir& o) {
+             plantEntry5(o.path() / "work");
+             fs::create_directory_symlink(o.path() / "work", g.path() / "TEMPFONT");
+         },
+         generate, 0, ""},
+        {"linked plug-in folder",
+         [&](const TempDir& g, const TempDir& o) {
+             fs::create_directory(o.path() / "plugins");
+             fs::create_directory_symlink(o.path() / "plugins", g.path() / "FontPlugins");
+         },
+         generate, 0, ""},
+        {"linked staging folder",
+         [&](const TempDir& g, const TempDir& o) {
+             plantEntry5(o.path() / "staging");
+             fs::create_directory_symlink(o.path() / "staging", g.path() / STAGING_FOLDER_NAME);
+         },
+         generate, 0, ""},
+        {"linked backup folder",
+         [&](const TempDir& g, const TempDir& o) {
+             fs::create_directory(o.path() / "backup");
+             fs::create_directory_symlink(o.path() / "backup", g.path() / "TypekilnBackup");
+         },
+         generate, 1, "是一个链接"},
+        {"linked backup folder, restore",
+         [&](const TempDir& g, const TempDir& o) {
+             fs::create_directory(o.path() / "backup");
+             WriteFileBytes(o.path() / "backup" / "00001050.bin", PatternBytes(100, 1));
+             fs::create_directory_symlink(o.path() / "backup", g.path() / "TypekilnBackup");
+         },
+         restore, 1, "是一个链接"},
+        {"a job of another process at work", [](const TempDir&, const TempDir&) {}, generate, 1,
+         FOLDER_BUSY_MESSAGE},
+    };
+    std::vector<Bytes> sample = ReadAllEntries(SampleGame().folder());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir game;
+        TempDir outside;
+        CopyGame(SampleGame(), game);
+        row.damage(game, outside);
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        std::map<std::string, Bytes> outsideBefore = Snapshot(outside.path());
+        // The lock as another Typekiln holds it (flock belongs to the open
+        // file, so this process counts as another one).
+        FolderLock other;
+        if (std::string(row.message) == FOLDER_BUSY_MESSAGE) {
+            ASSERT_TRUE(other.TryLock(game.folder(), FolderLockMode::kExclusive).ok());
+        }
+        CliResult r = RunCli(row.command(game));
+        other.Unlock();
+        EXPECT_EQ(r.nExitCode, row.exitCode) << r.strErr;
+        EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+        if (row.exitCode != 0) {
+            EXPECT_TRUE(Contains(r.strErr, row.message)) << r.strErr;
+            EXPECT_EQ(Snapshot(game.path()), before);
+            continue;
+        }
+        // A success took nothing but its own font into the archive.
+        std::vector<Bytes> now = ReadAllEntries(game.folder());
+        for (std::size_t n = 0; n < now.size(); ++n)
+            if (n != FONT_ENTRY_INDEX) {
+                ASSERT_EQ(now[n], sample[n]) << n;
+            }
+        EXPECT_NE(now[FONT_ENTRY_INDEX], sample[FONT_ENTRY_INDEX]);
+        for (const char* own : {"TEMPFONT", "FontPlugins", STAGING_FOLDER_NAME})
+            EXPECT_FALSE(fs::is_symlink(game.path() / own)) << own;
+    }
+}
+
+// Cancel from the window's side, in the same process: refused once the
+// archive is being written, which then completes whole.
+TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
+    TempDir game;
+    CopyGame(SampleGame(), game);
+    struct CancellingFrontEnd final : JobFrontEnd {
+        CancelToken* pToken = nullptr;
+        bool bRefused = false;
+        bool AskYesNo(const std::string&, const std::string&) override { return false; }
+        void ShowMessage(const std::string&, const std::string&) override {}
+        void OnStep(JobStep step) override {
+            if (step == JobStep::kRewrite)
+                bRefused = !pToken->RequestCancel() && !pToken->RequestCancel();
+        }
+        void OnSheets(std::uint32_t, std::uint32_t) override {}
+    } frontEnd;
+    CancelToken token;
+    frontEnd.pToken = &token;
+    JobSettings settings;
+    settings.strGameFolder = game.folder();
+    settings.glyphs.strFaceName = kFace;
+    settings.bSimplified = false;
+    settings.pCancel = &token;
+    JobReport report;
+    Status s = RunFontJob(settings, frontEnd, report);
+    EXPECT_TRUE(s.ok()) << s.message();
+    EXPECT_TRUE(frontEnd.bRefused);
+    ExpectWholeArchive(game);
+
+    // Before that point a cancel stops the job with nothing changed.
+    TempDir second;
+    CopyGame(SampleGame(), second);
+    std::map<std::string, Bytes> before = Snapshot(second.path());
+    struct EarlyCancel final : JobFrontEnd {
+        CancelToken* pToken = nullptr;
+        bool AskYesNo(const std::string&, const std::string&) override { return false; }
+        void ShowMessage(const std::string&, const std::string&) override {}
+        void OnStep(JobStep step) override {
+            if (step == JobStep::kTextures) {
+                EXPECT_TRUE(pToken->RequestCancel());
+            }
+        }
+        void OnSheets(std::uint32_t, std::uint32_t) override {}
+    } early;
+    CancelToken token2;
+    early.pToken = &token2;
+    settings.strGameFolder = second.folder();
+    settings.pCancel = &token2;
+    settings.bCleanUp = false;  // a cancel cleans up all the same
+    s = RunFontJob(settings, early, report);
+    EXPECT_EQ(s.kind(), ErrorKind::kCancelled);
+    EXPECT_EQ(Snapshot(second.path()), before);
+}

@@ -1,0 +1,238 @@
+// Restoring a game folder: byte for byte as before the first run, whatever
+// the runs in between did, or refused with nothing changed when someone
+// else has changed the archive since.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "archive/byte_order.h"
+#include "archive/entry_names.h"
+#include "archive/game_archive.h"
+#include "common/archive_fixture.h"
+#include "common/temp_dir.h"
+#include "job/font_backup.h"
+#include "job/font_job.h"
+#include "job/font_restore.h"
+#include "job/restore_record.h"
+#include "support/folders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() || entry.is_directory())
+            files[fs::relative(entry.path(), folder).string()] =
+                entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
+    return files;
+}
+
+// One run as the font job writes the archive: the font backed up the first
+// time, then the rewrite with the record kept in step.
+void RunOnce(const TempDir& game, const Bytes& newFont, const std::string& face) {
+    CGameArchive archive;
+    ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
+    Bytes entry;
+    ASSERT_TRUE(archive.ExtractFontEntry(entry).ok());
+    bool made = false;
+    ASSERT_TRUE(MakeBackupIfMissing(game.folder(), archive, entry, made).ok());
+    std::string work = game.folder() + TEMP_FONT_FOLDER;
+    fs::create_directory(work);
+    WriteFileBytes(EntryBinPath(work, FONT_ENTRY_INDEX), newFont);
+    Status s = RewriteKeepingRecord(game.folder(), archive, work, made, face);
+    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_TRUE(DeleteFolderTree(work).ok());
+}
+
+struct FontSpec {
+    std::size_t nSize;
+    std::uint32_t nSeed;
+};
+
+Bytes Font(std::size_t size, std::uint32_t seed, bool big = false) {
+    return ContainerOf(PatternBytes(size, seed),
+                       big ? ArchiveByteOrder::Big() : ArchiveByteOrder::Little());
+}
+
+struct RestoreCase {
+    const char* name;
+    bool bBigEndian;
+    std::function<FixtureArchive(const Bytes& font)> archive;
+    std::vector<FontSpec> runs;
+};
+
+FixtureArchive Plain(const Bytes& font) {
+    return SimpleArchive({1000, 60, 30}, &font);
+}
+
+// Entries stored in reverse index order with gaps and bytes no record points
+// to: the insertion point falls early in the package and runs move many
+// entries along.
+FixtureArchive Shuffled(const Bytes& font) {
+    FixtureArchive a = SimpleArchive({700, 400, 30}, &font);
+    for (FixturePackage& p : a.packages) {
+        p.bReversed = true;
+        p.nGap = 24;
+        p.trailer = PatternBytes(37, 9);
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(ExactRestore, EveryFileAsBeforeTheFirstRunAndTheBackupGone) {
+    const RestoreCase cases[] = {
+        {"one run", false, Plain, {{200000, 1}}},
+        {"two runs with different faces", false, Plain, {{200000, 1}, {250000, 2}}},
+        {"a run that grew the entry", false, Plain, {{900000, 3}}},
+        {"a run that shrank the entry", false, Plain, {{1000, 4}}},
+        {"big-endian, two runs", true, Plain, {{400000, 5}, {3000, 6}}},
+        {"shuffled layout, three runs", false, Shuffled, {{500000, 7}, {100, 8}, {700000, 9}}},
+        {"shuffled big-endian", true, Shuffled, {{64, 10}, {64, 11}}},
+    };
+    for (const RestoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game;
+        FixtureArchive fixture = c.archive(Font(300000, 77, c.bBigEndian));
+        fixture.bBigEndian = c.bBigEndian;
+        WriteFixtureArchive(fixture, game.folder());
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            RunOnce(game, Font(c.runs[i].nSize, c.runs[i].nSeed, c.bBigEndian),
+                    "face " + std::to_string(i));
+        ASSERT_NE(Snapshot(game.path()), before);
+
+        GameFolderState state;
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
+        EXPECT_EQ(state.strFace, "face " + std::to_string(c.runs.size() - 1));
+        EXPECT_TRUE(state.bExactRestore);
+        EXPECT_GT(state.nWrittenAt, 0);
+
+        RestoreReport report;
+        Status s = RestoreGame(game.folder(), RestoreMode::kExact, report);
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(Snapshot(game.path()), before);  // the backup and the lock file gone too
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        EXPECT_EQ(state.state, GameFontState::kOriginal);
+        EXPECT_FALSE(state.bFontBackup);
+    }
+}
+
+TEST(ExactRestore, AfterAFontOnlyRestoreAndAnotherRun) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    std::vector<Bytes> entriesBefore = ReadAllEntries(game.folder());
+    RunOnce(game, Font(500000, 1), "A");
+    RestoreReport report;
+    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, report).ok());
+    EXPECT_EQ(ReadAllEntries(game.folder()), entriesBefore);
+    GameFolderState state;
+    ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+    EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
+    EXPECT_EQ(state.strFace, "");  // the game's own entry, written back
+    EXPECT_TRUE(state.bFontBackup);
+    EXPECT_TRUE(state.bExactRestore);
+    RunOnce(game, Font(20000, 2), "B");
+    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kExact, report).ok());
+    EXPECT_EQ(Snapshot(game.path()), before);
+}
+
+TEST(ExactRestore, AnArchiveChangedSinceIsRefusedWithNothingChanged) {
+    struct Change {
+        const char* name;
+        std::function<void(const TempDir&)> change;
+    };
+    const Change changes[] = {
+        {"a package grew",
+         [](const TempDir& g) {
+             Bytes b = ReadFileBytes(g.path() / "DATA2.TRW");
+             b.push_back(1);
+             WriteFileBytes(g.path() / "DATA2.TRW", b);
+         }},
+        {"a byte of the written font changed",
+         [](const TempDir& g) {
+             Bytes b = ReadFileBytes(g.path() / "DATA2.TRW");
+             b[b.size() - 100] ^= 0xFF;
+             WriteFileBytes(g.path() / "DATA2.TRW", b);
+         }},
+        {"an index record changed",
+         [](const TempDir& g) {
+             Bytes b = ReadFileBytes(g.path() / "DATA0.TRW");
+             b[32 + 32 * 7 + 24] ^= 1;  // the opaque word of entry 7
+             WriteFileBytes(g.path() / "DATA0.TRW", b);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TempDir game;
+        WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+        RunOnce(game, Font(500000, 1), "A");
+        c.change(game);
+        std::map<std::string, Bytes> changed = Snapshot(game.path());
+
+        GameFolderState state;
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        EXPECT_EQ(state.state, GameFontState::kChangedElsewhere);
+        RestoreReport report;
+        Status s = RestoreGame(game.folder(), RestoreMode::kExact, report);
+        EXPECT_EQ(s.kind(), ErrorKind::kRefused);
+        EXPECT_EQ(s.message(), RESTORE_CHANGED_MESSAGE);
+        EXPECT_EQ(Snapshot(game.path()), changed);
+
+        // The font-only restore still works, and keeps the backup.
+        ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, report).ok());
+        EXPECT_TRUE(BackupExists(game.folder()));
+        // A later run does not make the changed archive count as ours again.
+        RunOnce(game, Font(1000, 2), "B");
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
+        EXPECT_FALSE(state.bExactRestore);
+        EXPECT_EQ(RestoreGame(game.folder(), RestoreMode::kExact, report).message(),
+                  RESTORE_NO_RECORD_MESSAGE);
+    }
+}
+
+TEST(ExactRestore, WithoutABackupNothingToDo) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(3000, 77)), game.folder());
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    for (RestoreMode mode : {RestoreMode::kExact, RestoreMode::kFontOnly}) {
+        RestoreReport report;
+        Status s = RestoreGame(game.folder(), mode, report);
+        EXPECT_EQ(s.kind(), ErrorKind::kNotFound);
+        EXPECT_EQ(Snapshot(game.path()), before);
+    }
+}
+
+TEST(RestoreRecord, EncodingRoundTripsAndDamageIsCaught) {
+    RestoreRecord record;
+    record.bExact = true;
+    record.strFace = "楷体";
+    record.nWrittenAt = 1234567;
+    record.original.strIndexFile = "DATA0.TRW";
+    record.original.indexImage = PatternBytes(96, 1);
+    record.original.packages.push_back({"DATA1.TRW", 100, 90, PatternBytes(10, 2)});
+    record.last.nIndexLength = 96;
+    record.last.nIndexCrc = 7;
+    record.last.packages.push_back({120, 9});
+    Bytes bytes = EncodeRestoreRecord(record);
+    RestoreRecord back;
+    ASSERT_TRUE(DecodeRestoreRecord(bytes, back).ok());
+    EXPECT_EQ(back.strFace, record.strFace);
+    EXPECT_EQ(back.nWrittenAt, record.nWrittenAt);
+    EXPECT_EQ(back.last, record.last);
+    EXPECT_EQ(back.original.packages[0].tail, record.original.packages[0].tail);
+    for (std::size_t i = 0; i < bytes.size(); i += 7) {
+        Bytes damaged = bytes;
+        damaged[i] ^= 0x10;
+        EXPECT_EQ(DecodeRestoreRecord(damaged, back).kind(), ErrorKind::kCorrupt) << i;
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 11)
+        EXPECT_FALSE(DecodeRestoreRecord(ByteSpan(bytes.data(), cut), back).ok()) << cut;
+}
