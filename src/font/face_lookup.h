@@ -10,6 +10,7 @@
 #include "support/status.h"
 
 // One face of one font file (a collection holds several, told apart by index).
+// On Windows, where GDI finds faces by name, strFile holds the face name.
 struct FaceLocation {
     std::string strFile;
     int nIndex = 0;
@@ -28,6 +29,9 @@ struct FaceLocation {
 // kind (FaceAliasCandidates). Fails with "找不到字体：<name>" otherwise; a
 // different family is never put in its place.
 Status FindFaceByName(const std::string& name, FaceLocation& out);
+
+// A family name as names are compared: ASCII case and blanks left out.
+std::string FoldedName(const std::string& name);
 
 // Installed families tried, in order, for a name no face literally carries.
 // Empty for names outside the alias table.

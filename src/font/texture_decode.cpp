@@ -1,10 +1,9 @@
 #include "font/texture_decode.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "font/dxt_decode.h"
 #include "support/parallel.h"
 
 namespace {
@@ -16,14 +15,14 @@ constexpr const char* kMsgTooLarge = "纹理太大，无法解码";
 // and small enough that the pixel count times 4 fits everywhere.
 constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
 
-int SquishFlags(TextureKind kind) {
+int VariantOf(TextureKind kind) {
     switch (kind) {
         case TEXTURE_KIND_DXT1:
-            return squish::kDxt1;
+            return 1;
         case TEXTURE_KIND_DXT3:
-            return squish::kDxt3;
+            return 3;
         default:
-            return squish::kDxt5;
+            return 5;
     }
 }
 
@@ -60,23 +59,19 @@ Status DecodeTexture(ByteSpan piece, const TextureRecord& record, Bytes& bgra, u
     const std::uint64_t blocksX = (w + 3) / 4;
     const std::uint64_t blocksY = (h + 3) / 4;
     const std::uint64_t blockBytes = BlockBytes(record.kind);
-    const int flags = SquishFlags(record.kind);
+    const int variant = VariantOf(record.kind);
     ParallelFor(
         blocksY,
         [&](std::size_t by) {
-            std::uint8_t rgba[64];
+            std::uint8_t block[64];
             for (std::uint64_t bx = 0; bx < blocksX; ++bx) {
-                squish::Decompress(rgba, data + (by * blocksX + bx) * blockBytes, flags);
+                DecodeDxtBlock(data + (by * blocksX + bx) * blockBytes, variant, block);
                 // Textures narrower or lower than a block keep only their own pixels.
                 for (std::uint64_t py = 0; py < 4 && by * 4 + py < h; ++py) {
                     for (std::uint64_t px = 0; px < 4 && bx * 4 + px < w; ++px) {
-                        const std::uint8_t* s = rgba + (py * 4 + px) * 4;
+                        const std::uint8_t* s = block + (py * 4 + px) * 4;
                         std::uint8_t* d = out.data() + ((by * 4 + py) * w + bx * 4 + px) * 4;
-                        // squish works in red, green, blue, alpha; sheets are blue first.
-                        d[0] = s[2];
-                        d[1] = s[1];
-                        d[2] = s[0];
-                        d[3] = s[3];
+                        std::copy_n(s, 4, d);
                     }
                 }
             }

@@ -1,7 +1,5 @@
 #include "job/demo_font.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -12,9 +10,11 @@
 #include "font/sheet_bitmap.h"
 #include "font/texture_bundle.h"
 #include "font/texture_bundle_writer.h"
+#include "platform/file_system.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
+#include "support/sys_status.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +34,10 @@ constexpr char16_t kFirstWideUnit = 0x2E80;
 class ScratchFolder {
   public:
     Status Create() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "typekiln-demo-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            return Status::Fail("无法创建临时文件夹 " + pattern);
-        m_path = pattern;
+        std::string made;
+        SysResult r = MakeTemporaryFolder("typekiln-demo-", made);
+        if (!r.ok()) return StatusOf(r, "无法创建临时文件夹", "typekiln-demo");
+        m_path = PathFromText(made);
         return Status::Success();
     }
     ~ScratchFolder() {

@@ -62,3 +62,7 @@ SysResult FreeSpace(const std::string& folder, std::uint64_t& bytes);
 // again: kInUse when another program (the game, usually) holds it in a way
 // that would make a rewrite fail half-way, kDenied when it is read-only.
 SysResult ProbeWritable(const std::string& path);
+
+// Creates a new folder of its own under the system's temporary folder, named
+// `prefix` and something unique, and gives its path (UTF-8, no final '/').
+SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made);

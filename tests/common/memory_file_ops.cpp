@@ -1,6 +1,8 @@
 #include "common/memory_file_ops.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>

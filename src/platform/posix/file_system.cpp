@@ -6,8 +6,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/native_file.h"
 #include "platform/posix/errno_result.h"
@@ -178,4 +180,13 @@ SysResult ProbeWritable(const std::string& path) {
     SysResult r = NativeFile::Open(path, OpenMode::kReadWrite, file);
     if (!r.ok()) return r;
     return file.Close();
+}
+
+SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made) {
+    made.clear();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return ErrnoResult(errno);
+    made = pattern;
+    return SysResult::Ok();
 }

@@ -3,6 +3,9 @@
 #include "platform/native_file.h"
 #include "platform/win32/wide.h"
 
+// windows.h names a function of its own ReplaceFile (a macro for ReplaceFileW).
+#undef ReplaceFile
+
 namespace {
 
 PathType TypeOfAttributes(DWORD attributes) {
@@ -191,4 +194,27 @@ SysResult ProbeWritable(const std::string& path) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return Win32Result(GetLastError());
     return SysResult::Ok();
+}
+
+SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made) {
+    made.clear();
+    wchar_t base[MAX_PATH + 1] = {};
+    DWORD n = GetTempPathW(MAX_PATH + 1, base);
+    if (n == 0 || n > MAX_PATH) return Win32Result(GetLastError());
+    std::string folder = Narrow(std::wstring_view(base, n));
+    // A new name each try; CreateDirectoryW fails rather than reuse one.
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    std::uint64_t seed =
+        std::uint64_t(counter.QuadPart) ^ (std::uint64_t(GetCurrentProcessId()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        std::string candidate = folder + prefix + std::to_string(seed >> 40);
+        if (CreateDirectoryW(WidePath(candidate).c_str(), nullptr)) {
+            made = candidate;
+            return SysResult::Ok();
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return Win32Result(GetLastError());
+    }
+    return Win32Result(ERROR_ALREADY_EXISTS);
 }
