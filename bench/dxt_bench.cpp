@@ -8,6 +8,8 @@
 // for our encoder, libsquish alone, stb_dxt and, for DXT5, the best any
 // endpoint choice can reach. BM_ColourFit compares libsquish's two colour
 // fits on an image with varied colour, the case where they differ.
+// BM_RandomColourBlocks reports our colour error on random RGBA blocks
+// divided by libsquish's (cluster fit), for DXT1 and the DXT3/5 colour half.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,13 +20,16 @@
 
 #include <chrono>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "common/glyph_sheet_fixture.h"
 #include "font/dxt_alpha_memo.h"
+#include "font/dxt_decode.h"
 #include "font/dxt_encoder.h"
 #include "font/dxt_test_support.h"
 #include "font/internal/dxt_alpha.h"
+#include "font/internal/dxt_colour.h"
 #include "support/parallel.h"
 
 namespace {
@@ -235,6 +240,52 @@ void BM_ColourFit(benchmark::State& state) {
     state.counters["vs_cluster"] = total / double(state.iterations()) / clusterSeconds;
 }
 BENCHMARK(BM_ColourFit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arg: variant (1 or 5). 20,000 blocks of random colour and alpha (half of
+// them opaque); the error is the plain sum of squared RGB differences over
+// the pixels the variant shows (alpha at least 128 for DXT1, above 0 else).
+void BM_RandomColourBlocks(benchmark::State& state) {
+    const int variant = int(state.range(0));
+    const int flags = (variant == 1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourClusterFit;
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        std::mt19937 random(2026);
+        ours = reference = 0;
+        for (int n = 0; n < 20000; ++n) {
+            std::uint8_t bgra[64], rgba[64];
+            for (std::uint8_t& b : bgra) b = std::uint8_t(random());
+            for (int i = 0; i < 16; ++i) {
+                if (n % 2 == 0) bgra[4 * i + 3] = 255;
+                rgba[4 * i] = bgra[4 * i + 2];
+                rgba[4 * i + 1] = bgra[4 * i + 1];
+                rgba[4 * i + 2] = bgra[4 * i];
+                rgba[4 * i + 3] = bgra[4 * i + 3];
+            }
+            std::uint8_t block[16] = {255, 255};
+            if (variant == 1) {
+                EncodeDxt1ColourBlock(bgra, block);
+            } else {
+                EncodeDxt5ColourBlock(bgra, block + 8);
+            }
+            std::uint8_t decoded[64], squishBlock[16], squishDecoded[64];
+            DecodeDxtBlock(block, variant, decoded);
+            squish::Compress(rgba, squishBlock, flags);
+            squish::Decompress(squishDecoded, squishBlock, flags);
+            for (int i = 0; i < 16; ++i) {
+                const int alpha = bgra[4 * i + 3];
+                if (variant == 1 ? alpha < 128 : alpha == 0) continue;
+                for (int c = 0; c < 3; ++c) {
+                    const double d = double(decoded[4 * i + c]) - bgra[4 * i + c];
+                    const double e = double(squishDecoded[4 * i + 2 - c]) - bgra[4 * i + c];
+                    ours += d * d;
+                    reference += e * e;
+                }
+            }
+        }
+    }
+    state.counters["ours_vs_squish"] = ours / reference;
+}
+BENCHMARK(BM_RandomColourBlocks)->Arg(1)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 //
 // Build (after building typekiln_core in build-b):
 //   g++ -std=c++20 -O2 -I src tools/hinting_compare.cpp build-b/src/libtypekiln_core.a
-//       build-b/resources/libtypekiln_resources.a -lfreetype -lfontconfig -lz -lsquish
+//       build-b/resources/libtypekiln_resources.a -lfreetype -lfontconfig -lz
 //       -pthread -o build-b/hinting_compare
 // Run:
 //   build-b/hinting_compare OUT.png [SCALE] [COUNT] [FIRST]

@@ -8,9 +8,7 @@
 // Colour endpoints by cluster fit: the block's colours are ordered along
 // their principal axis, and every split of that order into the palette's
 // clusters is tried with the least-squares endpoints for that split; the
-// best after rounding to 5:6:5 wins. Errors are measured with the perceptual
-// weights of the luminance formula (green counts most, blue least), so the
-// fit spends its precision where the eye sees it.
+// best after rounding to 5:6:5 wins.
 //
 // On glyph sheets nearly every block that is not empty holds one colour
 // (white) on its visible pixels, so such blocks are written directly: both
@@ -22,7 +20,11 @@
 
 namespace {
 
-constexpr float kMetric[3] = {0.2126f, 0.7152f, 0.0722f};  // red, green, blue
+// Channel weights of the error measure. Equal: the error is the plain sum of
+// squared red, green and blue differences, the measure the encoder is held
+// to against libsquish (on random blocks, luminance weights lowered the
+// weighted error but raised this one by a fifth).
+constexpr float kMetric[3] = {1.0f, 1.0f, 1.0f};  // red, green, blue
 constexpr int kIterations = 3;
 
 struct Vec3 {
