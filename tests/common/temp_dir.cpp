@@ -1,31 +1,27 @@
 #include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <random>
+#include <stdexcept>
 #include <string>
 
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 #include "support/file_io.h"
 
 TempDir::TempDir() {
-#ifdef _WIN32
-    // No mkdtemp here: a name of our own, taken only when creating it succeeds.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-        std::filesystem::path candidate =
-            std::filesystem::temp_directory_path() / ("typekiln-test-" + std::to_string(random()));
-        std::error_code ec;
-        if (std::filesystem::create_directory(candidate, ec)) m_path = candidate;
-    }
-    if (m_path.empty()) throw std::runtime_error("no temporary folder");
-#else
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "typekiln-test-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = made;
-#endif
+    std::string made;
+    SysResult r = MakeTemporaryFolder("typekiln-test-", made);
+    if (!r.ok()) throw std::runtime_error("no temporary folder: " + r.reason());
+    m_path = PathFromUtf8(made);
+}
+
+std::string TempDir::folder() const {
+    return Utf8FromPath(m_path) + "/";
+}
+
+std::string TempDir::operator/(const std::string& name) const {
+    return Utf8FromPath(m_path / PathFromUtf8(name));
 }
 
 TempDir::~TempDir() {

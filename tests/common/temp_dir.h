@@ -14,9 +14,11 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    // The folder with a '/' at its end, as the working-folder code expects.
-    std::string folder() const { return m_path.string() + "/"; }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    // The folder with a '/' at its end, as the working-folder code expects
+    // (UTF-8, as every path the program handles).
+    std::string folder() const;
+    // A path inside the folder (UTF-8 in, UTF-8 out).
+    std::string operator/(const std::string& name) const;
 
   private:
     std::filesystem::path m_path;
