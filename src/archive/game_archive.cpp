@@ -122,10 +122,10 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
         return Status::Fail(ErrorKind::kCorrupt, "第" + std::to_string(n) + "项过大，无法读取");
     std::string package = GetPackagePath(p);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(package, ec))
+    if (!std::filesystem::is_regular_file(PathFromText(package), ec))
         return Status::Fail(ErrorKind::kNotFound,
                             std::string(kMsgMissingPackage) + "（" + package + "）");
-    std::uint64_t fileSize = std::filesystem::file_size(package, ec);
+    std::uint64_t fileSize = std::filesystem::file_size(PathFromText(package), ec);
     if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
         return Status::Fail(ErrorKind::kCorrupt,
                             "第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");

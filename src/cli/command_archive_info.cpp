@@ -14,6 +14,7 @@
 #include "job/font_backup.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -82,13 +83,13 @@ int RunInspect(const InspectOptions& options) {
         }
     }
     std::printf("journal of an interrupted rewrite: %s\n",
-                std::filesystem::exists(game + JOURNAL_FILE_NAME)
+                std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
                     ? "present (the next generate, restore or window start rolls it back)"
                     : "none");
     for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::string path = archive.GetPackagePath(p);
         std::error_code ec;
-        std::uintmax_t size = std::filesystem::file_size(path, ec);
+        std::uintmax_t size = std::filesystem::file_size(PathFromText(path), ec);
         std::uint64_t end = 0;
         if (!archive.m_aEntries[p].empty()) {
             const ArchiveEntry& last = archive.m_aEntries[p].back();

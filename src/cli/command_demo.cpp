@@ -10,6 +10,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "job/demo_game.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ int RunDemo(const DemoOptions& options) {
     std::printf("索引：%s，%u 项\n", archive.m_strIndexPath.c_str(), archive.m_nEntryCount);
     for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::error_code ec;
-        std::uintmax_t size = std::filesystem::file_size(archive.GetPackagePath(p), ec);
+        std::uintmax_t size =
+            std::filesystem::file_size(PathFromText(archive.GetPackagePath(p)), ec);
         std::printf("分包 %d：%s，%d 项，%ju 字节\n", p, archive.GetPackagePath(p).c_str(),
                     archive.m_anEntriesInSlot[p], ec ? std::uintmax_t(0) : size);
     }

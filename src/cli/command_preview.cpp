@@ -17,6 +17,7 @@
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/line_preview.h"
+#include "support/file_io.h"
 #include "support/resources.h"
 
 namespace {
@@ -238,7 +239,8 @@ CommandRun AddPreview(CLI::App& app) {
             return RunText(*options);
         }
         std::error_code ec;
-        if (!options->strGame.empty() && !std::filesystem::is_directory(options->strGame, ec))
+        if (!options->strGame.empty() &&
+            !std::filesystem::is_directory(PathFromText(options->strGame), ec))
             return ReportFailure(Status::Fail("找不到游戏文件夹：" + options->strGame));
         FolderLock lock;
         if (int failed = OpenGameFolderToRead(options->strGame, lock)) return failed;

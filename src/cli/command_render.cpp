@@ -44,7 +44,7 @@ Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets)
         for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
         std::filesystem::path png = bmp;
         png.replace_extension(".png");
-        TK_RETURN_IF_ERROR(WritePngFile(png.string(), sheet.nWidth, sheet.nHeight, 4, pixels));
+        TK_RETURN_IF_ERROR(WritePngFile(PathText(png), sheet.nWidth, sheet.nHeight, 4, pixels));
     }
     return Status::Success();
 }
@@ -90,7 +90,7 @@ int RunRender(const RenderOptions& options) {
         RenderGlyphSheetsFromList(render, list, GAME_SHEET_GEOMETRY, options.strOut, report);
     if (!drawn.ok()) return ReportFailure(drawn);
     if (options.bPng) {
-        Status copied = WritePngCopies(options.strOut, report.nSheets);
+        Status copied = WritePngCopies(PathFromText(options.strOut), report.nSheets);
         if (!copied.ok()) return ReportFailure(copied);
     }
     PrintReport(report);

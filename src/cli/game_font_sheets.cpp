@@ -14,7 +14,7 @@ Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, u
                           std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture) {
     sheets.clear();
     std::error_code ec;
-    if (!gameDir.empty() && !std::filesystem::is_directory(gameDir, ec))
+    if (!gameDir.empty() && !std::filesystem::is_directory(PathFromText(gameDir), ec))
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameDir);
     // The index tells the archive's byte order, also for the backup's bytes.
     CGameArchive archive;

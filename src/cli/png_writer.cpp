@@ -26,6 +26,8 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #define STBIW_ZLIB_COMPRESS ZlibCompress
+// File names are UTF-8: on Windows stb then opens them through the wide call.
+#define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
 
 Status WritePngFile(const std::string& path, std::uint32_t width, std::uint32_t height,

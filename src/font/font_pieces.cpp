@@ -22,7 +22,7 @@ constexpr std::size_t kBinSuffixLength = 4;  // ".bin"
 void RemoveFiles(const std::vector<std::string>& paths, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::error_code ec;
-        fs::remove(paths[i], ec);
+        fs::remove(PathFromText(paths[i]), ec);
     }
 }
 
@@ -102,7 +102,7 @@ Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
         }
     }
     std::error_code ec;
-    if (!fs::remove(entryPath, ec) || ec) {
+    if (!fs::remove(PathFromText(entryPath), ec) || ec) {
         RemoveFiles(paths, paths.size());
         return Status::Fail(ErrorKind::kIo, "无法删除文件 " + entryPath + "（" +
                                                 (ec ? ec.message() : std::string("文件不存在")) +
@@ -161,7 +161,7 @@ Status LoadPieceTextures(const std::string& path, ArchiveByteOrder order, PieceT
     piece = PieceTextures();
     piece.m_order = order;
     piece.m_strPath = path;
-    piece.m_strName = fs::path(path).filename().string();
+    piece.m_strName = PathText(PathFromText(path).filename());
     TK_RETURN_IF_ERROR(ReadWholeFile(path, piece.m_pData));
     Status s = ListPieceTextures(piece);
     return s.ok() ? s : s.WithContext(piece.m_strName);

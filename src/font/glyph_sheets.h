@@ -16,6 +16,7 @@
 #include "font/glyph_source.h"
 #include "font/sheet_geometry.h"
 #include "support/bytes.h"
+#include "support/file_io.h"
 #include "support/status.h"
 
 constexpr std::uint32_t MAX_LIST_UNITS = 32768;
@@ -34,12 +35,23 @@ Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units);
 Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
                          const SheetGeometry& geometry, const std::filesystem::path& outFolder,
                          GlyphCoverageReport& report);
+inline Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::string& listPath,
+                                const SheetGeometry& geometry, const std::string& outFolder,
+                                GlyphCoverageReport& report) {
+    return RenderGlyphSheets(options, PathFromText(listPath), geometry, PathFromText(outFolder),
+                             report);
+}
 
 // The same from a list already in memory (the list file's bytes).
 Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
                                  const SheetGeometry& geometry,
                                  const std::filesystem::path& outFolder,
                                  GlyphCoverageReport& report);
+inline Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
+                                        const SheetGeometry& geometry, const std::string& outFolder,
+                                        GlyphCoverageReport& report) {
+    return RenderGlyphSheetsFromList(options, list, geometry, PathFromText(outFolder), report);
+}
 
 // Draws only `positions` of the list, each into its own cell image (side x
 // side x 4 bytes, as on a sheet), exactly as the sheets would hold them.

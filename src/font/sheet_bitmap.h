@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/bytes.h"
+#include "support/file_io.h"
 #include "support/status.h"
 
 constexpr std::uint32_t SHEET_BMP_HEADER_SIZE = 54;
@@ -24,6 +25,10 @@ void FillSheetBitmapHeader(std::uint8_t* header, std::uint32_t width, std::uint3
 // the file cannot be written.
 Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t height,
                         const std::filesystem::path& path);
+inline Status WriteSheetBitmap(ByteSpan pixels, std::uint32_t width, std::uint32_t height,
+                               const std::string& path) {
+    return WriteSheetBitmap(pixels, width, height, PathFromText(path));
+}
 
 // A sheet in memory: BGRA pixels, rows top to bottom.
 struct SheetImage {
@@ -40,6 +45,9 @@ struct SheetImage {
 // 0 or the width negative.
 Status ParseSheetBitmap(ByteSpan file, SheetImage& image);
 Status ReadSheetBitmap(const std::filesystem::path& path, SheetImage& image);
+inline Status ReadSheetBitmap(const std::string& path, SheetImage& image) {
+    return ReadSheetBitmap(PathFromText(path), image);
+}
 
 // "00001050.data_<number>.bmp": sheet number n (counted from 1) of the font file.
 std::string SheetFileName(std::uint32_t number);

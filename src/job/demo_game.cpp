@@ -186,8 +186,8 @@ Bytes IndexHeader(ArchiveByteOrder order) {
     return header;
 }
 
-bool HoldsDemoMark(const fs::path& indexPath) {
-    std::ifstream in(indexPath, std::ios::binary);
+bool HoldsDemoMark(const std::string& indexPath) {
+    std::ifstream in(PathFromText(indexPath), std::ios::binary);
     char head[sizeof kDemoIndexMark - 1] = {};
     in.read(head, sizeof head);
     return in.gcount() == std::streamsize(sizeof head) &&
@@ -200,14 +200,14 @@ Status CheckTarget(const std::string& folder, bool& earlierSample) {
     earlierSample = false;
     const std::string index = IndexPathOf(folder);
     std::error_code ec;
-    if (fs::exists(index, ec)) {
+    if (fs::exists(PathFromText(index), ec)) {
         if (!HoldsDemoMark(index)) return Status::Fail(kMsgNotASample + index);
         earlierSample = true;
         return Status::Success();
     }
     for (int p = 0; p < MAX_PACKAGES; ++p) {
         std::string package = PackagePathFor(index, p);
-        if (fs::exists(package, ec)) return Status::Fail(kMsgNotASample + package);
+        if (fs::exists(PathFromText(package), ec)) return Status::Fail(kMsgNotASample + package);
     }
     return Status::Success();
 }
@@ -218,7 +218,7 @@ Status CheckTarget(const std::string& folder, bool& earlierSample) {
 Status RemoveEarlierSampleLeftovers(const std::string& folder) {
     std::error_code ec;
     for (std::string file : {folder + JOURNAL_FILE_NAME, IndexPathOf(folder) + INDEX_TEMP_SUFFIX}) {
-        fs::remove(file, ec);
+        fs::remove(PathFromText(file), ec);
         if (ec) return Status::Fail("无法删除文件 " + file + "（" + ec.message() + "）");
     }
     TK_RETURN_IF_ERROR(DeleteFolderTree(folder + STAGING_FOLDER_NAME));
@@ -230,8 +230,8 @@ Status RemoveEarlierSampleLeftovers(const std::string& folder) {
 Status WriteDemoGame(const std::string& folderIn, ArchiveByteOrder order, unsigned threads) {
     const std::string folder = WithTrailingSlash(folderIn);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec))
+    fs::create_directories(PathFromText(folder), ec);
+    if (ec || !fs::is_directory(PathFromText(folder), ec))
         return Status::Fail("无法创建文件夹 " + folder + "（" + ec.message() + "）");
     bool earlierSample = false;
     TK_RETURN_IF_ERROR(CheckTarget(folder, earlierSample));

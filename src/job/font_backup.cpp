@@ -5,6 +5,7 @@
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
 #include "job/font_job.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ bool BackupExists(const std::string& gameFolder) {
     // Regular files only: a link would make the backup something outside the game folder.
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, ec)) &&
+               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE), ec)) &&
            std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE, ec));
+               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE), ec));
 }
 
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,

@@ -38,8 +38,8 @@ class StepClock {
 // take the job's files (and what it reads back from them) elsewhere.
 Status MakeFolder(const std::string& folder) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::path bare = fs::path(folder).parent_path();
+    fs::create_directories(PathFromText(folder), ec);
+    fs::path bare = PathFromText(folder).parent_path();
     if (fs::is_symlink(bare, ec))
         return Status::Fail(ErrorKind::kRefused, "工作文件夹 " + folder + " 是一个链接，拒绝使用");
     if (!fs::is_directory(bare, ec)) return Status::Fail("无法创建文件夹 " + folder);
@@ -49,9 +49,9 @@ Status MakeFolder(const std::string& folder) {
 // The design's index check at start-up, repeated: the folder may have changed since.
 Status MakeIndexWritable(const std::string& indexPath) {
     std::error_code ec;
-    if (!fs::exists(indexPath, ec))
+    if (!fs::exists(PathFromText(indexPath), ec))
         return Status::Fail("找不到" + indexPath + "，请将我移动到游戏根目录！");
-    fs::permissions(indexPath, fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::permissions(PathFromText(indexPath), fs::perms::owner_write, fs::perm_options::add, ec);
     if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + ec.message() + "）");
     return Status::Success();
 }
@@ -241,7 +241,7 @@ const char* JobStepName(JobStep step) {
 
 bool MarkerFilePresent(const std::string& gameFolder) {
     std::error_code ec;
-    return fs::exists(gameFolder + MARKER_FILE_NAME, ec);
+    return fs::exists(PathFromText(gameFolder + MARKER_FILE_NAME), ec);
 }
 
 Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report) {

@@ -6,6 +6,7 @@
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "support/file_io.h"
 #include "support/folders.h"
 
 namespace fs = std::filesystem;
@@ -27,10 +28,10 @@ Status RemoveLeftoverWorkingFolders(const std::string& gameFolder) {
     for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER, RESTORE_WORK_FOLDER}) {
         std::string path = Bare(gameFolder + name);
         std::error_code ec;
-        fs::file_status status = fs::symlink_status(path, ec);
+        fs::file_status status = fs::symlink_status(PathFromText(path), ec);
         if (status.type() == fs::file_type::not_found) continue;
         if (status.type() == fs::file_type::regular) {
-            fs::remove(path, ec);
+            fs::remove(PathFromText(path), ec);
             if (ec)
                 return Status::Fail(ErrorKind::kIo,
                                     "无法删除 " + path + "（" + ec.message() + "）");
@@ -46,7 +47,7 @@ Status RemoveLeftoverWorkingFolders(const std::string& gameFolder) {
 Status CheckOwnFoldersAreReal(const std::string& gameFolder) {
     std::string backup = Bare(gameFolder + BACKUP_FOLDER);
     std::error_code ec;
-    fs::file_status status = fs::symlink_status(backup, ec);
+    fs::file_status status = fs::symlink_status(PathFromText(backup), ec);
     if (status.type() == fs::file_type::symlink)
         return Status::Fail(ErrorKind::kRefused,
                             "备份文件夹 " + backup +
@@ -61,7 +62,7 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery) {
     recovery = RecoveryOutcome::kNothingToDo;
     std::error_code ec;
-    if (!fs::is_directory(gameFolder, ec))
+    if (!fs::is_directory(PathFromText(gameFolder), ec))
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kExclusive));
     Status status = CheckOwnFoldersAreReal(gameFolder);
@@ -80,10 +81,10 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery) {
     recovery = RecoveryOutcome::kNothingToDo;
     std::error_code ec;
-    if (!fs::is_directory(gameFolder, ec))
+    if (!fs::is_directory(PathFromText(gameFolder), ec))
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
     std::string journal = gameFolder + JOURNAL_FILE_NAME;
-    if (fs::exists(fs::symlink_status(journal, ec))) {
+    if (fs::exists(fs::symlink_status(PathFromText(journal), ec))) {
         // Someone may be writing right now: only the one who holds the folder
         // alone may decide that the journal was left by a crash.
         Status exclusive = lock.TryLock(gameFolder, FolderLockMode::kExclusive);
@@ -100,7 +101,7 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kShared));
     // Holding the folder shared, no writer is at work: a journal now is one
     // left by a crash, and rolling it back must wait for the other readers.
-    if (fs::exists(fs::symlink_status(journal, ec))) {
+    if (fs::exists(fs::symlink_status(PathFromText(journal), ec))) {
         lock.Unlock();
         return Status::Fail(ErrorKind::kBusy, kMsgHotJournal);
     }

@@ -18,3 +18,13 @@ std::string PathText(const std::filesystem::path& path);
 
 // The path a UTF-8 text names (a std::string is not read as UTF-8 on every system).
 std::filesystem::path PathFromText(const std::string& text);
+
+// The same calls for UTF-8 text paths, the form the program passes paths
+// around in: converted by std::filesystem itself, a std::string is read in
+// the C runtime's narrow code page on Windows and Chinese names are mangled.
+inline Status ReadWholeFile(const std::string& path, Bytes& out) {
+    return ReadWholeFile(PathFromText(path), out);
+}
+inline Status WriteWholeFile(const std::string& path, ByteSpan data) {
+    return WriteWholeFile(PathFromText(path), data);
+}

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/file_io.h"
 #include "support/status.h"
 
 // Pause before the one retry of a folder removal that failed (files still
@@ -24,6 +25,17 @@ Status CopyFilesByExtension(const std::filesystem::path& sourceDir,
 // never followed. A file, an empty path and the root are refused and left
 // alone. When the removal fails it waits CLEANUP_SETTLE_MS once and tries again.
 Status DeleteFolderTree(const std::filesystem::path& path);
+inline Status DeleteFolderTree(const std::string& path) {
+    return DeleteFolderTree(PathFromText(path));
+}
+inline Status DeleteFolderTree(const char* path) {
+    return DeleteFolderTree(std::string(path));
+}
+inline Status CopyFilesByExtension(const std::string& sourceDir, const std::string& targetDir,
+                                   const std::string& extension, bool failIfExists) {
+    return CopyFilesByExtension(PathFromText(sourceDir), PathFromText(targetDir), extension,
+                                failIfExists);
+}
 
 // True when `name`'s extension (after the last dot) equals `extension`, ignoring ASCII case.
 bool HasExtensionIgnoringCase(const std::string& name, const std::string& extension);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/bytes.h"
+#include "support/file_io.h"
 #include "support/status.h"
 
 constexpr int IDR_CHARS_SIMPLIFIED = 134;
@@ -26,3 +27,6 @@ std::optional<ByteSpan> FindEmbeddedResource(int id);
 // Writes resource `id` to `path`, replacing an existing file. Fails when the
 // resource does not exist (nothing is written) or the file cannot be written.
 Status WriteResourceToFile(int id, const std::filesystem::path& path);
+inline Status WriteResourceToFile(int id, const std::string& path) {
+    return WriteResourceToFile(id, PathFromText(path));
+}

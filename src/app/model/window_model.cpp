@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "job/font_backup.h"
+#include "support/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ std::optional<WindowMessage> CWindowModel::Start() {
     m_bCleanUp = !MarkerFilePresent(folder);
 
     std::error_code ec;
-    if (!fs::exists(m_strIndexPath, ec)) {
+    if (!fs::exists(PathFromText(m_strIndexPath), ec)) {
         return WindowMessage{MissingIndexMessage(m_strIndexPath), ERROR_CAPTION,
                              MessageKind::kError};
     }
@@ -23,8 +24,8 @@ std::optional<WindowMessage> CWindowModel::Start() {
     m_strPluginDir = folder + PLUGIN_FOLDER;
     // A folder that cannot be made is not an error here: the job makes them
     // again and says so when it cannot.
-    fs::create_directories(m_strTempFontDir, ec);
-    fs::create_directories(m_strPluginDir, ec);
+    fs::create_directories(PathFromText(m_strTempFontDir), ec);
+    fs::create_directories(PathFromText(m_strPluginDir), ec);
     m_aQuipSlots.fill(QuipSlot());
     m_bBackup = BackupExists(folder);
     return std::nullopt;
