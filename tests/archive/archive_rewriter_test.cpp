@@ -218,7 +218,7 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
         c.setUp(g);
         std::map<std::string, Bytes> before;
         for (const auto& f : fs::directory_iterator(game.dir.path()))
-            if (f.is_regular_file()) before[f.path().filename()] = ReadFileBytes(f.path());
+            if (f.is_regular_file()) before[f.path().filename().string()] = ReadFileBytes(f.path());
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.Folder() + "DATA0.TRW").ok());
         Status s = archive.RewriteArchive(game.Replacements());

@@ -4,8 +4,10 @@
 // made to fail as a full disk, to stop the process, or to stop it and lose
 // everything not yet flushed; recovery itself is interrupted the same ways.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <iostream>
@@ -183,6 +185,8 @@ TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
 }
 
 // The same stops as real process exits on the real file system.
+// Needs fork(); the in-memory sweep above covers every call on Windows too.
+#ifndef _WIN32
 TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     TempDir base;
     Bytes font = ContainerOf(PatternBytes(300000, 77), order);
@@ -232,6 +236,7 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     std::cout << "process stops on disk: " << counter.ChangingCalls() << " scenarios, " << corrupt
               << " corrupt states\n";
 }
+#endif
 
 namespace {
 

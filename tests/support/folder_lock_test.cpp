@@ -3,8 +3,10 @@
 #include "support/folder_lock.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -74,6 +76,9 @@ TEST(FolderLock, ChangingModeAndMoving) {
     EXPECT_FALSE(writer.TryLock(game.folder(), FolderLockMode::kExclusive).ok());
 }
 
+// A process of its own, stopped hard (Windows: the end-to-end tests of
+// tests/windows run separate processes).
+#ifndef _WIN32
 TEST(FolderLock, AKilledHolderLeavesNoLockBehind) {
     TempDir game;
     int ready[2];
@@ -101,11 +106,14 @@ TEST(FolderLock, AKilledHolderLeavesNoLockBehind) {
     FolderLock after;
     EXPECT_TRUE(after.TryLock(game.folder(), FolderLockMode::kExclusive).ok());
 }
+#endif
 
 TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
     TempDir game;
     TempDir elsewhere;
-    fs::create_symlink(elsewhere.path() / "target", game.path() / LOCK_FILE_NAME);
+    std::error_code made;
+    fs::create_symlink(elsewhere.path() / "target", game.path() / LOCK_FILE_NAME, made);
+    if (made) GTEST_SKIP() << "no symbolic links here: " << made.message();
     FolderLock lock;
     Status s = lock.TryLock(game.folder(), FolderLockMode::kExclusive);
     EXPECT_FALSE(s.ok());

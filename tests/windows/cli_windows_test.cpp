@@ -1,0 +1,119 @@
+// typekiln-cli.exe as a Windows player runs it, in a game folder whose path
+// holds Chinese characters and a space: the sample game, a new font drawn by
+// GDI, its preview, and the original put back byte for byte; and a game that
+// holds its index open keeps everything as it was.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "common/archive_fixture.h"
+#include "common/cli_runner.h"
+#include "common/temp_dir.h"
+#include "platform/utf8_path.h"
+#include "platform/win32/wide.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kGameName = "游戏 文件夹";
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[Utf8FromPath(fs::relative(entry.path(), folder))] = ReadFileBytes(entry.path());
+    return files;
+}
+
+// The share of the preview's pixels that are not the background's colour.
+double InkShare(const std::string& png) {
+    int width = 0, height = 0, channels = 0;
+    Bytes file = ReadFileBytes(PathFromUtf8(png));
+    unsigned char* pixels =
+        stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, 4);
+    if (pixels == nullptr) return -1;
+    std::size_t ink = 0, count = std::size_t(width) * height;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        if (p[0] != pixels[0] || p[1] != pixels[1] || p[2] != pixels[2]) ++ink;
+    }
+    stbi_image_free(pixels);
+    return double(ink) / double(count);
+}
+
+class ChineseGameFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game = root / kGameName;
+        folder = game + "/";
+        CliResult demo = RunCli({"demo", game});
+        ASSERT_EQ(demo.nExitCode, 0) << demo.strErr;
+        ASSERT_TRUE(fs::exists(PathFromUtf8(folder + "DATA0.TRW")));
+    }
+
+    TempDir root;
+    std::string game;
+    std::string folder;
+};
+
+TEST_F(ChineseGameFolder, GeneratePreviewAndRestore) {
+    const std::vector<Bytes> original = ReadAllEntries(folder);
+    const std::map<std::string, Bytes> before = Snapshot(PathFromUtf8(game));
+
+    CliResult generated =
+        RunCli({"generate", "--game", folder, "--charset", "traditional", "--quiet"});
+    ASSERT_EQ(generated.nExitCode, 0) << generated.strErr;
+    const std::vector<Bytes> changed = ReadAllEntries(folder);
+    ASSERT_EQ(changed.size(), original.size());
+    for (std::size_t n = 0; n < original.size(); ++n) {
+        if (n == FONT_ENTRY_INDEX) {
+            EXPECT_NE(changed[n], original[n]) << "the font entry is new";
+        } else {
+            EXPECT_EQ(changed[n], original[n]) << "entry " << n;
+        }
+    }
+
+    // The first sheet as the game will show it: glyphs drawn by GDI.
+    const std::string png = root / "预览 1.png";
+    CliResult preview = RunCli({"preview", "--game", folder, "--sheet", "1", "--out", png});
+    ASSERT_EQ(preview.nExitCode, 0) << preview.strErr;
+    const double ink = InkShare(png);
+    EXPECT_GT(ink, 0.05) << "a sheet of CJK glyphs has ink";
+    EXPECT_LT(ink, 0.9);
+
+    CliResult restored = RunCli({"restore", "--game", folder});
+    ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
+    EXPECT_EQ(ReadAllEntries(folder), original);
+    // Only the archive was put back: nothing the job made is left either.
+    std::map<std::string, Bytes> after = Snapshot(PathFromUtf8(game));
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_EQ(after[name], bytes) << name;
+    }
+}
+
+// The game holds its index open without write sharing, as a running game
+// does: the job stops before anything changes and asks to close the game.
+TEST_F(ChineseGameFolder, ARunningGameStopsTheJobBeforeAnythingChanges) {
+    const std::map<std::string, Bytes> before = Snapshot(PathFromUtf8(game));
+    HANDLE held = CreateFileW(WidePath(folder + "DATA0.TRW").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CliResult run = RunCli({"generate", "--game", folder, "--charset", "traditional"});
+    CloseHandle(held);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find("请先关闭游戏"), std::string::npos) << run.strErr;
+    EXPECT_EQ(Snapshot(PathFromUtf8(game)), before);
+}
+
+}  // namespace
