@@ -2,11 +2,18 @@
 #   make run    installs what is missing, builds, and runs the tool on the sample game
 #   make test   installs what is missing, builds, and runs every test
 # `make build` only checks the packages and says what is missing; `make deps` installs them.
+# `make windows` cross-builds typekiln-cli.exe and packs dist/typekiln-windows-x64.zip;
+# `make test-windows` (part of `make test`) runs the Windows build's tests under Wine.
 BUILD ?= build
+WINDOWS_BUILD ?= $(BUILD)-windows
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTYPEKILN_WERROR=ON
+# ccache, where there is one, for the cross compiler too.
+CCACHE_FLAGS := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+WINDOWS_FLAGS ?= -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW64.cmake $(CMAKE_FLAGS) $(CCACHE_FLAGS) \
+	-DTYPEKILN_LINUX_BUILD=$(abspath $(BUILD))
 
-.PHONY: deps check-deps build run test test-asan check-format format bench package clean
+.PHONY: deps check-deps build run test test-asan test-windows build-windows windows check-format format bench package clean
 
 deps:
 	@scripts/install-deps
@@ -25,7 +32,29 @@ run: deps
 test: deps check-format
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-windows
 	@$(MAKE) --no-print-directory test-asan
+
+# The Windows build: typekiln-cli.exe and its tests, cross-built with MinGW-w64.
+build-windows: check-deps
+	@cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Its tests under Wine (prefix inside $(WINDOWS_BUILD), no display needed),
+# and the texture bytes compared with the Linux build's. Times both steps.
+test-windows: check-deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target encode_sheet
+	@start=$$(date +%s); $(MAKE) --no-print-directory build-windows && \
+	built=$$(date +%s); \
+	(cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; \
+	scripts/wine-prefix-stop $(WINDOWS_BUILD); \
+	echo "Windows: cross build $$((built - start)) s, tests under Wine $$(($$(date +%s) - built)) s"; \
+	exit $$status
+
+# dist/typekiln-windows-x64.zip: typekiln-cli.exe, a README in Chinese, the licences.
+windows: build-windows
+	@scripts/package-windows $(WINDOWS_BUILD) dist/typekiln-windows-x64.zip
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: check-deps
@@ -43,4 +72,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(WINDOWS_BUILD) dist
