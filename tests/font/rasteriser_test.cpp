@@ -388,6 +388,9 @@ TEST(Rasteriser, ParallelOutputEqualsOneThread) {
 }
 
 TEST(Rasteriser, FontFileWithFaceIndex) {
+#ifdef _WIN32
+    GTEST_SKIP() << "GDI draws installed faces, found by name; a font file is FreeType's way";
+#endif
     TempDir dir;
     GlyphCoverageReport report;
     GlyphRenderOptions options;
