@@ -124,8 +124,10 @@ std::string GameFolderStateText(const GameFolderState& state) {
             if (state.bFontBackup) return "游戏数据是原样的（还留有备份，可以删除）";
             return "游戏原来的字库";
         case GameFontState::kMadeByTypekiln: {
-            std::string text = state.strFace.empty() ? "Typekiln 写回的游戏原字库"
-                                                     : "Typekiln 制作的字库：" + state.strFace;
+            // Without a record (nRecordBytes 0) the face is not known either.
+            std::string text = !state.strFace.empty() ? "Typekiln 制作的字库：" + state.strFace
+                               : state.nRecordBytes > 0 ? "Typekiln 写回的游戏原字库"
+                                                        : "Typekiln 制作的字库";
             if (state.nWrittenAt > 0) {
                 std::time_t when = std::time_t(state.nWrittenAt);
                 std::tm local{};

@@ -170,8 +170,10 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     again.bAnswerYes = true;
     CTypekilnDlg second(settings, again);
     ASSERT_TRUE(second.OnInitDialog());
-    EXPECT_EQ(std::string(second.Model().FolderStateLine()),
-              "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。");
+    const std::string line = second.Model().FolderStateLine();
+    EXPECT_EQ(line.rfind("Typekiln 制作的字库：" + std::string(TEST_FACE) + "（", 0), 0u) << line;
+    EXPECT_TRUE(line.ends_with("），有备份，可以完整恢复")) << line;
+    EXPECT_EQ(second.Model().RestoreModeToUse(), RestoreMode::kExact);
     QTest::mouseClick(second.Button(IDC_RESTOREFONT), Qt::LeftButton);
     ASSERT_TRUE(RunEventsUntil([&] { return !second.JobRunning(); }, kJobLimitMs));
     ASSERT_EQ(again.aShown.size(), 2u);
@@ -180,7 +182,8 @@ TEST(SaveFont, WholeSaveOnTheSampleGame) {
     EXPECT_EQ(again.aShown[1].strText, "原字体已还原！");
     EXPECT_TRUE(second.isVisible()) << "a restore leaves the window open";
     EXPECT_TRUE(AllButtonsEnabled(second, true));
-    EXPECT_NE(ArchiveFiles(dir), after) << "the font entry is the original again";
+    EXPECT_EQ(ArchiveFiles(dir), before) << "the archive is the original again, byte for byte";
+    EXPECT_FALSE(fs::exists(dir / BACKUP_FOLDER)) << "nothing of Typekiln is left";
 }
 
 TEST(SaveFont, WindowTornDownDuringAJobWaitsForIt) {

@@ -189,7 +189,7 @@ TEST_F(ModelJob, CloseWithoutAJobIsAllowedAtOnce) {
 }
 
 TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
-    EXPECT_EQ(std::string(m_model.FolderStateLine()), "游戏文件夹里是游戏原来的字体。");
+    EXPECT_EQ(std::string(m_model.FolderStateLine()), "游戏原来的字库");
     CWindowModel::RestoreStart start = m_model.RequestRestore();
     ASSERT_TRUE(start.refusal.has_value());
     EXPECT_EQ(start.refusal->strText, "这个游戏文件夹里没有原字体的备份，无需还原。");
@@ -208,8 +208,11 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
                                    "，可以用本窗口的“还原字体”或命令 typekiln-cli restore "
                                    "换回原字体。");
     (void)m_model.OnJobFinished(Status::Success());
+    // A backup without its record: made by Typekiln, face unknown, the
+    // saved font entry can go back.
     EXPECT_EQ(std::string(m_model.FolderStateLine()),
-              "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。");
+              "Typekiln 制作的字库，有备份，可以恢复原字库");
+    EXPECT_EQ(m_model.RestoreModeToUse(), RestoreMode::kFontOnly);
 
     start = m_model.RequestRestore();
     EXPECT_FALSE(start.refusal.has_value());
@@ -230,4 +233,30 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     ASSERT_TRUE(end.message.has_value());
     EXPECT_EQ(end.message->strText, "原字体已还原！");
     EXPECT_FALSE(m_model.RestoreRunning());
+}
+
+TEST_F(ModelJob, TheFourthButtonCancelsAJobUntilTheArchiveIsBeingWritten) {
+    EXPECT_EQ(std::string(m_model.FourthButtonCaption()), "还原字体");
+    StartSave();
+    EXPECT_EQ(std::string(m_model.FourthButtonCaption()), "取消");
+    EXPECT_TRUE(m_model.FourthButtonEnabled());
+    EXPECT_FALSE(m_model.ButtonsEnabled());
+
+    // The job no longer takes a cancel: the player is told why, and may try again.
+    std::optional<WindowMessage> note = m_model.OnCancelAnswer(false);
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->strText,
+              "已经开始写入游戏数据，不能取消了。写入会完整完成或完整退回，请稍候。");
+    EXPECT_TRUE(m_model.FourthButtonEnabled());
+
+    EXPECT_FALSE(m_model.OnCancelAnswer(true).has_value());
+    EXPECT_FALSE(m_model.FourthButtonEnabled()) << "one cancel is enough";
+    JobEnd end = m_model.OnJobFinished(Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE));
+    EXPECT_FALSE(end.bEndWindow);
+    ASSERT_TRUE(end.message.has_value());
+    EXPECT_EQ(end.message->kind, MessageKind::kNotice);
+    EXPECT_EQ(end.message->strText, "已取消，游戏文件夹没有改动。");
+    EXPECT_TRUE(m_model.ButtonsEnabled());
+    EXPECT_EQ(std::string(m_model.FourthButtonCaption()), "还原字体");
+    EXPECT_TRUE(m_model.FourthButtonEnabled());
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/model/dialog_template.h"
 #include "job/font_backup.h"
 #include "support/file_io.h"
 
@@ -27,8 +28,18 @@ std::optional<WindowMessage> CWindowModel::Start() {
     fs::create_directories(PathFromText(m_strTempFontDir), ec);
     fs::create_directories(PathFromText(m_strPluginDir), ec);
     m_aQuipSlots.fill(QuipSlot());
-    m_bBackup = BackupExists(folder);
+    LookAtGameFolder();
     return std::nullopt;
+}
+
+void CWindowModel::LookAtGameFolder() {
+    m_bBackup = BackupExists(m_settings.strGameFolder);
+    GameFolderState state;
+    std::string line;
+    if (DescribeGameFolder(m_settings.strGameFolder, state).ok()) line = GameFolderStateText(state);
+    m_bExactRestore = !line.empty() && state.bExactRestore;
+    if (line.empty()) line = m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL;
+    m_strFolderState = line;
 }
 
 void CWindowModel::ChooseFont(const FontDescription& chosen) {
@@ -94,8 +105,16 @@ WindowMessage CWindowModel::OnJobMessage(const std::string& text, const std::str
 JobEnd CWindowModel::OnJobFinished(const Status& status) {
     JobEnd end;
     m_bJobRunning = false;
-    m_bBackup = BackupExists(m_settings.strGameFolder);
+    m_bCancelRequested = false;
+    LookAtGameFolder();
     StopProgress();
+    if (status.kind() == ErrorKind::kCancelled) {
+        m_bRestoreJob = false;
+        m_bButtonsEnabled = true;
+        end.bCloseWindow = m_bCloseRequested;
+        end.message = WindowMessage{status.message(), NOTICE_CAPTION, MessageKind::kNotice};
+        return end;
+    }
     if (m_bRestoreJob) {
         m_bRestoreJob = false;
         m_bButtonsEnabled = true;
@@ -179,4 +198,22 @@ void CWindowModel::BeginRestore() {
     m_bRestoreJob = true;
     StopProgress();
     m_bTickerRunning = true;
+}
+
+const char* CWindowModel::FourthButtonCaption() const {
+    return m_bJobRunning ? CANCEL_BUTTON_CAPTION : MAIN_BUTTONS[3].pszCaption;
+}
+
+bool CWindowModel::FourthButtonEnabled() const {
+    return m_bJobRunning ? !m_bCancelRequested : m_bButtonsEnabled;
+}
+
+std::optional<WindowMessage> CWindowModel::OnCancelAnswer(bool accepted) {
+    if (!m_bJobRunning) return std::nullopt;
+    if (accepted) {
+        // One cancel is enough; the job ends at its next step.
+        m_bCancelRequested = true;
+        return std::nullopt;
+    }
+    return WindowMessage{CANCEL_TOO_LATE, NOTICE_CAPTION, MessageKind::kNotice};
 }

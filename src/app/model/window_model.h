@@ -18,6 +18,7 @@
 #include "app/model/window_settings.h"
 #include "app/model/window_texts.h"
 #include "job/font_job.h"
+#include "job/font_restore.h"
 #include "support/status.h"
 
 // What the progress area shows at one moment.
@@ -105,8 +106,9 @@ class CWindowModel {
     bool CloseRequested() const { return m_bCloseRequested; }
 
     // What the game folder holds, as a line for the window (looked at at
-    // start-up and after each job).
-    const char* FolderStateLine() const { return m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL; }
+    // start-up and after each job): the game's own font, a font made by
+    // Typekiln (face, date) with its backup, or an archive changed since.
+    const std::string& FolderStateLine() const { return m_strFolderState; }
 
     // The restore command: a refusal to show, or the confirmation to ask.
     // Once confirmed, the restore runs as a job as the save does.
@@ -117,12 +119,24 @@ class CWindowModel {
     RestoreStart RequestRestore() const;
     void BeginRestore();
     bool RestoreRunning() const { return m_bJobRunning && m_bRestoreJob; }
+    // Byte for byte when the backup allows it, else the saved font entry.
+    RestoreMode RestoreModeToUse() const {
+        return m_bExactRestore ? RestoreMode::kExact : RestoreMode::kFontOnly;
+    }
+
+    // During a job the fourth button cancels it. The job takes a cancel only
+    // before it starts writing the archive; `accepted` says whether it did,
+    // and the note to show comes back when it did not.
+    const char* FourthButtonCaption() const;
+    bool FourthButtonEnabled() const;
+    std::optional<WindowMessage> OnCancelAnswer(bool accepted);
 
     // The program's exit status once the window has ended.
     int ExitCode() const { return m_nExitCode; }
 
   private:
     void StopProgress();
+    void LookAtGameFolder();
 
     WindowSettings m_settings;
     std::string m_strIndexPath;
@@ -139,6 +153,9 @@ class CWindowModel {
     bool m_bJobRunning = false;
     bool m_bRestoreJob = false;
     bool m_bBackup = false;
+    bool m_bExactRestore = false;
+    std::string m_strFolderState;
+    bool m_bCancelRequested = false;
     bool m_bCloseRequested = false;
     int m_nExitCode = 0;
 

@@ -19,10 +19,16 @@ constexpr const char* NO_BACKUP_TO_RESTORE = "这个游戏文件夹里没有原�
 constexpr const char* JOB_RUNNING_NO_RESTORE = "字体正在生成，请等它完成后再还原。";
 constexpr const char* RESTORE_DONE = "原字体已还原！";
 
-// What the game folder holds, for the line under the buttons.
+// What the game folder holds, for the line under the buttons, when the
+// folder could not be looked at more closely (another job holds it).
 constexpr const char* STATE_ORIGINAL = "游戏文件夹里是游戏原来的字体。";
 constexpr const char* STATE_MADE_BY_US =
     "游戏文件夹里是 Typekiln 生成的字体，原字体已备份，可以还原。";
+
+// The fourth button during a job, and its answers.
+constexpr const char* CANCEL_BUTTON_CAPTION = "取消";
+constexpr const char* CANCEL_TOO_LATE =
+    "已经开始写入游戏数据，不能取消了。写入会完整完成或完整退回，请稍候。";
 
 // Where the backup is and how to put the font back, after the success message.
 std::string BackupNote(const std::string& backupFolder);

@@ -57,13 +57,24 @@ void CTypekilnDlg::OnRestoreFont() {
     m_model.BeginRestore();
     SyncButtons();
     std::string folder = m_model.Settings().strGameFolder;
+    RestoreMode mode = m_model.RestoreModeToUse();
     // The restore goes through the same rewrite as a save; it asks nothing
     // and tells its end through the window.
     m_pJob = std::make_unique<CWindowJob>(
-        *this, m_boxes, [folder](JobFrontEnd& frontEnd, const std::atomic<bool>&) {
+        *this, m_boxes, [folder, mode](JobFrontEnd& frontEnd, CancelToken& cancel) {
             frontEnd.OnStep(JobStep::kRewrite);
             RestoreReport report;
-            return RestoreGame(folder, RestoreMode::kFontOnly, report);
+            return RestoreGame(folder, mode, report, &cancel);
         });
     StartProgressTicker();
+}
+
+void CTypekilnDlg::OnFourthButton() {
+    if (!m_pJob) {
+        OnRestoreFont();
+        return;
+    }
+    if (std::optional<WindowMessage> note = m_model.OnCancelAnswer(m_pJob->Cancel()))
+        m_boxes.Show(this, *note);
+    SyncButtons();
 }

@@ -25,7 +25,7 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     connect(m_aButtons[0], &QPushButton::clicked, this, [this] { OnChooseFont(); });
     connect(m_aButtons[1], &QPushButton::clicked, this, [this] { OnSaveFont(); });
     connect(m_aButtons[2], &QPushButton::clicked, this, [this] { OnOpenForum(); });
-    connect(m_aButtons[3], &QPushButton::clicked, this, [this] { OnRestoreFont(); });
+    connect(m_aButtons[3], &QPushButton::clicked, this, [this] { OnFourthButton(); });
     m_ticker.setInterval(TICK_INTERVAL_MS);
     connect(&m_ticker, &QTimer::timeout, this, [this] { OnProgressTick(); });
     // The picture is painted over the whole window; nothing needs erasing first.
@@ -81,6 +81,9 @@ QPushButton* CTypekilnDlg::Button(int id) const {
 
 void CTypekilnDlg::SyncButtons() {
     for (QPushButton* button : m_aButtons) button->setEnabled(m_model.ButtonsEnabled());
+    // Restore, or cancel while a job runs.
+    m_aButtons[3]->setText(QString::fromUtf8(m_model.FourthButtonCaption()));
+    m_aButtons[3]->setEnabled(m_model.FourthButtonEnabled());
 }
 
 void CTypekilnDlg::keyPressEvent(QKeyEvent* event) {

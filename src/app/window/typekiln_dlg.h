@@ -45,6 +45,8 @@ class CTypekilnDlg : public QDialog {
     void OnOpenForum();
     // Asks, then puts the original font back as a job.
     void OnRestoreFont();
+    // Restores, or cancels the job while one runs.
+    void OnFourthButton();
     // Gives the buttons back, in any state; a job goes on.
     void OnEnableButtons();
 

@@ -47,18 +47,19 @@ void CWindowJobFrontEnd::OnSheets(std::uint32_t done, std::uint32_t total) {
 }
 
 CWindowJob::CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings)
-    : CWindowJob(
-          dialog, boxes,
-          [this, settings = std::move(settings)](JobFrontEnd& frontEnd, const std::atomic<bool>&) {
-              return RunFontJob(settings, frontEnd, m_report);
-          }) {}
+    : CWindowJob(dialog, boxes,
+                 [this, settings = std::move(settings)](JobFrontEnd& frontEnd,
+                                                        CancelToken& cancel) mutable {
+                     settings.pCancel = &cancel;
+                     return RunFontJob(settings, frontEnd, m_report);
+                 }) {}
 
 CWindowJob::CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, Work work)
     : m_frontEnd(dialog, boxes, m_gate) {
     CTypekilnDlg* target = &dialog;
     m_pThread = std::make_unique<CJobThread>(
-        [this, work = std::move(work)](const std::atomic<bool>& cancel) {
-            return work(m_frontEnd, cancel);
+        [this, work = std::move(work)](const std::atomic<bool>&) {
+            return work(m_frontEnd, m_cancel);
         },
         [target](const Status& status) {
             QMetaObject::invokeMethod(

@@ -9,6 +9,7 @@
 
 #include "app/model/job_thread.h"
 #include "job/font_job.h"
+#include "support/cancel_token.h"
 
 class CTypekilnDlg;
 class CMessageBoxes;
@@ -34,7 +35,7 @@ class CWindowJob {
     // Starts the font job at once; its end reaches dialog.OnJobFinished.
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, JobSettings settings);
     // Starts another job (the restore) the same way.
-    using Work = std::function<Status(JobFrontEnd& frontEnd, const std::atomic<bool>& cancel)>;
+    using Work = std::function<Status(JobFrontEnd& frontEnd, CancelToken& cancel)>;
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, Work work);
     // The window is going away (or the job has ended): a question still to
     // come is answered "no" without asking, a message is not shown, the job
@@ -45,13 +46,16 @@ class CWindowJob {
 
     // Releases the job's waits, asks it to stop, and waits for its thread.
     void Abandon();
-    void RequestCancel() { m_pThread->RequestCancel(); }
+    // The player's cancel: false when the job has begun writing the archive
+    // and no longer takes one.
+    bool Cancel() { return m_cancel.RequestCancel(); }
     bool Finished() const { return m_pThread->Finished(); }
     // What the job returned; only once Finished().
     const Status& Result() const { return m_pThread->Result(); }
     const JobReport& Report() const { return m_report; }
 
   private:
+    CancelToken m_cancel;
     CAnswerGate m_gate;
     CWindowJobFrontEnd m_frontEnd;
     JobReport m_report;
