@@ -104,7 +104,7 @@ class ArchiveRewrite {
   private:
     Status ReadIndex() {
         if (m_archive.ReadEntryCount() != m_archive.m_nEntryCount)
-            return Status::Fail("索引的分包数超出上限，无法写入存档");
+            return Status::Fail("索引的分包数超出上限，无法写入游戏数据");
         TK_RETURN_IF_ERROR(m_ops.ReadFile(m_archive.m_strIndexPath, m_image));
         if (IndexRecordCount(m_image.size()) != m_archive.m_nEntryCount)
             return Status::Fail("索引文件在读取后被改动过，请重新运行");
@@ -186,7 +186,7 @@ class ArchiveRewrite {
         std::uint64_t free = 0;
         TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
         if (free < need) {
-            return Status::Fail("磁盘空间不足：写入存档需要" + std::to_string(need / 1048576 + 1) +
+            return Status::Fail("磁盘空间不足：写入游戏数据需要" + std::to_string(need / 1048576 + 1) +
                                 " MB，只剩" + std::to_string(free / 1048576) + " MB");
         }
         return Status::Success();
@@ -294,7 +294,7 @@ class ArchiveRewrite {
             (void)m_ops.SyncFolder(m_strGameFolder);
         }
         (void)m_ops.RemoveFolderTree(m_strStaging);
-        return failure.WithContext("写入游戏存档失败，存档未改动");
+        return failure.WithContext("写入游戏数据失败，数据文件未改动");
     }
 
     Status RollBack(const Status& failure) {
@@ -302,12 +302,12 @@ class ArchiveRewrite {
         if (undone.ok()) undone = m_ops.Remove(m_strJournal);
         if (undone.ok()) undone = m_ops.SyncFolder(m_strGameFolder);
         if (!undone.ok()) {
-            return Status::Fail("写入游戏存档失败（" + failure.message() +
+            return Status::Fail("写入游戏数据失败（" + failure.message() +
                                 "），恢复原状也失败了（" + undone.message() +
-                                "）。请先不要启动游戏，再次运行本工具会自动恢复存档。");
+                                "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
         }
         (void)m_ops.RemoveFolderTree(m_strStaging);
-        return failure.WithContext("写入游戏存档失败，存档已恢复原状");
+        return failure.WithContext("写入游戏数据失败，数据文件已恢复原状");
     }
 
     CGameArchive& m_archive;

@@ -5,7 +5,7 @@
 std::string RecoveryMessage(RecoveryOutcome outcome) {
     switch (outcome) {
         case RecoveryOutcome::kRolledBack:
-            return "上次写入游戏存档时被中断，已将存档恢复到写入前的状态。";
+            return "上次写入游戏数据时被中断，已将数据文件恢复到写入前的状态。";
         default:
             return std::string();
     }
@@ -22,7 +22,7 @@ Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops,
         TK_RETURN_IF_ERROR(ops.ReadFile(journalPath, bytes).WithContext("无法读取恢复记录"));
         if (DecodeJournal(bytes, journal).ok()) {
             Status rolled = RollBackFromJournal(gameFolder, journal, ops);
-            if (!rolled.ok()) return rolled.WithContext("无法恢复被中断的存档写入");
+            if (!rolled.ok()) return rolled.WithContext("无法恢复被中断的游戏数据写入");
             outcome = RecoveryOutcome::kRolledBack;
         } else {
             outcome = RecoveryOutcome::kDiscardedJournal;

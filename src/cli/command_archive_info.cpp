@@ -125,7 +125,7 @@ int RunInspect(const InspectOptions& options) {
 
 CommandRun AddInspect(CLI::App& app) {
     auto options = std::make_shared<InspectOptions>();
-    CLI::App* sub = app.add_subcommand("inspect", "显示存档的字节序、分包和字库项");
+    CLI::App* sub = app.add_subcommand("inspect", "显示数据文件的字节序、分包和字库项");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     return [options] { return RunInspect(*options); };
 }

@@ -102,7 +102,7 @@ int RunGenerate(const GenerateOptions& options) {
 
 CommandRun AddGenerate(CLI::App& app) {
     auto options = std::make_shared<GenerateOptions>();
-    CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏存档");
+    CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏数据");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     AddFaceOptions(sub, options->face);
     sub->add_option("--charset", options->strCharset,

@@ -212,7 +212,7 @@ int RunText(const PreviewOptions& options) {
 CommandRun AddPreview(CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* sub = app.add_subcommand(
-        "preview", "把存档里字库的纹理画成 PNG 预览图；或用 --text 画一行游戏里看到的文字");
+        "preview", "把游戏数据里字库的纹理画成 PNG 预览图；或用 --text 画一行游戏里看到的文字");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
     sub->add_option("--out", options->strOut, "PNG 文件")->required();
     options->pSheet = sub->add_option(

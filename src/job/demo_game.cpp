@@ -37,7 +37,7 @@ constexpr char kDemoIndexMark[] = "TYPEKILN-DEMO";  // the index header's first 
 constexpr std::uint32_t kDemoIndexVersion = 1;
 
 constexpr const char* kMsgNotASample =
-    "文件夹里已有游戏存档，示例游戏不会覆盖它，请换一个空文件夹：";
+    "文件夹里已有游戏数据文件，示例游戏不会覆盖它，请换一个空文件夹：";
 
 // splitmix64: a small, fixed generator, so that the sample is the same on every machine.
 class DemoRandom {

@@ -164,7 +164,7 @@ class FontJob {
         TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, m_archive.ByteOrder(), &split));
         // Only a font stored as one container has pieces named as the sheets are.
         if (split.kind != ENTRY_KIND_CONTAINER)
-            return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，存档未改动");
+            return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
         return Status::Success();
     }
 
@@ -188,7 +188,7 @@ class FontJob {
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
         if (textures.nReplaced == 0)
-            return Status::Fail("字库里没有找到可替换的字形纹理，存档未改动");
+            return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
         return Status::Success();
     }
 
@@ -217,7 +217,7 @@ const char* JobStepName(JobStep step) {
         case JobStep::kCharacterSet:
             return "写入字符表";
         case JobStep::kOpenIndex:
-            return "读取存档索引";
+            return "读取数据文件索引";
         case JobStep::kExtract:
             return "取出字库";
         case JobStep::kBackup:
@@ -231,7 +231,7 @@ const char* JobStepName(JobStep step) {
         case JobStep::kRebuild:
             return "打包字库";
         case JobStep::kRewrite:
-            return "写入存档";
+            return "写入游戏数据";
         case JobStep::kCleanUp:
             return "清理临时文件";
         default:

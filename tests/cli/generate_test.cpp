@@ -172,7 +172,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
     CliResult run =
         RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", game.folder() + "e3"});
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_NE(run.strErr.find("已将存档恢复到写入前的状态"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("已将数据文件恢复到写入前的状态"), std::string::npos) << run.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     EXPECT_EQ(ReadAllEntries(game.folder()), before);
 }

@@ -42,7 +42,7 @@ TEST(ProgressLine, TextAndColourFollowTheTick) {
 TEST(ProgressLine, StepLineNamesTheStepAndTheSheets) {
     EXPECT_EQ(JobStepLine(-1, 0, 0), "");
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kCount), 0, 0), "");
-    EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRewrite), 0, 0), "正在写入存档……");
+    EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRewrite), 0, 0), "正在写入游戏数据……");
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRender), 0, 0), "正在绘制字形……");
     EXPECT_EQ(JobStepLine(static_cast<int>(JobStep::kRender), 12, 27),
               "正在绘制字形（第 12 / 27 张）……");

@@ -167,9 +167,9 @@ TEST_F(ModelJob, FailureIsToldAndGivesTheButtonsBack) {
             EXPECT_EQ(view.strStep, "") << "the waiting note takes the step's place";
         }
         JobEnd end =
-            m_model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "读取存档索引失败：坏"));
+            m_model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "读取数据文件索引失败：坏"));
         ASSERT_TRUE(end.message.has_value());
-        EXPECT_EQ(end.message->strText, "读取存档索引失败：坏");
+        EXPECT_EQ(end.message->strText, "读取数据文件索引失败：坏");
         EXPECT_EQ(end.message->strCaption, "出错啦！");
         EXPECT_EQ(end.message->kind, MessageKind::kError);
         EXPECT_FALSE(end.bEndWindow);
