@@ -186,8 +186,9 @@ class ArchiveRewrite {
         std::uint64_t free = 0;
         TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
         if (free < need) {
-            return Status::Fail("磁盘空间不足：写入游戏数据需要" + std::to_string(need / 1048576 + 1) +
-                                " MB，只剩" + std::to_string(free / 1048576) + " MB");
+            return Status::Fail("磁盘空间不足：写入游戏数据需要" +
+                                std::to_string(need / 1048576 + 1) + " MB，只剩" +
+                                std::to_string(free / 1048576) + " MB");
         }
         return Status::Success();
     }

@@ -164,7 +164,8 @@ class FontJob {
         TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, m_archive.ByteOrder(), &split));
         // Only a font stored as one container has pieces named as the sheets are.
         if (split.kind != ENTRY_KIND_CONTAINER)
-            return Status::Fail("游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
+            return Status::Fail(
+                "游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
         return Status::Success();
     }
 

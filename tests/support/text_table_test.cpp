@@ -1,0 +1,192 @@
+// The text table: every Chinese text of the sources has its traditional form,
+// the forms keep their printf conversions and line breaks, and composed
+// messages are translated piece by piece with their values left alone.
+#include "support/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/texts.h"
+
+namespace {
+
+// The string literals of a C++ source, adjacent ones joined, escapes
+// resolved. tools/make_text_table.py reads the sources the same way.
+std::vector<std::string> StringLiterals(const std::string& text) {
+    std::vector<std::string> out;
+    std::string pending;
+    bool hasPending = false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        char c = text[i];
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos) i = n;
+            continue;
+        }
+        if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i + 2);
+            i = i == std::string::npos ? n : i + 2;
+            continue;
+        }
+        if (c == '\'') {
+            ++i;
+            while (i < n && text[i] != '\'') i += text[i] == '\\' ? 2 : 1;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            ++i;
+            std::string value;
+            while (i < n && text[i] != '"') {
+                if (text[i] == '\\' && i + 1 < n) {
+                    char e = text[i + 1];
+                    value += e == 'n'   ? '\n'
+                             : e == 'r' ? '\r'
+                             : e == 't' ? '\t'
+                             : e == '0' ? '\0'
+                                        : e;
+                    i += 2;
+                } else {
+                    value += text[i++];
+                }
+            }
+            ++i;
+            pending += value;
+            hasPending = true;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        if (hasPending) out.push_back(pending);
+        pending.clear();
+        hasPending = false;
+        ++i;
+    }
+    if (hasPending) out.push_back(pending);
+    return out;
+}
+
+// Whether `s` holds a Han character (U+3400..U+9FFF, U+F900..U+FAFF).
+bool HasHan(const std::string& s) {
+    for (std::size_t i = 0; i + 2 < s.size(); ++i) {
+        auto b0 = static_cast<unsigned char>(s[i]);
+        if ((b0 >> 4) != 0xE) continue;
+        unsigned code = (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+                        (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        if ((code >= 0x3400 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF)) return true;
+    }
+    return false;
+}
+
+// The printf conversions and control characters of a text, in order.
+std::string Skeleton(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%') {
+            std::size_t j = i + 1;
+            while (j < s.size() &&
+                   std::string("-+ #0123456789.*hljztL").find(s[j]) != std::string::npos)
+                ++j;
+            out += s.substr(i, j + 1 - i) + "|";
+            i = j;
+        } else if (static_cast<unsigned char>(s[i]) < 0x20) {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+TEST(TextTable, EveryTextHasATraditionalForm) {
+    std::set<std::string> known;
+    for (const TextPair& pair : TraditionalTextTable()) known.insert(pair.simplified);
+    for (const char* kept : KeptAsIsLiterals()) known.insert(kept);
+    std::vector<std::string> missing;
+    namespace fs = std::filesystem;
+    const fs::path sources = fs::path(TYPEKILN_SOURCE_DIR) / "src";
+    for (const auto& file : fs::recursive_directory_iterator(sources)) {
+        std::string ext = file.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        if (file.path().filename() == "text_table.cpp") continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string& literal : StringLiterals(text.str())) {
+            if (HasHan(literal) && known.count(literal) == 0)
+                missing.push_back(fs::relative(file.path(), TYPEKILN_SOURCE_DIR).string() + ": \"" +
+                                  literal + "\"");
+        }
+    }
+    std::string list;
+    for (const std::string& m : missing) list += "  " + m + "\n";
+    EXPECT_TRUE(missing.empty())
+        << "texts without a traditional form; run /usr/bin/python3 tools/make_text_table.py and "
+           "read the new lines of src/support/text_table.cpp over:\n"
+        << list;
+}
+
+TEST(TextTable, FormsKeepTheirConversionsAndLineBreaks) {
+    std::set<std::string> seen;
+    for (const TextPair& pair : TraditionalTextTable()) {
+        EXPECT_TRUE(seen.insert(pair.simplified).second) << "twice: " << pair.simplified;
+        EXPECT_EQ(Skeleton(pair.simplified), Skeleton(pair.traditional)) << pair.simplified;
+    }
+    for (const char* kept : KeptAsIsLiterals())
+        EXPECT_EQ(seen.count(kept), 0u) << "both a text and a name: " << kept;
+}
+
+// Each text on its own comes out as its table form: no two texts disagree
+// about a piece they share.
+TEST(TextTable, EveryTextTranslatesToItsTableForm) {
+    for (const TextPair& pair : TraditionalTextTable())
+        EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, pair.simplified), pair.traditional);
+}
+
+TEST(Localize, ComposedMessagesTranslatePieceByPieceAndKeepValues) {
+    // step name + "失败：" + reason with a path and a face name typed by the player.
+    std::string message =
+        std::string("写入游戏数据") + "失败：" + "无法打开文件 " + "/home/玩家/游戏/DATA1.TRW";
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, message),
+              "寫入遊戲數據失敗：無法打開文件 /home/玩家/游戏/DATA1.TRW");
+    EXPECT_EQ(LocalizeTo(TextLanguage::kSimplified, message), message);
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, std::string("找不到字体：") + "楷体"),
+              "找不到字體：楷体");
+    // A printf format and the message made from it translate alike.
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "字表：%u 个位置，%u 张字形表\n"),
+              "字表：%u 個位置，%u 張字形表\n");
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "字表：13824 个位置，27 张字形表\n"),
+              "字表：13824 個位置，27 張字形表\n");
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "plain ASCII %s"), "plain ASCII %s");
+}
+
+TEST(TextLanguage, ChosenFromTheLocaleWithTraditionalAsTheFallback) {
+    struct Case {
+        const char* locale;
+        TextLanguage language;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", TextLanguage::kSimplified},
+        {"zh_SG.UTF-8", TextLanguage::kSimplified},
+        {"zh-Hans", TextLanguage::kSimplified},
+        {"zh-CN", TextLanguage::kSimplified},
+        {"zh_TW.UTF-8", TextLanguage::kTraditional},
+        {"zh_HK.UTF-8", TextLanguage::kTraditional},
+        {"zh-Hant-CN", TextLanguage::kTraditional},
+        {"zh_MO", TextLanguage::kTraditional},
+        {"en_US.UTF-8", TextLanguage::kTraditional},
+        {"C", TextLanguage::kTraditional},
+        {"", TextLanguage::kTraditional},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LanguageForLocaleName(c.locale), c.language) << c.locale;
+}
+
+}  // namespace
