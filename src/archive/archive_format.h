@@ -42,8 +42,11 @@ inline bool RecordBeginsPackage(std::uint64_t n, const ArchiveEntry& e) {
     return n > 0 && e.m_nOffset == 0 && e.m_nSize != 0;
 }
 
-// The index path of a game folder (ending in '/').
+// The index path of a game folder ("DATA0.TRW" in it, whatever the case of
+// its name).
 std::string IndexPathOf(const std::string& gameFolder);
 
-// Path of package p (0..6) for the index at `indexPath` ("%s%d.TRW").
+// Path of package p (0..6) for the index at `indexPath` ("%s%d.TRW"), with
+// the index's own extension ("data0.trw" gives "data1.trw"); an existing
+// file whose name differs only in case is taken as it is named.
 std::string PackagePathFor(const std::string& indexPath, int package);

@@ -1,13 +1,17 @@
 #include "cli/cli_common.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "archive/archive_format.h"
 #include "archive/entry_names.h"
+#include "archive/rewrite_recovery.h"
+#include "cli/cli_text.h"
 #include "job/game_folder_access.h"
+#include "support/texts.h"
 
 int ReportFailure(const Status& status) {
-    std::fprintf(stderr, "错误：%s\n", status.message().c_str());
+    PrintText(stderr, "错误：%s\n", Localize(status.message()).c_str());
     return EXIT_FAILED;
 }
 
@@ -19,12 +23,30 @@ std::string IndexPathIn(const std::string& gameDir) {
     return IndexPathOf(GameFolder(gameDir));
 }
 
+int CheckGameFolder(const std::string& gameDir) {
+    std::error_code ec;
+    if (!gameDir.empty() && !std::filesystem::is_directory(gameDir, ec))
+        return ReportFailure(Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameDir));
+    if (std::filesystem::exists(IndexPathIn(gameDir), ec)) return 0;
+    if (!gameDir.empty()) {
+        return ReportFailure(Status::Fail(
+            ErrorKind::kNotFound,
+            "游戏文件夹 " + GameFolder(gameDir) + " 里没有 DATA0.TRW，请检查 --game 给的文件夹"));
+    }
+    std::string here = std::filesystem::current_path(ec).string();
+    return ReportFailure(
+        Status::Fail(ErrorKind::kNotFound,
+                     "当前文件夹 " + here +
+                         " 里没有 DATA0.TRW。请在游戏文件夹里运行，或用 --game 指定游戏文件夹"));
+}
+
 void PrintRecoveryNote(RecoveryOutcome outcome) {
     std::string message = RecoveryMessage(outcome);
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!message.empty()) PrintText(stderr, "%s\n", Localize(message).c_str());
 }
 
 int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock) {
+    if (int missing = CheckGameFolder(gameDir)) return missing;
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
     Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome);
     PrintRecoveryNote(outcome);

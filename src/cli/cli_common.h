@@ -10,13 +10,19 @@
 // Prints "错误：<message>" on stderr and returns the failure exit code.
 int ReportFailure(const Status& status);
 
-// Path of the index file in a game folder ("" means the current directory).
+// Path of the index file in a game folder ("" means the current directory),
+// whatever the case of its name.
 std::string IndexPathIn(const std::string& gameDir);
 
 // The game folder as given, with a '/' at its end ("" becomes "./").
 std::string GameFolder(const std::string& gameDir);
 
 constexpr int EXIT_FAILED = 1;
+
+// Checks that the game folder (given with --game, or the current folder when
+// `gameDir` is empty) holds DATA0.TRW, naming the folder that was searched.
+// Returns 0, or the failure exit code after printing why.
+int CheckGameFolder(const std::string& gameDir);
 
 // For the commands that only read a game folder: a shared hold on the
 // folder for as long as `lock` lives, and an interrupted rewrite put back

@@ -10,11 +10,13 @@
 #include "archive/piece_table.h"
 #include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
 #include "support/file_io.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -25,11 +27,11 @@ struct InspectOptions {
 const char* KindName(EntryKind kind) {
     switch (kind) {
         case ENTRY_KIND_CONTAINER:
-            return "container";
+            return "单个压缩包";
         case ENTRY_KIND_PIECES:
-            return "piece table";
+            return "分块表";
         default:
-            return "plain";
+            return "未压缩";
     }
 }
 
@@ -37,22 +39,23 @@ void PrintPieces(ByteSpan data, ArchiveByteOrder order) {
     PieceTable table;
     Status read = ReadPieceTable(data, order, table);
     if (!read.ok()) {
-        std::printf("    piece table damaged: %s\n", read.message().c_str());
+        PrintText(stdout, "    分块表损坏：%s\n", Localize(read.message()).c_str());
         return;
     }
     for (std::uint32_t k = 0; k < table.slots.size(); ++k) {
         const PieceTableSlot& slot = table.slots[k];
         std::uint32_t unpacked = slot.nSize;
-        const char* form = "empty";
+        const char* form = "空";
         if (slot.nSize != 0)
             form = KindName(
                 ClassifyEntryData(data.subspan(slot.nOffset, slot.nSize), order, unpacked));
-        std::printf("    piece %u: offset %u, stored %u, unpacked %u, %s\n", k, slot.nOffset,
-                    slot.nSize, unpacked, form);
+        PrintText(stdout, "    分块 %u：位置 %u，存储 %u 字节，解压后 %u 字节，%s\n", k,
+                  slot.nOffset, slot.nSize, unpacked, Localize(form).c_str());
     }
 }
 
 int RunInspect(const InspectOptions& options) {
+    if (int missing = CheckGameFolder(options.strGame)) return missing;
     // Shared, so that no job starts writing while we look; a journal is
     // only reported here, never rolled back.
     FolderLock lock;
@@ -61,31 +64,33 @@ int RunInspect(const InspectOptions& options) {
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
-    std::printf("index: %s\n", archive.m_strIndexPath.c_str());
-    std::printf("byte order: %s\n", archive.m_bBigEndian ? "big-endian" : "little-endian");
-    std::printf("records: %u\n", archive.m_nEntryCount);
-    if (!opened.ok()) std::printf("warning: %s\n", opened.message().c_str());
+    PrintText(stdout, "索引文件：%s\n", archive.m_strIndexPath.c_str());
+    PrintText(stdout, "字节序：%s\n", Localize(archive.m_bBigEndian ? "大端" : "小端").c_str());
+    PrintText(stdout, "记录数：%u\n", archive.m_nEntryCount);
+    if (!opened.ok()) PrintText(stdout, "注意：%s\n", Localize(opened.message()).c_str());
     std::string game = GameFolder(options.strGame);
     GameFolderState state;
     Status described = DescribeHeldGameFolder(game, state);
     if (!described.ok()) {
-        std::printf("game folder: %s\n", described.message().c_str());
+        PrintText(stdout, "游戏文件夹：%s\n", Localize(described.message()).c_str());
     } else {
-        std::printf("game folder: %s\n", GameFolderStateText(state).c_str());
-        std::printf("backup of the original font: %s\n",
-                    state.bFontBackup ? state.strBackupFolder.c_str() : "none");
+        PrintText(stdout, "游戏文件夹：%s\n", Localize(GameFolderStateText(state)).c_str());
+        PrintText(stdout, "原字库的备份：%s\n",
+                  state.bFontBackup ? state.strBackupFolder.c_str() : Localize("没有").c_str());
         if (state.bFontBackup) {
-            std::printf("byte-exact restore: %s",
-                        state.bExactRestore ? "possible" : "not possible (restore --font-only)");
+            PrintText(stdout, "逐字节恢复：%s",
+                      Localize(state.bExactRestore ? "可以" : "不可以（请用 restore --font-only）")
+                          .c_str());
             if (state.nRecordBytes)
-                std::printf(", record %ju bytes", std::uintmax_t(state.nRecordBytes));
+                PrintText(stdout, "，记录 %ju 字节", std::uintmax_t(state.nRecordBytes));
             std::printf("\n");
         }
     }
-    std::printf("journal of an interrupted rewrite: %s\n",
-                std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
-                    ? "present (the next generate, restore or window start rolls it back)"
-                    : "none");
+    PrintText(stdout, "被中断的写入记录：%s\n",
+              Localize(std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
+                           ? "有（下次运行 generate、restore 或打开窗口时自动恢复）"
+                           : "没有")
+                  .c_str());
     for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::string path = archive.GetPackagePath(p);
         std::error_code ec;
@@ -95,28 +100,31 @@ int RunInspect(const InspectOptions& options) {
             const ArchiveEntry& last = archive.m_aEntries[p].back();
             end = last.m_nOffset + last.m_nStoredSize;
         }
-        std::printf("package %d: %s, %d records, ", p, path.c_str(), archive.m_anEntriesInSlot[p]);
+        PrintText(stdout, "分包 %d：%s，%d 项，", p, path.c_str(), archive.m_anEntriesInSlot[p]);
         if (ec)
-            std::printf("file missing, ");
+            PrintText(stdout, "文件不存在，");
         else
-            std::printf("%ju bytes, ", size);
-        std::printf("entries end at 0x%" PRIx64 " (last in index order)\n", end);
+            PrintText(stdout, "%ju 字节，", size);
+        PrintText(stdout, "数据结束于 0x%llx（按索引顺序的最后一项）\n",
+                  static_cast<unsigned long long>(end));
     }
     if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) {
-        std::printf("font entry %u: not in the index\n", FONT_ENTRY_INDEX);
+        PrintText(stdout, "字库项（第 %u 项）：索引中没有\n", FONT_ENTRY_INDEX);
         return opened.ok() ? 0 : EXIT_FAILED;
     }
     const ArchiveEntry& font = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
-    std::printf("font entry %u: package %d, offset 0x%" PRIx64 ", stored %" PRIu64 ", size %" PRIu64
-                "\n",
-                FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX), font.m_nOffset,
-                font.m_nStoredSize, font.m_nSize);
+    PrintText(stdout,
+              "字库项（第 %u 项）：分包 %d，位置 0x%llx，存储 %llu 字节，原大小 %llu 字节\n",
+              FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX),
+              static_cast<unsigned long long>(font.m_nOffset),
+              static_cast<unsigned long long>(font.m_nStoredSize),
+              static_cast<unsigned long long>(font.m_nSize));
     Bytes data;
     Status read = archive.ExtractFontEntry(data);
     if (!read.ok()) return ReportFailure(read);
     std::uint32_t unpacked = 0;
     EntryKind kind = ClassifyEntryData(data, archive.ByteOrder(), unpacked);
-    std::printf("  form: %s, unpacked %u\n", KindName(kind), unpacked);
+    PrintText(stdout, "  形式：%s，解压后 %u 字节\n", Localize(KindName(kind)).c_str(), unpacked);
     if (kind == ENTRY_KIND_PIECES) PrintPieces(data, archive.ByteOrder());
     return opened.ok() ? 0 : EXIT_FAILED;
 }
@@ -126,6 +134,7 @@ int RunInspect(const InspectOptions& options) {
 CommandRun AddInspect(CLI::App& app) {
     auto options = std::make_shared<InspectOptions>();
     CLI::App* sub = app.add_subcommand("inspect", "显示数据文件的字节序、分包和字库项");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     return [options] { return RunInspect(*options); };
 }

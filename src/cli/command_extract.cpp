@@ -5,6 +5,7 @@
 #include "archive/game_archive.h"
 #include "archive/piece_table.h"
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "support/file_io.h"
 
@@ -19,7 +20,7 @@ struct ExtractOptions {
 
 Status WriteFile(const std::string& path, const Bytes& data) {
     TK_RETURN_IF_ERROR(WriteWholeFile(path, data));
-    std::printf("%s: %zu bytes\n", path.c_str(), data.size());
+    PrintText(stdout, "已写入 %s：%zu 字节\n", path.c_str(), data.size());
     return Status::Success();
 }
 
@@ -59,9 +60,11 @@ int RunExtract(const ExtractOptions& options) {
 CommandRun AddExtract(CLI::App& app) {
     auto options = std::make_shared<ExtractOptions>();
     CLI::App* sub = app.add_subcommand("extract", "取出一项的存储数据（或解压后的数据）");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     sub->add_option("--entry", options->nEntry, "项号")->required();
-    sub->add_option("--out", options->strOut, "输出文件")->required();
-    sub->add_flag("--unpack", options->bUnpack, "解压：单个容器写入 OUT，分块写入 OUT_k");
+    sub->add_option("--out", options->strOut, "输出文件")->type_name("文件")->required();
+    sub->add_flag("--unpack", options->bUnpack,
+                  "解压：单个压缩包写入 --out 给的文件，分块写入该文件名加 _k 的文件");
     return [options] { return RunExtract(*options); };
 }

@@ -8,12 +8,15 @@
 #include <tuple>
 
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/parser_texts.h"
 #include "font/face_lookup.h"
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -33,20 +36,21 @@ int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units
     Status fitting = ToRenderOptions(options.face, render);
     if (fitting.ok()) fitting = ApplyAutoFit(options.face, options.strGame, units, render);
     if (!fitting.ok()) return ReportFailure(fitting);
+    if (int refused = CheckFaceNames(render)) return refused;
     GlyphCoverageReport report;
     Status measured = MeasureGlyphFit(render, units, GAME_SHEET_GEOMETRY, report);
     if (!measured.ok()) return ReportFailure(measured);
     const FaceLocation& face = report.aFaces[0].face;
-    std::printf("字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %u 个字",
-                face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
-                options.strCharset == "simplified" ? "简体" : "繁体", units.size(),
-                report.nChosenLacks);
+    PrintText(stdout, "字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %u 个字",
+              face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
+              Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size(),
+              report.nChosenLacks);
     for (std::size_t i = 1; i < report.aFaces.size(); ++i)
-        std::printf("%s%s 补 %u 个", i == 1 ? "，" : "、", report.aFaces[i].face.strFamily.c_str(),
-                    report.aFaces[i].nPositions);
-    std::printf("\n");
+        PrintText(stdout, "%s%s 补 %u 个", i == 1 ? "，" : "、",
+                  report.aFaces[i].face.strFamily.c_str(), report.aFaces[i].nPositions);
+    PrintText(stdout, "\n");
     for (const std::string& line : FitReportLines(report.fit, render.fit))
-        std::printf("%s\n", line.c_str());
+        PrintText(stdout, "%s\n", Localize(line).c_str());
     return 0;
 }
 
@@ -69,11 +73,11 @@ int RunFonts(const FontsOptions& options) {
     std::sort(lacks.begin(), lacks.end(), [](const FamilyLack& a, const FamilyLack& b) {
         return std::tie(a.nLacking, a.face.strFamily) < std::tie(b.nLacking, b.face.strFamily);
     });
-    std::printf("缺字数  字体（字表：%s，%zu 个位置）\n",
-                options.strCharset == "simplified" ? "简体" : "繁体", units.size());
+    PrintText(stdout, "缺字数  字体（字表：%s，%zu 个位置）\n",
+              Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size());
     for (const FamilyLack& lack : lacks) {
-        std::printf("%6u  %s（%s，第 %d 个字体）\n", lack.nLacking, lack.face.strFamily.c_str(),
-                    lack.face.strFile.c_str(), lack.face.nIndex);
+        PrintText(stdout, "%6u  %s（%s，第 %d 个字体）\n", lack.nLacking,
+                  lack.face.strFamily.c_str(), lack.face.strFile.c_str(), lack.face.nIndex);
     }
     return 0;
 }
@@ -85,7 +89,8 @@ CommandRun AddFonts(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "fonts", "列出已安装的可缩放字体和各自缺少的字数；指定字体时给出它在字格里的适配报告");
     sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
-        ->check(CLI::IsMember({"traditional", "simplified"}));
+        ->type_name("字表")
+        ->check(OneOf({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
     sub->add_option("--game", options->strGame,
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）");

@@ -1,17 +1,21 @@
 // generate: the whole font job on a game folder, without a window.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
 #include "cli/interrupt_signals.h"
+#include "cli/parser_texts.h"
 #include "cli/terminal_front_end.h"
 #include "job/font_job.h"
 #include "platform/console.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -30,31 +34,38 @@ struct GenerateOptions {
 void PrintTimings(const JobReport& report) {
     std::chrono::nanoseconds total{0};
     for (const auto& [step, time] : report.timings) total += time;
-    std::fprintf(stderr, "各步用时：\n");
-    for (const auto& [step, time] : report.timings) {
-        std::fprintf(stderr, "  %-12s %8.1f ms\n", JobStepName(step),
-                     std::chrono::duration<double, std::milli>(time).count());
-    }
-    std::fprintf(stderr, "  %-12s %8.1f ms\n", "合计",
-                 std::chrono::duration<double, std::milli>(total).count());
+    // Step names are Chinese: columns line up by display width, not by bytes.
+    std::size_t width = DisplayWidth(Localize("合计"));
+    for (const auto& [step, time] : report.timings)
+        width = std::max(width, DisplayWidth(Localize(JobStepName(step))));
+    auto row = [&](const std::string& name, std::chrono::nanoseconds time) {
+        PrintText(stderr, "  %s  %8.1f ms\n", PadToWidth(name, width).c_str(),
+                  std::chrono::duration<double, std::milli>(time).count());
+    };
+    PrintText(stderr, "各步用时：\n");
+    for (const auto& [step, time] : report.timings) row(Localize(JobStepName(step)), time);
+    row(Localize("合计"), total);
 }
 
 void PrintCoverage(const JobReport& report) {
     const GlyphCoverageReport& c = report.coverage;
     if (c.aFaces.empty()) return;
-    std::printf("字体：%s，缺少 %u 个字", c.aFaces[0].face.strFamily.c_str(), c.nChosenLacks);
+    PrintText(stdout, "字体：%s，缺少 %u 个字", c.aFaces[0].face.strFamily.c_str(), c.nChosenLacks);
     for (std::size_t i = 1; i < c.aFaces.size(); ++i)
-        std::printf("%s%s 补了 %u 个", i == 1 ? "；" : "，", c.aFaces[i].face.strFamily.c_str(),
-                    c.aFaces[i].nPositions);
-    if (c.nEmpty) std::printf("；%u 个字没有字体能画，留空", c.nEmpty);
-    std::printf("\n");
-    std::printf("%s\n", FitReportSummary(c.fit).c_str());
+        PrintText(stdout, "%s%s 补了 %u 个", i == 1 ? "；" : "，",
+                  c.aFaces[i].face.strFamily.c_str(), c.aFaces[i].nPositions);
+    if (c.nEmpty) PrintText(stdout, "；%u 个字没有字体能画，留空", c.nEmpty);
+    PrintText(stdout, "\n");
+    PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
 }
 
 int RunGenerate(const GenerateOptions& options) {
     JobSettings settings;
     Status fitting = ToRenderOptions(options.face, settings.glyphs, kDefaultFace);
     if (!fitting.ok()) return ReportFailure(fitting);
+    // A face no installed face is named after is refused before anything is written.
+    if (int refused = CheckFaceNames(settings.glyphs)) return refused;
+    if (int missing = CheckGameFolder(options.strGame)) return missing;
     settings.strGameFolder = GameFolder(options.strGame);
     if (options.face.AutoFit()) {
         // Fitted on the game's own list: the ideographs of both lists are alike in size.
@@ -80,20 +91,21 @@ int RunGenerate(const GenerateOptions& options) {
     TerminalFrontEnd frontEnd(options.bQuiet);
     JobReport report;
     Status status = RunFontJob(settings, frontEnd, report);
+    frontEnd.Finish();
     PrintRecoveryNote(report.recovery);
     if (options.bTimings) PrintTimings(report);
     // A signal before the archive write stops the job, whatever step it
     // broke off (the converter, sharing the terminal, may have died of it).
     if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
-        std::fprintf(stderr, "%s\n", JOB_CANCELLED_MESSAGE);
+        PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());
         return signals.ExitCode();
     }
     if (!status.ok()) return ReportFailure(status);
     if (!options.bQuiet) {
         PrintCoverage(report);
         if (report.bBackupMade)
-            std::printf("原字库已备份到 %s%s，可用 restore 恢复\n", settings.strGameFolder.c_str(),
-                        BACKUP_FOLDER);
+            PrintText(stdout, "原字库已备份到 %s%s，可用 restore 恢复\n",
+                      settings.strGameFolder.c_str(), BACKUP_FOLDER);
     }
     return 0;
 }
@@ -103,13 +115,16 @@ int RunGenerate(const GenerateOptions& options) {
 CommandRun AddGenerate(CLI::App& app) {
     auto options = std::make_shared<GenerateOptions>();
     CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏数据");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     AddFaceOptions(sub, options->face);
     sub->add_option("--charset", options->strCharset,
                     "traditional 或 simplified（不给时在终端询问，否则繁体）")
-        ->check(CLI::IsMember({"traditional", "simplified"}));
+        ->type_name("字表")
+        ->check(OneOf({"traditional", "simplified"}));
     sub->add_option("--converter", options->strConverter, "外部纹理转换程序（默认：内置编码器）")
-        ->check(CLI::ExistingFile);
+        ->type_name("程序")
+        ->check(ExistingFileValue());
     sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
     sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     sub->add_flag("--timings", options->bTimings, "显示各步用时");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
 #include "cli/game_font_sheets.h"
@@ -86,8 +87,8 @@ int RunSheets(const PreviewOptions& options) {
     }
     Status written = WritePngFile(options.strOut, width, std::uint32_t(height), kRgb, canvas);
     if (!written.ok()) return ReportFailure(written);
-    std::printf("预览已写入 %s（%u × %llu，%zu 张纹理）\n", options.strOut.c_str(), width,
-                static_cast<unsigned long long>(height), shown.size());
+    PrintText(stdout, "预览已写入 %s（%u × %llu，%zu 张纹理）\n", options.strOut.c_str(), width,
+              static_cast<unsigned long long>(height), shown.size());
     return 0;
 }
 
@@ -163,7 +164,7 @@ int RunText(const PreviewOptions& options) {
         std::snprintf(hex, sizeof hex, " U+%04X", unsigned(text[i]));
         missing += hex;
     }
-    if (!missing.empty()) std::fprintf(stderr, "字表里没有这些字，画成空格：%s\n", missing.c_str());
+    if (!missing.empty()) PrintText(stderr, "字表里没有这些字，画成空格：%s\n", missing.c_str());
 
     const std::uint32_t side = std::uint32_t(GAME_SHEET_GEOMETRY.nFontHeight);
     const std::uint32_t pitch = side + GAME_SHEET_GEOMETRY.nCellSpacing;
@@ -201,9 +202,9 @@ int RunText(const PreviewOptions& options) {
     Status written =
         WritePngFile(options.strOut, picture.nWidth, picture.nHeight, kRgb, picture.rgb);
     if (!written.ok()) return ReportFailure(written);
-    std::printf("预览已写入 %s（%u × %u，%zu 个字%s）\n", options.strOut.c_str(), picture.nWidth,
-                picture.nHeight, text.size(),
-                lines.size() > 1 ? ("，" + std::to_string(lines.size()) + " 行").c_str() : "");
+    PrintText(stdout, "预览已写入 %s（%u × %u，%zu 个字%s）\n", options.strOut.c_str(),
+              picture.nWidth, picture.nHeight, text.size(),
+              lines.size() > 1 ? ("，" + std::to_string(lines.size()) + " 行").c_str() : "");
     return 0;
 }
 
@@ -213,8 +214,9 @@ CommandRun AddPreview(CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* sub = app.add_subcommand(
         "preview", "把游戏数据里字库的纹理画成 PNG 预览图；或用 --text 画一行游戏里看到的文字");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
-    sub->add_option("--out", options->strOut, "PNG 文件")->required();
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
+    sub->add_option("--out", options->strOut, "PNG 文件")->type_name("文件")->required();
     options->pSheet = sub->add_option(
         "--sheet", options->nSheet, "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）");
     CLI::Option* text = sub->add_option(

@@ -6,13 +6,17 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/parser_texts.h"
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
+#include "platform/console.h"
 #include "support/file_io.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct RenderOptions {
     std::string strOut;
     std::string strGame;
     bool bPng = false;
+    bool bPngAlpha = false;
 };
 
 Status LoadList(const RenderOptions& options, Bytes& list) {
@@ -34,38 +39,87 @@ Status LoadList(const RenderOptions& options, Bytes& list) {
     return Status::Success();
 }
 
-// A PNG beside each sheet: the same pixels with red and blue in PNG's order.
-Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets) {
+// What a PNG beside a sheet shows.
+enum class PngForm {
+    kOnDark,  // white glyphs on a dark ground, as the game shows them: visible in any viewer
+    kAlpha,   // the sheet's own pixels: white, coverage in alpha, transparent elsewhere
+};
+
+// The ground of kOnDark pictures.
+constexpr std::uint8_t kDarkGround = 0x20;
+
+// A PNG beside each sheet, in `form`.
+Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets, PngForm form) {
     for (std::uint32_t n = 1; n <= sheets; ++n) {
         std::filesystem::path bmp = folder / SheetFileName(n);
         SheetImage sheet;
         TK_RETURN_IF_ERROR(ReadSheetBitmap(bmp, sheet));
         Bytes& pixels = sheet.pixels;
-        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
         std::filesystem::path png = bmp;
         png.replace_extension(".png");
-        TK_RETURN_IF_ERROR(WritePngFile(PathText(png), sheet.nWidth, sheet.nHeight, 4, pixels));
+        if (form == PngForm::kAlpha) {
+            // BMP keeps blue first, PNG red first.
+            for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+                std::swap(pixels[i], pixels[i + 2]);
+            TK_RETURN_IF_ERROR(WritePngFile(PathText(png), sheet.nWidth, sheet.nHeight, 4, pixels));
+            continue;
+        }
+        Bytes grey(pixels.size() / 4);
+        for (std::size_t i = 0; i < grey.size(); ++i) {
+            unsigned coverage = pixels[4 * i + 3];
+            unsigned value = (pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2]) / 3;
+            grey[i] = std::uint8_t((value * coverage + kDarkGround * (255 - coverage) + 127) / 255);
+        }
+        TK_RETURN_IF_ERROR(WritePngFile(PathText(png), sheet.nWidth, sheet.nHeight, 1, grey));
     }
     return Status::Success();
 }
 
+// Sheets drawn so far: one redrawn line at a terminal, one line per sheet
+// otherwise; a failure is told on a line of its own.
+class SheetProgress {
+  public:
+    SheetProgress() : m_bTerminal(IsTerminal(StdStream::kErr)) {}
+
+    void Show(std::uint32_t done, std::uint32_t total) {
+        if (m_bTerminal) {
+            PrintText(stderr, "\r字形表 %u/%u", done, total);
+            m_bLineOpen = done != total;
+            if (!m_bLineOpen) std::fputc('\n', stderr);
+        } else {
+            PrintText(stderr, "字形表 %u/%u\n", done, total);
+        }
+        std::fflush(stderr);
+    }
+
+    void Finish() {
+        if (m_bLineOpen) std::fputc('\n', stderr);
+        m_bLineOpen = false;
+    }
+
+  private:
+    bool m_bTerminal;
+    bool m_bLineOpen = false;
+};
+
 void PrintReport(const GlyphCoverageReport& report) {
-    std::printf("字表：%u 个位置，%u 张字形表\n", report.nListPositions, report.nSheets);
+    PrintText(stdout, "字表：%u 个位置，%u 张字形表\n", report.nListPositions, report.nSheets);
     for (std::size_t i = 0; i < report.aFaces.size(); ++i) {
         const FaceCoverage& used = report.aFaces[i];
-        std::printf("%s：%s（%s，第 %d 个字体）画了 %u 个字\n", i == 0 ? "字体" : "后备字体",
-                    used.face.strFamily.c_str(), used.face.strFile.c_str(), used.face.nIndex,
-                    used.nPositions);
+        PrintText(stdout, "%s：%s（%s，第 %d 个字体）画了 %u 个字\n", i == 0 ? "字体" : "后备字体",
+                  used.face.strFamily.c_str(), used.face.strFile.c_str(), used.face.nIndex,
+                  used.nPositions);
     }
-    std::printf("所选字体缺少：%u 个字\n", report.nChosenLacks);
-    std::printf("没有字体能画、留空：%u 个字", report.nEmpty);
+    PrintText(stdout, "所选字体缺少：%u 个字\n", report.nChosenLacks);
+    PrintText(stdout, "没有字体能画、留空：%u 个字", report.nEmpty);
     for (std::size_t i = 0; i < report.aEmptyUnits.size(); ++i)
-        std::printf("%sU+%04X", i == 0 ? "（" : " ", unsigned(report.aEmptyUnits[i]));
-    std::printf("%s\n", report.aEmptyUnits.empty()                  ? ""
-                        : report.aEmptyUnits.size() < report.nEmpty ? " ……）"
-                                                                    : "）");
+        PrintText(stdout, "%sU+%04X", i == 0 ? "（" : " ", unsigned(report.aEmptyUnits[i]));
+    PrintText(stdout, "%s\n",
+              report.aEmptyUnits.empty()                  ? ""
+              : report.aEmptyUnits.size() < report.nEmpty ? " ……）"
+                                                          : "）");
     if (report.nRenderFailures != 0)
-        std::printf("字形无法绘制、留空：%u 个字\n", report.nRenderFailures);
+        PrintText(stdout, "字形无法绘制、留空：%u 个字\n", report.nRenderFailures);
 }
 
 int RunRender(const RenderOptions& options) {
@@ -75,27 +129,30 @@ int RunRender(const RenderOptions& options) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
     if (!fitting.ok()) return ReportFailure(fitting);
+    if (int refused = CheckFaceNames(render)) return refused;
     if (options.face.AutoFit()) {
         std::vector<char16_t> units;
         Status read = ReadCharacterList(list, units);
         if (read.ok()) read = ApplyAutoFit(options.face, options.strGame, units, render);
         if (!read.ok()) return ReportFailure(read);
     }
-    render.onProgress = [](std::uint32_t done, std::uint32_t total) {
-        std::fprintf(stderr, "\r字形表 %u/%u", done, total);
-        if (done == total) std::fprintf(stderr, "\n");
+    SheetProgress progress;
+    render.onProgress = [&progress](std::uint32_t done, std::uint32_t total) {
+        progress.Show(done, total);
     };
     GlyphCoverageReport report;
     Status drawn =
         RenderGlyphSheetsFromList(render, list, GAME_SHEET_GEOMETRY, options.strOut, report);
+    progress.Finish();
     if (!drawn.ok()) return ReportFailure(drawn);
-    if (options.bPng) {
-        Status copied = WritePngCopies(PathFromText(options.strOut), report.nSheets);
+    if (options.bPng || options.bPngAlpha) {
+        Status copied = WritePngCopies(options.strOut, report.nSheets,
+                                       options.bPngAlpha ? PngForm::kAlpha : PngForm::kOnDark);
         if (!copied.ok()) return ReportFailure(copied);
     }
     PrintReport(report);
     for (const std::string& line : FitReportLines(report.fit, render.fit))
-        std::printf("%s\n", line.c_str());
+        PrintText(stdout, "%s\n", Localize(line).c_str());
     return 0;
 }
 
@@ -107,18 +164,28 @@ CommandRun AddRender(CLI::App& app) {
     AddFaceOptions(sub, options->face);
     CLI::Option* charset =
         sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
-            ->check(CLI::IsMember({"traditional", "simplified"}));
+            ->type_name("字表")
+            ->check(OneOf({"traditional", "simplified"}));
     CLI::Option* chars =
         sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
-            ->check(CLI::ExistingFile);
+            ->type_name("文件")
+            ->check(ExistingFileValue());
     charset->excludes(chars);
-    sub->add_option("--out", options->strOut, "字形表写入的文件夹")->required();
-    sub->add_flag("--png", options->bPng, "同时写 PNG 副本");
+    sub->add_option("--out", options->strOut, "字形表写入的文件夹")
+        ->type_name("文件夹")
+        ->required();
+    sub->add_flag("--png", options->bPng, "同时写 PNG 图片：深色底上的白字");
+    sub->add_flag("--png-alpha", options->bPngAlpha,
+                  "同时写 PNG 图片：字形表原样，白字，其余透明（有的看图程序显示为一片空白）");
     sub->add_option("--game", options->strGame,
-                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）");
+                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     return [options] {
-        if (options->face.strFont.empty() && options->face.strFontFile.empty())
-            return ReportFailure(Status::Fail("请用 --font 或 --font-file 指定字体"));
+        const CLI::Option* font = options->face.pFontOption;
+        if ((font == nullptr || font->count() == 0) && options->face.strFontFile.empty()) {
+            PrintText(stderr, "错误：请用 --font 或 --font-file 指定字体\n");
+            return EXIT_USAGE;
+        }
         return RunRender(*options);
     };
 }

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "cli/cli_common.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/interrupt_signals.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ struct RestoreOptions {
 };
 
 int RunRestore(const RestoreOptions& options) {
+    if (int missing = CheckGameFolder(options.strGame)) return missing;
     std::string game = GameFolder(options.strGame);
     CancelToken cancel;
     InterruptSignals signals(cancel);
@@ -25,15 +28,15 @@ int RunRestore(const RestoreOptions& options) {
         game, options.bFontOnly ? RestoreMode::kFontOnly : RestoreMode::kExact, report, &cancel);
     PrintRecoveryNote(report.recovery);
     if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
-        std::fprintf(stderr, "%s\n", JOB_CANCELLED_MESSAGE);
+        PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());
         return signals.ExitCode();
     }
     if (!status.ok()) return ReportFailure(status);
     if (options.bFontOnly) {
-        std::printf("已恢复游戏原来的字库（只恢复字库项），备份仍在 %s%s\n", game.c_str(),
+        PrintText(stdout, "已恢复游戏原来的字库（只恢复字库项），备份仍在 %s%s\n", game.c_str(),
                     BACKUP_FOLDER);
     } else {
-        std::printf(
+        PrintText(stdout, 
             "已将游戏数据恢复到 Typekiln 第一次改动之前的样子，每个文件都与原来逐字节相同；"
             "备份已删除。\n");
     }
@@ -46,7 +49,8 @@ CommandRun AddRestore(CLI::App& app) {
     auto options = std::make_shared<RestoreOptions>();
     CLI::App* sub = app.add_subcommand(
         "restore", "把游戏数据逐字节恢复到 Typekiln 第一次改动之前（--font-only：只恢复原字库）");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     sub->add_flag("--font-only", options->bFontOnly,
                   "只把原字库写回，保留备份（游戏数据被别的程序改动过时用）");
     return [options] { return RunRestore(*options); };

@@ -22,6 +22,8 @@ struct FaceOptions {
 
     bool AutoFit() const { return strFit == "auto"; }
     bool FaceNamed() const { return !strFont.empty() || !strFontFile.empty(); }
+    // Set by AddFaceOptions: tells "--font" given empty from no --font.
+    const CLI::Option* pFontOption = nullptr;
 };
 
 // Adds --font, --font-file, --face-index, --hinting, --no-fallback,
@@ -29,8 +31,9 @@ struct FaceOptions {
 // --placement, --fit and --threads.
 void AddFaceOptions(CLI::App* sub, FaceOptions& options);
 
-// The rasteriser's options for these choices; `defaultFace` when none was
-// named. Refuses fitting values outside their ranges for the game's cells.
+// The rasteriser's options for these choices; `defaultFace` when neither
+// --font nor --font-file was given. Refuses fitting values outside their
+// ranges for the game's cells.
 Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
                        const std::string& defaultFace = "");
 
@@ -40,3 +43,8 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
 Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
                     const std::vector<char16_t>& units, GlyphRenderOptions& render,
                     bool quiet = false);
+
+// Refuses, before any work starts, a face name (or fallback face name) that
+// no installed face carries, with the installed names it may have meant and
+// a hint to list the installed faces. Returns 0, or EXIT_USAGE after saying why.
+int CheckFaceNames(const GlyphRenderOptions& options);

@@ -6,11 +6,14 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/parser_texts.h"
 #include "platform/console.h"
+#include "support/texts.h"
 
 int main(int argc, char** argv) {
+    SetTextLanguage(SystemTextLanguage());
     CLI::App app{"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "typekiln-cli"};
-    app.require_subcommand(1);
+    PrepareParser(app, std::string("typekiln-cli 版本 ") + TYPEKILN_VERSION);
     using CommandAdder = CommandRun (*)(CLI::App&);
     const CommandAdder adders[] = {&AddGenerate, &AddRestore, &AddPreview, &AddInspect,
                                    &AddExtract,  &AddRender,  &AddFonts,   &AddDemo};
@@ -23,11 +26,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments = Utf8Arguments(argc, argv);
     std::vector<char*> utf8Argv;
     for (std::string& a : arguments) utf8Argv.push_back(a.data());
-    try {
-        app.parse(int(utf8Argv.size()), utf8Argv.data());
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
+    int parsed = ParseCommandLine(app, int(utf8Argv.size()), utf8Argv.data());
+    if (parsed >= 0) return parsed;
     for (auto& [sub, run] : commands) {
         if (sub->parsed()) return run();
     }

@@ -1,12 +1,31 @@
 #include "cli/terminal_front_end.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
+#include "cli/cli_text.h"
 #include "platform/console.h"
+#include "support/texts.h"
 
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr int kLongestBar = 30;
+constexpr int kShortestBar = 8;
+
+// The first characters of `text` that fit in `columns` columns.
+std::string CutToWidth(const std::string& text, std::size_t columns) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        std::string next = text.substr(i, length);
+        if (DisplayWidth(out + next) > columns) break;
+        out += next;
+        i += length;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -19,12 +38,43 @@ std::string TerminalText(const std::string& text) {
     return out;
 }
 
+int TerminalColumns() {
+    int width = TerminalWidth(StdStream::kErr);
+    if (width > 0) return width;
+    const char* columns = std::getenv("COLUMNS");
+    int value = columns != nullptr ? std::atoi(columns) : 0;
+    return value > 0 ? value : 80;
+}
+
+std::string ProgressLine(double fraction, const std::string& label, int columns) {
+    // The last column stays free: some terminals wrap as soon as it is written.
+    std::size_t room = columns > 1 ? std::size_t(columns - 1) : 0;
+    std::size_t labelWidth = DisplayWidth(label);
+    if (labelWidth + 3 + kShortestBar > room) return CutToWidth(label, room);
+    int barWidth = std::min<int>(kLongestBar, int(room - labelWidth - 3));
+    int filled = std::clamp(int(fraction * barWidth + 0.5), 0, barWidth);
+    std::string bar(std::size_t(filled), '#');
+    bar.resize(std::size_t(barWidth), '.');
+    std::string line = "[";
+    line.append(bar).append("] ").append(label);
+    return line;
+}
+
 TerminalFrontEnd::TerminalFrontEnd(bool quiet)
     : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
 
+TerminalFrontEnd::~TerminalFrontEnd() {
+    Finish();
+}
+
+void TerminalFrontEnd::Finish() {
+    EndBar();
+}
+
 bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
     EndBar();
-    std::fprintf(stderr, "%s：%s（是/否，y/n）", caption.c_str(), TerminalText(text).c_str());
+    PrintText(stderr, "%s：%s（是/否，y/n）", Localize(caption).c_str(),
+              Localize(TerminalText(text)).c_str());
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
@@ -33,7 +83,9 @@ bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& capt
 
 void TerminalFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
     EndBar();
-    if (!m_bQuiet) std::printf("%s：%s\n", caption.c_str(), TerminalText(text).c_str());
+    if (!m_bQuiet)
+        PrintText(stdout, "%s：%s\n", Localize(caption).c_str(),
+                  Localize(TerminalText(text)).c_str());
 }
 
 void TerminalFrontEnd::OnStep(JobStep step) {
@@ -42,8 +94,8 @@ void TerminalFrontEnd::OnStep(JobStep step) {
     if (m_bTerminal) {
         DrawBar();
     } else {
-        std::fprintf(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
-                     JobStepName(step));
+        PrintText(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
+                  Localize(JobStepName(step)).c_str());
     }
 }
 
@@ -54,7 +106,7 @@ void TerminalFrontEnd::OnSheets(std::uint32_t done, std::uint32_t total) {
     if (m_bTerminal) {
         DrawBar();
     } else if (done == total) {
-        std::fprintf(stderr, "      字形表 %u/%u\n", done, total);
+        PrintText(stderr, "      字形表 %u/%u\n", done, total);
     }
 }
 
@@ -63,14 +115,15 @@ void TerminalFrontEnd::DrawBar() {
     double fraction = double(int(m_step)) / steps;
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0)
         fraction += double(m_nSheetsDone) / m_nSheetsTotal / steps;
-    int filled = int(fraction * kBarWidth + 0.5);
-    std::string bar(std::size_t(filled), '#');
-    bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r[%s] %d/%d %s", bar.c_str(), int(m_step) + 1, steps,
-                 JobStepName(m_step));
-    if (m_step == JobStep::kRender && m_nSheetsTotal > 0)
-        std::fprintf(stderr, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
-    std::fprintf(stderr, "\033[K");
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%d/%d ", int(m_step) + 1, steps);
+    std::string label = counts;
+    label += Localize(JobStepName(m_step));
+    if (m_step == JobStep::kRender && m_nSheetsTotal > 0) {
+        std::snprintf(counts, sizeof counts, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
+        label += counts;
+    }
+    std::fprintf(stderr, "\r%s\033[K", ProgressLine(fraction, label, TerminalColumns()).c_str());
     std::fflush(stderr);
     m_bBarShown = true;
 }
@@ -78,5 +131,6 @@ void TerminalFrontEnd::DrawBar() {
 void TerminalFrontEnd::EndBar() {
     if (!m_bBarShown) return;
     std::fprintf(stderr, "\n");
+    std::fflush(stderr);
     m_bBarShown = false;
 }

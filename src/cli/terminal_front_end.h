@@ -11,6 +11,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
     // `quiet`: only errors. Progress is a bar that redraws itself when stderr
     // is a terminal, and one line per step otherwise.
     explicit TerminalFrontEnd(bool quiet);
+    ~TerminalFrontEnd() override;
+
+    // Ends the progress line, so that what follows starts on a line of its own.
+    void Finish();
 
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
@@ -31,3 +35,11 @@ class TerminalFrontEnd final : public JobFrontEnd {
 
 // Text for a terminal: the design's "\r\n" line breaks become "\n".
 std::string TerminalText(const std::string& text);
+
+// Columns of the terminal on stderr (COLUMNS, else 80, when it cannot be asked).
+int TerminalColumns();
+
+// The progress line for `columns` columns: a bar as wide as fits before
+// `label`, or the label alone (cut to fit) in a narrow terminal. Never as
+// wide as the terminal, so that it never wraps.
+std::string ProgressLine(double fraction, const std::string& label, int columns);

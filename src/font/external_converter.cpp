@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/file_io.h"
+#include "support/sys_status.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
             return Status::Fail(kMsgCrashed);
         default:
             return Status::Fail(ErrorKind::kNotFound,
-                                "无法启动纹理转换程序 " + argv[0] + "（" + r.reason() + "）");
+                                "无法启动纹理转换程序 " + argv[0] + "（" + ReasonText(r) + "）");
     }
 }
 

@@ -9,6 +9,8 @@
 #include <set>
 #include <tuple>
 
+#include "font/face_names.h"
+
 namespace {
 
 struct PatternDeleter {
@@ -105,12 +107,24 @@ bool FindLiteral(const std::string& name, FaceLocation& out) {
 Status FindFaceByName(const std::string& name, FaceLocation& out) {
     out = FaceLocation();
     if (!FontconfigReady()) return Status::Fail("无法读取系统的字体配置（fontconfig）");
-    if (FoldedName(name).empty()) return Status::Fail("没有给出字体名称");
-    if (FindLiteral(name, out)) return Status::Success();
-    for (const std::string& family : FaceAliasCandidates(name)) {
-        if (FindLiteral(family, out)) return Status::Success();
+    return ChooseFaceByName(name, FindLiteral, out);
+}
+
+std::vector<std::string> InstalledFamilyNames() {
+    std::vector<std::string> names;
+    if (!FontconfigReady()) return names;
+    FontSetPtr fonts = ListScalable(nullptr);
+    if (!fonts) return names;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        for (int n = 0;; ++n) {
+            std::string family = StringOf(fonts->fonts[i], FC_FAMILY, n);
+            if (family.empty()) break;
+            names.push_back(family);
+        }
     }
-    return Status::Fail("找不到字体：" + name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLocation& exclude,

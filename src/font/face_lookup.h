@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "font/face_names.h"
 #include "support/status.h"
 
 // One face of one font file (a collection holds several, told apart by index).
@@ -22,20 +23,14 @@ struct FaceLocation {
 };
 
 // The installed scalable face whose family is `name` (compared as fontconfig
-// does: case and blanks ignored, any of the face's localised family names).
-// Among the styles of that family the upright regular one is taken. When no
-// face is literally so named, the common Windows names of Chinese faces
-// ("楷体", "宋体", "新細明體", "黑体", ...) lead to an installed face of the same
-// kind (FaceAliasCandidates). Fails with "找不到字体：<name>" otherwise; a
-// different family is never put in its place.
+// does: case and blanks ignored, any of the face's localised family names),
+// by the rule of face_names.h: our alias table counts, nothing else is put in
+// its place. Among the styles of that family the upright regular one is
+// taken. Fails with kNotFound ("找不到字体：<name>") otherwise.
 Status FindFaceByName(const std::string& name, FaceLocation& out);
 
-// A family name as names are compared: ASCII case and blanks left out.
-std::string FoldedName(const std::string& name);
-
-// Installed families tried, in order, for a name no face literally carries.
-// Empty for names outside the alias table.
-std::vector<std::string> FaceAliasCandidates(const std::string& name);
+// Every family name (localised ones too) of the installed scalable faces.
+std::vector<std::string> InstalledFamilyNames();
 
 // Faces that can stand in for `family` where it lacks characters, in
 // fontconfig's order of preference for that family, scalable faces only,

@@ -7,6 +7,7 @@
 
 #include "archive/piece_table.h"
 #include "support/file_io.h"
+#include "support/system_error_text.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,7 @@ Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
     if (!fs::remove(PathFromText(entryPath), ec) || ec) {
         RemoveFiles(paths, paths.size());
         return Status::Fail(ErrorKind::kIo, "无法删除文件 " + entryPath + "（" +
-                                                (ec ? ec.message() : std::string("文件不存在")) +
+                                                (ec ? SystemErrorText(ec) : std::string("文件不存在")) +
                                                 "）");
     }
     if (result) result->pieceFiles = std::move(paths);

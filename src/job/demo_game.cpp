@@ -23,6 +23,7 @@
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/parallel.h"
+#include "support/system_error_text.h"
 
 namespace fs = std::filesystem;
 
@@ -219,7 +220,7 @@ Status RemoveEarlierSampleLeftovers(const std::string& folder) {
     std::error_code ec;
     for (std::string file : {folder + JOURNAL_FILE_NAME, IndexPathOf(folder) + INDEX_TEMP_SUFFIX}) {
         fs::remove(PathFromText(file), ec);
-        if (ec) return Status::Fail("无法删除文件 " + file + "（" + ec.message() + "）");
+        if (ec) return Status::Fail("无法删除文件 " + file + "（" + SystemErrorText(ec) + "）");
     }
     TK_RETURN_IF_ERROR(DeleteFolderTree(folder + STAGING_FOLDER_NAME));
     return DeleteFolderTree(folder + BACKUP_FOLDER);
@@ -232,7 +233,7 @@ Status WriteDemoGame(const std::string& folderIn, ArchiveByteOrder order, unsign
     std::error_code ec;
     fs::create_directories(PathFromText(folder), ec);
     if (ec || !fs::is_directory(PathFromText(folder), ec))
-        return Status::Fail("无法创建文件夹 " + folder + "（" + ec.message() + "）");
+        return Status::Fail("无法创建文件夹 " + folder + "（" + SystemErrorText(ec) + "）");
     bool earlierSample = false;
     TK_RETURN_IF_ERROR(CheckTarget(folder, earlierSample));
 

@@ -13,6 +13,7 @@
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
+#include "support/system_error_text.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,7 @@ Status MakeIndexWritable(const std::string& indexPath) {
     if (!fs::exists(PathFromText(indexPath), ec))
         return Status::Fail("找不到" + indexPath + "，请将我移动到游戏根目录！");
     fs::permissions(PathFromText(indexPath), fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + ec.message() + "）");
+    if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + SystemErrorText(ec) + "）");
     return Status::Success();
 }
 

@@ -9,6 +9,10 @@ void PrepareConsoleForUtf8();
 // True when the stream is an interactive terminal or console, not a file or pipe.
 bool IsTerminal(StdStream stream);
 
+// Width in columns of the terminal or console the stream shows in; 0 when it
+// is not one or the system does not say.
+int TerminalWidth(StdStream stream);
+
 #include <string>
 #include <vector>
 

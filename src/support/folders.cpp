@@ -46,8 +46,9 @@ Status CopyFilesByExtension(const fs::path& sourceDir, const fs::path& targetDir
         SysResult copied =
             CopyFileTo(source + "/" + entry.strName, target + "/" + entry.strName, failIfExists);
         if (!copied.ok() && first.ok())
-            first = Status::Fail(KindOfSysError(copied.error()),
-                                 "无法复制文件 " + entry.strName + "（" + copied.reason() + "）");
+            first =
+                Status::Fail(KindOfSysError(copied.error()),
+                             "无法复制文件 " + entry.strName + "（" + ReasonText(copied) + "）");
     }
     return first;
 }

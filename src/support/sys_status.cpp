@@ -20,6 +20,28 @@ ErrorKind KindOfSysError(SysError error) {
     }
 }
 
+// The common reasons in plain Chinese; any other as the system's own text,
+// kept as a detail for the player to pass on.
+std::string ReasonText(const SysResult& result) {
+    switch (result.error()) {
+        case SysError::kNotFound:
+            return "文件或文件夹不存在";
+        case SysError::kDenied:
+            return "没有权限";
+        case SysError::kNoSpace:
+            return "磁盘空间不足";
+        case SysError::kExists:
+            return "已经存在";
+        case SysError::kWrongType:
+            return "文件和文件夹弄反了";
+        case SysError::kShort:
+            return "文件比应有的短";
+        default:
+            return result.reason().empty() ? std::string("系统错误")
+                                           : "系统错误：" + result.reason();
+    }
+}
+
 Status StatusOf(const SysResult& result, const std::string& what, const std::string& path) {
     if (result.ok()) return Status::Success();
     if (result.error() == SysError::kInUse)
@@ -27,5 +49,5 @@ Status StatusOf(const SysResult& result, const std::string& what, const std::str
                                                   " 正被其他程序占用（游戏可能正在运行）。"
                                                   "请先关闭游戏，再重新运行本工具");
     return Status::Fail(KindOfSysError(result.error()),
-                        what + " " + path + "（" + result.reason() + "）");
+                        what + " " + path + "（" + ReasonText(result) + "）");
 }

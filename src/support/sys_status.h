@@ -8,6 +8,10 @@
 
 ErrorKind KindOfSysError(SysError error);
 
+// The reason for a failed call: the common ones (missing, no permission,
+// disk full, ...) in plain Chinese, any other as the system's own text.
+std::string ReasonText(const SysResult& result);
+
 // "<what> <path>（<reason>）" with the kind of the failure. A file that another
 // program holds gets the request to close the game instead of the system's text.
 Status StatusOf(const SysResult& result, const std::string& what, const std::string& path);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui_language.h"
 #include "support/text_table.h"
 
 namespace {
@@ -142,6 +143,10 @@ TextLanguage LanguageForLocaleName(std::string_view localeName) {
         if (name.find(region) != std::string::npos) return TextLanguage::kSimplified;
     }
     return TextLanguage::kTraditional;
+}
+
+std::string SystemLocaleName() {
+    return UserUiLanguageName();
 }
 
 TextLanguage SystemTextLanguage() {

@@ -16,7 +16,7 @@ TextLanguage LanguageForLocaleName(std::string_view localeName);
 
 // The name of the user's interface language as the system gives it: on
 // POSIX the first of LC_ALL, LC_MESSAGES and LANG that is set; on Windows the
-// user's UI language (see text_language_windows.cpp). Empty when unknown.
+// user's UI language (platform/ui_language.h). Empty when unknown.
 std::string SystemLocaleName();
 
 // LanguageForLocaleName(SystemLocaleName()).

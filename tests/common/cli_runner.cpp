@@ -38,9 +38,11 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
-CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args) {
+CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args,
+                   const std::string& locale) {
     TempDir capture;
-    std::string command = ShellQuote(cliPath);
+    std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=";
+    command.append(ShellQuote(locale)).append(" ").append(ShellQuote(cliPath));
     for (const std::string& arg : args) command.append(" ").append(ShellQuote(arg));
     command.append(" >").append(ShellQuote(capture / "out"));
     command.append(" 2>").append(ShellQuote(capture / "err"));

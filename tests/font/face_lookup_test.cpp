@@ -31,7 +31,6 @@ TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
         {"新細明體", "AR PL UMing TW"},
         {"細明體", "AR PL UMing TW"},
         {"黑体", "WenQuanYi Zen Hei"},
-        {"微軟正黑體", "WenQuanYi Zen Hei"},
     };
     for (const Case& c : cases) {
         FaceLocation face;
@@ -48,21 +47,47 @@ TEST(FaceLookup, TakesTheUprightRegularStyle) {
     EXPECT_EQ(face.strFile.substr(face.strFile.rfind('/') + 1), "DejaVuSans.ttf");
 }
 
+// Installed, localised and alias names are taken; every other name is
+// refused the same way, whatever the system's own font matching would put
+// in its place.
 TEST(FaceLookup, NeverPutsAnotherFamilyInPlace) {
     struct Case {
         const char* asked;
+        ErrorKind kind;
         const char* message;
     };
     const Case cases[] = {
-        {"No Such Face Anywhere", "找不到字体：No Such Face Anywhere"},
-        {"AR PL UKai", "找不到字体：AR PL UKai"},  // part of a name is not the name
-        {"sans-serif", "找不到字体：sans-serif"},  // fontconfig's generic names are not faces
-        {"", "没有给出字体名称"},
+        {"No Such Face Anywhere", ErrorKind::kNotFound, "找不到字体：No Such Face Anywhere"},
+        {"AR PL UKai", ErrorKind::kNotFound, "找不到字体：AR PL UKai"},  // part of a name
+        {"ukai", ErrorKind::kNotFound, "找不到字体：ukai"},
+        {"sans-serif", ErrorKind::kNotFound, "找不到字体：sans-serif"},  // a generic name
+        // Faces of a maker's own design that are not installed: fontconfig
+        // would draw them with some CJK face, we refuse.
+        {"微软雅黑", ErrorKind::kNotFound, "找不到字体：微软雅黑"},
+        {"Microsoft YaHei", ErrorKind::kNotFound, "找不到字体：Microsoft YaHei"},
+        {"微軟正黑體", ErrorKind::kNotFound, "找不到字体：微軟正黑體"},
+        {"华文楷体", ErrorKind::kNotFound, "找不到字体：华文楷体"},
+        {"Arial", ErrorKind::kNotFound, "找不到字体：Arial"},
+        {"", ErrorKind::kRefused, "没有给出字体名称"},
+        {"  ", ErrorKind::kRefused, "没有给出字体名称"},
     };
     for (const Case& c : cases) {
         FaceLocation face;
-        EXPECT_EQ(FindFaceByName(c.asked, face).message(), c.message) << c.asked;
+        Status s = FindFaceByName(c.asked, face);
+        EXPECT_EQ(s.kind(), c.kind) << c.asked;
+        EXPECT_EQ(s.message(), c.message) << c.asked;
+        EXPECT_TRUE(face.strFile.empty()) << c.asked;
     }
+}
+
+TEST(FaceLookup, SuggestsInstalledFamiliesThatContainTheName) {
+    std::vector<std::string> installed = InstalledFamilyNames();
+    EXPECT_NE(std::find(installed.begin(), installed.end(), "文泉驛正黑"), installed.end());
+    std::vector<std::string> similar = SimilarFamilyNames("ukai", installed, 5);
+    EXPECT_NE(std::find(similar.begin(), similar.end(), "AR PL UKai TW"), similar.end());
+    for (const std::string& name : similar)
+        EXPECT_NE(FoldedFamilyName(name).find("ukai"), std::string::npos) << name;
+    EXPECT_TRUE(SimilarFamilyNames("u", installed, 5).empty());
 }
 
 TEST(FaceLookup, AliasTableOnlyForKnownWindowsNames) {
@@ -70,6 +95,7 @@ TEST(FaceLookup, AliasTableOnlyForKnownWindowsNames) {
     EXPECT_FALSE(FaceAliasCandidates("pmingliu").empty());
     EXPECT_TRUE(FaceAliasCandidates("AR PL UKai TW").empty());
     EXPECT_TRUE(FaceAliasCandidates("楷").empty());
+    EXPECT_TRUE(FaceAliasCandidates("微软雅黑").empty());
 }
 
 TEST(FaceLookup, FallbackFacesCoverWhatIsNeeded) {

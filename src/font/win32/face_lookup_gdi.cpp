@@ -71,7 +71,7 @@ std::vector<std::wstring> GdiTrueTypeFamilies(const std::wstring& name) {
 
 Status FindFaceByName(const std::string& name, FaceLocation& out) {
     out = FaceLocation();
-    if (FoldedName(name).empty()) return Status::Fail("没有给出字体名称");
+    if (FoldedFamilyName(name).empty()) return Status::Fail("没有给出字体名称");
     std::vector<std::string> tries = {name};
     for (const std::string& family : FaceAliasCandidates(name)) tries.push_back(family);
     for (const std::string& t : tries) {

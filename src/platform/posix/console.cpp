@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 void PrepareConsoleForUtf8() {
@@ -11,6 +12,15 @@ bool IsTerminal(StdStream stream) {
              : stream == StdStream::kOut ? STDOUT_FILENO
                                          : STDERR_FILENO;
     return ::isatty(fd) != 0;
+}
+
+int TerminalWidth(StdStream stream) {
+    int fd = stream == StdStream::kIn    ? STDIN_FILENO
+             : stream == StdStream::kOut ? STDOUT_FILENO
+                                         : STDERR_FILENO;
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

@@ -18,6 +18,15 @@ bool IsTerminal(StdStream stream) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+int TerminalWidth(StdStream stream) {
+    DWORD which = stream == StdStream::kIn    ? STD_INPUT_HANDLE
+                  : stream == StdStream::kOut ? STD_OUTPUT_HANDLE
+                                              : STD_ERROR_HANDLE;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(which), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -1,0 +1,271 @@
+// The command line as a player meets it: argument errors with a plain
+// Chinese message and the usage exit code, help and version in Chinese, the
+// player's script chosen from the locale, face names refused before anything
+// is written, and output that suits a terminal and a log alike.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "cli/cli_text.h"
+#include "cli/parser_texts.h"
+#include "cli/terminal_front_end.h"
+#include "common/archive_fixture.h"
+#include "common/cli_runner.h"
+#include "common/temp_dir.h"
+#include "job/demo_game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
+    return files;
+}
+
+std::string Hint(const std::string& command) {
+    return "用“" + command + " --help”查看用法。\n";
+}
+
+TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
+    TempDir dir;
+    std::string existing = dir / "file.ttf";
+    std::ofstream(existing) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+        std::string command;
+    };
+    const Case cases[] = {
+        {{},
+         "缺少命令。可用的命令：generate、restore、preview、inspect、extract、render、fonts、demo",
+         "typekiln-cli"},
+        {{"gen"}, "未知的命令：gen（是不是 generate？）", "typekiln-cli"},
+        {{"genrate"}, "未知的命令：genrate（是不是 generate？）", "typekiln-cli"},
+        {{"--bogus"}, "未知的选项：--bogus", "typekiln-cli"},
+        {{"generate", "--fnot", "x"},
+         "未知的选项：--fnot（是不是 --font？）",
+         "typekiln-cli generate"},
+        {{"generate", "--fnot=x"},
+         "未知的选项：--fnot（是不是 --font？）",
+         "typekiln-cli generate"},
+        {{"extract", "--entry", "-1", "--out", "x"},
+         "选项 --entry 的值“-1”无效：应为非负整数",
+         "typekiln-cli extract"},
+        {{"extract", "--entry", "abc", "--out", "x"},
+         "选项 --entry 的值“abc”无效：应为非负整数",
+         "typekiln-cli extract"},
+        {{"extract", "--out", "x"}, "缺少选项 --entry", "typekiln-cli extract"},
+        {{"generate", "--charset", "big5"},
+         "选项 --charset 的值无效：应为 traditional、simplified 之一",
+         "typekiln-cli generate"},
+        {{"generate", "--font"}, "选项 --font 后面要给出字体名称", "typekiln-cli generate"},
+        {{"generate", "--font", "a", "--font-file", existing},
+         "选项 --font 和 --font-file 不能同时使用",
+         "typekiln-cli generate"},
+        {{"generate", "--face-index", "1"},
+         "选项 --face-index 要和 --font-file 一起使用",
+         "typekiln-cli generate"},
+        {{"generate", "--font-height", "0"},
+         "选项 --font-height 的值无效：应为 1 到 1024 之间的整数",
+         "typekiln-cli generate"},
+        {{"render", "--font-file", dir / "missing.ttf", "--out", "x"},
+         "选项 --font-file 的值无效：找不到文件 " + (dir / "missing.ttf"),
+         "typekiln-cli render"},
+        {{"render", "--font-file", dir.folder(), "--out", "x"},
+         "选项 --font-file 的值无效：" + dir.folder() + " 是文件夹，不是文件",
+         "typekiln-cli render"},
+        {{"demo"}, "缺少文件夹", "typekiln-cli demo"},
+        {{"demo", "a", "b"}, "多余的参数：b", "typekiln-cli demo"},
+    };
+    for (const Case& c : cases) {
+        CliResult run = RunCli(c.args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(run.nExitCode, EXIT_USAGE) << shown;
+        EXPECT_EQ(run.strErr, "错误：" + c.message + "\n" + Hint(c.command)) << shown;
+        EXPECT_EQ(run.strOut, "") << shown;
+    }
+}
+
+TEST(CommandLine, RenderWithoutAFaceSaysHowToNameOne) {
+    TempDir out;
+    CliResult run = RunCli({"render", "--out", out.folder()});
+    EXPECT_EQ(run.nExitCode, EXIT_USAGE);
+    EXPECT_EQ(run.strErr, "错误：请用 --font 或 --font-file 指定字体\n");
+}
+
+// The parser's own English never reaches the player.
+TEST(CommandLine, HelpAndVersionSpeakChinese) {
+    const std::vector<std::vector<std::string>> calls = {
+        {"--help"},
+        {"-h"},
+        {"generate", "--help"},
+        {"restore", "--help"},
+        {"preview", "--help"},
+        {"inspect", "--help"},
+        {"extract", "--help"},
+        {"render", "--help"},
+        {"fonts", "--help"},
+        {"demo", "--help"},
+    };
+    const std::regex english(
+        "OPTIONS|SUBCOMMAND|POSITIONALS|Usage|TEXT|UINT|INT\\b|REQUIRED|Excludes|Needs|"
+        "help message|Print this|Display program|\\bDIR\\b|\\bOUT\\b");
+    for (const auto& args : calls) {
+        for (const char* locale : {"zh_CN.UTF-8", "zh_TW.UTF-8"}) {
+            CliResult run = RunCli(args, locale);
+            EXPECT_EQ(run.nExitCode, 0) << args[0] << " " << locale;
+            EXPECT_EQ(run.strErr, "");
+            EXPECT_FALSE(std::regex_search(run.strOut, english)) << run.strOut;
+        }
+    }
+    CliResult help = RunCli({"generate", "--help"});
+    EXPECT_NE(help.strOut.find("用法：typekiln-cli generate [选项]"), std::string::npos)
+        << help.strOut;
+    EXPECT_NE(help.strOut.find("  --game 文件夹 "), std::string::npos) << help.strOut;
+    CliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.nExitCode, 0);
+    EXPECT_EQ(version.strOut.rfind("typekiln-cli 版本 ", 0), 0u) << version.strOut;
+}
+
+// Simplified for mainland locales, traditional for every other, LC_ALL first.
+TEST(CommandLine, TheLocaleChoosesTheScript) {
+    const std::string simplified = "错误：缺少选项 --entry\n" + Hint("typekiln-cli extract");
+    const std::string traditional =
+        "錯誤：缺少選項 --entry\n用“typekiln-cli extract --help”查看用法。\n";
+    struct Case {
+        const char* locale;
+        const std::string* expected;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", &simplified},  {"zh_SG.UTF-8", &simplified},  {"zh_TW.UTF-8", &traditional},
+        {"zh_HK.UTF-8", &traditional}, {"en_US.UTF-8", &traditional}, {"C", &traditional},
+    };
+    for (const Case& c : cases) {
+        CliResult run = RunCli({"extract", "--out", "x"}, c.locale);
+        EXPECT_EQ(run.strErr, *c.expected) << c.locale;
+    }
+    CliResult overridden = RunCliAt(
+        "env", {"LC_ALL=zh_CN.UTF-8", TYPEKILN_CLI_PATH, "extract", "--out", "x"}, "zh_TW.UTF-8");
+    EXPECT_EQ(overridden.strErr, simplified);
+
+    CliResult cn = RunCli({"--help"}, "zh_CN.UTF-8");
+    CliResult tw = RunCli({"--help"}, "zh_TW.UTF-8");
+    EXPECT_NE(cn.strOut.find("显示数据文件的字节序"), std::string::npos);
+    EXPECT_NE(tw.strOut.find("顯示數據文件的字節序"), std::string::npos);
+}
+
+// Names that no installed face carries are refused before the game folder
+// is touched, the same way whatever the system would have drawn instead.
+TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder()).ok());
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    struct Case {
+        std::vector<std::string> face;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--font", "微软雅黑"}, "找不到字体：微软雅黑"},
+        {{"--font", ""}, "没有给出字体名称"},
+        {{"--font", "sans-serif"}, "找不到字体：sans-serif"},
+        {{"--font", "ukai"},
+         "找不到字体：ukai。名称相近的已安装字体：AR PL UKai CN、AR PL UKai HK、AR PL UKai TW"},
+        {{"--font", "AR PL UMing TW", "--fallback-font", "No Such Face"},
+         "找不到字体：No Such Face"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"generate", "--game", game.folder(), "--charset",
+                                         "traditional"};
+        args.insert(args.end(), c.face.begin(), c.face.end());
+        CliResult run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, EXIT_USAGE) << c.message;
+        EXPECT_EQ(run.strErr.rfind("错误：" + c.message, 0), 0u) << run.strErr;
+        EXPECT_NE(run.strErr.find("用“typekiln-cli fonts”查看已安装的字体。\n"), std::string::npos);
+        EXPECT_EQ(Snapshot(game.path()), before) << c.message;
+    }
+}
+
+std::string SmallList(const TempDir& dir) {
+    std::string path = dir / "chars.txt";
+    std::ofstream out(path, std::ios::binary);
+    out.write("\xFF\xFE\x2D\x4E\x87\x65", 6);  // 中文
+    return path;
+}
+
+TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
+    TempDir dir;
+    std::string list = SmallList(dir);
+    struct Case {
+        const char* asked;
+        const char* drawnWith;
+    };
+    const Case cases[] = {
+        {"AR PL UMing TW", "AR PL UMing TW"},
+        {"文泉驛正黑", "WenQuanYi Zen Hei"},
+        {"楷体", "AR PL UKai CN"},
+    };
+    for (const Case& c : cases) {
+        CliResult run =
+            RunCli({"render", "--font", c.asked, "--chars", list, "--out", dir / "out"});
+        EXPECT_EQ(run.nExitCode, 0) << c.asked << run.strErr;
+        EXPECT_NE(run.strOut.find(std::string("字体：") + c.drawnWith + "（"), std::string::npos)
+            << run.strOut;
+    }
+}
+
+// Without a terminal every step is a line of its own: no carriage returns.
+TEST(CommandLine, OutputToALogHasOneLinePerStep) {
+    TempDir dir;
+    CliResult run = RunCli(
+        {"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir), "--out", dir / "out"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strErr, "字形表 1/1\n");
+}
+
+TEST(CommandLine, RenderWritesVisiblePngsByDefaultAndAlphaOnRequest) {
+    TempDir dir;
+    std::string list = SmallList(dir);
+    ASSERT_EQ(RunCli({"render", "--font", "AR PL UMing TW", "--chars", list, "--out", dir / "dark",
+                      "--png"})
+                  .nExitCode,
+              0);
+    ASSERT_EQ(RunCli({"render", "--font", "AR PL UMing TW", "--chars", list, "--out", dir / "alpha",
+                      "--png-alpha"})
+                  .nExitCode,
+              0);
+    Bytes dark = ReadFileBytes(dir / "dark" / "00001050.data_1.png");
+    Bytes alpha = ReadFileBytes(dir / "alpha" / "00001050.data_1.png");
+    ASSERT_GT(dark.size(), 26u);
+    ASSERT_GT(alpha.size(), 26u);
+    EXPECT_EQ(dark[25], 0);   // PNG colour type: grey, no alpha
+    EXPECT_EQ(alpha[25], 6);  // RGBA
+}
+
+TEST(TerminalOutput, ProgressFitsTheTerminalWidth) {
+    const std::string label = "5/10 绘制字形 12/27";
+    for (int columns : {10, 20, 30, 50, 80, 200}) {
+        std::string line = ProgressLine(0.5, label, columns);
+        EXPECT_LT(DisplayWidth(line), std::size_t(columns)) << columns << ": " << line;
+    }
+    EXPECT_EQ(ProgressLine(0.5, label, 80).find(label),
+              ProgressLine(0.5, label, 80).size() - label.size());
+    EXPECT_EQ(ProgressLine(0.0, label, 10), "5/10 绘制");
+}
+
+TEST(TerminalOutput, ColumnsCountWideCharactersTwice) {
+    EXPECT_EQ(DisplayWidth("合计"), 4u);
+    EXPECT_EQ(DisplayWidth("写入游戏数据"), 12u);
+    EXPECT_EQ(DisplayWidth("ab（c）"), 7u);
+    EXPECT_EQ(PadToWidth("合计", 8), "合计    ");
+    EXPECT_EQ(DisplayWidth(PadToWidth("写入字符表", 14)), DisplayWidth(PadToWidth("合计", 14)));
+}
+
+}  // namespace
