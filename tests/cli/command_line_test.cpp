@@ -193,6 +193,43 @@ TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Copies of the game on other systems may carry its files in lower case.
+TEST(CommandLine, ArchiveFilesAreFoundWhateverTheCaseOfTheirNames) {
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder()).ok());
+    for (const auto& entry : fs::directory_iterator(game.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.size() == 9 && name.rfind("DATA", 0) == 0) {
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            fs::rename(entry.path(), game.path() / name);
+        }
+    }
+    CliResult run = RunCli({"inspect", "--game", game.folder()});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("索引文件：" + game.folder() + "data0.trw\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find(game.folder() + "data2.trw，"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("  形式：单个压缩包"), std::string::npos) << run.strOut;
+}
+
+// Without --game the current folder is searched: the message names it and
+// says how to point at the game instead.
+TEST(CommandLine, AMissingArchiveNamesTheFolderThatWasSearched) {
+    TempDir empty;
+    std::string command = "cd '" + empty.folder() + "' && exec '" + TYPEKILN_CLI_PATH + "' inspect";
+    CliResult here = RunCliAt("sh", {"-c", command});
+    EXPECT_EQ(here.nExitCode, 1);
+    std::string folder = fs::canonical(empty.path()).string();
+    EXPECT_EQ(here.strErr, "错误：当前文件夹 " + folder +
+                               " 里没有 DATA0.TRW。请在游戏文件夹里运行，或用 --game 指定游戏文件夹\n");
+    CliResult given = RunCli({"restore", "--game", empty.folder()});
+    EXPECT_EQ(given.nExitCode, 1);
+    EXPECT_EQ(given.strErr,
+              "错误：游戏文件夹 " + empty.folder() + " 里没有 DATA0.TRW，请检查 --game 给的文件夹\n");
+    CliResult nowhere = RunCli({"inspect", "--game", empty / "nowhere"});
+    EXPECT_EQ(nowhere.strErr, "错误：找不到游戏文件夹：" + (empty / "nowhere") + "\n");
+}
+
 std::string SmallList(const TempDir& dir) {
     std::string path = dir / "chars.txt";
     std::ofstream out(path, std::ios::binary);
@@ -241,8 +278,8 @@ TEST(CommandLine, RenderWritesVisiblePngsByDefaultAndAlphaOnRequest) {
                       "--png-alpha"})
                   .nExitCode,
               0);
-    Bytes dark = ReadFileBytes(dir / "dark" / "00001050.data_1.png");
-    Bytes alpha = ReadFileBytes(dir / "alpha" / "00001050.data_1.png");
+    Bytes dark = ReadFileBytes(dir / "dark/00001050.data_1.png");
+    Bytes alpha = ReadFileBytes(dir / "alpha/00001050.data_1.png");
     ASSERT_GT(dark.size(), 26u);
     ASSERT_GT(alpha.size(), 26u);
     EXPECT_EQ(dark[25], 0);   // PNG colour type: grey, no alpha

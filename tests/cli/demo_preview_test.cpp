@@ -425,7 +425,7 @@ TEST(Preview, RefusesWhatItCannotShowWithAReason) {
          "错误：找不到游戏文件夹"},
         {"folder without archive",
          {"preview", "--game", empty.folder(), "--out", png},
-         "错误：无法读取索引文件"},
+         "里没有 DATA0.TRW，请检查 --game 给的文件夹"},
         {"index without the font entry",
          {"preview", "--game", shortIndex.folder(), "--out", png},
          "错误："},

@@ -100,16 +100,20 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
         std::function<void(const TempDir&)> damage;
         std::string face;
         const char* message;
+        int exitCode = 1;
     };
     const Case cases[] = {
-        {"unknown face", [](const TempDir&) {}, "No Such Face", "找不到字体"},
+        // A face name is an argument: refused as a usage error, before any work.
+        {"unknown face", [](const TempDir&) {}, "No Such Face", "找不到字体", 2},
         {"missing package file", [](const TempDir& g) { fs::remove(g.path() / "DATA2.TRW"); },
          "AR PL UMing TW", "数据文件逻辑错误，无法找到文件！"},
         {"cut package file",
          [](const TempDir& g) { fs::resize_file(g.path() / "DATA2.TRW", 4096); }, "AR PL UMing TW",
          "超出数据文件范围"},
+        // --game was given: the message names that folder and does not ask
+        // the player to move the program.
         {"no index", [](const TempDir& g) { fs::remove(g.path() / "DATA0.TRW"); }, "AR PL UMing TW",
-         "请将我移动到游戏根目录"},
+         "里没有 DATA0.TRW，请检查 --game 给的文件夹"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +122,9 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
         c.damage(game);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         CliResult run = RunCli(Generate(game, {}, c.face));
-        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.nExitCode, c.exitCode);
         EXPECT_NE(run.strErr.find(c.message), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find("请将我移动到游戏根目录"), std::string::npos) << run.strErr;
         EXPECT_EQ(Snapshot(game.path()), before);
     }
 }
@@ -164,7 +169,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
         EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
     }
     ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
-    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("present"),
+    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("被中断的写入记录：有"),
               std::string::npos);
     EXPECT_NE(ReadAllEntries(game.folder()),
               before);  // half written: the index already points at new bytes
