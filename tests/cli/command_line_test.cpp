@@ -72,8 +72,8 @@ TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
         {{"generate", "--face-index", "1"},
          "选项 --face-index 要和 --font-file 一起使用",
          "typekiln-cli generate"},
-        {{"generate", "--font-height", "0"},
-         "选项 --font-height 的值无效：应为 1 到 1024 之间的整数",
+        {{"generate", "--placement", "middle"},
+         "选项 --placement 的值无效：应为 centre、left 之一",
          "typekiln-cli generate"},
         {{"render", "--font-file", dir / "missing.ttf", "--out", "x"},
          "选项 --font-file 的值无效：找不到文件 " + (dir / "missing.ttf"),
@@ -220,12 +220,13 @@ TEST(CommandLine, AMissingArchiveNamesTheFolderThatWasSearched) {
     CliResult here = RunCliAt("sh", {"-c", command});
     EXPECT_EQ(here.nExitCode, 1);
     std::string folder = fs::canonical(empty.path()).string();
-    EXPECT_EQ(here.strErr, "错误：当前文件夹 " + folder +
-                               " 里没有 DATA0.TRW。请在游戏文件夹里运行，或用 --game 指定游戏文件夹\n");
+    EXPECT_EQ(here.strErr,
+              "错误：当前文件夹 " + folder +
+                  " 里没有 DATA0.TRW。请在游戏文件夹里运行，或用 --game 指定游戏文件夹\n");
     CliResult given = RunCli({"restore", "--game", empty.folder()});
     EXPECT_EQ(given.nExitCode, 1);
-    EXPECT_EQ(given.strErr,
-              "错误：游戏文件夹 " + empty.folder() + " 里没有 DATA0.TRW，请检查 --game 给的文件夹\n");
+    EXPECT_EQ(given.strErr, "错误：游戏文件夹 " + empty.folder() +
+                                " 里没有 DATA0.TRW，请检查 --game 给的文件夹\n");
     CliResult nowhere = RunCli({"inspect", "--game", empty / "nowhere"});
     EXPECT_EQ(nowhere.strErr, "错误：找不到游戏文件夹：" + (empty / "nowhere") + "\n");
 }
