@@ -5,6 +5,7 @@
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
+#include "font/face_lookup.h"
 #include "font/font_pieces.h"
 #include "font/texture_replace.h"
 #include "job/font_backup.h"
@@ -69,6 +70,11 @@ class FontJob {
           m_strFontFile(EntryBinPath(m_strTempFontDir, FONT_ENTRY_INDEX)) {}
 
     Status Run() {
+        // A face that is not installed is refused before anything is written.
+        if (m_settings.glyphs.strFontFile.empty()) {
+            FaceLocation face;
+            TK_RETURN_IF_ERROR(FindFaceByName(m_settings.glyphs.strFaceName, face));
+        }
         FolderLock lock;
         TK_RETURN_IF_ERROR(
             OpenGameFolderForWriting(m_settings.strGameFolder, lock, m_report.recovery));

@@ -241,21 +241,26 @@ std::string SmallList(const TempDir& dir) {
 TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
     TempDir dir;
     std::string list = SmallList(dir);
+    // The face is told by its file: which of its family names fontconfig
+    // reports first depends on the locale.
     struct Case {
         const char* asked;
-        const char* drawnWith;
+        const char* file;
+        int index;
     };
     const Case cases[] = {
-        {"AR PL UMing TW", "AR PL UMing TW"},
-        {"文泉驛正黑", "WenQuanYi Zen Hei"},
-        {"楷体", "AR PL UKai CN"},
+        {"AR PL UMing TW", "/uming.ttc", 2},
+        {"文泉驛正黑", "/wqy-zenhei.ttc", 0},
+        {"楷体", "/ukai.ttc", 0},
     };
     for (const Case& c : cases) {
         CliResult run =
             RunCli({"render", "--font", c.asked, "--chars", list, "--out", dir / "out"});
         EXPECT_EQ(run.nExitCode, 0) << c.asked << run.strErr;
-        EXPECT_NE(run.strOut.find(std::string("字体：") + c.drawnWith + "（"), std::string::npos)
-            << run.strOut;
+        std::string line = run.strOut.substr(0, run.strOut.find("画了"));
+        EXPECT_NE(line.find(std::string(c.file) + "，第 " + std::to_string(c.index) + " 个字体）"),
+                  std::string::npos)
+            << c.asked << ": " << run.strOut;
     }
 }
 

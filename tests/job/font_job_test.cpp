@@ -218,7 +218,7 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
     const Case cases[] = {
         {"unknown face", [] { return ContainerOf(FontFile(), order); },
          [](const TempDir&, JobSettings& s) { s.glyphs.strFaceName = "没有这种字体"; },
-         "绘制字形失败"},
+         "找不到字体：没有这种字体"},
         {"missing package file", [] { return ContainerOf(FontFile(), order); },
          [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); },
          "取出字库失败"},
