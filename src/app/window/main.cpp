@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/window/typekiln_app.h"
+#include "app/window/window_arguments.h"
 #include "support/texts.h"
 
 namespace {
