@@ -222,7 +222,7 @@ CommandRun AddPreview(CLI::App& app) {
     CLI::Option* text = sub->add_option(
         "--text", options->strText,
         "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
-        "不给字体时用存档里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）");
+        "不给字体时用游戏数据里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）");
     text->excludes(options->pSheet);
     sub->add_option("--scale", options->nScale, "放大倍数（默认：1）")->needs(text);
     sub->add_option("--charset", options->strCharset,
