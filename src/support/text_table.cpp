@@ -79,7 +79,7 @@ const TextPair kTraditionalTexts[] = {
     {"WrenfoldTarrow讨论专区", "WrenfoldTarrow討論專區"},
     {"Wrenfold万岁~", "Wrenfold萬歲~"},
     {"[%s] %s -> 否\n", "[%s] %s -> 否\n"},
-    {"auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同（用 --game 所指游戏文件夹里的原字库量）", "auto：自動選字體大小和基線偏移，使漢字在字格里的大小與遊戲原字庫相同（用 --game 所指遊戲文件夾裡的原字庫量）"},
+    {"auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同（用 --game 所指游戏文件夹里的原字库量）", "auto：自動選字體大小和基線偏移，使漢字在字格裡的大小與遊戲原字庫相同（用 --game 所指遊戲文件夾裡的原字庫量）"},
     {"traditional 或 simplified（不给时在终端询问，否则繁体）", "traditional 或 simplified（不給時在終端詢問，否則繁體）"},
     {"typekiln-cli 版本 ", "typekiln-cli 版本 "},
     {"vorlan是谁啊", "vorlan是誰啊"},
