@@ -34,11 +34,11 @@ int RunRestore(const RestoreOptions& options) {
     if (!status.ok()) return ReportFailure(status);
     if (options.bFontOnly) {
         PrintText(stdout, "已恢复游戏原来的字库（只恢复字库项），备份仍在 %s%s\n", game.c_str(),
-                    BACKUP_FOLDER);
+                  BACKUP_FOLDER);
     } else {
-        PrintText(stdout, 
-            "已将游戏数据恢复到 Typekiln 第一次改动之前的样子，每个文件都与原来逐字节相同；"
-            "备份已删除。\n");
+        PrintText(stdout,
+                  "已将游戏数据恢复到 Typekiln 第一次改动之前的样子，每个文件都与原来逐字节相同；"
+                  "备份已删除。\n");
     }
     return 0;
 }

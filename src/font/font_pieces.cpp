@@ -105,9 +105,9 @@ Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
     std::error_code ec;
     if (!fs::remove(PathFromText(entryPath), ec) || ec) {
         RemoveFiles(paths, paths.size());
-        return Status::Fail(ErrorKind::kIo, "无法删除文件 " + entryPath + "（" +
-                                                (ec ? SystemErrorText(ec) : std::string("文件不存在")) +
-                                                "）");
+        return Status::Fail(ErrorKind::kIo,
+                            "无法删除文件 " + entryPath + "（" +
+                                (ec ? SystemErrorText(ec) : std::string("文件不存在")) + "）");
     }
     if (result) result->pieceFiles = std::move(paths);
     return Status::Success();

@@ -166,7 +166,7 @@ TEST(CommandLine, TheLocaleChoosesTheScript) {
 // is touched, the same way whatever the system would have drawn instead.
 TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
     TempDir game;
-    ASSERT_TRUE(WriteDemoGame(game.folder()).ok());
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
     std::map<std::string, Bytes> before = Snapshot(game.path());
     struct Case {
         std::vector<std::string> face;
@@ -196,7 +196,7 @@ TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
 // Copies of the game on other systems may carry its files in lower case.
 TEST(CommandLine, ArchiveFilesAreFoundWhateverTheCaseOfTheirNames) {
     TempDir game;
-    ASSERT_TRUE(WriteDemoGame(game.folder()).ok());
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
     for (const auto& entry : fs::directory_iterator(game.path())) {
         std::string name = entry.path().filename().string();
         if (name.size() == 9 && name.rfind("DATA", 0) == 0) {

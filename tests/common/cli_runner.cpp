@@ -65,6 +65,20 @@ RunningCli::RunningCli(const std::string& cliPath, const std::vector<std::string
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    // The same fixed locale as RunCliAt, so that messages compare with the
+    // simplified texts whatever the test runner's own locale is.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        std::string entry = *variable;
+        if (entry.rfind("LC_ALL=", 0) == 0 || entry.rfind("LC_MESSAGES=", 0) == 0 ||
+            entry.rfind("LANG=", 0) == 0)
+            continue;
+        environment.push_back(entry);
+    }
+    environment.push_back(std::string("LANG=") + TEST_LOCALE);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     m_nPid = ::fork();
     if (m_nPid == 0) {
         // The child gets the default signal handling whatever the test runner set.
@@ -79,7 +93,7 @@ RunningCli::RunningCli(const std::string& cliPath, const std::vector<std::string
         ::dup2(in, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 }
