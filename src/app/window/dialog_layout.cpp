@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "support/texts.h"
+
 QRect ToQRect(const DialogPixelRect& rect) {
     return QRect(rect.nLeft, rect.nTop, rect.nWidth, rect.nHeight);
 }
@@ -14,7 +16,7 @@ QSize MainWindowPixelSize() {
 
 std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {
     dialog.setObjectName("IDD_MAIN");
-    dialog.setWindowTitle(QString::fromUtf8(MAIN_WINDOW_TITLE));
+    dialog.setWindowTitle(QString::fromStdString(Localize(MAIN_WINDOW_TITLE)));
     // A fixed size: the picture and the texts are laid out for exactly this.
     dialog.setFixedSize(MainWindowPixelSize());
     dialog.setSizeGripEnabled(false);
@@ -25,7 +27,7 @@ std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {
     std::array<QPushButton*, 4> buttons{};
     for (std::size_t i = 0; i < MAIN_BUTTONS.size(); ++i) {
         const ButtonTemplate& t = MAIN_BUTTONS[i];
-        auto* button = new QPushButton(QString::fromUtf8(t.pszCaption), &dialog);
+        auto* button = new QPushButton(QString::fromStdString(Localize(t.pszCaption)), &dialog);
         button->setObjectName(QString::fromUtf8(t.pszName));
         button->setProperty(CONTROL_ID_PROPERTY, t.nId);
         button->setGeometry(ToQRect(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight)));

@@ -6,6 +6,7 @@
 
 #include "app/model/dialog_template.h"
 #include "app/window/typekiln_dlg.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ QRect TextRect(int left, int top) {
     return QRect(left, top, TEXT_RIGHT_EDGE - left, kUnboundedHeight);
 }
 
+// Every text reaches the screen in the player's script.
 QString Qs(const std::string& text) {
-    return QString::fromStdString(DisplayText(text));
+    return QString::fromStdString(Localize(DisplayText(text)));
 }
 
 QColor ToQColor(Rgb colour) {

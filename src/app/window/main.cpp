@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/window/qt_translations.h"
 #include "app/window/typekiln_app.h"
 #include "app/window/window_arguments.h"
 #include "support/texts.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     // so that help and argument errors need no display.
     {
         QCoreApplication console(argc, argv);
+        InstallQtTranslations(CurrentTextLanguage());
         WindowSettings settings;
         std::string error;
         if (!ParseWindowSettings(QCoreApplication::arguments(), settings, error)) {

@@ -3,10 +3,13 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "support/texts.h"
+
 namespace {
 
+// Every text reaches the screen in the player's script.
 QString Qs(const std::string& text) {
-    return QString::fromStdString(DisplayText(text));
+    return QString::fromStdString(Localize(DisplayText(text)));
 }
 
 class CSystemMessageBoxes : public CMessageBoxes {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/window/message_boxes.h"
+#include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
 #include "app/window/window_arguments.h"
 #include "job/font_job.h"
@@ -30,7 +31,10 @@ int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
 }
 
 CTypekilnApp::CTypekilnApp(int& argc, char** argv)
-    : m_pApp(std::make_unique<QApplication>(argc, argv)) {}
+    : m_pApp(std::make_unique<QApplication>(argc, argv)) {
+    // The standard boxes' buttons (是/否, 確定) in the player's script.
+    InstallQtTranslations(CurrentTextLanguage());
+}
 
 int CTypekilnApp::InitInstance() {
     WindowSettings settings;

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "app/window/message_boxes.h"
+#include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
 #include "job/demo_game.h"
 #include "job/font_job.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -51,6 +53,9 @@ bool Save(CTypekilnDlg& dialog, const std::string& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Pictures in the script of the locale they are taken in (LANG=zh_TW.UTF-8 or zh_CN.UTF-8).
+    SetTextLanguage(SystemTextLanguage());
+    InstallQtTranslations(CurrentTextLanguage());
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUT_DIR GAME_DIR [FACE]\n", argv[0]);
         return 2;
