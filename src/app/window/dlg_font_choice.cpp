@@ -1,18 +1,6 @@
 // The font choice: the chooser, and the fonts the window draws with.
-#include <QFontDialog>
-#include <QString>
-
 #include "app/window/font_preview.h"
 #include "app/window/typekiln_dlg.h"
-
-std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner) {
-    bool ok = false;
-    QFont chosen =
-        QFontDialog::getFont(&ok, initial, owner, QString(),
-                             QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
-    if (!ok) return std::nullopt;
-    return chosen;
-}
 
 void CTypekilnDlg::OnChooseFont() {
     // Opens at the default face and 24 points every time; the style of the

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/window/dialog_layout.h"
+#include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
 #include "app/window/window_job.h"
@@ -18,7 +19,7 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     : QDialog(parent),
       m_model(settings),
       m_boxes(boxes),
-      m_fontPicker(&PickFontWithDialog),
+      m_fontPicker(&PickFontWithOurDialog),
       m_background(QString::fromUtf8(BACKGROUND_RESOURCE)),
       m_hIcon(QString::fromUtf8(ICON_RESOURCE)) {
     m_aButtons = LayOutMainWindow(*this);

@@ -26,8 +26,6 @@ class QPushButton;
 // Runs the font chooser: the font it opens at and its owner; nothing when the
 // player cancels.
 using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* owner)>;
-// The platform's font dialog, scalable fonts only.
-std::optional<QFont> PickFontWithDialog(const QFont& initial, QWidget* owner);
 
 class CTypekilnDlg : public QDialog {
   public:

@@ -1,6 +1,6 @@
 // typekiln-window-shot: pictures of the window for the documentation. Writes
 // the sample game into a folder, opens the window on it with a face chosen,
-// saves a picture of it, starts the save (answering its question with "no":
+// saves a picture of it and of the font picker, starts the save (answering its question with "no":
 // traditional characters), saves a picture while the progress line shows,
 // and waits for the job to end.
 //
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/window/face_picker_dialog.h"
+#include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
 #include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
@@ -77,6 +79,15 @@ int main(int argc, char** argv) {
     QObject::connect(&dialog, &QDialog::finished, [&] { ended = true; });
     RunUntil([] { return false; }, 500);
     if (!Save(dialog, outFolder + "window.png")) return 1;
+    {
+        CFacePickerDlg picker(ListPickableFaces(), ToQFont(dialog.Model().ChooserStart()), &dialog);
+        picker.show();
+        RunUntil([] { return false; }, 300);
+        bool saved = picker.grab().save(QString::fromStdString(outFolder + "font-picker.png"));
+        std::printf("%s %sfont-picker.png\n", saved ? "wrote" : "could not write",
+                    outFolder.c_str());
+        if (!saved) return 1;
+    }
 
     dialog.OnSaveFont();
     // A moment in the drawing step when the line has two dots and its

@@ -1,0 +1,43 @@
+#include "app/model/face_picker_list.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+#include "font/face_lookup.h"
+#include "font/glyph_sheets.h"
+#include "font/glyph_source.h"
+#include "support/resources.h"
+
+bool OfferedFace(std::uint32_t lacking, std::uint32_t listPositions) {
+    return std::uint64_t(lacking) * 2 < listPositions;
+}
+
+PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_t listPositions) {
+    for (PickableFace& face : faces) face.bOffered = OfferedFace(face.nLacking, listPositions);
+    std::sort(faces.begin(), faces.end(), [](const PickableFace& a, const PickableFace& b) {
+        return std::make_tuple(!a.bOffered, a.nLacking, a.strFamily) <
+               std::make_tuple(!b.bOffered, b.nLacking, b.strFamily);
+    });
+    return PickableFaces{listPositions, std::move(faces)};
+}
+
+PickableFaces ListPickableFaces() {
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    std::vector<char16_t> units;
+    if (!list || !ReadCharacterList(*list, units).ok()) return {};
+    std::vector<PickableFace> faces;
+    for (const FaceLocation& location : InstalledScalableFamilies()) {
+        PickableFace face;
+        face.strFamily = location.strFamily;
+        if (CountLackingUnits(location, units, face.nLacking).ok()) faces.push_back(face);
+    }
+    return ArrangePickableFaces(std::move(faces), static_cast<std::uint32_t>(units.size()));
+}
+
+std::string PickableFaceNote(const PickableFace& face, std::uint32_t listPositions) {
+    if (face.nLacking == 0) return "字表里的字全都有";
+    std::string note = "缺 " + std::to_string(face.nLacking) + " 个字";
+    if (face.bOffered) return note;
+    return note + "（共 " + std::to_string(listPositions) + " 个），游戏里大半的字画不出";
+}
