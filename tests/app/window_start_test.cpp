@@ -110,10 +110,13 @@ TEST(WindowSettingsParse, GameFolderForumAndFace) {
         EXPECT_EQ(settings.strGameFolder, c.game);
         EXPECT_EQ(settings.strForumUrl, c.forum);
         EXPECT_EQ(settings.strFaceName, c.face);
+        EXPECT_TRUE(settings.bGameFolderGiven);
         qunsetenv(FORUM_URL_ENVIRONMENT);
     }
     WindowSettings settings;
     std::string error;
+    ASSERT_TRUE(ParseWindowSettings({"typekiln"}, settings, error)) << error;
+    EXPECT_FALSE(settings.bGameFolderGiven);  // the program's folder, or a folder chooser
     EXPECT_FALSE(ParseWindowSettings({"typekiln", "--nonsense"}, settings, error));
     EXPECT_FALSE(error.empty());
 }

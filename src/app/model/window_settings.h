@@ -10,7 +10,8 @@ constexpr const char* DEFAULT_FORUM_URL = "https://wrenfold.example.org/forum/ta
 constexpr const char* FORUM_URL_ENVIRONMENT = "TYPEKILN_FORUM_URL";
 
 struct WindowSettings {
-    std::string strGameFolder;  // ends in '/'
+    std::string strGameFolder;      // ends in '/'
+    bool bGameFolderGiven = false;  // with --game: never asked for another
     std::string strForumUrl = DEFAULT_FORUM_URL;
     std::string strFaceName;  // chosen at start when not empty
 };

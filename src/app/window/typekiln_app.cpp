@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/window/game_folder_choice.h"
 #include "app/window/message_boxes.h"
 #include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
@@ -9,7 +10,9 @@
 #include "job/font_job.h"
 #include "job/game_folder_access.h"
 
-int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
+int RunTypekilnWindow(WindowSettings settings, CMessageBoxes& boxes,
+                      const GameFolderChooser* chooser) {
+    if (chooser != nullptr && !SettleGameFolder(settings, boxes, *chooser)) return 0;
     // Before anything else: a rewrite cut short leaves the archive half
     // written, and nothing may read or write it until it is put back.
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
@@ -43,5 +46,6 @@ int CTypekilnApp::InitInstance() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 0;
     }
-    return RunTypekilnWindow(settings, SystemMessageBoxes());
+    GameFolderChooser chooser = SystemGameFolderChooser();
+    return RunTypekilnWindow(settings, SystemMessageBoxes(), &chooser);
 }

@@ -9,10 +9,14 @@
 
 class CMessageBoxes;
 
-// Everything the application does once Qt runs: recovery first, then the
+struct GameFolderChooser;
+
+// Everything the application does once Qt runs: the game folder settled
+// (with `chooser`, when given, see game_folder_choice.h), recovery, then the
 // window. Returns the program's exit status (0 in every case the window
 // knows of: the player has been told what happened).
-int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes);
+int RunTypekilnWindow(WindowSettings settings, CMessageBoxes& boxes,
+                      const GameFolderChooser* chooser = nullptr);
 
 class CTypekilnApp {
   public:

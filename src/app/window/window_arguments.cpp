@@ -33,6 +33,7 @@ bool ParseWindowSettings(const QStringList& arguments, WindowSettings& settings,
         error = parser.helpText().toStdString();
         return false;
     }
+    settings.bGameFolderGiven = parser.isSet(game);
     settings.strGameFolder =
         parser.isSet(game) ? WithFinalSlash(parser.value(game).toStdString()) : GetModuleDir();
     if (const char* url = std::getenv(FORUM_URL_ENVIRONMENT); url && *url)
