@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
 #include "support/texts.h"
 
@@ -12,6 +14,34 @@ QRect ToQRect(const DialogPixelRect& rect) {
 
 QSize MainWindowPixelSize() {
     return QSize(MainWindowPixelWidth(), MainWindowPixelHeight());
+}
+
+double MainWindowScaleFor(const QSize& available, const QSize& frame) {
+    const QSize design = MainWindowPixelSize();
+    double wide = double(available.width() - frame.width()) / design.width();
+    double high = double(available.height() - frame.height()) / design.height();
+    double scale = std::min({1.0, wide, high});
+    // A screen too small for any sensible size still gets a window, however small.
+    return scale > 0.1 ? scale : 0.1;
+}
+
+void ScaleMainWindow(QDialog& dialog, const std::array<QPushButton*, 4>& buttons, double scale) {
+    const QSize design = MainWindowPixelSize();
+    dialog.setFixedSize(int(std::lround(design.width() * scale)),
+                        int(std::lround(design.height() * scale)));
+    QFont text = dialog.font();
+    if (text.pointSizeF() > 0)
+        text.setPointSizeF(text.pointSizeF() * scale);
+    else if (text.pixelSize() > 0)
+        text.setPixelSize(std::max(1, int(std::lround(text.pixelSize() * scale))));
+    for (std::size_t i = 0; i < MAIN_BUTTONS.size() && i < buttons.size(); ++i) {
+        const ButtonTemplate& t = MAIN_BUTTONS[i];
+        QRect rect = ToQRect(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight));
+        buttons[i]->setGeometry(
+            QRect(int(std::lround(rect.left() * scale)), int(std::lround(rect.top() * scale)),
+                  int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale))));
+        buttons[i]->setFont(text);
+    }
 }
 
 std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {

@@ -36,6 +36,8 @@ QColor ToQColor(Rgb colour) {
 
 void CTypekilnDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Everything is laid out for the designed size; a smaller screen gets it scaled as one.
+    painter.scale(m_dScale, m_dScale);
     // The picture as a brush from the top-left corner, outlined by the
     // default one-pixel black pen.
     painter.setPen(QPen(Qt::black, 0));

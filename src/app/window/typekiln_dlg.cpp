@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
@@ -47,14 +48,23 @@ CTypekilnDlg::~CTypekilnDlg() {
     }
 }
 
+void CTypekilnDlg::FitToScreen(const QRect& available) {
+    const QSize frame = frameGeometry().size() - size();
+    m_dScale = MainWindowScaleFor(available.size(), frame);
+    ScaleMainWindow(*this, m_aButtons, m_dScale);
+    const QSize outer = size() + frame;
+    // Centred, and never with its title bar above or left of the free area.
+    move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
+         std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
+    update();
+}
+
 bool CTypekilnDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     show();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        FitToScreen(screen->availableGeometry());
     m_defaultFont = MakeCellFont(DefaultTextFont());
     m_sampleFont = m_defaultFont;
 

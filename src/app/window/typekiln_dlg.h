@@ -58,6 +58,11 @@ class CTypekilnDlg : public QDialog {
     WindowMessage OnJobMessage(const std::string& text, const std::string& caption);
     void OnJobFinished(const Status& status);
 
+    // Sizes the window to fit `available` (the screen's free area) and puts
+    // it inside it: laid out as designed when it fits, else scaled as a whole.
+    void FitToScreen(const QRect& available);
+    double Scale() const { return m_dScale; }
+
     QPushButton* Button(int id) const;
     const CWindowModel& Model() const { return m_model; }
     bool JobRunning() const { return m_model.JobRunning(); }
@@ -90,5 +95,6 @@ class CTypekilnDlg : public QDialog {
     QFont m_sampleFont;
     std::array<QPushButton*, 4> m_aButtons{};
     QTimer m_ticker;
+    double m_dScale = 1.0;
     std::unique_ptr<CWindowJob> m_pJob;
 };
