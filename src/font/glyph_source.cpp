@@ -176,3 +176,27 @@ Status CountLackingUnits(const FaceLocation& face, const std::vector<char16_t>& 
     }
     return Status::Success();
 }
+
+Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& faces) {
+    faces.clear();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return Status::Fail("字形引擎未启动");
+    FT_Face first = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &first) != 0) {
+        FT_Done_FreeType(library);
+        return Status::Fail(ErrorKind::kNotFound, "无法作为字体打开：" + path);
+    }
+    const long count = first->num_faces;
+    FT_Done_Face(first);
+    for (long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path.c_str(), index, &face) != 0) continue;
+        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->family_name != nullptr)
+            faces.push_back(FaceLocation{path, int(index), face->family_name});
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    if (faces.empty())
+        return Status::Fail(ErrorKind::kRefused, "字体文件里没有可缩放的字体：" + path);
+    return Status::Success();
+}

@@ -83,3 +83,9 @@ class CGlyphSource {
 // How many of `units` (code units above 0x20) `face` has no glyph for.
 Status CountLackingUnits(const FaceLocation& face, const std::vector<char16_t>& units,
                          std::uint32_t& lacking);
+
+// The outline faces in the font file at `path` (a .ttc holds several), each
+// with its index and family name. Fails with kNotFound when the file cannot
+// be opened as a font, kRefused when it holds no outline face (bitmap faces
+// cannot be drawn at the game's sizes).
+Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& faces);

@@ -11,9 +11,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <fstream>
 
 #include "app/window/face_picker_dialog.h"
+#include "app/window/font_preview.h"
 #include "app_test_support.h"
+#include "font/face_lookup.h"
+#include "font/glyph_source.h"
 
 namespace {
 
@@ -67,6 +71,7 @@ TEST(FacePicker, InstalledListHasNoGenericAliases) {
             EXPECT_NE(family, QString::fromUtf8(alias));
     }
     EXPECT_EQ(picker.Chosen()->family().toStdString(), TEST_FACE);
+    EXPECT_FALSE(picker.ChosenFile().has_value());
 }
 
 TEST(FacePicker, OpensAtTheAskedFaceOrTheBestOne) {
@@ -122,4 +127,41 @@ TEST(FacePicker, TheWindowsPickerReturnsTheChoiceOrNothing) {
             EXPECT_EQ(chosen->pointSize(), 30);
         }
     }
+}
+
+// A font file that is not installed: its faces come first, the chosen one
+// reaches the job as the file and face, not as a family name to look up.
+TEST(FacePicker, FacesOfAFontFileComeFirstAndCarryTheirFile) {
+    FaceLocation installed;
+    ASSERT_TRUE(FindFaceByName(TEST_FACE, installed).ok());
+    CFacePickerDlg picker(SampleFaces(), Initial(TEST_FACE, 24), nullptr);
+    const int before = picker.FaceList()->count();
+    ASSERT_TRUE(picker.AddFontFile(installed.strFile).ok());
+    std::vector<FaceLocation> faces;
+    ASSERT_TRUE(OutlineFacesInFile(installed.strFile, faces).ok());
+    ASSERT_EQ(picker.FaceList()->count(), before + int(faces.size()));
+    EXPECT_EQ(picker.FaceList()->currentRow(), 0);
+    for (int row = 0; row < int(faces.size()); ++row) {
+        picker.FaceList()->setCurrentRow(row);
+        std::optional<QFont> chosen = picker.Chosen();
+        ASSERT_TRUE(chosen.has_value()) << row;
+        std::optional<FontFileFace> file = picker.ChosenFile();
+        ASSERT_TRUE(file.has_value()) << row;
+        EXPECT_EQ(file->strFile, installed.strFile) << row;
+        EXPECT_EQ(file->nIndex, faces[row].nIndex) << row;
+        EXPECT_EQ(DescriptionOf(*chosen).strFamily, faces[row].strFamily) << row;
+    }
+}
+
+TEST(FacePicker, AFileThatIsNoFontIsRefusedAndChangesNothing) {
+    TempDir dir;
+    std::ofstream(dir / "notes.ttf") << "not a font";
+    CFacePickerDlg picker(SampleFaces(), Initial(TEST_FACE, 24), nullptr);
+    const int before = picker.FaceList()->count();
+    Status added = picker.AddFontFile(dir / "notes.ttf");
+    EXPECT_FALSE(added.ok());
+    EXPECT_EQ(added.kind(), ErrorKind::kNotFound);
+    EXPECT_EQ(picker.FaceList()->count(), before);
+    EXPECT_EQ(picker.Chosen()->family().toStdString(), TEST_FACE);
+    EXPECT_FALSE(picker.ChosenFile().has_value());
 }

@@ -6,6 +6,7 @@
 
 #include "app/model/face_coverage.h"
 #include "app/model/window_model.h"
+#include "font/face_lookup.h"
 #include "model_test_support.h"
 
 TEST(PreviewRules, HeightFromTheChosenSize) {
@@ -120,4 +121,24 @@ TEST(FaceCoverage, MeasuredAgainstTheTraditionalList) {
     EXPECT_EQ(filled + summary.nEmpty, summary.nLacking);
 
     EXPECT_FALSE(MeasureFaceCoverage("No Such Face Anywhere").bFaceFound);
+}
+
+// A face from a font file (not looked up by name): the job gets the file and
+// face, the coverage note measures that face, and the chooser opens at the
+// default installed face again.
+TEST_F(ModelFontChoice, AFontFileFaceReachesTheJobAsTheFile) {
+    FaceLocation installed;
+    ASSERT_TRUE(FindFaceByName(TEST_FACE, installed).ok());
+    m_model.ChooseFont({"Face Only In A File", 240, 400, false},
+                       FontFileFace{installed.strFile, installed.nIndex});
+    EXPECT_EQ(m_model.FaceName(), "Face Only In A File");
+    EXPECT_EQ(m_model.CoverageNote().find("找不到"), std::string::npos) << m_model.CoverageNote();
+    CWindowModel::SaveStart start = m_model.RequestSave();
+    ASSERT_FALSE(start.refusal.has_value());
+    EXPECT_EQ(start.settings.glyphs.strFontFile, installed.strFile);
+    EXPECT_EQ(start.settings.glyphs.nFaceIndex, installed.nIndex);
+    EXPECT_EQ(m_model.ChooserStart(), (FontDescription{"楷体", 240, 400, false}));
+    // An installed face chosen afterwards is looked up by its family again.
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    EXPECT_TRUE(m_model.RequestSave().settings.glyphs.strFontFile.empty());
 }

@@ -9,9 +9,13 @@
 #include "support/resources.h"
 
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
-    FaceCoverageSummary summary;
     FaceLocation face;
-    if (!FindFaceByName(faceName, face).ok()) return summary;
+    if (!FindFaceByName(faceName, face).ok()) return FaceCoverageSummary();
+    return MeasureFaceCoverage(face);
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
+    FaceCoverageSummary summary;
     summary.bFaceFound = true;
 
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);

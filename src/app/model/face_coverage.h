@@ -20,8 +20,12 @@ struct FaceCoverageSummary {
     std::uint32_t nEmpty = 0;      // positions no face can draw
 };
 
+struct FaceLocation;
+
 // Measured against the traditional list, the game's own.
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName);
+// The same for a face of a font file (one that may not be installed).
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face);
 
 // One or two plain sentences for the window, "" when there is nothing to say.
 std::string CoverageNote(const FaceCoverageSummary& summary);

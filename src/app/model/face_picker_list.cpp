@@ -22,10 +22,29 @@ PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_
     return PickableFaces{listPositions, std::move(faces)};
 }
 
-PickableFaces ListPickableFaces() {
+namespace {
+
+std::vector<char16_t> GameListUnits() {
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     std::vector<char16_t> units;
     if (!list || !ReadCharacterList(*list, units).ok()) return {};
+    return units;
+}
+
+}  // namespace
+
+bool MeasurePickableFace(const FaceLocation& face, std::uint32_t listPositions, PickableFace& out) {
+    std::vector<char16_t> units = GameListUnits();
+    if (units.empty()) return false;
+    out.strFamily = face.strFamily;
+    if (!CountLackingUnits(face, units, out.nLacking).ok()) return false;
+    out.bOffered = OfferedFace(out.nLacking, listPositions);
+    return true;
+}
+
+PickableFaces ListPickableFaces() {
+    std::vector<char16_t> units = GameListUnits();
+    if (units.empty()) return {};
     std::vector<PickableFace> faces;
     for (const FaceLocation& location : InstalledScalableFamilies()) {
         PickableFace face;

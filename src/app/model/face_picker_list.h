@@ -31,6 +31,12 @@ PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_
 // list. Faces FreeType cannot open are left out.
 PickableFaces ListPickableFaces();
 
+struct FaceLocation;
+
+// One face of a font file measured the same way; false when FreeType cannot
+// open it.
+bool MeasurePickableFace(const FaceLocation& face, std::uint32_t listPositions, PickableFace& out);
+
 // The short line the picker shows beside a face: how many characters it
 // lacks, and for a face not offered, why.
 std::string PickableFaceNote(const PickableFace& face, std::uint32_t listPositions);

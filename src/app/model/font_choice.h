@@ -20,6 +20,14 @@ struct FontDescription {
     bool operator==(const FontDescription&) const = default;
 };
 
+// A face of a font file that need not be installed, chosen by the player:
+// the job draws with this file and face instead of looking the family up.
+struct FontFileFace {
+    std::string strFile;
+    int nIndex = 0;
+    bool operator==(const FontFileFace&) const = default;
+};
+
 // A font to draw with: face, cell height in pixels, weight; upright, plain.
 struct CellFont {
     std::string strFamily;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/model/dialog_template.h"
+#include "font/face_lookup.h"
 #include "job/font_backup.h"
 #include "support/file_io.h"
 
@@ -42,11 +43,17 @@ void CWindowModel::LookAtGameFolder() {
     m_strFolderState = line;
 }
 
-void CWindowModel::ChooseFont(const FontDescription& chosen) {
+void CWindowModel::ChooseFont(const FontDescription& chosen, std::optional<FontFileFace> file) {
     m_lastChoice = chosen;
+    m_fileFace = std::move(file);
     m_strFaceName = FaceNameOf(chosen.strFamily);
     m_bFontChosen = true;
-    m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(m_strFaceName));
+    if (!m_fileFace) {
+        m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(m_strFaceName));
+    } else {
+        m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(
+            FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName}));
+    }
 }
 
 CellFont CWindowModel::SampleFont() const {
@@ -75,6 +82,10 @@ CWindowModel::SaveStart CWindowModel::RequestSave() {
     m_bRestoreJob = false;
     start.settings.strGameFolder = m_settings.strGameFolder;
     start.settings.glyphs.strFaceName = m_strFaceName;
+    if (m_fileFace) {
+        start.settings.glyphs.strFontFile = m_fileFace->strFile;
+        start.settings.glyphs.nFaceIndex = m_fileFace->nIndex;
+    }
     start.settings.bCleanUp = m_bCleanUp;
     StopProgress();
     m_bTickerRunning = true;

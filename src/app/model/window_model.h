@@ -59,7 +59,8 @@ class CWindowModel {
     // The font choice. The chooser opens at ChooserStart(); a choice sets the
     // face for the job, the preview and the coverage note.
     FontDescription ChooserStart() const { return ChooserStartFont(m_lastChoice); }
-    void ChooseFont(const FontDescription& chosen);
+    // `file`: the chosen face is one of a font file, not an installed family.
+    void ChooseFont(const FontDescription& chosen, std::optional<FontFileFace> file = std::nullopt);
     bool FontChosen() const { return m_bFontChosen; }
     const std::string& FaceName() const { return m_strFaceName; }
     // The sample text's font: the preview once a face is chosen, else the default.
@@ -145,6 +146,7 @@ class CWindowModel {
     bool m_bCleanUp = true;
 
     std::optional<FontDescription> m_lastChoice;
+    std::optional<FontFileFace> m_fileFace;
     bool m_bFontChosen = false;
     std::string m_strFaceName;
     std::string m_strCoverageNote;

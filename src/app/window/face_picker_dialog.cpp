@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 
 #include "app/model/font_choice.h"
 #include "app/window/font_preview.h"
+#include "font/glyph_source.h"
 #include "support/texts.h"
 
 namespace {
@@ -21,6 +24,8 @@ QString Text(const std::string& text) {
 }
 
 constexpr int kFamilyRole = Qt::UserRole;
+constexpr int kFileRole = Qt::UserRole + 1;  // set for the faces of a font file
+constexpr int kFaceIndexRole = Qt::UserRole + 2;
 constexpr int kListSamplePixels = 22;
 constexpr int kMinPoints = 6;
 constexpr int kMaxPoints = 72;
@@ -46,7 +51,7 @@ QListWidgetItem* AddFace(QListWidget& list, const PickableFace& face, std::uint3
 }  // namespace
 
 CFacePickerDlg::CFacePickerDlg(const PickableFaces& faces, const QFont& initial, QWidget* owner)
-    : QDialog(owner) {
+    : QDialog(owner), m_nListPositions(faces.nListPositions) {
     setWindowTitle(Text("选择字体"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Text("可以画出游戏文字的字体（缺字少的在前）："), this));
@@ -92,6 +97,9 @@ CFacePickerDlg::CFacePickerDlg(const PickableFaces& faces, const QFont& initial,
     layout->addWidget(m_pPreview);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* file = buttons->addButton(Text("使用字体文件…"), QDialogButtonBox::ActionRole);
+    file->setObjectName("UseFontFile");
+    connect(file, &QPushButton::clicked, this, [this] { OnUseFontFile(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -113,6 +121,41 @@ CFacePickerDlg::CFacePickerDlg(const PickableFaces& faces, const QFont& initial,
     resize(560, 520);
 }
 
+Status CFacePickerDlg::AddFontFile(const std::string& path) {
+    std::vector<FaceLocation> faces;
+    TK_RETURN_IF_ERROR(OutlineFacesInFile(path, faces));
+    int row = 0;
+    for (const FaceLocation& location : faces) {
+        PickableFace face;
+        if (!MeasurePickableFace(location, m_nListPositions, face)) continue;
+        QString family = AddFontFileFace(location.strFile, location.strFamily);
+        if (family.isEmpty()) continue;
+        face.strFamily = family.toStdString();
+        // Offered whatever it lacks: the player asked for this file by name.
+        face.bOffered = true;
+        QListWidgetItem* item = AddFace(*m_pList, face, m_nListPositions);
+        item->setData(kFileRole, QString::fromStdString(location.strFile));
+        item->setData(kFaceIndexRole, location.nIndex);
+        item->setText(item->text() + QStringLiteral("\n") + Text("字体文件：") +
+                      QString::fromStdString(path));
+        m_pList->takeItem(m_pList->row(item));
+        m_pList->insertItem(row++, item);
+    }
+    if (row == 0) return Status::Fail(ErrorKind::kRefused, "这个字体文件里没有能用的字体：" + path);
+    m_pList->setCurrentRow(0);
+    return Status::Success();
+}
+
+void CFacePickerDlg::OnUseFontFile() {
+    QString path = QFileDialog::getOpenFileName(
+        this, Text("选择字体文件"), QString(),
+        Text("字体文件") + QStringLiteral(" (*.ttf *.otf *.ttc *.TTF *.OTF *.TTC)"));
+    if (path.isEmpty()) return;
+    Status added = AddFontFile(path.toStdString());
+    if (!added.ok())
+        QMessageBox::warning(this, Text("选择字体"), Text(added.message()), QMessageBox::Ok);
+}
+
 std::optional<QFont> CFacePickerDlg::Chosen() const {
     QListWidgetItem* item = m_pList->currentItem();
     if (item == nullptr || !(item->flags() & Qt::ItemIsEnabled)) return std::nullopt;
@@ -120,6 +163,13 @@ std::optional<QFont> CFacePickerDlg::Chosen() const {
     font.setPointSize(m_pSize->value());
     font.setWeight(m_pBold->isChecked() ? static_cast<QFont::Weight>(kBoldWeight) : QFont::Normal);
     return font;
+}
+
+std::optional<FontFileFace> CFacePickerDlg::ChosenFile() const {
+    QListWidgetItem* item = m_pList->currentItem();
+    if (item == nullptr || !Chosen() || !item->data(kFileRole).isValid()) return std::nullopt;
+    return FontFileFace{item->data(kFileRole).toString().toStdString(),
+                        item->data(kFaceIndexRole).toInt()};
 }
 
 QFont CFacePickerDlg::PreviewFont() const {
@@ -136,5 +186,7 @@ void CFacePickerDlg::UpdatePreview() {
 std::optional<QFont> PickFontWithOurDialog(const QFont& initial, QWidget* owner) {
     CFacePickerDlg picker(ListPickableFaces(), initial, owner);
     if (picker.exec() != QDialog::Accepted) return std::nullopt;
-    return picker.Chosen();
+    std::optional<QFont> chosen = picker.Chosen();
+    if (chosen) NoteFontSource(chosen->family(), picker.ChosenFile());
+    return chosen;
 }

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "app/model/face_picker_list.h"
+#include "app/model/font_choice.h"
+#include "support/status.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,6 +28,13 @@ class CFacePickerDlg : public QDialog {
 
     // The chosen face, size and weight; nothing until a face is selected.
     std::optional<QFont> Chosen() const;
+    // The font file and face of the chosen face; nothing for an installed one.
+    std::optional<FontFileFace> ChosenFile() const;
+
+    // Adds the faces of a font file that is not installed (.ttf, .otf, .ttc)
+    // at the top of the list and selects the first. Fails (with the reason,
+    // in our words) when the file holds no outline face Qt can draw.
+    Status AddFontFile(const std::string& path);
 
     QListWidget* FaceList() const { return m_pList; }
     QSpinBox* SizeBox() const { return m_pSize; }
@@ -35,11 +44,13 @@ class CFacePickerDlg : public QDialog {
 
   private:
     void UpdatePreview();
+    void OnUseFontFile();
 
     QListWidget* m_pList = nullptr;
     QSpinBox* m_pSize = nullptr;
     QCheckBox* m_pBold = nullptr;
     QLabel* m_pPreview = nullptr;
+    std::uint32_t m_nListPositions = 0;
 };
 
 // The picker as the window's FontPicker: the installed faces, measured now.

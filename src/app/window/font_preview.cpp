@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <map>
 
 #include "font/face_lookup.h"
 
@@ -53,9 +54,45 @@ QFont ToQFont(const FontDescription& description) {
     return font;
 }
 
+namespace {
+
+// Where the family last chosen under each name came from: a font file, or
+// (absent) the installed faces. Window thread only.
+std::map<QString, FontFileFace>& FileFaces() {
+    static std::map<QString, FontFileFace> faces;
+    return faces;
+}
+
+}  // namespace
+
+QString AddFontFileFace(const std::string& file, const std::string& family) {
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+    if (id < 0) return QString();
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    QString wanted = QString::fromStdString(family);
+    QString known;
+    for (const QString& f : families)
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0) known = f;
+    return known;
+}
+
+void NoteFontSource(const QString& family, const std::optional<FontFileFace>& file) {
+    if (file)
+        FileFaces()[family] = *file;
+    else
+        FileFaces().erase(family);
+}
+
+std::optional<FontFileFace> FileFaceOf(const QFont& font) {
+    auto file = FileFaces().find(font.family());
+    if (file == FileFaces().end()) return std::nullopt;
+    return file->second;
+}
+
 FontDescription DescriptionOf(const QFont& font) {
     FontDescription description;
     description.strFamily = font.family().toStdString();
+
     description.nSizeTenths = SizeInTenths(font);
     description.nWeight = font.weight();
     description.bItalic = font.italic();

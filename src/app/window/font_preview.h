@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <optional>
 #include <string>
 
 #include "app/model/font_choice.h"
@@ -17,6 +18,17 @@ QString ResolveQtFamily(const std::string& name);
 QFont MakeCellHeightFont(const QString& family, int cellHeight, int weight);
 // The same for the model's description of it (its family resolved).
 QFont MakeCellFont(const CellFont& font);
+
+// Makes the faces of a font file that is not installed known to Qt. Returns
+// the family Qt draws the face named `family` with, or "" when Qt cannot load
+// the file.
+QString AddFontFileFace(const std::string& file, const std::string& family);
+
+// Notes where the chosen `family` comes from (a font file, or nothing for the
+// installed faces), and tells it back for a chosen font; a family can be both
+// installed and in a file the player picked, and the last choice counts.
+void NoteFontSource(const QString& family, const std::optional<FontFileFace>& file);
+std::optional<FontFileFace> FileFaceOf(const QFont& font);
 
 // The chooser's font for a description, and a chosen font's description.
 QFont ToQFont(const FontDescription& description);
