@@ -79,6 +79,9 @@ TEST_P(WindowLanguage, TitleAndButtonsAreInTheScript) {
               Traditional() ? "保存字體" : "保存字体");
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
               Traditional() ? "還原字體" : "还原字体");
+    dialog.OnEnableButtons();  // the fourth button's caption is set anew from the model
+    EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
+              Traditional() ? "還原字體" : "还原字体");
     std::string title = dialog.windowTitle().toStdString();
     EXPECT_NE(title.find(Traditional() ? "繁體中文版" : "繁体中文版"), std::string::npos) << title;
 }

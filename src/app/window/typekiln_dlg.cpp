@@ -15,6 +15,7 @@
 #include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
 #include "app/window/window_job.h"
+#include "support/texts.h"
 
 CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent)
     : QDialog(parent),
@@ -93,7 +94,7 @@ QPushButton* CTypekilnDlg::Button(int id) const {
 void CTypekilnDlg::SyncButtons() {
     for (QPushButton* button : m_aButtons) button->setEnabled(m_model.ButtonsEnabled());
     // Restore, or cancel while a job runs.
-    m_aButtons[3]->setText(QString::fromUtf8(m_model.FourthButtonCaption()));
+    m_aButtons[3]->setText(QString::fromStdString(Localize(m_model.FourthButtonCaption())));
     m_aButtons[3]->setEnabled(m_model.FourthButtonEnabled());
 }
 
