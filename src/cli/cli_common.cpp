@@ -8,6 +8,7 @@
 #include "archive/rewrite_recovery.h"
 #include "cli/cli_text.h"
 #include "job/game_folder_access.h"
+#include "support/file_io.h"
 #include "support/texts.h"
 
 int ReportFailure(const Status& status) {
@@ -25,15 +26,15 @@ std::string IndexPathIn(const std::string& gameDir) {
 
 int CheckGameFolder(const std::string& gameDir) {
     std::error_code ec;
-    if (!gameDir.empty() && !std::filesystem::is_directory(gameDir, ec))
+    if (!gameDir.empty() && !std::filesystem::is_directory(PathFromText(gameDir), ec))
         return ReportFailure(Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameDir));
-    if (std::filesystem::exists(IndexPathIn(gameDir), ec)) return 0;
+    if (std::filesystem::exists(PathFromText(IndexPathIn(gameDir)), ec)) return 0;
     if (!gameDir.empty()) {
         return ReportFailure(Status::Fail(
             ErrorKind::kNotFound,
             "游戏文件夹 " + GameFolder(gameDir) + " 里没有 DATA0.TRW，请检查 --game 给的文件夹"));
     }
-    std::string here = std::filesystem::current_path(ec).string();
+    std::string here = PathText(std::filesystem::current_path(ec));
     return ReportFailure(
         Status::Fail(ErrorKind::kNotFound,
                      "当前文件夹 " + here +

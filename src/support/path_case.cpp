@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "support/file_io.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,18 +23,18 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
 
 std::string ExistingPathIgnoringCase(const std::string& path) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) return path;
-    fs::path wanted(path);
-    std::string name = wanted.filename().string();
+    if (fs::exists(fs::symlink_status(PathFromText(path), ec))) return path;
+    fs::path wanted = PathFromText(path);
+    std::string name = PathText(wanted.filename());
     if (name.empty()) return path;
     fs::path folder = wanted.parent_path();
     std::string best;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
          !ec && it != end; it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
+        std::string candidate = PathText(it->path().filename());
         if (SameIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
             best = candidate;
     }
     if (best.empty()) return path;
-    return (folder / best).string();
+    return PathText(folder / PathFromText(best));
 }
