@@ -1,18 +1,28 @@
 // Writes replacement entries into the package files and the index.
 //
 // Layout: each package is cut back to its insertion point (the end of its
-// last entry in index order, low four bits cleared, plus 16). Every entry
-// whose bytes reach past that point (earlier replacements, usually) is moved
-// out to the staging folder; then, in index order, each replacement or staged
-// entry is written at the cursor, padded with zeros to a multiple of 16, and
-// its record is pointed there. Finally every package is cut or lengthened to
-// its cursor, and the index is written back.
+// last entry in index order that holds bytes, low four bits cleared, plus
+// 16). Every entry whose bytes reach past that point (earlier replacements,
+// usually) is moved out to the staging folder; then, in index order, each
+// replacement or staged entry is written at the cursor, padded with zeros to
+// a multiple of 16, and its record is pointed there. Finally every package is
+// given its new length, and the index is written back. Bytes past the
+// insertion point that no record lists and that are not zero are never cut
+// away: the insertion point moves past them instead.
 //
-// Safety: nothing of the archive changes before a rollback journal is on
+// Safety: the archive is checked for damage, every file to be written is
+// checked to be writable and the free space is counted before anything
+// changes. Nothing of the archive changes before a rollback journal is on
 // disk; packages are flushed before the index is replaced atomically, and
-// deleting the journal is the commit. Any failure before the commit rolls
-// the archive back at once; a crash is rolled back by the next start.
+// deleting the journal is the commit. Until the commit no package gets
+// shorter than it was, so a rollback only cuts and overwrites and never needs
+// new room on the disk. Any failure before the commit rolls the archive back
+// at once; a crash is rolled back by the next start.
+//
+// Memory: package bytes move in chunks of REWRITE_CHUNK_SIZE, whatever the
+// sizes of packages, entries and tails.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "archive/archive_format.h"
@@ -26,13 +36,17 @@
 namespace {
 
 constexpr std::uint64_t kAlignment = 16;
+// Granularity of the zero test of package tails; also the block size assumed
+// when counting the room files take on the disk.
+constexpr std::uint64_t kBlock = 4096;
 
 struct Placement {
     std::uint32_t nEntry = 0;
-    Bytes replacement;          // a replacement's bytes, read while planning
-    std::string strStagedCopy;  // or the staged copy of an entry moved out of the way
+    std::string strSource;  // the replacement file, or the staged copy of a moved entry
+    bool bStaged = false;
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
+    std::uint32_t nSize = 0;  // the record's size field
 };
 
 struct PackagePlan {
@@ -42,11 +56,20 @@ struct PackagePlan {
     std::uint64_t nInsertion = 0;
     std::uint64_t nFinalLength = 0;
     std::vector<Placement> placements;
+    std::vector<JournalExtent>
+        nonZero;  // original bytes past the insertion point that are not zero
+    // A package that receives nothing is left exactly as it is: cutting or
+    // lengthening it would only move zeros, and it may be read-only.
+    bool Changes() const { return !placements.empty(); }
 };
 
-std::uint64_t InsertionPoint(const ArchiveEntry& last) {
-    std::uint64_t end = last.m_nOffset + last.m_nStoredSize;
+// The game's own rounding: low four bits cleared, plus 16 (an aligned end still gets 16 bytes).
+std::uint64_t InsertionAfter(std::uint64_t end) {
     return (end & ~(kAlignment - 1)) + kAlignment;
+}
+
+std::uint64_t BlocksOf(std::uint64_t bytes) {
+    return RoundUp(bytes, kBlock);
 }
 
 bool IsAsciiDigit(char c) {
@@ -66,6 +89,23 @@ bool ParseReplacementName(const std::string& name, std::uint32_t count, std::uin
     return true;
 }
 
+bool AllZero(const std::uint8_t* data, std::size_t n) {
+    return n == 0 || (data[0] == 0 && std::memcmp(data, data + 1, n - 1) == 0);
+}
+
+// Copies `length` bytes between two files in bounded chunks.
+Status CopyRange(FileOps& ops, const std::string& from, std::uint64_t fromOffset,
+                 const std::string& to, std::uint64_t toOffset, std::uint64_t length) {
+    Bytes chunk;
+    for (std::uint64_t done = 0; done < length;) {
+        chunk.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, length - done)));
+        TK_RETURN_IF_ERROR(ops.ReadAt(from, fromOffset + done, chunk));
+        TK_RETURN_IF_ERROR(ops.WriteAt(to, toOffset + done, chunk));
+        done += chunk.size();
+    }
+    return Status::Success();
+}
+
 class ArchiveRewrite {
   public:
     ArchiveRewrite(CGameArchive& archive, const std::string& folder, FileOps& ops,
@@ -80,10 +120,12 @@ class ArchiveRewrite {
 
     Status Run() {
         TK_RETURN_IF_ERROR(ReadIndex());
+        TK_RETURN_IF_ERROR(m_archive.CheckAgainstPackages(m_ops));
         TK_RETURN_IF_ERROR(FindReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
+        TK_RETURN_IF_ERROR(CheckWritable());
+        BuildJournal();
         TK_RETURN_IF_ERROR(CheckFreeSpace());
-        TK_RETURN_IF_ERROR(CheckFilesNotInUse());
         Status staged = StageDisplacedEntries();
         if (staged.ok()) staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
@@ -94,20 +136,41 @@ class ArchiveRewrite {
         if (written.ok())
             written = ReplaceIndexAtomically(m_archive.m_strIndexPath, m_image, m_ops);
         if (written.ok()) written = m_ops.Remove(m_strJournal);
-        if (written.ok()) written = m_ops.SyncFolder(m_strGameFolder);
         if (!written.ok()) return RollBack(written);
+        // Committed. Should the removal not reach the disk, a crash brings the
+        // journal back and the next start rolls back to the old archive, whole.
+        (void)m_ops.SyncFolder(m_strGameFolder);
 
-        (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
+        // What is left only frees room: a package that got
+        // shorter still holds zeros past its new end, which the next
+        // rewrite cuts away if this does not get to.
+        for (const PackagePlan& plan : m_plans)
+            if (plan.Changes() && plan.nFinalLength < plan.nOriginalLength)
+                (void)m_ops.Truncate(plan.strPath, plan.nFinalLength);
+        if (m_ops.Exists(m_strStaging))
+            (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
         return m_archive.LoadIndexImage(m_archive.m_strIndexPath, m_image);
     }
 
   private:
     Status ReadIndex() {
+        // A journal still there belongs to a rewrite that is running or was
+        // never put back: writing now would make its rollback wrong.
+        if (m_ops.Exists(m_strJournal))
+            return Status::Fail(ErrorKind::kBusy, "游戏文件夹里还有一份上次写入的恢复记录（" +
+                                                      m_strJournal +
+                                                      "），请先重新启动本工具让它恢复游戏数据");
         if (m_archive.ReadEntryCount() != m_archive.m_nEntryCount)
-            return Status::Fail("索引的分包数超出上限，无法写入游戏数据");
+            return Status::Fail(ErrorKind::kCorrupt, "索引的分包数超出上限，无法写入游戏数据");
+        if (m_ops.IsLink(m_archive.m_strIndexPath))
+            return Status::Fail(
+                ErrorKind::kRefused,
+                "索引文件 " + m_archive.m_strIndexPath +
+                    " 是一个链接。本工具只写入真正的文件，请把链接换成它指向的文件后再试");
         TK_RETURN_IF_ERROR(m_ops.ReadFile(m_archive.m_strIndexPath, m_image));
-        if (IndexRecordCount(m_image.size()) != m_archive.m_nEntryCount)
-            return Status::Fail("索引文件在读取后被改动过，请重新运行");
+        if (m_image.size() != m_archive.m_nIndexLength)
+            return Status::Fail(ErrorKind::kBusy, "索引文件在读取后被改动过，请重新运行");
+        m_original = m_image;
         return Status::Success();
     }
 
@@ -116,10 +179,92 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(m_ops.ListFolder(m_strFolder, items));
         for (const FolderItem& item : items) {
             std::uint32_t entry = 0;
-            if (!item.bRegularFile ||
-                !ParseReplacementName(item.strName, m_archive.m_nEntryCount, entry))
-                continue;
+            if (!ParseReplacementName(item.strName, m_archive.m_nEntryCount, entry)) continue;
+            // A folder (or anything else) named like a replacement is not one,
+            // and leaving it out would make a failed job look like a success.
+            if (!item.bRegularFile)
+                return Status::Fail(ErrorKind::kRefused,
+                                    m_strFolder + item.strName + " 不是普通文件，无法作为替换数据");
             m_replacementFiles[entry] = m_strFolder + item.strName;
+        }
+        return Status::Success();
+    }
+
+    // The record's size field for stored bytes that begin with `head` and
+    // are `length` long: a container's declared size, the length otherwise.
+    std::uint32_t SizeField(ByteSpan head, std::uint64_t length) const {
+        const ArchiveByteOrder order = m_archive.ByteOrder();
+        if (length >= 8 && head.size() >= 8 && HasContainerMagic(order.Read32(head.data())))
+            return order.Read32(head.data() + 4);
+        return std::uint32_t(length);
+    }
+
+    Status ReadSizeField(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                         std::uint32_t& size) {
+        std::uint8_t head[8] = {};
+        std::size_t n = std::size_t(std::min<std::uint64_t>(8, length));
+        if (n > 0) TK_RETURN_IF_ERROR(m_ops.ReadAt(path, offset, std::span(head, n)));
+        size = SizeField(ByteSpan(head, n), length);
+        return Status::Success();
+    }
+
+    // Where writing may begin in package p, past its last entry with bytes
+    // and past every byte after that which is neither zero nor part of a
+    // listed entry. Also notes the original non-zero bytes from there on.
+    Status FindInsertionPoint(PackagePlan& plan, const std::vector<ArchiveEntry>& entries) {
+        std::uint64_t end = 0;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->m_nStoredSize == 0) continue;  // an empty record has no place
+            end = it->m_nOffset + it->m_nStoredSize;
+            break;
+        }
+        std::uint64_t start = InsertionAfter(end);
+        // Ranges of listed entries that reach past the start.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> listed;
+        for (const ArchiveEntry& e : entries)
+            if (e.m_nStoredSize != 0 && e.m_nOffset + e.m_nStoredSize > start)
+                listed.emplace_back(e.m_nOffset, e.m_nOffset + e.m_nStoredSize);
+        std::uint64_t lastForeign = 0;  // one past the last foreign non-zero byte; 0 for none
+        std::uint64_t scanFrom = start / kBlock * kBlock;
+        Bytes chunk;
+        std::vector<JournalExtent> blocks;
+        for (std::uint64_t at = scanFrom; at < plan.nOriginalLength;) {
+            chunk.resize(std::size_t(
+                std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, plan.nOriginalLength - at)));
+            TK_RETURN_IF_ERROR(m_ops.ReadAt(plan.strPath, at, chunk));
+            for (std::size_t b = 0; b < chunk.size(); b += kBlock) {
+                std::size_t len = std::min<std::size_t>(kBlock, chunk.size() - b);
+                if (AllZero(chunk.data() + b, len)) continue;
+                std::uint64_t blockAt = at + b;
+                if (!blocks.empty() && blocks.back().nOffset + blocks.back().nLength == blockAt)
+                    blocks.back().nLength += len;
+                else
+                    blocks.push_back({blockAt, len, 0});
+                bool wholeInEntry = std::any_of(listed.begin(), listed.end(), [&](const auto& r) {
+                    return blockAt >= r.first && blockAt + len <= r.second;
+                });
+                if (wholeInEntry) continue;
+                for (std::size_t i = len; i-- > 0;) {
+                    std::uint64_t pos = blockAt + i;
+                    if (pos < start || chunk[b + i] == 0) continue;
+                    bool inEntry = std::any_of(listed.begin(), listed.end(), [&](const auto& r) {
+                        return pos >= r.first && pos < r.second;
+                    });
+                    if (!inEntry) {
+                        lastForeign = std::max(lastForeign, pos + 1);
+                        break;
+                    }
+                }
+            }
+            at += chunk.size();
+        }
+        plan.nInsertion = lastForeign == 0 ? start : InsertionAfter(std::max(end, lastForeign));
+        std::uint64_t tail = std::min(plan.nInsertion, plan.nOriginalLength);
+        for (JournalExtent e : blocks) {
+            std::uint64_t from = std::max(e.nOffset, tail);
+            std::uint64_t to = e.nOffset + e.nLength;
+            if (from >= to) continue;
+            plan.nonZero.push_back({from, to - from, 0});
         }
         return Status::Success();
     }
@@ -135,8 +280,9 @@ class ArchiveRewrite {
             plan.strPath = m_archive.GetPackagePath(p);
             Status size = m_ops.FileSize(plan.strPath, plan.nOriginalLength);
             if (!size.ok())
-                return Status::Fail("数据文件逻辑错误，无法找到文件！（" + plan.strPath + "）");
-            plan.nInsertion = InsertionPoint(entries.back());
+                return Status::Fail(ErrorKind::kNotFound,
+                                    "数据文件逻辑错误，无法找到文件！（" + plan.strPath + "）");
+            TK_RETURN_IF_ERROR(FindInsertionPoint(plan, entries));
             std::uint64_t cursor = plan.nInsertion;
             for (std::uint32_t n = first; n < first + entries.size(); ++n) {
                 const ArchiveEntry& e = all[n];
@@ -144,28 +290,39 @@ class ArchiveRewrite {
                 placement.nEntry = n;
                 auto replacement = m_replacementFiles.find(n);
                 if (replacement != m_replacementFiles.end()) {
-                    TK_RETURN_IF_ERROR(m_ops.ReadFile(replacement->second, placement.replacement));
-                    if (placement.replacement.size() > 0xFFFFFFFFu)
-                        return Status::Fail("替换文件过大：" + replacement->second);
-                    placement.nLength = placement.replacement.size();
-                } else if (e.m_nOffset >= plan.nInsertion ||
+                    placement.strSource = replacement->second;
+                    TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, placement.nLength));
+                    if (placement.nLength > 0xFFFFFFFFu)
+                        return Status::Fail(ErrorKind::kRefused,
+                                            "替换文件过大：" + placement.strSource);
+                    TK_RETURN_IF_ERROR(
+                        ReadSizeField(placement.strSource, 0, placement.nLength, placement.nSize));
+                } else if (e.m_nStoredSize != 0 &&
                            e.m_nOffset + e.m_nStoredSize > plan.nInsertion) {
                     // In the way of what is written from the insertion point on: move it along.
-                    if (!RangeInside(e.m_nOffset, e.m_nStoredSize, plan.nOriginalLength) ||
-                        e.m_nStoredSize > 0xFFFFFFFFu)
-                        return Status::Fail("第" + std::to_string(n) + "项超出数据文件范围（" +
-                                            plan.strPath + "）");
-                    placement.strStagedCopy = EntryBinPath(m_strStaging, n);
+                    if (e.m_nStoredSize > 0xFFFFFFFFu)
+                        return Status::Fail(ErrorKind::kRefused,
+                                            "第" + std::to_string(n) + "项过大，无法移动");
+                    placement.strSource = EntryBinPath(m_strStaging, n);
+                    placement.bStaged = true;
                     placement.nLength = e.m_nStoredSize;
-                    m_nStagedBytes += e.m_nStoredSize;
+                    TK_RETURN_IF_ERROR(
+                        ReadSizeField(plan.strPath, e.m_nOffset, e.m_nStoredSize, placement.nSize));
+                    m_nStagedBytes += BlocksOf(e.m_nStoredSize) + kBlock;
                 } else {
                     continue;
                 }
                 if (p > 0 && n == first)
-                    return Status::Fail("无法移动分包" + std::to_string(p + 1) + "的第一项（第" +
-                                        std::to_string(n) + "项），它必须留在文件开头");
+                    return Status::Fail(ErrorKind::kRefused,
+                                        "无法移动分包" + std::to_string(p + 1) + "的第一项（第" +
+                                            std::to_string(n) + "项），它必须留在文件开头");
                 placement.nOffset = cursor;
                 cursor += RoundUp(placement.nLength, kAlignment);
+                const ArchiveByteOrder order = m_archive.ByteOrder();
+                std::uint8_t* record = m_image.data() + IndexRecordPosition(n);
+                order.Write64(record + 0, placement.nOffset);
+                order.Write64(record + 8, placement.nSize);
+                order.Write64(record + 16, placement.nLength);
                 plan.placements.push_back(std::move(placement));
             }
             plan.nFinalLength = cursor;
@@ -175,47 +332,74 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status CheckFreeSpace() {
-        std::uint64_t need = 2 * m_image.size() + m_nStagedBytes + 4096;
-        for (const PackagePlan& plan : m_plans) {
-            if (plan.nOriginalLength > plan.nInsertion)
-                need += plan.nOriginalLength - plan.nInsertion;
-            if (plan.nFinalLength > plan.nOriginalLength)
-                need += plan.nFinalLength - plan.nOriginalLength;
-        }
-        std::uint64_t free = 0;
-        TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
-        if (free < need) {
-            return Status::Fail("磁盘空间不足：写入游戏数据需要" +
-                                std::to_string(need / 1048576 + 1) + " MB，只剩" +
-                                std::to_string(free / 1048576) + " MB");
-        }
+    // A file that cannot be written would fail half-way; find out first.
+    // A running game keeps its archive open; on Windows it does not share
+    // writing, so the rewrite would stop at its first write. Asked here, the
+    // answer comes while nothing has changed yet. A package the rewrite does
+    // not change may stay read-only.
+    Status CheckWritable() {
+        TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.m_strIndexPath));
+        for (const PackagePlan& plan : m_plans)
+            if (plan.Changes()) TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
         return Status::Success();
     }
 
-    // A running game keeps its archive open; on Windows it does not share
-    // writing, so the rewrite would stop at its first write. Asked here, the
-    // answer comes while nothing has changed yet.
-    Status CheckFilesNotInUse() {
-        TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.m_strIndexPath));
-        for (const PackagePlan& plan : m_plans)
-            TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
+    void BuildJournal() {
+        m_journal.strIndexFile = m_archive.m_strIndexPath.substr(m_strGameFolder.size());
+        m_journal.indexImage = m_original;
+        m_journal.nNewIndexLength = m_image.size();
+        m_journal.nNewIndexCrc = Crc32(0, m_image);
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;  // never touched, nothing to put back
+            JournalPackage package;
+            package.nPackage = plan.nPackage;
+            package.strFile = plan.strPath.substr(m_strGameFolder.size());
+            package.nOriginalLength = plan.nOriginalLength;
+            package.nTailOffset = std::min(plan.nInsertion, plan.nOriginalLength);
+            package.nFinalLength = plan.nFinalLength;
+            package.extents = plan.nonZero;
+            m_journal.packages.push_back(std::move(package));
+        }
+    }
+
+    // Room the rewrite takes on the disk before its commit, with a margin:
+    // packages never shrink before the commit, so every byte they grow by is
+    // new; staged copies, the temporary index and the journal come on top.
+    Status CheckFreeSpace() {
+        std::uint64_t need = m_nStagedBytes + BlocksOf(m_image.size()) + kBlock +
+                             BlocksOf(EncodedJournalSize(m_journal)) + kBlock;
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            if (plan.nFinalLength > plan.nOriginalLength)
+                need += BlocksOf(plan.nFinalLength) - BlocksOf(plan.nOriginalLength) + kBlock;
+            // Zeros written over foreign bytes past the new end fill holes no more than they were.
+        }
+        // File-system metadata, indirect blocks and rounding we do not model.
+        need += need / 16 + (std::uint64_t(4) << 20);
+        m_nSpaceNeeded = need;
+        std::uint64_t free = 0;
+        TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
+        if (free < need) {
+            return Status::Fail(ErrorKind::kNoSpace, "磁盘空间不足：写入游戏数据需要" +
+                                                         std::to_string(need / 1048576 + 1) +
+                                                         " MB，只剩" +
+                                                         std::to_string(free / 1048576) + " MB");
+        }
         return Status::Success();
     }
 
     Status StageDisplacedEntries() {
         // Whatever an earlier, interrupted run left there is not ours to place.
-        TK_RETURN_IF_ERROR(m_ops.RemoveFolderTree(m_strStaging));
-        if (m_nStagedBytes == 0 && !HasStagedEntries()) return Status::Success();
+        if (m_ops.Exists(m_strStaging)) TK_RETURN_IF_ERROR(m_ops.RemoveFolderTree(m_strStaging));
+        if (!HasStagedEntries()) return Status::Success();
         TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
         const auto& all = m_archive.m_aEntries[ALL_ENTRIES_SLOT];
         for (const PackagePlan& plan : m_plans) {
             for (const Placement& placement : plan.placements) {
-                if (placement.strStagedCopy.empty()) continue;
-                Bytes bytes(placement.nLength);
-                TK_RETURN_IF_ERROR(
-                    m_ops.ReadAt(plan.strPath, all[placement.nEntry].m_nOffset, bytes));
-                TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strStagedCopy, bytes));
+                if (!placement.bStaged) continue;
+                TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strSource, ByteSpan()));
+                TK_RETURN_IF_ERROR(CopyRange(m_ops, plan.strPath, all[placement.nEntry].m_nOffset,
+                                             placement.strSource, 0, placement.nLength));
             }
         }
         return Status::Success();
@@ -224,7 +408,7 @@ class ArchiveRewrite {
     bool HasStagedEntries() const {
         for (const PackagePlan& plan : m_plans)
             for (const Placement& placement : plan.placements)
-                if (!placement.strStagedCopy.empty()) return true;
+                if (placement.bStaged) return true;
         return false;
     }
 
@@ -233,81 +417,99 @@ class ArchiveRewrite {
         std::vector<PackageChange> changes;
         for (const PackagePlan& plan : m_plans) {
             PackageChange change;
+            change.nPackage = plan.nPackage;
             change.strPath = plan.strPath;
             change.nLength = plan.nOriginalLength;
-            change.nFirstChanged = std::min(plan.nInsertion, plan.nOriginalLength);
+            // A package that receives nothing is left byte for byte as it is.
+            change.nFirstChanged = plan.Changes() ? std::min(plan.nInsertion, plan.nOriginalLength)
+                                                  : plan.nOriginalLength;
+            if (plan.Changes()) change.nonZero = plan.nonZero;
             changes.push_back(std::move(change));
         }
-        return m_beforeChange(m_image, changes);
+        // The records are already pointed at their new places in m_image.
+        return m_beforeChange(m_original, changes);
     }
 
     Status WriteJournal() {
-        m_journal.strIndexFile = m_archive.m_strIndexPath.substr(m_strGameFolder.size());
-        m_journal.indexImage = m_image;
-        for (const PackagePlan& plan : m_plans) {
-            JournalPackage package;
-            package.strFile = plan.strPath.substr(m_strGameFolder.size());
-            package.nOriginalLength = plan.nOriginalLength;
-            package.nTailOffset = std::min(plan.nInsertion, plan.nOriginalLength);
-            package.tail.resize(plan.nOriginalLength - package.nTailOffset);
-            if (!package.tail.empty())
-                TK_RETURN_IF_ERROR(m_ops.ReadAt(plan.strPath, package.nTailOffset, package.tail));
-            m_journal.packages.push_back(std::move(package));
-        }
+        // A journal under its own name is always whole, so one that does not
+        // decode is damaged, not merely unfinished. Rollback reads the
+        // journal's bytes from the file, as recovery does.
         m_bJournalStarted = true;
-        TK_RETURN_IF_ERROR(m_ops.WriteFile(m_strJournal, EncodeJournal(m_journal)));
-        TK_RETURN_IF_ERROR(m_ops.SyncFile(m_strJournal));
-        return m_ops.SyncFolder(m_strGameFolder);
+        auto extents = [&](const JournalPackage& p, std::uint64_t offset,
+                           std::span<std::uint8_t> out) {
+            return m_ops.ReadAt(m_strGameFolder + p.strFile, offset, out);
+        };
+        return WriteJournalFile(m_strJournal, m_journal, extents, m_ops);
     }
 
     Status WritePackages() {
-        for (PackagePlan& plan : m_plans) {
-            for (Placement& placement : plan.placements) TK_RETURN_IF_ERROR(Place(plan, placement));
-            TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            for (const Placement& placement : plan.placements)
+                TK_RETURN_IF_ERROR(Place(plan, placement));
+            if (plan.nFinalLength < plan.nOriginalLength) {
+                // Not cut yet (a rollback must never need room the cut gave
+                // away): what lies past the new end becomes zeros, so that a
+                // crash after the commit leaves nothing that looks like data.
+                for (const JournalExtent& e : plan.nonZero) {
+                    std::uint64_t from = std::max(e.nOffset, plan.nFinalLength);
+                    std::uint64_t to = e.nOffset + e.nLength;
+                    if (from < to) TK_RETURN_IF_ERROR(WriteZeros(plan.strPath, from, to - from));
+                }
+            } else if (plan.nFinalLength > plan.nOriginalLength) {
+                TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
+            }
             TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
         }
         return Status::Success();
     }
 
-    Status Place(const PackagePlan& plan, Placement& placement) {
-        Bytes bytes = std::move(placement.replacement);
-        if (!placement.strStagedCopy.empty()) {
-            TK_RETURN_IF_ERROR(m_ops.ReadFile(placement.strStagedCopy, bytes));
-            if (bytes.size() != placement.nLength)
-                return Status::Fail("暂存文件已损坏：" + placement.strStagedCopy);
+    Status WriteZeros(const std::string& path, std::uint64_t offset, std::uint64_t length) {
+        Bytes zeros(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, length)), 0);
+        for (std::uint64_t done = 0; done < length;) {
+            std::size_t n = std::size_t(std::min<std::uint64_t>(zeros.size(), length - done));
+            TK_RETURN_IF_ERROR(m_ops.WriteAt(path, offset + done, ByteSpan(zeros.data(), n)));
+            done += n;
         }
-        const ArchiveByteOrder order = m_archive.ByteOrder();
-        std::uint32_t size = 0;
-        ClassifyEntryData(bytes, order, size);
-        std::uint8_t* record = m_image.data() + IndexRecordPosition(placement.nEntry);
-        order.Write64(record + 0, placement.nOffset);
-        order.Write64(record + 8, size);
-        order.Write64(record + 16, bytes.size());
-        if (bytes.empty()) return Status::Success();
-        bytes.resize(RoundUp(bytes.size(), kAlignment), 0);
-        return m_ops.WriteAt(plan.strPath, placement.nOffset, bytes);
+        return Status::Success();
+    }
+
+    Status Place(const PackagePlan& plan, const Placement& placement) {
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
+        if (length != placement.nLength)
+            return Status::Fail(ErrorKind::kBusy, "文件在写入期间被改动过：" + placement.strSource);
+        TK_RETURN_IF_ERROR(CopyRange(m_ops, placement.strSource, 0, plan.strPath, placement.nOffset,
+                                     placement.nLength));
+        std::uint64_t padding = RoundUp(placement.nLength, kAlignment) - placement.nLength;
+        if (padding == 0) return Status::Success();
+        return WriteZeros(plan.strPath, placement.nOffset + placement.nLength, padding);
     }
 
     // Before the journal is on disk nothing of the archive has changed.
     Status Abandon(const Status& failure) {
         if (m_bJournalStarted) {
+            (void)m_ops.Remove(m_strJournal + INDEX_TEMP_SUFFIX);
             (void)m_ops.Remove(m_strJournal);
             (void)m_ops.SyncFolder(m_strGameFolder);
         }
-        (void)m_ops.RemoveFolderTree(m_strStaging);
+        if (m_ops.Exists(m_strStaging)) (void)m_ops.RemoveFolderTree(m_strStaging);
         return failure.WithContext("写入游戏数据失败，数据文件未改动");
     }
 
     Status RollBack(const Status& failure) {
-        Status undone = RollBackFromJournal(m_strGameFolder, m_journal, m_ops);
+        bool changed = false;
+        Status undone =
+            RollBackFromJournal(m_strGameFolder, m_journal, m_strJournal, m_ops, changed);
         if (undone.ok()) undone = m_ops.Remove(m_strJournal);
         if (undone.ok()) undone = m_ops.SyncFolder(m_strGameFolder);
         if (!undone.ok()) {
-            return Status::Fail("写入游戏数据失败（" + failure.message() +
-                                "），恢复原状也失败了（" + undone.message() +
-                                "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
+            return Status::Fail(failure.kind(),
+                                "写入游戏数据失败（" + failure.message() +
+                                    "），恢复原状也失败了（" + undone.message() +
+                                    "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
         }
-        (void)m_ops.RemoveFolderTree(m_strStaging);
+        if (m_ops.Exists(m_strStaging)) (void)m_ops.RemoveFolderTree(m_strStaging);
         return failure.WithContext("写入游戏数据失败，数据文件已恢复原状");
     }
 
@@ -318,10 +520,12 @@ class ArchiveRewrite {
     std::string m_strJournal;
     FileOps& m_ops;
     const BeforeArchiveChange& m_beforeChange;
-    Bytes m_image;
+    Bytes m_image;     // the index being written
+    Bytes m_original;  // the index as it was
     std::map<std::uint32_t, std::string> m_replacementFiles;
     std::vector<PackagePlan> m_plans;
     std::uint64_t m_nStagedBytes = 0;
+    std::uint64_t m_nSpaceNeeded = 0;
     RewriteJournal m_journal;
     bool m_bJournalStarted = false;
 };

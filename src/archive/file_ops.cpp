@@ -61,6 +61,15 @@ class SystemFiles final : public FileOps {
         return StatusOf(::FreeSpace(folder, bytes), "无法查询磁盘空间", folder);
     }
 
+    bool IsLink(const std::string& path) override {
+        PathInfo info;
+        return QueryPath(path, info).ok() && info.type == PathType::kLink;
+    }
+
+    Status CopyOwnerAndMode(const std::string& from, const std::string& to) override {
+        return StatusOf(::CopyOwnerAndMode(from, to), "无法设置文件属主和权限", to);
+    }
+
     Status WriteFile(const std::string& path, ByteSpan data) override {
         return WriteWholeFile(PathFromText(path), data);
     }
@@ -114,7 +123,12 @@ class SystemFiles final : public FileOps {
     }
 
     Status CheckNotInUse(const std::string& path) override {
-        return StatusOf(ProbeWritable(path), "无法写入文件", path);
+        SysResult r = ProbeWritable(path);
+        if (r.error() == SysError::kDenied || r.error() == SysError::kWrongType)
+            return Status::Fail(ErrorKind::kRefused,
+                                "无法写入文件 " + path + "（" + r.reason() +
+                                    "）。请确认它不是只读的，也没有被别的程序占用");
+        return StatusOf(r, "无法写入文件", path);
     }
 };
 

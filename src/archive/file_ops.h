@@ -30,6 +30,8 @@ class FileOps {
     virtual bool Exists(const std::string& path) = 0;
     virtual Status ListFolder(const std::string& folder, std::vector<FolderItem>& items) = 0;
     virtual Status FreeSpace(const std::string& folder, std::uint64_t& bytes) = 0;
+    // Whether `path` itself is a symbolic link.
+    virtual bool IsLink(const std::string& path) = 0;
 
     // Changing; nothing is durable until the matching Sync call.
     virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;  // create or truncate
@@ -37,6 +39,8 @@ class FileOps {
     virtual Status Truncate(const std::string& path, std::uint64_t length) = 0;
     virtual Status SyncFile(const std::string& path) = 0;
     virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
+    // Gives `to` the mode of `from`, and its owner where the system lets us.
+    virtual Status CopyOwnerAndMode(const std::string& from, const std::string& to) = 0;
     virtual Status Remove(const std::string& path) = 0;            // a missing file is success
     virtual Status MakeFolder(const std::string& path) = 0;        // an existing folder is success
     virtual Status RemoveFolderTree(const std::string& path) = 0;  // missing is success
@@ -45,7 +49,10 @@ class FileOps {
 
     // Fails with ErrorKind::kBusy when another program (the running game)
     // holds `path` in a way that would make writing or replacing it fail
-    // half-way; checked for every file a rewrite touches before anything changes.
+    // half-way, and with ErrorKind::kRefused when it is not a regular file
+    // that can be opened for writing (read-only, immutable, append-only, on
+    // read-only media); checked for every file a rewrite touches before
+    // anything changes. Opens it for a moment and changes nothing.
     virtual Status CheckNotInUse(const std::string& path) {
         (void)path;
         return Status::Success();

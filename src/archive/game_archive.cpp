@@ -57,6 +57,7 @@ Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
     if (path != m_strIndexPath) m_bBigEndian = false;
     m_strIndexPath = path;
     Reset();
+    m_nIndexLength = image.size();
     std::uint64_t count = IndexRecordCount(image.size());
     if (count > 0x7FFFFFFF) return Status::Fail(ErrorKind::kCorrupt, "索引文件过大");
     m_nEntryCount = std::uint32_t(count);
@@ -93,6 +94,34 @@ Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
             [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; });
     }
     return status;
+}
+
+Status CGameArchive::CheckAgainstPackages(FileOps& ops) const {
+    auto damaged = [](const std::string& what) {
+        return Status::Fail(ErrorKind::kCorrupt,
+                            "游戏数据文件已损坏（" + what + "），请先用游戏的校验功能修复");
+    };
+    std::string index = m_strIndexPath.substr(FolderOf(m_strIndexPath).size());
+    if (m_nIndexLength < INDEX_HEADER_SIZE ||
+        (m_nIndexLength - INDEX_HEADER_SIZE) % INDEX_RECORD_SIZE != 0)
+        return damaged(index + " 的长度不是整数条记录");
+    if (ReadEntryCount() != m_nEntryCount) return damaged(index + " 的分包数超出上限");
+    for (int p = 0; p < m_nPackageCount && p < MAX_PACKAGES; ++p) {
+        std::string path = GetPackagePath(p);
+        std::string name = path.substr(FolderOf(path).size());
+        std::uint64_t length = 0;
+        bool present = ops.FileSize(path, length).ok();
+        for (const ArchiveEntry& e : m_aEntries[p]) {
+            if (e.m_nStoredSize == 0) continue;  // an empty record has no place to check
+            if (!present)
+                return Status::Fail(ErrorKind::kNotFound,
+                                    std::string(kMsgMissingPackage) + "（" + path + "）");
+            if (!RangeInside(e.m_nOffset, e.m_nStoredSize, length))
+                return damaged("第" + std::to_string(e.m_nIndex) + "项超出数据文件 " + name +
+                               " 的末尾，数据文件可能被截短了");
+        }
+    }
+    return Status::Success();
 }
 
 std::string CGameArchive::GetPackagePath(int p) const {

@@ -11,18 +11,22 @@
 #include "archive/archive_format.h"
 #include "archive/byte_order.h"
 #include "archive/file_ops.h"
+#include "archive/rewrite_journal.h"
 #include "support/bytes.h"
 #include "support/status.h"
 
 // What a rewrite is about to change in one package file.
 struct PackageChange {
+    int nPackage = 0;  // 0..6
     std::string strPath;
     std::uint64_t nLength = 0;        // the file's length before the rewrite
     std::uint64_t nFirstChanged = 0;  // no byte before this one changes (at most nLength)
+    // The stretches of [nFirstChanged, nLength) that are not all zero.
+    std::vector<JournalExtent> nonZero;
 };
 
 // Called once a rewrite has planned its work and before anything of the
-// archive changes, with the index as it is and the packages it will write;
+// archive changes, with the index as it is and every package of the archive;
 // a failure stops the rewrite with nothing changed.
 using BeforeArchiveChange =
     std::function<Status(ByteSpan indexImage, const std::vector<PackageChange>& packages)>;
@@ -42,6 +46,7 @@ class CGameArchive {
     bool m_bBigEndian = false;
 
     ArchiveByteOrder ByteOrder() const { return ArchiveByteOrder(m_bBigEndian); }
+    std::uint64_t m_nIndexLength = 0;  // bytes of the index as read
 
     // Reads the index at `path` and fills the lists. Fails when the index
     // cannot be read and when its records would make an eighth package (the
@@ -69,6 +74,12 @@ class CGameArchive {
     std::uint32_t ReadEntryCount() const {
         return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size());
     }
+
+    // Refuses (kCorrupt) an archive that is already damaged, before anything
+    // writes to it: an index whose length is not the header plus whole
+    // records, a package file missing or cut short, a record whose bytes lie
+    // past the end of its package file. Records that share bytes are sound.
+    Status CheckAgainstPackages(FileOps& ops = SystemFileOps()) const;
 
     // Builds "%.8d.bin" replacement files in `strFolder` for every entry that
     // has edited working files there (see replacement_builder.cpp).

@@ -4,145 +4,479 @@
 
 #include <algorithm>
 
+#include "archive/archive_format.h"
+
 namespace {
 
-constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '1'};
-constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4;
+constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '2'};
+constexpr std::uint64_t kHeaderSize = 8 + 8;
+constexpr std::uint64_t kTrailerSize = 4;
 constexpr const char* kMsgBadJournal = "恢复记录已损坏";
 
+Status BadJournal() {
+    return Status::Fail(ErrorKind::kCorrupt, kMsgBadJournal);
+}
+
 void Put32(Bytes& out, std::uint32_t v) {
-    std::uint8_t b[4];
-    StoreLE32(b, v);
-    out.insert(out.end(), b, b + 4);
+    std::size_t at = out.size();
+    out.resize(at + 4);
+    StoreLE32(out.data() + at, v);
 }
 
 void Put64(Bytes& out, std::uint64_t v) {
-    std::uint8_t b[8];
-    StoreLE64(b, v);
-    out.insert(out.end(), b, b + 8);
-}
-
-void PutBytes(Bytes& out, ByteSpan data) {
-    Put64(out, data.size());
-    out.insert(out.end(), data.begin(), data.end());
+    std::size_t at = out.size();
+    out.resize(at + 8);
+    StoreLE64(out.data() + at, v);
 }
 
 void PutText(Bytes& out, const std::string& text) {
-    PutBytes(out, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Put64(out, text.size());
+    out.insert(out.end(), text.begin(), text.end());
 }
 
-// Reads journal fields with a cursor that never passes the end.
-class JournalReader {
+// Random access to the journal's bytes, in memory or in a file.
+class Source {
   public:
-    explicit JournalReader(ByteSpan data) : m_data(data) {}
-    bool Get32(std::uint32_t& v) {
-        if (!RangeInside(m_pos, 4, m_data.size())) return false;
-        v = LoadLE32(m_data.data() + m_pos);
-        m_pos += 4;
-        return true;
+    virtual ~Source() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+class SpanSource final : public Source {
+  public:
+    explicit SpanSource(ByteSpan data) : m_data(data) {}
+    std::uint64_t Size() const override { return m_data.size(); }
+    Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!RangeInside(offset, out.size(), m_data.size())) return BadJournal();
+        std::copy_n(m_data.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+        return Status::Success();
     }
-    bool Get64(std::uint64_t& v) {
-        if (!RangeInside(m_pos, 8, m_data.size())) return false;
-        v = LoadLE64(m_data.data() + m_pos);
-        m_pos += 8;
-        return true;
-    }
-    bool GetBytes(Bytes& out) {
-        std::uint64_t n = 0;
-        if (!Get64(n) || !RangeInside(m_pos, n, m_data.size())) return false;
-        out.assign(m_data.begin() + std::ptrdiff_t(m_pos),
-                   m_data.begin() + std::ptrdiff_t(m_pos + n));
-        m_pos += n;
-        return true;
-    }
-    bool GetText(std::string& out) {
-        Bytes b;
-        if (!GetBytes(b)) return false;
-        out.assign(b.begin(), b.end());
-        return true;
-    }
-    bool AtEnd() const { return m_pos == m_data.size(); }
 
   private:
     ByteSpan m_data;
-    std::uint64_t m_pos = 0;
 };
 
-// A journal names files inside the game folder only.
+// The journal's bytes from `base` to the end of a file.
+class FileSource final : public Source {
+  public:
+    FileSource(const std::string& path, FileOps& ops, std::uint64_t base, std::uint64_t size)
+        : m_strPath(path), m_ops(ops), m_nBase(base), m_nSize(size) {}
+    std::uint64_t Size() const override { return m_nSize; }
+    Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!RangeInside(offset, out.size(), m_nSize)) return BadJournal();
+        return m_ops.ReadAt(m_strPath, m_nBase + offset, out);
+    }
+
+  private:
+    std::string m_strPath;
+    FileOps& m_ops;
+    std::uint64_t m_nBase;
+    std::uint64_t m_nSize;
+};
+
+// Reads journal fields with a cursor that never passes the payload's end.
+class FieldReader {
+  public:
+    FieldReader(Source& source, std::uint64_t begin, std::uint64_t end)
+        : m_source(source), m_nPos(begin), m_nEnd(end) {}
+    bool Get32(std::uint32_t& v) {
+        std::uint8_t b[4];
+        if (!Take(b)) return false;
+        v = LoadLE32(b);
+        return true;
+    }
+    bool Get64(std::uint64_t& v) {
+        std::uint8_t b[8];
+        if (!Take(b)) return false;
+        v = LoadLE64(b);
+        return true;
+    }
+    // A length-prefixed string no longer than `limit`.
+    bool GetText(std::string& out, std::uint64_t limit) {
+        std::uint64_t n = 0;
+        if (!Get64(n) || n > limit || !Fits(n)) return false;
+        out.resize(n);
+        std::span<std::uint8_t> span(reinterpret_cast<std::uint8_t*>(out.data()), n);
+        return Take(span);
+    }
+    bool GetBytes(Bytes& out) {
+        std::uint64_t n = 0;
+        if (!Get64(n) || !Fits(n)) return false;
+        out.resize(n);
+        return Take(out);
+    }
+    // Skips n bytes and tells where they began.
+    bool Skip(std::uint64_t n, std::uint64_t& at) {
+        if (!Fits(n)) return false;
+        at = m_nPos;
+        m_nPos += n;
+        return true;
+    }
+    bool AtEnd() const { return m_nPos == m_nEnd; }
+
+  private:
+    bool Fits(std::uint64_t n) const { return m_nPos <= m_nEnd && n <= m_nEnd - m_nPos; }
+    bool Take(std::span<std::uint8_t> out) {
+        if (!Fits(out.size())) return false;
+        if (!out.empty() && !m_source.ReadAt(m_nPos, out).ok()) return false;
+        m_nPos += out.size();
+        return true;
+    }
+
+    Source& m_source;
+    std::uint64_t m_nPos;
+    std::uint64_t m_nEnd;
+};
+
+// A journal names files directly inside the game folder only.
 bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+bool EndsWithIndexSuffix(const std::string& name) {
+    static const std::string suffix = "0.TRW";
+    if (name.size() <= suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = name[name.size() - suffix.size() + i];
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+Bytes EncodeIndexPart(const RewriteJournal& journal) {
+    Bytes out;
+    out.reserve(40 + journal.strIndexFile.size() + journal.indexImage.size());
+    PutText(out, journal.strIndexFile);
+    Put64(out, journal.indexImage.size());
+    out.insert(out.end(), journal.indexImage.begin(), journal.indexImage.end());
+    Put64(out, journal.nNewIndexLength);
+    Put32(out, journal.nNewIndexCrc);
+    Put32(out, std::uint32_t(journal.packages.size()));
+    return out;
+}
+
+Bytes EncodePackageHead(const JournalPackage& p) {
+    Bytes out;
+    out.reserve(48 + p.strFile.size());  // also keeps GCC 12 from a false overflow warning
+    Put32(out, std::uint32_t(p.nPackage));
+    PutText(out, p.strFile);
+    Put64(out, p.nOriginalLength);
+    Put64(out, p.nTailOffset);
+    Put64(out, p.nFinalLength);
+    Put32(out, std::uint32_t(p.extents.size()));
+    return out;
+}
+
+std::uint64_t PayloadSize(const RewriteJournal& journal) {
+    std::uint64_t size = EncodeIndexPart(journal).size();
+    for (const JournalPackage& p : journal.packages) {
+        size += EncodePackageHead(p).size();
+        for (const JournalExtent& e : p.extents) size += 16 + e.nLength;
+    }
+    return size;
+}
+
+Status CrcOfRange(Source& source, std::uint64_t begin, std::uint64_t end, std::uint32_t& crc) {
+    crc = 0;
+    Bytes chunk;
+    for (std::uint64_t at = begin; at < end;) {
+        chunk.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, end - at)));
+        TK_RETURN_IF_ERROR(source.ReadAt(at, chunk));
+        crc = Crc32(crc, chunk);
+        at += chunk.size();
+    }
+    return Status::Success();
+}
+
+Status Decode(Source& source, RewriteJournal& journal) {
+    journal = RewriteJournal();
+    std::uint64_t size = source.Size();
+    if (size < kHeaderSize + kTrailerSize) return BadJournal();
+    std::uint8_t head[kHeaderSize];
+    TK_RETURN_IF_ERROR(source.ReadAt(0, head));
+    if (!std::equal(kMagic, kMagic + 8, head)) return BadJournal();
+    std::uint64_t length = LoadLE64(head + 8);
+    // Anything after the trailer makes the journal something we did not write.
+    if (length != size - kHeaderSize - kTrailerSize) return BadJournal();
+    std::uint8_t trailer[kTrailerSize];
+    TK_RETURN_IF_ERROR(source.ReadAt(size - kTrailerSize, trailer));
+    std::uint32_t crc = 0;
+    TK_RETURN_IF_ERROR(CrcOfRange(source, kHeaderSize, kHeaderSize + length, crc));
+    if (crc != LoadLE32(trailer)) return BadJournal();
+
+    FieldReader in(source, kHeaderSize, kHeaderSize + length);
+    std::uint32_t count = 0;
+    if (!in.GetText(journal.strIndexFile, 4096) || !in.GetBytes(journal.indexImage) ||
+        !in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
+        return BadJournal();
+    const Bytes& image = journal.indexImage;
+    if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
+        image.size() < INDEX_HEADER_SIZE ||
+        (image.size() - INDEX_HEADER_SIZE) % INDEX_RECORD_SIZE ||
+        journal.nNewIndexLength != image.size() || count > std::uint32_t(MAX_PACKAGES))
+        return BadJournal();
+    std::uint32_t seen = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        JournalPackage p;
+        std::uint32_t number = 0;
+        std::uint32_t extents = 0;
+        if (!in.Get32(number) || number >= std::uint32_t(MAX_PACKAGES) || (seen & (1u << number)) ||
+            !in.GetText(p.strFile, 4096) || !in.Get64(p.nOriginalLength) ||
+            !in.Get64(p.nTailOffset) || !in.Get64(p.nFinalLength) || !in.Get32(extents))
+            return BadJournal();
+        seen |= 1u << number;
+        p.nPackage = std::int32_t(number);
+        // Only the package file the journal's own index gives for that number.
+        if (p.strFile != PackagePathFor(journal.strIndexFile, p.nPackage) ||
+            p.nTailOffset > p.nOriginalLength || p.nFinalLength < p.nTailOffset)
+            return BadJournal();
+        std::uint64_t covered = p.nTailOffset;
+        for (std::uint32_t k = 0; k < extents; ++k) {
+            JournalExtent e;
+            if (!in.Get64(e.nOffset) || !in.Get64(e.nLength) || e.nLength == 0 ||
+                e.nOffset < covered || !RangeInside(e.nOffset, e.nLength, p.nOriginalLength) ||
+                !in.Skip(e.nLength, e.nDataAt))
+                return BadJournal();
+            covered = e.nOffset + e.nLength;
+            p.extents.push_back(e);
+        }
+        journal.packages.push_back(std::move(p));
+    }
+    if (!in.AtEnd()) return BadJournal();
+    return Status::Success();
 }
 
 }  // namespace
 
-Bytes EncodeJournal(const RewriteJournal& journal) {
-    Bytes payload;
-    PutText(payload, journal.strIndexFile);
-    PutBytes(payload, journal.indexImage);
-    Put32(payload, std::uint32_t(journal.packages.size()));
-    for (const JournalPackage& p : journal.packages) {
-        PutText(payload, p.strFile);
-        Put64(payload, p.nOriginalLength);
-        Put64(payload, p.nTailOffset);
-        PutBytes(payload, p.tail);
+std::uint32_t Crc32(std::uint32_t crc, ByteSpan data) {
+    uLong value = crc;
+    for (std::size_t at = 0; at < data.size(); at += 0x40000000) {
+        value = crc32(value, data.data() + at,
+                      uInt(std::min<std::size_t>(0x40000000, data.size() - at)));
     }
-    Bytes out(kMagic, kMagic + 8);
-    Put64(out, payload.size());
-    Put32(out, std::uint32_t(crc32(0, payload.data(), uInt(payload.size()))));
-    Put32(out, 0);
-    out.insert(out.end(), payload.begin(), payload.end());
+    return std::uint32_t(value);
+}
+
+std::uint64_t EncodedJournalSize(const RewriteJournal& journal) {
+    return kHeaderSize + PayloadSize(journal) + kTrailerSize;
+}
+
+Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
+                     const JournalSink& sink) {
+    Bytes head(kMagic, kMagic + 8);
+    head.reserve(kHeaderSize);
+    Put64(head, PayloadSize(journal));
+    TK_RETURN_IF_ERROR(sink(head));
+    std::uint32_t crc = 0;
+    auto emit = [&](ByteSpan data) {
+        crc = Crc32(crc, data);
+        return sink(data);
+    };
+    TK_RETURN_IF_ERROR(emit(EncodeIndexPart(journal)));
+    Bytes chunk;
+    for (const JournalPackage& p : journal.packages) {
+        TK_RETURN_IF_ERROR(emit(EncodePackageHead(p)));
+        for (const JournalExtent& e : p.extents) {
+            Bytes where;
+            where.reserve(16);
+            Put64(where, e.nOffset);
+            Put64(where, e.nLength);
+            TK_RETURN_IF_ERROR(emit(where));
+            for (std::uint64_t done = 0; done < e.nLength;) {
+                chunk.resize(
+                    std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, e.nLength - done)));
+                TK_RETURN_IF_ERROR(extents(p, e.nOffset + done, chunk));
+                TK_RETURN_IF_ERROR(emit(chunk));
+                done += chunk.size();
+            }
+        }
+    }
+    Bytes trailer;
+    trailer.reserve(4);
+    Put32(trailer, crc);
+    return sink(trailer);
+}
+
+Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& extents) {
+    Bytes out;
+    Status s = EncodeJournal(journal, extents, [&](ByteSpan data) {
+        out.insert(out.end(), data.begin(), data.end());
+        return Status::Success();
+    });
+    if (!s.ok()) out.clear();
     return out;
 }
 
 Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal) {
-    journal = RewriteJournal();
-    if (bytes.size() < kHeaderSize || !std::equal(kMagic, kMagic + 8, bytes.begin()))
-        return Status::Fail(kMsgBadJournal);
-    std::uint64_t length = LoadLE64(bytes.data() + 8);
-    std::uint32_t checksum = LoadLE32(bytes.data() + 16);
-    if (length != bytes.size() - kHeaderSize) return Status::Fail(kMsgBadJournal);
-    ByteSpan payload = bytes.subspan(kHeaderSize);
-    // zlib's crc32 takes a 32-bit length; feed it in slices.
-    uLong crc = crc32(0, nullptr, 0);
-    for (std::size_t at = 0; at < payload.size(); at += 0x40000000)
-        crc = crc32(crc, payload.data() + at,
-                    uInt(std::min<std::size_t>(0x40000000, payload.size() - at)));
-    if (std::uint32_t(crc) != checksum) return Status::Fail(kMsgBadJournal);
+    SpanSource source(bytes);
+    return Decode(source, journal);
+}
 
-    JournalReader in(payload);
-    std::uint32_t count = 0;
-    if (!in.GetText(journal.strIndexFile) || !in.GetBytes(journal.indexImage) || !in.Get32(count) ||
-        !IsPlainFileName(journal.strIndexFile))
-        return Status::Fail(kMsgBadJournal);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        JournalPackage p;
-        if (!in.GetText(p.strFile) || !in.Get64(p.nOriginalLength) || !in.Get64(p.nTailOffset) ||
-            !in.GetBytes(p.tail) || !IsPlainFileName(p.strFile))
-            return Status::Fail(kMsgBadJournal);
-        if (!p.tail.empty() && p.nTailOffset + p.tail.size() != p.nOriginalLength)
-            return Status::Fail(kMsgBadJournal);
-        journal.packages.push_back(std::move(p));
+Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal) {
+    return DecodeJournalFileAt(path, 0, ops, journal);
+}
+
+Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOps& ops,
+                           RewriteJournal& journal) {
+    std::uint64_t size = 0;
+    TK_RETURN_IF_ERROR(ops.FileSize(path, size));
+    if (size < offset) return BadJournal();
+    FileSource source(path, ops, offset, size - offset);
+    TK_RETURN_IF_ERROR(Decode(source, journal));
+    for (JournalPackage& p : journal.packages)
+        for (JournalExtent& e : p.extents) e.nDataAt += offset;
+    return Status::Success();
+}
+
+Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
+                        const ExtentReader& extents, FileOps& ops) {
+    std::string part = path + INDEX_TEMP_SUFFIX;
+    TK_RETURN_IF_ERROR(ops.WriteFile(part, ByteSpan()));
+    std::uint64_t at = 0;
+    auto sink = [&](ByteSpan data) {
+        Status s = ops.WriteAt(part, at, data);
+        at += data.size();
+        return s;
+    };
+    TK_RETURN_IF_ERROR(EncodeJournal(journal, extents, sink));
+    TK_RETURN_IF_ERROR(ops.SyncFile(part));
+    TK_RETURN_IF_ERROR(ops.Rename(part, path));
+    TK_RETURN_IF_ERROR(DecodeJournalFile(path, ops, journal));
+    return ops.SyncFolder(FolderOf(path));
+}
+
+Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint64_t to,
+                          FileOps& ops, std::vector<JournalExtent>& out) {
+    constexpr std::uint64_t kBlock = 4096;
+    Bytes chunk;
+    for (std::uint64_t at = from; at < to;) {
+        chunk.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, to - at)));
+        TK_RETURN_IF_ERROR(ops.ReadAt(path, at, chunk));
+        for (std::size_t b = 0; b < chunk.size(); b += kBlock) {
+            std::size_t len = std::size_t(std::min<std::uint64_t>(kBlock, chunk.size() - b));
+            if (std::all_of(chunk.begin() + std::ptrdiff_t(b),
+                            chunk.begin() + std::ptrdiff_t(b + len),
+                            [](std::uint8_t c) { return c == 0; }))
+                continue;
+            std::uint64_t blockAt = at + b;
+            if (!out.empty() && out.back().nOffset + out.back().nLength == blockAt)
+                out.back().nLength += len;
+            else
+                out.push_back({blockAt, len, 0});
+        }
+        at += chunk.size();
     }
-    if (!in.AtEnd()) return Status::Fail(kMsgBadJournal);
+    return Status::Success();
+}
+
+Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
+                                 FileOps& ops) {
+    auto mismatch = [](const std::string& why) {
+        return Status::Fail(ErrorKind::kCorrupt, "恢复记录与这个游戏文件夹不符（" + why + "）");
+    };
+    std::string indexPath = gameFolder + journal.strIndexFile;
+    Bytes index;
+    if (!ops.ReadFile(indexPath, index).ok()) return mismatch("无法读取 " + journal.strIndexFile);
+    bool original = index == journal.indexImage;
+    bool rewritten =
+        index.size() == journal.nNewIndexLength && Crc32(0, index) == journal.nNewIndexCrc;
+    if (!original && !rewritten)
+        return mismatch(journal.strIndexFile + " 既不是写入前的，也不是写入后的");
+    for (const JournalPackage& p : journal.packages) {
+        std::uint64_t length = 0;
+        if (!ops.FileSize(gameFolder + p.strFile, length).ok())
+            return mismatch("找不到 " + p.strFile);
+        if (length < p.nOriginalLength || length > std::max(p.nOriginalLength, p.nFinalLength))
+            return mismatch(p.strFile + " 的长度不符");
+    }
+    return Status::Success();
+}
+
+Status ReadJournalRange(const JournalPackage& p, const std::string& journalPath, FileOps& ops,
+                        std::uint64_t at, std::span<std::uint8_t> out) {
+    if (at < p.nTailOffset || !RangeInside(at, out.size(), p.nOriginalLength)) return BadJournal();
+    std::fill(out.begin(), out.end(), std::uint8_t(0));
+    const std::uint64_t end = at + out.size();
+    auto first = std::lower_bound(
+        p.extents.begin(), p.extents.end(), at,
+        [](const JournalExtent& e, std::uint64_t pos) { return e.nOffset + e.nLength <= pos; });
+    for (auto e = first; e != p.extents.end() && e->nOffset < end; ++e) {
+        std::uint64_t from = std::max(at, e->nOffset);
+        std::uint64_t to = std::min(end, e->nOffset + e->nLength);
+        TK_RETURN_IF_ERROR(ops.ReadAt(journalPath, e->nDataAt + (from - e->nOffset),
+                                      out.subspan(std::size_t(from - at), std::size_t(to - from))));
+    }
+    return Status::Success();
+}
+
+Status WritePackageRange(const std::string& path, const JournalPackage& p,
+                         const std::string& journalPath, FileOps& ops, bool& bChanged) {
+    constexpr std::size_t kBlock = 4096;
+    Bytes current;
+    Bytes wanted;
+    for (std::uint64_t at = p.nTailOffset; at < p.nOriginalLength;) {
+        std::size_t n =
+            std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, p.nOriginalLength - at));
+        current.resize(n);
+        TK_RETURN_IF_ERROR(ops.ReadAt(path, at, current));
+        wanted.resize(n);
+        TK_RETURN_IF_ERROR(ReadJournalRange(p, journalPath, ops, at, wanted));
+        for (std::size_t b = 0; b < n; b += kBlock) {
+            std::size_t len = std::min(kBlock, n - b);
+            if (std::equal(current.begin() + std::ptrdiff_t(b),
+                           current.begin() + std::ptrdiff_t(b + len),
+                           wanted.begin() + std::ptrdiff_t(b)))
+                continue;
+            TK_RETURN_IF_ERROR(ops.WriteAt(path, at + b, ByteSpan(wanted.data() + b, len)));
+            bChanged = true;
+        }
+        at += n;
+    }
+    return Status::Success();
+}
+
+Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
+                           const std::string& journalPath, FileOps& ops, bool& bChanged) {
+    bChanged = false;
+    for (const JournalPackage& p : journal.packages) {
+        std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        bool changed = false;
+        // Cut first: what the rewrite appended goes before anything is written.
+        if (length > p.nOriginalLength) {
+            TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
+            changed = true;
+        } else if (length < p.nOriginalLength) {
+            // Never left so by a rewrite of ours; a caller that checked the
+            // folder against the journal does not get here.
+            return Status::Fail(ErrorKind::kCorrupt, p.strFile + " 比写入前短，无法按恢复记录恢复");
+        }
+        TK_RETURN_IF_ERROR(WritePackageRange(path, p, journalPath, ops, changed));
+        if (changed) TK_RETURN_IF_ERROR(ops.SyncFile(path));
+        bChanged = bChanged || changed;
+    }
+    std::string indexPath = gameFolder + journal.strIndexFile;
+    Bytes index;
+    if (!ops.ReadFile(indexPath, index).ok() || index != journal.indexImage) {
+        TK_RETURN_IF_ERROR(ReplaceIndexAtomically(indexPath, journal.indexImage, ops));
+        bChanged = true;
+    }
     return Status::Success();
 }
 
 Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops) {
     std::string temp = indexPath + INDEX_TEMP_SUFFIX;
-    TK_RETURN_IF_ERROR(ops.WriteFile(temp, image));
-    TK_RETURN_IF_ERROR(ops.SyncFile(temp));
-    TK_RETURN_IF_ERROR(ops.Rename(temp, indexPath));
-    return ops.SyncFolder(FolderOf(indexPath));
-}
-
-Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
-                           FileOps& ops) {
-    for (const JournalPackage& p : journal.packages) {
-        std::string path = gameFolder + p.strFile;
-        if (!p.tail.empty()) TK_RETURN_IF_ERROR(ops.WriteAt(path, p.nTailOffset, p.tail));
-        TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
-        TK_RETURN_IF_ERROR(ops.SyncFile(path));
+    Status s = ops.WriteFile(temp, image);
+    if (s.ok() && ops.Exists(indexPath)) s = ops.CopyOwnerAndMode(indexPath, temp);
+    if (s.ok()) s = ops.SyncFile(temp);
+    if (s.ok()) s = ops.Rename(temp, indexPath);
+    if (!s.ok()) {
+        // Never the real index; recovery would remove it too.
+        if (ops.Exists(temp)) (void)ops.Remove(temp);
+        return s;
     }
-    return ReplaceIndexAtomically(gameFolder + journal.strIndexFile, journal.indexImage, ops);
+    return ops.SyncFolder(FolderOf(indexPath));
 }

@@ -1,12 +1,21 @@
 // The rollback journal of an archive rewrite. Before the first byte of a
 // package changes, the journal holds everything needed to put the archive
-// back: the original index image and, for every package, its original
-// length and its original bytes from the insertion point to its end. It is
-// flushed to disk before any package is touched, so a journal whose checksum
-// does not match was never the basis of a change and can be dropped.
+// back: the original index image and, for every package the rewrite
+// changes, its original length and the bytes from its insertion point to its
+// end that are not zero (zero stretches are only described, so a sparse tail
+// of gigabytes costs a few bytes). It also says which archive it belongs to:
+// the index as it was and the checksum and length of the index the rewrite
+// was about to write, so that recovery can tell a journal of this folder's
+// interrupted rewrite from one that came from anywhere else.
+//
+// Layout: "TKJOURN2", the payload's length (64-bit), the payload, the CRC-32
+// of the payload. Everything little-endian. The journal is written and read
+// in bounded chunks: its size never becomes the size of a buffer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,33 +24,109 @@
 #include "support/status.h"
 
 constexpr const char* JOURNAL_FILE_NAME = "typekiln-journal.bin";
+// A journal that recovery would not apply is renamed to this and kept.
+constexpr const char* JOURNAL_SET_ASIDE_NAME = "typekiln-journal.bin.rejected";
 constexpr const char* INDEX_TEMP_SUFFIX = ".typekiln-new";
 constexpr const char* STAGING_FOLDER_NAME = "tempfolder";
+// Largest buffer the rewrite and its recovery hold for package bytes.
+constexpr std::size_t REWRITE_CHUNK_SIZE = std::size_t(4) << 20;
+
+// Original bytes of a package that are not all zero: [nOffset, nOffset + nLength).
+struct JournalExtent {
+    std::uint64_t nOffset = 0;
+    std::uint64_t nLength = 0;
+    std::uint64_t nDataAt = 0;  // where its bytes lie in the journal (set when decoding)
+};
 
 struct JournalPackage {
-    std::string strFile;  // file name inside the game folder
+    std::int32_t nPackage = 0;  // 0..6
+    std::string strFile;        // file name inside the game folder
     std::uint64_t nOriginalLength = 0;
-    std::uint64_t nTailOffset = 0;  // where `tail` came from
-    Bytes tail;
+    std::uint64_t nTailOffset = 0;  // first byte the rewrite may change
+    std::uint64_t nFinalLength = 0;
+    // In [nTailOffset, nOriginalLength), ascending and apart; every other
+    // byte of that range was zero.
+    std::vector<JournalExtent> extents;
 };
 
 struct RewriteJournal {
     std::string strIndexFile;  // file name inside the game folder
-    Bytes indexImage;
+    Bytes indexImage;          // the index as it was
+    std::uint64_t nNewIndexLength = 0;
+    std::uint32_t nNewIndexCrc = 0;  // of the index the rewrite was about to write
     std::vector<JournalPackage> packages;
 };
 
-Bytes EncodeJournal(const RewriteJournal& journal);
+// CRC-32 of any length (zlib's own takes 32-bit lengths).
+std::uint32_t Crc32(std::uint32_t crc, ByteSpan data);
 
-// Fails for anything but a complete journal with a matching checksum.
+// Where the bytes of an extent come from while a journal is written.
+using ExtentReader =
+    std::function<Status(const JournalPackage&, std::uint64_t offset, std::span<std::uint8_t> out)>;
+// Receives the journal's bytes in order.
+using JournalSink = std::function<Status(ByteSpan)>;
+
+// Length of the encoded journal, known before any byte of it is written.
+std::uint64_t EncodedJournalSize(const RewriteJournal& journal);
+Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
+                     const JournalSink& sink);
+// The same into memory (tests and small journals).
+Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& extents);
+
+// Fails for anything but a complete journal with a matching checksum whose
+// fields make sense on their own: plain file names, an index name ending in
+// "0.TRW" and the package names that index gives, a whole index image,
+// extents inside their package's tail, nothing after the end. Extent bytes are
+// not copied: each extent's nDataAt says where they are.
 Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal);
+Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal);
+// The same for a journal that begins `offset` bytes into a file and runs to
+// the file's end; each extent's nDataAt is a position in that file.
+Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOps& ops,
+                           RewriteJournal& journal);
+
+// Writes the journal to `path` so that a file under that name is always
+// whole: a temporary file, flushed, renamed, folder flushed. Then reads it
+// back into `journal`, so that its nDataAt say where its bytes now lie.
+Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
+                        const ExtentReader& extents, FileOps& ops);
+
+// Appends to `out` the stretches of [from, to) of a file that are not all
+// zero, in blocks of 4096 bytes, reading in bounded chunks.
+Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint64_t to,
+                          FileOps& ops, std::vector<JournalExtent>& out);
+
+// Fills `out` with the package's bytes from `at` on as the journal describes
+// them: the bytes of its extents, read from `journalPath`, zeros elsewhere.
+// The range must lie inside [p.nTailOffset, p.nOriginalLength).
+Status ReadJournalRange(const JournalPackage& p, const std::string& journalPath, FileOps& ops,
+                        std::uint64_t at, std::span<std::uint8_t> out);
+
+// Writes [p.nTailOffset, p.nOriginalLength) of the file at `path` as the
+// journal describes it (the bytes of its extents, read from `journalPath`,
+// and zeros elsewhere), writing only blocks that differ. The file must be at
+// least p.nOriginalLength long.
+Status WritePackageRange(const std::string& path, const JournalPackage& p,
+                         const std::string& journalPath, FileOps& ops, bool& bChanged);
+
+// Whether the game folder is in a state this journal's rewrite can have
+// left: its index is the journal's original or the one the rewrite wrote,
+// and every package is no shorter than it was and no longer than the
+// rewrite made it. Recovery applies a journal only then.
+Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
+                                 FileOps& ops);
 
 // Puts packages and index back as the journal describes them and flushes
-// them. Running it again gives the same result, so a crash part-way through
-// is mended by the next run.
+// them. It only truncates and overwrites (nothing grows beyond what it was
+// before the rewrite), skips every step that would change nothing, so it
+// works on a file the rewrite never touched even when that file cannot be
+// written. Running it again gives the same result, so a crash part-way
+// through is mended by the next run. `bChanged` says whether anything had to
+// be put back.
 Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
-                           FileOps& ops);
+                           const std::string& journalPath, FileOps& ops, bool& bChanged);
 
 // Writes `image` to `indexPath` so that a crash leaves either the old or the
-// new index: a temporary file, flushed, renamed over the index, folder flushed.
+// new index: a temporary file with the index's own owner and mode, flushed,
+// renamed over the index, folder flushed.
 Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops);

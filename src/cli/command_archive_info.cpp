@@ -1,5 +1,6 @@
 // inspect: what the archive of a game folder holds, and the font entry's form.
 // It only looks: a journal of an interrupted rewrite is reported, not rolled back.
+// Every other command that opens the game folder rolls it back first.
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -86,11 +87,18 @@ int RunInspect(const InspectOptions& options) {
             std::printf("\n");
         }
     }
-    PrintText(stdout, "被中断的写入记录：%s\n",
-              Localize(std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
-                           ? "有（下次运行 generate、restore 或打开窗口时自动恢复）"
-                           : "没有")
-                  .c_str());
+    PrintText(
+        stdout, "被中断的写入记录：%s\n",
+        Localize(std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
+                     ? "有（下次运行 generate、restore、extract、preview 或打开窗口时自动恢复）"
+                     : "没有")
+            .c_str());
+    if (std::filesystem::exists(PathFromText(game + JOURNAL_SET_ASIDE_NAME)))
+        PrintText(stdout, "%s\n",
+                  Localize("放在一边的恢复记录：" + game + JOURNAL_SET_ASIDE_NAME +
+                           "（游戏数据可能已损坏：请用游戏自带的文件校验功能或 restore "
+                           "修复，然后删除这个文件）")
+                      .c_str());
     for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::string path = archive.GetPackagePath(p);
         std::error_code ec;

@@ -1,9 +1,12 @@
 // extract: one entry's stored bytes, or its unpacked data.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "archive/game_archive.h"
 #include "archive/piece_table.h"
+#include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
@@ -18,7 +21,31 @@ struct ExtractOptions {
     bool bUnpack = false;
 };
 
-Status WriteFile(const std::string& path, const Bytes& data) {
+// An output path that is one of the game's own data files (or a link to
+// one) would overwrite the archive: refused. Paths are compared as the
+// files they name, so "./DATA1.TRW" or another spelling does not slip through.
+Status RefuseArchiveFile(const std::string& gameDir, const std::string& out) {
+    namespace fs = std::filesystem;
+    std::string index = IndexPathIn(gameDir);
+    std::vector<std::string> own = {index, GameFolder(gameDir) + JOURNAL_FILE_NAME};
+    for (int p = 0; p < MAX_PACKAGES; ++p) own.push_back(PackagePathFor(index, p));
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(PathFromText(out), ec);
+    for (const std::string& file : own) {
+        std::error_code same;
+        bool equivalent = fs::exists(PathFromText(out), same) &&
+                          fs::equivalent(PathFromText(out), PathFromText(file), same);
+        std::error_code canon;
+        fs::path path = fs::weakly_canonical(PathFromText(file), canon);
+        if (equivalent || (!ec && !canon && path == target))
+            return Status::Fail(ErrorKind::kRefused,
+                                out + " 是游戏数据文件，不能作为输出文件，请换一个文件名");
+    }
+    return Status::Success();
+}
+
+Status WriteFile(const std::string& gameDir, const std::string& path, const Bytes& data) {
+    TK_RETURN_IF_ERROR(RefuseArchiveFile(gameDir, path));
     TK_RETURN_IF_ERROR(WriteWholeFile(path, data));
     PrintText(stdout, "已写入 %s：%zu 字节\n", path.c_str(), data.size());
     return Status::Success();
@@ -27,6 +54,8 @@ Status WriteFile(const std::string& path, const Bytes& data) {
 int RunExtract(const ExtractOptions& options) {
     FolderLock lock;
     if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
+    Status outside = RefuseArchiveFile(options.strGame, options.strOut);
+    if (!outside.ok()) return ReportFailure(outside);
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() <= options.nEntry) return ReportFailure(opened);
@@ -34,7 +63,7 @@ int RunExtract(const ExtractOptions& options) {
     Status read = archive.ExtractEntry(options.nEntry, data);
     if (!read.ok()) return ReportFailure(read);
     if (!options.bUnpack) {
-        Status written = WriteFile(options.strOut, data);
+        Status written = WriteFile(options.strGame, options.strOut, data);
         return written.ok() ? 0 : ReportFailure(written);
     }
     UnpackedEntry unpacked;
@@ -49,7 +78,7 @@ int RunExtract(const ExtractOptions& options) {
         std::string path = unpacked.kind == ENTRY_KIND_CONTAINER
                                ? options.strOut
                                : options.strOut + "_" + std::to_string(piece.nNumber);
-        status = WriteFile(path, piece.data);
+        status = WriteFile(options.strGame, path, piece.data);
         if (!status.ok()) return ReportFailure(status);
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include "font/sheet_bitmap.h"
 #include "platform/file_system.h"
+#include "platform/native_file.h"
 #include "platform/process.h"
 #include "support/file_io.h"
 #include "support/sys_status.h"
@@ -16,6 +17,7 @@ constexpr const char* kMsgCrashed = "纹理转换程序异常结束";
 constexpr const char* kMsgTimeout = "纹理转换程序超时没有结束，已将它停止";
 constexpr const char* kMsgStaleOutput = "无法删除上次留下的temp.dds";
 constexpr const char* kMsgTooLarge = "字形表太大，无法交给纹理转换程序";
+constexpr const char* kMsgAbsurdOutput = "纹理转换程序生成的temp.dds大得不合常理，已拒绝";
 
 std::string BareFolder(const std::string& folder) {
     if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
@@ -24,11 +26,6 @@ std::string BareFolder(const std::string& folder) {
 
 void RemoveQuietly(const std::string& path) {
     (void)RemoveFile(path);
-}
-
-bool IsRegularFile(const std::string& path) {
-    PathInfo info;
-    return QueryPath(path, info, true).ok() && info.type == PathType::kRegular;
 }
 
 }  // namespace
@@ -74,6 +71,25 @@ Status RunProgram(const std::vector<std::string>& argv, const std::string& workF
     }
 }
 
+// Only the texture's own bytes of temp.dds are read. A file far larger than
+// any mip chain of the sheet could make is refused rather than trusted.
+Status ReadConverterOutput(const std::string& ddsPath, std::size_t readSize, Bytes& dest) {
+    NativeFile file;
+    if (!NativeFile::Open(ddsPath, OpenMode::kRead, file).ok()) return Status::Fail(kMsgNoOutput);
+    std::uint64_t size = 0;
+    if (!file.Size(size).ok()) return Status::Fail(kMsgNoOutput);
+    if (!RangeInside(DDS_HEADER_SIZE, readSize, size)) return Status::Fail(kMsgShortOutput);
+    // A whole mip chain is under 4/3 of its first level.
+    if (size > DDS_HEADER_SIZE + 2 * std::uint64_t(readSize) + (std::uint64_t(1) << 20))
+        return Status::Fail(ErrorKind::kRefused, kMsgAbsurdOutput);
+    dest.resize(readSize);
+    if (!file.ReadAt(DDS_HEADER_SIZE, dest).ok()) {
+        dest.clear();
+        return Status::Fail(kMsgShortOutput);
+    }
+    return Status::Success();
+}
+
 Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
                                std::uint32_t height, std::uint32_t extraLevels, int variant,
                                const ExternalConverter& converter) {
@@ -104,20 +120,8 @@ Status ConvertSheetWithProgram(Bytes& dest, const std::uint8_t* pixels, std::uin
     }
     if (status.ok() && exitCode != 0)
         status = Status::Fail("纹理转换程序运行失败（退出码" + std::to_string(exitCode) + "）");
-    Bytes dds;
-    if (status.ok()) {
-        if (!IsRegularFile(ddsPath)) {
-            status = Status::Fail(kMsgNoOutput);
-        } else {
-            status = ReadWholeFile(PathFromText(ddsPath), dds);
-        }
-    }
     std::size_t readSize = ConverterReadSize(width, height, extraLevels, variant);
-    if (status.ok() && !RangeInside(DDS_HEADER_SIZE, readSize, dds.size()))
-        status = Status::Fail(kMsgShortOutput);
-    if (status.ok())
-        dest.assign(dds.begin() + DDS_HEADER_SIZE,
-                    dds.begin() + DDS_HEADER_SIZE + std::ptrdiff_t(readSize));
+    if (status.ok()) status = ReadConverterOutput(ddsPath, readSize, dest);
 
     RemoveQuietly(bmpPath);
     RemoveQuietly(ddsPath);

@@ -36,25 +36,27 @@ class StepClock {
     std::chrono::steady_clock::time_point m_start;
 };
 
-// A working folder of the job's own: a real folder, never a link that would
-// take the job's files (and what it reads back from them) elsewhere.
+// A working folder of the job's own, one level inside the game folder
+// (which is never made): a real folder, never a link that would take the
+// job's files (and what it reads back from them) elsewhere.
 Status MakeFolder(const std::string& folder) {
     std::error_code ec;
-    fs::create_directories(PathFromText(folder), ec);
     fs::path bare = PathFromText(folder).parent_path();
+    fs::create_directory(bare, ec);
     if (fs::is_symlink(bare, ec))
         return Status::Fail(ErrorKind::kRefused, "工作文件夹 " + folder + " 是一个链接，拒绝使用");
     if (!fs::is_directory(bare, ec)) return Status::Fail("无法创建文件夹 " + folder);
     return Status::Success();
 }
 
-// The design's index check at start-up, repeated: the folder may have changed since.
-Status MakeIndexWritable(const std::string& indexPath) {
+// The index check at start-up, repeated: the folder may have changed since.
+// The index's mode is left alone: the rewrite replaces the file by a new one
+// with the same owner and mode, so a read-only index stays read-only.
+Status CheckIndexPresent(const std::string& indexPath) {
     std::error_code ec;
-    if (!fs::exists(PathFromText(indexPath), ec))
-        return Status::Fail("找不到" + indexPath + "，请将我移动到游戏根目录！");
-    fs::permissions(PathFromText(indexPath), fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec) return Status::Fail("无法去掉索引文件的只读属性（" + SystemErrorText(ec) + "）");
+    if (!fs::is_regular_file(PathFromText(indexPath), ec))
+        return Status::Fail(ErrorKind::kNotFound,
+                            "找不到" + indexPath + "，请将我移动到游戏根目录！");
     return Status::Success();
 }
 
@@ -107,6 +109,7 @@ class FontJob {
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
             return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
+        FreeWorkingFiles();
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
         // game folder exactly as it was.
@@ -139,6 +142,10 @@ class FontJob {
     }
 
     Status WriteCharacterList() {
+        std::error_code ec;
+        if (!fs::is_directory(PathFromText(m_settings.strGameFolder), ec))
+            return Status::Fail(ErrorKind::kNotFound,
+                                "找不到游戏文件夹 " + m_settings.strGameFolder);
         bool simplified = m_settings.bSimplified.has_value()
                               ? *m_settings.bSimplified
                               : m_frontEnd.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
@@ -157,8 +164,10 @@ class FontJob {
     }
 
     Status OpenIndex() {
-        TK_RETURN_IF_ERROR(MakeIndexWritable(m_strIndexPath));
-        return m_archive.OpenIndex(m_strIndexPath);
+        TK_RETURN_IF_ERROR(CheckIndexPresent(m_strIndexPath));
+        TK_RETURN_IF_ERROR(m_archive.OpenIndex(m_strIndexPath));
+        // A damaged archive is refused before anything, the backup above all, is made from it.
+        return m_archive.CheckAgainstPackages();
     }
 
     Status Extract() {
@@ -198,6 +207,20 @@ class FontJob {
         if (textures.nReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
         return Status::Success();
+    }
+
+    // The rewrite needs the disk more than the sheets and unpacked pieces do:
+    // only the replacement files it writes into the archive stay.
+    void FreeWorkingFiles() {
+        if (!m_settings.bCleanUp) return;  // the marker file asks to keep them
+        std::error_code ec;
+        for (fs::directory_iterator it(PathFromText(m_strTempFontDir), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            bool replacement = name.size() >= 12 && name.compare(name.size() - 4, 4, ".bin") == 0;
+            if (!replacement && it->is_regular_file(ec)) fs::remove(it->path(), ec);
+        }
+        (void)DeleteFolderTree(m_strPluginDir);
     }
 
     void CleanUp(bool always) {

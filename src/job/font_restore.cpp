@@ -33,16 +33,20 @@ Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, Canc
     if (!read.ok() || !record.bExact)
         return Status::Fail(ErrorKind::kRefused, RESTORE_NO_RECORD_MESSAGE);
     FileOps& ops = SystemFileOps();
+    // A restore that stopped just after its commit left zeros to cut.
+    TK_RETURN_IF_ERROR(CutZeroTailsAfterRestore(gameFolder, record.original, ops));
     ArchiveFingerprint now;
     TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));
-    if (now == OriginalFingerprint(record)) {
+    ArchiveFingerprint original;
+    TK_RETURN_IF_ERROR(OriginalFingerprint(record, ops, original));
+    if (now == original) {
         // Put back already (a restore that stopped before removing the backup).
         report.bWasAlreadyOriginal = true;
         return RemoveBackupDurably(gameFolder);
     }
     if (!(now == record.last)) return Status::Fail(ErrorKind::kRefused, RESTORE_CHANGED_MESSAGE);
     if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
-    TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, ops));
+    TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, record.strBytesFile, ops));
     return RemoveBackupDurably(gameFolder);
 }
 
@@ -72,7 +76,8 @@ Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreRepor
                    CancelToken* cancel) {
     report = RestoreReport();
     FolderLock lock;
-    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(gameFolder, lock, report.recovery));
+    TK_RETURN_IF_ERROR(
+        OpenGameFolderForWriting(gameFolder, lock, report.recovery, FolderWrite::kRepair));
     if (cancel && cancel->CancelRequested()) return Cancelled();
     if (!BackupExists(gameFolder))
         return Status::Fail(ErrorKind::kNotFound, RESTORE_NO_BACKUP_MESSAGE);
@@ -103,7 +108,9 @@ Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& st
     if (now == record.last) {
         state.state = GameFontState::kMadeByTypekiln;
         state.bExactRestore = record.bExact;
-    } else if (record.bExact && now == OriginalFingerprint(record)) {
+    } else if (ArchiveFingerprint original;
+               record.bExact && OriginalFingerprint(record, SystemFileOps(), original).ok() &&
+               now == original) {
         state.state = GameFontState::kOriginal;
         state.bExactRestore = true;  // only the backup is left to remove
     } else {

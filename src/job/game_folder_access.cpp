@@ -42,6 +42,13 @@ Status RemoveLeftoverWorkingFolders(const std::string& gameFolder) {
     return Status::Success();
 }
 
+// A journal that was set aside leaves the archive as it is; reading it or
+// putting the original font back may still help the player.
+Status ToleratingSetAside(Status recovered, RecoveryOutcome recovery) {
+    if (!recovered.ok() && recovery == RecoveryOutcome::kJournalSetAside) return Status::Success();
+    return recovered;
+}
+
 }  // namespace
 
 Status CheckOwnFoldersAreReal(const std::string& gameFolder) {
@@ -59,14 +66,17 @@ Status CheckOwnFoldersAreReal(const std::string& gameFolder) {
 }
 
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery) {
+                                RecoveryOutcome& recovery, FolderWrite purpose) {
     recovery = RecoveryOutcome::kNothingToDo;
     std::error_code ec;
     if (!fs::is_directory(PathFromText(gameFolder), ec))
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kExclusive));
     Status status = CheckOwnFoldersAreReal(gameFolder);
-    if (status.ok()) status = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+    if (status.ok()) {
+        status = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+        if (purpose == FolderWrite::kRepair) status = ToleratingSetAside(status, recovery);
+    }
     if (status.ok()) status = RemoveLeftoverWorkingFolders(gameFolder);
     if (!status.ok()) lock.Unlock();
     return status;
@@ -89,7 +99,8 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
         // alone may decide that the journal was left by a crash.
         Status exclusive = lock.TryLock(gameFolder, FolderLockMode::kExclusive);
         if (exclusive.ok() && lock.Held()) {
-            Status recovered = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+            Status recovered = ToleratingSetAside(
+                RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery), recovery);
             if (!recovered.ok()) {
                 lock.Unlock();
                 return recovered;
@@ -105,5 +116,8 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
         lock.Unlock();
         return Status::Fail(ErrorKind::kBusy, kMsgHotJournal);
     }
+    if (recovery == RecoveryOutcome::kNothingToDo &&
+        fs::exists(fs::symlink_status(PathFromText(gameFolder + JOURNAL_SET_ASIDE_NAME), ec)))
+        recovery = RecoveryOutcome::kJournalSetAside;
     return Status::Success();
 }

@@ -20,8 +20,14 @@ constexpr const char* RESTORE_WORK_FOLDER = "TypekilnRestore/";
 // folders of earlier runs are removed, so that a job starts from nothing but
 // what it writes itself. Fails with kBusy (FOLDER_BUSY_MESSAGE) while
 // another job or a reader holds the folder, with nothing changed.
+//
+// A journal that recovery had to set aside (the data may be damaged) stops a
+// new font; a repair (putting the original back) goes on, with `recovery`
+// kJournalSetAside so that the player is warned.
+enum class FolderWrite { kNewFont, kRepair };
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery);
+                                RecoveryOutcome& recovery,
+                                FolderWrite purpose = FolderWrite::kNewFont);
 
 // Recovery at a window's start: the same as OpenGameFolderForWriting, with
 // the lock let go again at once (each job takes it anew).
@@ -30,7 +36,8 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 // For commands that only read (inspect, preview, extract): a shared lock.
 // A journal is rolled back only when no one else holds the folder at all (a
 // "hot" journal, left by a process that died); while someone else holds it
-// the read is refused, since the archive may be half written.
+// the read is refused, since the archive may be half written. A journal set
+// aside does not stop a read: `recovery` is then kJournalSetAside.
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery);
 

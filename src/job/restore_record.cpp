@@ -1,7 +1,5 @@
 #include "job/restore_record.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -10,21 +8,17 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'K', 'R', 'E', 'S', 'T', 'O', '1'};
+constexpr char kMagic[8] = {'T', 'K', 'R', 'E', 'S', 'T', 'O', '2'};
 constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4;
+// The part before the embedded journal holds a face name and a fingerprint:
+// anything larger is not a record of ours.
+constexpr std::uint64_t kMaxStateSize = 1 << 20;
 constexpr const char* kMsgBadRecord = "恢复记录已损坏";
-// Reads for checksums go in slices, so a large package never sits in memory whole.
-constexpr std::uint64_t kReadSlice = 1 << 20;
+// Marks an extent whose bytes are still in the package file, not yet in a record.
+constexpr std::uint64_t kInPackage = ~std::uint64_t(0);
 
-std::uint32_t Crc(std::uint32_t crc, ByteSpan data) {
-    uLong c = crc;
-    for (std::size_t at = 0; at < data.size(); at += 0x40000000)
-        c = crc32(c, data.data() + at, uInt(std::min<std::size_t>(0x40000000, data.size() - at)));
-    return std::uint32_t(c);
-}
-
-std::uint32_t Crc(ByteSpan data) {
-    return Crc(std::uint32_t(crc32(0, nullptr, 0)), data);
+Status BadRecord() {
+    return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
 }
 
 void Put32(Bytes& out, std::uint32_t v) {
@@ -77,40 +71,13 @@ ByteSpan TextBytes(const std::string& text) {
     return ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-std::string RecordPath(const std::string& gameFolder) {
-    return gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE;
-}
-
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-JournalPackage* FindPackage(RewriteJournal& journal, const std::string& file) {
-    for (JournalPackage& p : journal.packages)
-        if (p.strFile == file) return &p;
-    return nullptr;
-}
-
-// The rewrite will change package `change` from change.nFirstChanged on; the
-// record must hold the original of every such byte. Bytes below the record's
-// own offset have not been changed by any run, so they are still original.
-Status ExtendOriginal(const std::string& gameFolder, JournalPackage& package,
-                      const PackageChange& change, FileOps& ops) {
-    if (change.nFirstChanged >= package.nTailOffset) return Status::Success();
-    if (change.nLength < package.nTailOffset)
-        return Status::Fail(ErrorKind::kCorrupt, "数据文件比恢复记录所知的短");
-    Bytes before(package.nTailOffset - change.nFirstChanged);
-    TK_RETURN_IF_ERROR(ops.ReadAt(gameFolder + package.strFile, change.nFirstChanged, before));
-    package.tail.insert(package.tail.begin(), before.begin(), before.end());
-    package.nTailOffset = change.nFirstChanged;
-    return Status::Success();
-}
-
-}  // namespace
-
-Bytes EncodeRestoreRecord(const RestoreRecord& record) {
+Bytes EncodeState(const RestoreRecord& record) {
     Bytes payload;
     Put32(payload, record.bExact ? 1 : 0);
     PutBytes(payload, TextBytes(record.strFace));
@@ -122,76 +89,147 @@ Bytes EncodeRestoreRecord(const RestoreRecord& record) {
         Put64(payload, p.nLength);
         Put32(payload, p.nTailCrc);
     }
-    PutBytes(payload, EncodeJournal(record.original));
-
-    Bytes out(kMagic, kMagic + 8);
-    Put64(out, payload.size());
-    Put32(out, Crc(payload));
-    Put32(out, 0);
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return payload;
 }
 
-Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record) {
-    record = RestoreRecord();
-    if (bytes.size() < kHeaderSize || !std::equal(kMagic, kMagic + 8, bytes.begin()) ||
-        LoadLE64(bytes.data() + 8) != bytes.size() - kHeaderSize ||
-        LoadLE32(bytes.data() + 20) != 0)
-        return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
-    ByteSpan payload = bytes.subspan(kHeaderSize);
-    if (Crc(payload) != LoadLE32(bytes.data() + 16))
-        return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
-    Reader in(payload);
+// The header and the state before the embedded journal; `stateSize` says
+// where the journal begins (kHeaderSize + stateSize).
+Status DecodeHeader(ByteSpan header, std::uint64_t fileSize, std::uint64_t& stateSize) {
+    if (header.size() < kHeaderSize || !std::equal(kMagic, kMagic + 8, header.begin()) ||
+        LoadLE32(header.data() + 20) != 0)
+        return BadRecord();
+    stateSize = LoadLE64(header.data() + 8);
+    if (stateSize > kMaxStateSize || stateSize > fileSize - kHeaderSize) return BadRecord();
+    return Status::Success();
+}
+
+Status DecodeState(ByteSpan header, ByteSpan state, RestoreRecord& record) {
+    if (Crc32(0, state) != LoadLE32(header.data() + 16)) return BadRecord();
+    Reader in(state);
     std::uint32_t exact = 0;
     std::uint32_t count = 0;
     std::uint64_t when = 0;
     ByteSpan face;
-    ByteSpan journal;
-    if (!in.Get32(exact) || !in.GetBytes(face) || !in.Get64(when) ||
+    if (!in.Get32(exact) || exact > 1 || !in.GetBytes(face) || !in.Get64(when) ||
         !in.Get64(record.last.nIndexLength) || !in.Get32(record.last.nIndexCrc) ||
-        !in.Get32(count) || count > payload.size())
-        return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
+        !in.Get32(count) || count > MAX_PACKAGES)
+        return BadRecord();
     for (std::uint32_t i = 0; i < count; ++i) {
         ArchiveFingerprint::Package p;
-        if (!in.Get64(p.nLength) || !in.Get32(p.nTailCrc))
-            return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
+        if (!in.Get64(p.nLength) || !in.Get32(p.nTailCrc)) return BadRecord();
         record.last.packages.push_back(p);
     }
-    if (!in.GetBytes(journal) || !in.AtEnd() || exact > 1 ||
-        !DecodeJournal(journal, record.original).ok() ||
-        record.original.packages.size() != record.last.packages.size())
-        return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
+    if (!in.AtEnd()) return BadRecord();
     record.bExact = exact == 1;
     record.strFace.assign(face.begin(), face.end());
     record.nWrittenAt = std::int64_t(when);
-    if (record.bExact) {
-        for (const JournalPackage& p : record.original.packages)
-            if (p.nTailOffset > p.nOriginalLength ||
-                p.tail.size() != p.nOriginalLength - p.nTailOffset)
-                return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
-    }
     return Status::Success();
 }
 
-Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record) {
-    FileOps& ops = SystemFileOps();
-    std::string path = RecordPath(gameFolder);
-    std::uint64_t size = 0;
-    if (!ops.Exists(path)) return Status::Fail(ErrorKind::kNotFound, "没有恢复记录");
-    TK_RETURN_IF_ERROR(ops.FileSize(path, size));
-    Bytes bytes;
-    TK_RETURN_IF_ERROR(ops.ReadFile(path, bytes));
-    return DecodeRestoreRecord(bytes, record);
+Status CheckDecoded(const RestoreRecord& record) {
+    if (record.original.packages.size() != record.last.packages.size()) return BadRecord();
+    return Status::Success();
 }
 
-Status WriteRestoreRecord(const std::string& gameFolder, const RestoreRecord& record) {
+JournalPackage* FindPackage(RewriteJournal& journal, const std::string& file) {
+    for (JournalPackage& p : journal.packages)
+        if (p.strFile == file) return &p;
+    return nullptr;
+}
+
+// The stretches of `nonZero` below `end`, their bytes still in the package.
+std::vector<JournalExtent> ExtentsInPackageBelow(const std::vector<JournalExtent>& nonZero,
+                                                 std::uint64_t end) {
+    std::vector<JournalExtent> out;
+    for (const JournalExtent& e : nonZero) {
+        if (e.nOffset >= end) break;
+        out.push_back({e.nOffset, std::min(e.nLength, end - e.nOffset), kInPackage});
+    }
+    return out;
+}
+
+// The rewrite will change package `change` from change.nFirstChanged on; the
+// record must hold the original of every such byte. Bytes below the record's
+// own tail have not been changed by any run, so they are still original.
+Status ExtendOriginal(JournalPackage& package, const PackageChange& change) {
+    if (change.nFirstChanged >= package.nTailOffset) return Status::Success();
+    if (change.nLength < package.nTailOffset)
+        return Status::Fail(ErrorKind::kCorrupt, "数据文件比恢复记录所知的短");
+    std::vector<JournalExtent> extents = ExtentsInPackageBelow(change.nonZero, package.nTailOffset);
+    extents.insert(extents.end(), package.extents.begin(), package.extents.end());
+    package.extents = std::move(extents);
+    package.nTailOffset = change.nFirstChanged;
+    return Status::Success();
+}
+
+}  // namespace
+
+Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
+                           const JournalSink& sink) {
+    Bytes state = EncodeState(record);
+    Bytes header(kMagic, kMagic + 8);
+    Put64(header, state.size());
+    Put32(header, Crc32(0, state));
+    Put32(header, 0);
+    TK_RETURN_IF_ERROR(sink(header));
+    TK_RETURN_IF_ERROR(sink(state));
+    return EncodeJournal(record.original, originalBytes, sink);
+}
+
+Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record) {
+    record = RestoreRecord();
+    std::uint64_t stateSize = 0;
+    TK_RETURN_IF_ERROR(DecodeHeader(bytes, bytes.size(), stateSize));
+    TK_RETURN_IF_ERROR(DecodeState(bytes, bytes.subspan(kHeaderSize, stateSize), record));
+    std::size_t journalAt = kHeaderSize + std::size_t(stateSize);
+    if (!DecodeJournal(bytes.subspan(journalAt), record.original).ok()) return BadRecord();
+    for (JournalPackage& p : record.original.packages)
+        for (JournalExtent& e : p.extents) e.nDataAt += journalAt;
+    return CheckDecoded(record);
+}
+
+std::string RestoreRecordPath(const std::string& gameFolder) {
+    return gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE;
+}
+
+Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record) {
+    record = RestoreRecord();
     FileOps& ops = SystemFileOps();
-    std::string path = RecordPath(gameFolder);
+    std::string path = RestoreRecordPath(gameFolder);
+    if (!ops.Exists(path)) return Status::Fail(ErrorKind::kNotFound, "没有恢复记录");
+    std::uint64_t size = 0;
+    TK_RETURN_IF_ERROR(ops.FileSize(path, size));
+    if (size < kHeaderSize) return BadRecord();
+    Bytes header(kHeaderSize);
+    TK_RETURN_IF_ERROR(ops.ReadAt(path, 0, header));
+    std::uint64_t stateSize = 0;
+    TK_RETURN_IF_ERROR(DecodeHeader(header, size, stateSize));
+    Bytes state(static_cast<std::size_t>(stateSize));
+    TK_RETURN_IF_ERROR(ops.ReadAt(path, kHeaderSize, state));
+    TK_RETURN_IF_ERROR(DecodeState(header, state, record));
+    if (!DecodeJournalFileAt(path, kHeaderSize + stateSize, ops, record.original).ok())
+        return BadRecord();
+    record.strBytesFile = path;
+    return CheckDecoded(record);
+}
+
+Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
+                          const ExtentReader& originalBytes) {
+    FileOps& ops = SystemFileOps();
+    std::string path = RestoreRecordPath(gameFolder);
     std::string temp = path + ".tmp";
-    TK_RETURN_IF_ERROR(ops.WriteFile(temp, EncodeRestoreRecord(record)));
+    TK_RETURN_IF_ERROR(ops.WriteFile(temp, ByteSpan()));
+    std::uint64_t at = 0;
+    auto sink = [&](ByteSpan data) {
+        Status s = ops.WriteAt(temp, at, data);
+        at += data.size();
+        return s;
+    };
+    TK_RETURN_IF_ERROR(EncodeRestoreRecord(record, originalBytes, sink));
     TK_RETURN_IF_ERROR(ops.SyncFile(temp));
     TK_RETURN_IF_ERROR(ops.Rename(temp, path));
-    return ops.SyncFolder(FolderOf(path));
+    TK_RETURN_IF_ERROR(ops.SyncFolder(FolderOf(path)));
+    return ReadRestoreRecord(gameFolder, record);
 }
 
 Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
@@ -200,30 +238,39 @@ Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& recor
     Bytes index;
     TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + record.original.strIndexFile, index));
     out.nIndexLength = index.size();
-    out.nIndexCrc = Crc(index);
+    out.nIndexCrc = Crc32(0, index);
+    Bytes slice;
     for (const JournalPackage& p : record.original.packages) {
         ArchiveFingerprint::Package now;
         std::string path = gameFolder + p.strFile;
         TK_RETURN_IF_ERROR(ops.FileSize(path, now.nLength));
-        now.nTailCrc = std::uint32_t(crc32(0, nullptr, 0));
-        Bytes slice;
         for (std::uint64_t at = p.nTailOffset; at < now.nLength; at += slice.size()) {
-            slice.resize(std::min(kReadSlice, now.nLength - at));
+            slice.resize(
+                std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, now.nLength - at)));
             TK_RETURN_IF_ERROR(ops.ReadAt(path, at, slice));
-            now.nTailCrc = Crc(now.nTailCrc, slice);
+            now.nTailCrc = Crc32(now.nTailCrc, slice);
         }
         out.packages.push_back(now);
     }
     return Status::Success();
 }
 
-ArchiveFingerprint OriginalFingerprint(const RestoreRecord& record) {
-    ArchiveFingerprint out;
+Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFingerprint& out) {
+    out = ArchiveFingerprint();
     out.nIndexLength = record.original.indexImage.size();
-    out.nIndexCrc = Crc(record.original.indexImage);
-    for (const JournalPackage& p : record.original.packages)
-        out.packages.push_back({p.nOriginalLength, Crc(p.tail)});
-    return out;
+    out.nIndexCrc = Crc32(0, record.original.indexImage);
+    Bytes slice;
+    for (const JournalPackage& p : record.original.packages) {
+        ArchiveFingerprint::Package then{p.nOriginalLength, 0};
+        for (std::uint64_t at = p.nTailOffset; at < p.nOriginalLength; at += slice.size()) {
+            slice.resize(
+                std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, p.nOriginalLength - at)));
+            TK_RETURN_IF_ERROR(ReadJournalRange(p, record.strBytesFile, ops, at, slice));
+            then.nTailCrc = Crc32(then.nTailCrc, slice);
+        }
+        out.packages.push_back(then);
+    }
+    return Status::Success();
 }
 
 RestoreRecordKeeper::RestoreRecordKeeper(std::string gameFolder, bool firstRewrite,
@@ -248,9 +295,10 @@ Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
         m_record = RestoreRecord();
         m_record.original.strIndexFile = IndexPathOf("");
         // Only before the first run is the archive as the game made it.
+        // Otherwise the index is kept for the record's form only.
         m_record.bExact = m_bFirstRewrite;
-        if (m_bFirstRewrite)
-            m_record.original.indexImage.assign(indexImage.begin(), indexImage.end());
+        m_record.original.indexImage.assign(indexImage.begin(), indexImage.end());
+        m_record.original.nNewIndexLength = indexImage.size();
     } else if (m_record.bExact) {
         ArchiveFingerprint now;
         // Changed by someone else since our last write: the saved originals
@@ -263,34 +311,43 @@ Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
         JournalPackage* package = FindPackage(m_record.original, file);
         if (!package) {
             JournalPackage added;
+            added.nPackage = change.nPackage;
             added.strFile = file;
             added.nOriginalLength = change.nLength;
             added.nTailOffset = change.nFirstChanged;
-            if (m_record.bExact) {
-                added.tail.resize(change.nLength - change.nFirstChanged);
-                if (!ops.ReadAt(change.strPath, change.nFirstChanged, added.tail).ok())
-                    m_record.bExact = false;
-            }
+            added.nFinalLength = change.nLength;
+            if (m_record.bExact)
+                added.extents = ExtentsInPackageBelow(change.nonZero, change.nLength);
             m_record.original.packages.push_back(std::move(added));
             continue;
         }
         if (m_record.bExact) {
-            if (!ExtendOriginal(m_strGameFolder, *package, change, ops).ok())
-                m_record.bExact = false;
+            if (!ExtendOriginal(*package, change).ok()) m_record.bExact = false;
         } else {
             package->nTailOffset = std::min(package->nTailOffset, change.nFirstChanged);
         }
     }
-    if (!m_record.bExact) {
-        m_record.original.indexImage.clear();
-        for (JournalPackage& p : m_record.original.packages) p.tail.clear();
-    }
+    if (!m_record.bExact)
+        for (JournalPackage& p : m_record.original.packages) p.extents.clear();
     // The state the rewrite starts from, which is also the state after a rollback.
     TK_RETURN_IF_ERROR(TakeFingerprint(m_strGameFolder, m_record, ops, m_record.last));
     if (fresh) m_record.nWrittenAt = Now();
-    TK_RETURN_IF_ERROR(WriteRestoreRecord(m_strGameFolder, m_record));
+    TK_RETURN_IF_ERROR(WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes()));
     m_bPrepared = true;
     return Status::Success();
+}
+
+ExtentReader RestoreRecordKeeper::OriginalBytes() const {
+    return [this](const JournalPackage& p, std::uint64_t offset, std::span<std::uint8_t> out) {
+        auto e = std::find_if(p.extents.begin(), p.extents.end(), [&](const JournalExtent& x) {
+            return offset >= x.nOffset && offset - x.nOffset < x.nLength;
+        });
+        if (e == p.extents.end()) return BadRecord();
+        if (e->nDataAt == kInPackage)
+            return SystemFileOps().ReadAt(m_strGameFolder + p.strFile, offset, out);
+        return SystemFileOps().ReadAt(m_record.strBytesFile, e->nDataAt + (offset - e->nOffset),
+                                      out);
+    };
 }
 
 Status RestoreRecordKeeper::AfterCommit() {
@@ -298,7 +355,7 @@ Status RestoreRecordKeeper::AfterCommit() {
     TK_RETURN_IF_ERROR(TakeFingerprint(m_strGameFolder, m_record, SystemFileOps(), m_record.last));
     m_record.strFace = m_strFace;
     m_record.nWrittenAt = Now();
-    return WriteRestoreRecord(m_strGameFolder, m_record);
+    return WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes());
 }
 
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,

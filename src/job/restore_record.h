@@ -37,28 +37,40 @@ struct RestoreRecord {
     // False when those are not known (the archive was changed by someone else
     // between two runs); the packages' names and offsets are kept all the same.
     bool bExact = false;
-    // The archive before the first run: the index image and, per package, its
-    // length and its bytes from the first byte any rewrite changed to its end.
+    // The archive before the first run, in the rollback journal's own form:
+    // the index image and, per package, its length and the bytes that are
+    // not zero from the first byte any rewrite changed to its end. Zero
+    // stretches are only described, so a sparse tail costs nothing.
     RewriteJournal original;
+    // Where the bytes of original's extents lie (at their nDataAt); set by
+    // reading a record.
+    std::string strBytesFile;
     ArchiveFingerprint last;  // the archive as Typekiln last wrote it
     std::string strFace;      // the face of the last font made; "" for the game's own font entry
     std::int64_t nWrittenAt = 0;  // when, in seconds since 1970
 };
 
-Bytes EncodeRestoreRecord(const RestoreRecord& record);
-// Fails (kCorrupt) for anything but a complete record with a matching checksum.
+// The record's bytes; `originalBytes` gives the bytes of original's extents.
+Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
+                           const JournalSink& sink);
+// Fails (kCorrupt) for anything but a complete record with matching checksums.
+// Extents' nDataAt are positions in `bytes`.
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record);
 
 // kNotFound when the game folder has no record.
 Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record);
-// Durably: a temporary file, flushed, renamed, folder flushed.
-Status WriteRestoreRecord(const std::string& gameFolder, const RestoreRecord& record);
+// Durably: a temporary file, flushed, renamed, folder flushed; then `record`
+// is read back, so that its extents point into the new file.
+Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
+                          const ExtentReader& originalBytes);
+// The path of the game folder's record.
+std::string RestoreRecordPath(const std::string& gameFolder);
 
 // The fingerprint of the archive now, over the record's packages.
 Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
                        ArchiveFingerprint& out);
 // The fingerprint the archive had before the first run (an exact record only).
-ArchiveFingerprint OriginalFingerprint(const RestoreRecord& record);
+Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFingerprint& out);
 
 // Keeps the record in step with one rewrite of the archive: before anything
 // changes it makes sure the record holds the original of every byte the
@@ -79,6 +91,9 @@ class RestoreRecordKeeper {
 
   private:
     Status Prepare(ByteSpan indexImage, const std::vector<PackageChange>& changes);
+    // Bytes of the record's extents: from the record on disk, or from the
+    // package for those the coming rewrite is about to change.
+    ExtentReader OriginalBytes() const;
 
     std::string m_strGameFolder;
     bool m_bFirstRewrite;

@@ -66,3 +66,7 @@ SysResult ProbeWritable(const std::string& path);
 // Creates a new folder of its own under the system's temporary folder, named
 // `prefix` and something unique, and gives its path (UTF-8, no final '/').
 SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made);
+
+// Gives `to` the permissions of `from`, and its owner where the system lets
+// us, so a replacement file is reached by whoever reached the original.
+SysResult CopyOwnerAndMode(const std::string& from, const std::string& to);

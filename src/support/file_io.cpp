@@ -17,7 +17,8 @@ Status ReadWholeFile(const std::filesystem::path& path, Bytes& out) {
     std::string name = PathText(path);
     NativeFile file;
     SysResult r = NativeFile::Open(name, OpenMode::kRead, file);
-    if (r.error() == SysError::kWrongType) return Status::Fail(name + " 是文件夹，不是文件");
+    if (r.error() == SysError::kWrongType)
+        return Status::Fail(ErrorKind::kRefused, name + " " + r.reason());
     if (!r.ok()) return StatusOf(r, "无法打开文件", name);
     std::uint64_t size = 0;
     r = file.Size(size);

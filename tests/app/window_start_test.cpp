@@ -38,7 +38,8 @@ TEST(WindowStart, MissingIndexIsToldAndEndsWithoutFolders) {
 
 TEST(WindowStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     TempDir dir;
-    std::ofstream(dir / JOURNAL_FILE_NAME) << "half a journal";
+    // A journal is written under another name and renamed when whole.
+    std::ofstream(dir / (std::string(JOURNAL_FILE_NAME) + INDEX_TEMP_SUFFIX)) << "half a journal";
     fs::create_directory(dir / STAGING_FOLDER_NAME);
     std::ofstream(dir.path() / STAGING_FOLDER_NAME / "00001050.bin") << "staged";
     std::ofstream(dir / (std::string("DATA0.TRW") + INDEX_TEMP_SUFFIX)) << "new index";
@@ -50,6 +51,21 @@ TEST(WindowStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
     ASSERT_EQ(boxes.aShown.size(), 1u);
     EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
+}
+
+// A damaged journal under its own name is never dropped: it is kept aside,
+// the player is told the game data may be damaged, and no window opens.
+TEST(WindowStart, ADamagedJournalIsKeptAsideAndStopsTheWindow) {
+    TempDir dir;
+    std::ofstream(dir / JOURNAL_FILE_NAME) << "a journal with a bit flipped";
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    CScriptedBoxes boxes;
+    EXPECT_EQ(RunTypekilnWindow(settings, boxes), 0);
+    EXPECT_FALSE(fs::exists(dir / JOURNAL_FILE_NAME));
+    EXPECT_TRUE(fs::exists(dir / JOURNAL_SET_ASIDE_NAME));
+    ASSERT_EQ(boxes.aShown.size(), 1u);
+    EXPECT_NE(boxes.aShown[0].strText.find("可能已损坏"), std::string::npos);
 }
 
 TEST(WindowStart, MakesWorkingFoldersAndStartsWithTheFirstButton) {

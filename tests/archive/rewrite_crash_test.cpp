@@ -151,7 +151,8 @@ TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
                 // A failure is reported and rolled back at once; success means the change is whole.
                 if (s.ok() ? now != after : now != before) {
                     ++tally.nCorrupt;
-                    ADD_FAILURE() << at << ": disk full left a mixed state";
+                    ADD_FAILURE() << at << ": disk full left a mixed state ("
+                                  << (s.ok() ? "reported success" : s.message()) << ")";
                 }
                 Check(disk, before, after, at + ", disk full", tally);
             }
@@ -251,8 +252,11 @@ std::map<std::string, Bytes> ArchiveFiles(const MemoryFileOps& disk) {
     return out;
 }
 
+constexpr const char* kRecordFile = "/game/TypekilnBackup/original";
+
 // Runs a rewrite and takes, before it changes anything, what puts the
-// archive back as it was (the way the restore record keeps it).
+// archive back as it was (the way the restore record keeps it), kept in
+// kRecordFile on the same disk.
 RewriteJournal RewriteRecordingOriginal(MemoryFileOps& disk) {
     RewriteJournal original;
     original.strIndexFile = "DATA0.TRW";
@@ -260,21 +264,31 @@ RewriteJournal RewriteRecordingOriginal(MemoryFileOps& disk) {
     EXPECT_TRUE(disk.ReadFile(std::string(kGame) + "DATA0.TRW", image).ok());
     CGameArchive archive;
     EXPECT_TRUE(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image).ok());
+    Bytes encoded;
     Status s = archive.RewriteArchive(
         kWork, disk, [&](ByteSpan index, const std::vector<PackageChange>& changes) {
             original.indexImage.assign(index.begin(), index.end());
+            original.nNewIndexLength = index.size();
             for (const PackageChange& c : changes) {
                 JournalPackage p;
+                p.nPackage = c.nPackage;
                 p.strFile = c.strPath.substr(std::string(kGame).size());
                 p.nOriginalLength = c.nLength;
                 p.nTailOffset = c.nFirstChanged;
-                p.tail.resize(c.nLength - c.nFirstChanged);
-                TK_RETURN_IF_ERROR(disk.ReadAt(c.strPath, c.nFirstChanged, p.tail));
+                p.nFinalLength = c.nLength;
+                p.extents = c.nonZero;
                 original.packages.push_back(std::move(p));
             }
-            return Status::Success();
+            encoded = EncodeJournalToBytes(
+                original,
+                [&](const JournalPackage& p, std::uint64_t offset, std::span<std::uint8_t> out) {
+                    return disk.ReadAt(std::string(kGame) + p.strFile, offset, out);
+                });
+            return encoded.empty() ? Status::Fail("encoding failed") : Status::Success();
         });
     EXPECT_TRUE(s.ok()) << s.message();
+    disk.PutFile(kRecordFile, encoded);
+    EXPECT_TRUE(DecodeJournalFile(kRecordFile, disk, original).ok());
     return original;
 }
 
@@ -297,16 +311,18 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
         ASSERT_NE(before, after);
         {
             MemoryFileOps disk = written.AfterCrash(false);
-            ASSERT_TRUE(RewriteArchiveTo(kGame, record, disk).ok());
+            ASSERT_TRUE(RewriteArchiveTo(kGame, record, kRecordFile, disk).ok());
             ASSERT_EQ(ArchiveFiles(disk), after);
         }
         MemoryFileOps probe = written.AfterCrash(false);
         FaultyFileOps counter(probe, FaultyFileOps::Mode::kNone, 0);
-        ASSERT_TRUE(RewriteArchiveTo(kGame, record, counter).ok());
+        ASSERT_TRUE(RewriteArchiveTo(kGame, record, kRecordFile, counter).ok());
         for (int k = 1; k <= counter.ChangingCalls(); ++k) {
             auto check = [&](MemoryFileOps& disk, const std::string& how) {
                 ++scenarios;
                 Status recovered = Recover(disk);
+                // What the next restore does first.
+                if (recovered.ok()) recovered = CutZeroTailsAfterRestore(kGame, record, disk);
                 std::map<std::string, Bytes> now = ArchiveFiles(disk);
                 if (!recovered.ok() || (now != before && now != after) ||
                     !NothingLeftBehind(disk)) {
@@ -317,8 +333,15 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
             {
                 MemoryFileOps disk = written.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kDiskFull, k);
-                Status s = RewriteArchiveTo(kGame, record, faulty);
-                if (ArchiveFiles(disk) != (s.ok() ? after : before)) {
+                Status s = RewriteArchiveTo(kGame, record, kRecordFile, faulty);
+                bool whole = ArchiveFiles(disk) == (s.ok() ? after : before);
+                if (!whole && !s.ok()) {
+                    // Failed past the commit, in the cut: the next restore cuts.
+                    MemoryFileOps next = disk.AfterCrash(false);
+                    whole = CutZeroTailsAfterRestore(kGame, record, next).ok() &&
+                            ArchiveFiles(next) == after;
+                }
+                if (!whole) {
                     ++corrupt;
                     ADD_FAILURE() << "disk full at call " << k << " left a mixed state";
                 }
@@ -327,7 +350,8 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
             for (bool lose : {false, true}) {
                 MemoryFileOps disk = written.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
-                (void)RewriteArchiveTo(kGame, record, faulty);  // stopped part-way on purpose
+                (void)RewriteArchiveTo(kGame, record, kRecordFile,
+                                       faulty);  // stopped part-way on purpose
                 MemoryFileOps crashed = disk.AfterCrash(lose);
                 check(crashed, lose ? ", stopped losing unflushed writes" : ", stopped");
             }

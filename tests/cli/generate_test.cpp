@@ -2,6 +2,7 @@
 // and a game folder that is either changed whole or left exactly as it was.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -109,7 +110,12 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
          "AR PL UMing TW", "数据文件逻辑错误，无法找到文件！"},
         {"cut package file",
          [](const TempDir& g) { fs::resize_file(g.path() / "DATA2.TRW", 4096); }, "AR PL UMing TW",
-         "超出数据文件范围"},
+         "请先用游戏的校验功能修复"},
+        {"index cut inside a record",
+         [](const TempDir& g) {
+             fs::resize_file(g.path() / "DATA0.TRW", fs::file_size(g.path() / "DATA0.TRW") - 3);
+         },
+         "AR PL UMing TW", "请先用游戏的校验功能修复"},
         // --game was given: the message names that folder and does not ask
         // the player to move the program.
         {"no index", [](const TempDir& g) { fs::remove(g.path() / "DATA0.TRW"); }, "AR PL UMing TW",
@@ -152,8 +158,9 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
     fs::create_directory(game.path() / "TEMPFONT");
     WriteFileBytes(game.folder() + "TEMPFONT/00001050.bin", PatternBytes(5000, 1));
     {
-        // Count the rewrite's changing calls on a copy, then stop the real
-        // one for good just after the new index took the old one's place.
+        // Stop the rewrite for good at the last call before its commit (the
+        // journal's removal), when the new index has taken the old one's
+        // place: found on copies, counting back from the end.
         TempDir probe;
         fs::copy(game.path(), probe.path(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -161,16 +168,31 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
         ASSERT_TRUE(probeArchive.OpenIndex(probe.folder() + "DATA0.TRW").ok());
         FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
         ASSERT_TRUE(probeArchive.RewriteArchive(probe.folder() + "TEMPFONT/", counter).ok());
+        int stopAt = 0;
+        for (int k = counter.ChangingCalls(); k > 0 && stopAt == 0; --k) {
+            TempDir copy;
+            fs::copy(game.path(), copy.path(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            CGameArchive a;
+            ASSERT_TRUE(a.OpenIndex(copy.folder() + "DATA0.TRW").ok());
+            FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash, k);
+            (void)a.RewriteArchive(copy.folder() + "TEMPFONT/", crash);
+            if (fs::exists(copy.path() / JOURNAL_FILE_NAME) &&
+                ReadFileBytes(copy.path() / "DATA0.TRW") !=
+                    ReadFileBytes(game.path() / "DATA0.TRW"))
+                stopAt = k;
+        }
+        ASSERT_GT(stopAt, 0);
 
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
-        FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash,
-                            counter.ChangingCalls() - 3);
+        FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash, stopAt);
         EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
     }
     ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
-    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("被中断的写入记录：有"),
-              std::string::npos);
+    std::string inspected = RunCli({"inspect", "--game", game.folder()}).strOut;
+    EXPECT_NE(inspected.find("被中断的写入记录：有"), std::string::npos) << inspected;
+    EXPECT_NE(inspected.find("extract、preview"), std::string::npos) << inspected;
     EXPECT_NE(ReadAllEntries(game.folder()),
               before);  // half written: the index already points at new bytes
 
@@ -180,4 +202,134 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
     EXPECT_NE(run.strErr.find("已将数据文件恢复到写入前的状态"), std::string::npos) << run.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     EXPECT_EQ(ReadAllEntries(game.folder()), before);
+}
+
+// Small faults of the commands around the game folder, each with the folder
+// left exactly as it was.
+TEST(GameFolderCommands, RefuseWhatWouldHangOrOverwrite) {
+    {
+        SCOPED_TRACE("a FIFO named DATA0.TRW is refused, not waited on");
+        TempDir game;
+        CopySample(game);
+        fs::remove(game.path() / "DATA0.TRW");
+        ASSERT_EQ(::mkfifo((game.path() / "DATA0.TRW").c_str(), 0644), 0);
+        for (const char* command : {"inspect", "generate"}) {
+            CliResult run = command == std::string("inspect")
+                                ? RunCli({"inspect", "--game", game.folder()})
+                                : RunCli(Generate(game));
+            EXPECT_EQ(run.nExitCode, 1) << command;
+            EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER)) << command;
+        }
+    }
+    {
+        SCOPED_TRACE("--game naming a missing folder creates nothing");
+        TempDir parent;
+        std::string missing = parent.folder() + "no/such/game/";
+        CliResult run = RunCli({"generate", "--game", missing, "--charset", "traditional", "--font",
+                                "AR PL UMing TW"});
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_FALSE(fs::exists(parent.path() / "no"));
+    }
+    {
+        SCOPED_TRACE("extract --out naming one of the archive's files");
+        TempDir game;
+        CopySample(game);
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        fs::create_directory(game.path() / "sub");
+        for (const std::string& out :
+             {game.folder() + "DATA1.TRW", game.folder() + "sub/../DATA0.TRW",
+              game.folder() + "DATA7.TRW"}) {
+            CliResult run =
+                RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", out});
+            EXPECT_EQ(run.nExitCode, 1) << out;
+            EXPECT_NE(run.strErr.find("不能作为输出文件"), std::string::npos) << run.strErr;
+        }
+        fs::remove(game.path() / "sub");
+        EXPECT_EQ(Snapshot(game.path()), before);
+    }
+}
+
+TEST(GameFolderCommands, IndexModeAndLinks) {
+    {
+        SCOPED_TRACE("a read-only index stays read-only after a job, failed or not");
+        TempDir game;
+        CopySample(game);
+        fs::permissions(game.path() / "DATA0.TRW",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        auto mode = [&] { return fs::status(game.path() / "DATA0.TRW").permissions(); };
+        auto readOnly = mode();
+        EXPECT_EQ(RunCli(Generate(game, {}, "No Such Face")).nExitCode, 1);
+        EXPECT_EQ(mode(), readOnly);
+        CliResult run = RunCli(Generate(game));
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_EQ(mode(), readOnly);
+    }
+    {
+        SCOPED_TRACE("a linked index is refused plainly");
+        TempDir game, elsewhere;
+        CopySample(game);
+        fs::rename(game.path() / "DATA0.TRW", elsewhere.path() / "DATA0.TRW");
+        fs::create_symlink(elsewhere.path() / "DATA0.TRW", game.path() / "DATA0.TRW");
+        Bytes index = ReadFileBytes(elsewhere.path() / "DATA0.TRW");
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        CliResult run = RunCli(Generate(game));
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_NE(run.strErr.find("链接"), std::string::npos) << run.strErr;
+        EXPECT_TRUE(fs::is_symlink(game.path() / "DATA0.TRW"));
+        EXPECT_EQ(ReadFileBytes(elsewhere.path() / "DATA0.TRW"), index);
+        EXPECT_EQ(Snapshot(game.path()), before);
+    }
+}
+
+TEST(GameFolderCommands, ReadOnlyMediaCanStillBeRead) {
+    TempDir mountPoint;
+    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=24m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    CopySample(mountPoint);
+    bool remounted = ::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                             "size=24m") == 0;
+    TempDir out;
+    CliResult extract = RunCli(
+        {"extract", "--game", mountPoint.folder(), "--entry", "3", "--out", out.folder() + "e3"});
+    CliResult inspect = RunCli({"inspect", "--game", mountPoint.folder()});
+    ::umount(mountPoint.path().c_str());
+    ASSERT_TRUE(remounted);
+    EXPECT_EQ(extract.nExitCode, 0) << extract.strErr;
+    EXPECT_EQ(inspect.nExitCode, 0) << inspect.strErr;
+}
+
+// A journal that does not belong to the folder is kept aside: writing a new
+// font is refused until the player deals with it; reading still works.
+TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
+    TempDir game;
+    CopySample(game);
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    RewriteJournal foreign;
+    foreign.strIndexFile = "DATA0.TRW";
+    foreign.indexImage = Bytes(32 + 32 * 4, 7);
+    foreign.nNewIndexLength = foreign.indexImage.size();
+    JournalPackage p;
+    p.nPackage = 1;
+    p.strFile = "DATA2.TRW";
+    p.nOriginalLength = 64;
+    p.nFinalLength = 64;
+    foreign.packages.push_back(p);
+    Bytes journal = EncodeJournalToBytes(foreign, nullptr);
+    WriteFileBytes(game.path() / JOURNAL_FILE_NAME, journal);
+
+    CliResult generate = RunCli(Generate(game));
+    EXPECT_EQ(generate.nExitCode, 1);
+    EXPECT_NE(generate.strErr.find("游戏数据可能已损坏"), std::string::npos) << generate.strErr;
+    EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
+    EXPECT_EQ(ReadFileBytes(game.path() / JOURNAL_SET_ASIDE_NAME), journal);
+    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("journal set aside"),
+              std::string::npos);
+    TempDir out;
+    CliResult extract =
+        RunCli({"extract", "--game", game.folder(), "--entry", "3", "--out", out.folder() + "e3"});
+    EXPECT_EQ(extract.nExitCode, 0) << extract.strErr;
+    EXPECT_NE(extract.strErr.find("警告"), std::string::npos) << extract.strErr;
+    EXPECT_EQ(RunCli(Generate(game)).nExitCode, 1);  // still, until the player removes it
+    fs::remove(game.path() / JOURNAL_SET_ASIDE_NAME);
+    EXPECT_EQ(Snapshot(game.path()), before);
 }

@@ -68,6 +68,8 @@ MemoryFileOps MemoryFileOps::AfterCrash(bool loseUnflushed) const {
     MemoryFileOps out;
     out.m_folders = m_folders;
     out.m_nFreeSpace = m_nFreeSpace;
+    out.m_readOnly = m_readOnly;
+    out.m_nCapacity = m_nCapacity;
     const Names& names = loseUnflushed ? m_flushedNames : m_names;
     for (const auto& [name, file] : names) {
         if (!m_folders.count(FolderOf(name))) continue;  // its folder is gone
@@ -122,13 +124,36 @@ Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderIt
 }
 
 Status MemoryFileOps::FreeSpace(const std::string&, std::uint64_t& bytes) {
-    bytes = m_nFreeSpace;
+    bytes = m_nCapacity ? m_nCapacity - std::min(m_nCapacity, Used()) : m_nFreeSpace;
+    return Status::Success();
+}
+
+std::uint64_t MemoryFileOps::Used() const {
+    std::uint64_t used = 0;
+    for (const auto& [name, file] : m_names) used += file->current.size();
+    return used;
+}
+
+bool MemoryFileOps::Fits(std::uint64_t oldSize, std::uint64_t newSize) const {
+    return m_nCapacity == 0 || newSize <= oldSize || Used() + (newSize - oldSize) <= m_nCapacity;
+}
+
+namespace {
+Status DiskFull() {
+    return Status::Fail(ErrorKind::kNoSpace, "磁盘已满（模拟）");
+}
+}  // namespace
+
+Status MemoryFileOps::CopyOwnerAndMode(const std::string& from, const std::string& to) {
+    if (!Find(from)) return Missing(from);
+    if (!Find(to)) return Missing(to);
     return Status::Success();
 }
 
 Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
     if (!m_folders.count(FolderOf(path))) return Status::Fail("找不到文件夹 " + FolderOf(path));
     auto file = Find(path);
+    if (!Fits(file ? file->current.size() : 0, data.size())) return DiskFull();
     if (!file) {
         file = std::make_shared<File>();
         m_names[path] = file;
@@ -140,6 +165,10 @@ Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
 Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) {
     auto file = Find(path);
     if (!file) return Missing(path);
+    if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kIo, "只读文件 " + path);
+    if (!Fits(file->current.size(),
+              std::max<std::uint64_t>(file->current.size(), offset + data.size())))
+        return DiskFull();
     if (file->current.size() < offset + data.size()) file->current.resize(offset + data.size(), 0);
     std::copy(data.begin(), data.end(), file->current.begin() + std::ptrdiff_t(offset));
     return Status::Success();
@@ -148,6 +177,8 @@ Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, Byt
 Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
     auto file = Find(path);
     if (!file) return Missing(path);
+    if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kIo, "只读文件 " + path);
+    if (!Fits(file->current.size(), length)) return DiskFull();
     file->current.resize(length, 0);
     return Status::Success();
 }
@@ -197,7 +228,9 @@ Status MemoryFileOps::SyncFolder(const std::string& folder) {
 }
 
 Status MemoryFileOps::CheckNotInUse(const std::string& path) {
+    if (!Find(path)) return Missing(path);
     if (m_busyFiles.count(path))
         return Status::Fail(ErrorKind::kBusy, "文件正被其他程序占用：" + path);
+    if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kRefused, "只读文件 " + path);
     return Status::Success();
 }

@@ -24,6 +24,13 @@ class MemoryFileOps final : public FileOps {
     std::uint64_t m_nFreeSpace = std::uint64_t(1) << 40;
     // Files another program holds without sharing them (the running game on Windows).
     std::set<std::string> m_busyFiles;
+    // Files that can be read but not opened for writing (read-only, immutable).
+    std::set<std::string> m_readOnly;
+    // When not 0, the disk holds this many bytes of file contents in all:
+    // a change that would need more fails as a full disk does, and FreeSpace
+    // reports what is left.
+    std::uint64_t m_nCapacity = 0;
+    std::uint64_t Used() const;
 
     Status ReadFile(const std::string& path, Bytes& out) override;
     Status ReadAt(const std::string& path, std::uint64_t offset,
@@ -32,6 +39,8 @@ class MemoryFileOps final : public FileOps {
     bool Exists(const std::string& path) override;
     Status ListFolder(const std::string& folder, std::vector<FolderItem>& items) override;
     Status FreeSpace(const std::string& folder, std::uint64_t& bytes) override;
+    bool IsLink(const std::string&) override { return false; }
+    Status CopyOwnerAndMode(const std::string& from, const std::string& to) override;
     Status WriteFile(const std::string& path, ByteSpan data) override;
     Status WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) override;
     Status Truncate(const std::string& path, std::uint64_t length) override;
@@ -50,6 +59,7 @@ class MemoryFileOps final : public FileOps {
     };
     using Names = std::map<std::string, std::shared_ptr<File>>;
     std::shared_ptr<File> Find(const std::string& path) const;
+    bool Fits(std::uint64_t oldSize, std::uint64_t newSize) const;
 
     Names m_names;                    // the names as the running program sees them
     Names m_flushedNames;             // the names as of each folder's last SyncFolder
@@ -82,6 +92,13 @@ class FaultyFileOps final : public FileOps {
     }
     Status FreeSpace(const std::string& f, std::uint64_t& b) override {
         return Read() ? m_inner.FreeSpace(f, b) : Dead();
+    }
+    Status CheckNotInUse(const std::string& p) override {
+        return Read() ? m_inner.CheckNotInUse(p) : Dead();
+    }
+    bool IsLink(const std::string& p) override { return m_inner.IsLink(p); }
+    Status CopyOwnerAndMode(const std::string& f, const std::string& t) override {
+        return Change() ? m_inner.CopyOwnerAndMode(f, t) : Refused();
     }
     Status WriteFile(const std::string& p, ByteSpan d) override {
         return Change() ? m_inner.WriteFile(p, d) : Refused();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -416,6 +418,8 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
         {"writes nothing", "exit 0", false, "没有生成temp.dds"},
         {"writes nothing after a stale run", "exit 0", true, "没有生成temp.dds"},
         {"writes too little", "head -c 132 /dev/zero > \"$5/temp.dds\"", false, "不完整"},
+        // Sparse: costs no disk, and must not cost its size in memory either.
+        {"writes an absurdly large file", "truncate -s 3G \"$5/temp.dds\"", false, "不合常理"},
         {"fails", "exit 3", false, "退出码3"},
         {"never ends", "exec sleep 30", false, "超时", false},
         {"cannot start", "", false, "无法启动"},
@@ -440,6 +444,38 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
         EXPECT_FALSE(fs::exists(work / "temp.bmp"));
         EXPECT_FALSE(fs::exists(work / "temp.dds"));
     }
+}
+
+// A converter's leftover child must not be able to drop files into the
+// folder after the run: the whole process group ends with the run.
+TEST(ExternalConverter, NothingTheConverterStartedOutlivesTheRun) {
+    TempDir dir, work;
+    FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(8, 3, 2))});
+    WriteFileBytes(dir / kPiece, fixture.bytes);
+    WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
+    WriteScript(work / "conv.sh", "sleep 600 & echo $! > \"$5/child.pid\"; exit 3");
+    TextureReplaceOptions options;
+    options.strConverterPath = work / "conv.sh";
+    options.strWorkFolder = work.folder();
+    Status s = Replace(dir, ArchiveByteOrder::Little(), nullptr, options);
+    ASSERT_FALSE(s.ok());
+    Bytes text = ReadFileBytes(work / "child.pid");
+    int pid = std::atoi(std::string(text.begin(), text.end()).c_str());
+    ASSERT_GT(pid, 1);
+    // Killed: gone, or a zombie until its new parent reaps it.
+    std::string state;
+    for (int tries = 0; tries < 200; ++tries) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            state = "gone";
+            break;
+        }
+        state = line.substr(line.rfind(')') + 2, 1);
+        if (state == "Z") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(state == "gone" || state == "Z") << state;
 }
 
 }  // namespace

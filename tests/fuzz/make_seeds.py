@@ -5,8 +5,8 @@ from the shapes the readers are made for and mutates from there.
 
     /usr/bin/python3 tests/fuzz/make_seeds.py OUT_DIR
 
-makes OUT_DIR/<target>/ for container_fuzz, index_fuzz, piece_fuzz,
-texture_decode_fuzz and replace_fuzz. Standard library only.
+makes OUT_DIR/<target>/ for container_fuzz, index_fuzz, journal_fuzz,
+piece_fuzz, texture_decode_fuzz and replace_fuzz. Standard library only.
 """
 
 import os
@@ -160,12 +160,43 @@ def piece_seeds(prefix=b""):
     }
 
 
+def journal(index_name, image, packages, new_crc=0x12345678):
+    """A rewrite journal; packages are (number, file, original, tail, final, extents),
+    extents (offset, bytes)."""
+    def text(t):
+        return struct.pack("<Q", len(t)) + t
+
+    payload = text(index_name) + struct.pack("<Q", len(image)) + image
+    payload += struct.pack("<QII", len(image), new_crc, len(packages))
+    for number, name, original, tail, final, extents in packages:
+        payload += struct.pack("<I", number) + text(name)
+        payload += struct.pack("<QQQI", original, tail, final, len(extents))
+        for offset, data in extents:
+            payload += struct.pack("<QQ", offset, len(data)) + data
+    crc = zlib.crc32(payload) & 0xFFFFFFFF
+    return b"TKJOURN2" + struct.pack("<Q", len(payload)) + payload + struct.pack("<I", crc)
+
+
+def journal_seeds():
+    image = index(packages([3, 2]))
+    return {
+        "no_packages": journal(b"DATA0.TRW", image, []),
+        "one_package": journal(b"DATA0.TRW", image,
+                               [(0, b"DATA1.TRW", 200, 64, 300, [(70, b"x" * 10), (100, TEXT[:50])])]),
+        "two_packages": journal(b"GAME0.TRW", image,
+                                [(0, b"GAME1.TRW", 100, 100, 180, []),
+                                 (1, b"GAME2.TRW", 5000, 4096, 4200, [(4096, TEXT[:904])])]),
+        "lower_case_index": journal(b"data0.trw", image, [(2, b"data3.TRW", 16, 0, 32, [])]),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     targets = (
         ("container_fuzz", container_seeds()),
         ("index_fuzz", index_seeds()),
+        ("journal_fuzz", journal_seeds()),
         ("piece_fuzz", piece_seeds()),
         # Two bytes name a record offset: 16 is the first bundle's magic.
         ("texture_decode_fuzz", piece_seeds(b"\x10\x00")),

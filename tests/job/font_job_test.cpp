@@ -221,7 +221,7 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
          "找不到字体：没有这种字体"},
         {"missing package file", [] { return ContainerOf(FontFile(), order); },
          [](const TempDir& g, JobSettings&) { fs::remove(g.path() / "DATA2.TRW"); },
-         "取出字库失败"},
+         "数据文件逻辑错误，无法找到文件！"},
         {"corrupt container",
          [] {
              Bytes c = ContainerOf(FontFile(), order);

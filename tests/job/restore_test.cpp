@@ -217,17 +217,42 @@ TEST(RestoreRecord, EncodingRoundTripsAndDamageIsCaught) {
     record.nWrittenAt = 1234567;
     record.original.strIndexFile = "DATA0.TRW";
     record.original.indexImage = PatternBytes(96, 1);
-    record.original.packages.push_back({"DATA1.TRW", 100, 90, PatternBytes(10, 2)});
+    record.original.nNewIndexLength = 96;
+    JournalPackage package;
+    package.nPackage = 0;
+    package.strFile = "DATA1.TRW";
+    package.nOriginalLength = 100;
+    package.nTailOffset = 80;
+    package.nFinalLength = 100;
+    package.extents = {{82, 10, 0}};
+    record.original.packages.push_back(package);
     record.last.nIndexLength = 96;
     record.last.nIndexCrc = 7;
     record.last.packages.push_back({120, 9});
-    Bytes bytes = EncodeRestoreRecord(record);
+    const Bytes tail = PatternBytes(10, 2);
+    Bytes bytes;
+    ASSERT_TRUE(EncodeRestoreRecord(
+                    record,
+                    [&](const JournalPackage&, std::uint64_t offset, std::span<std::uint8_t> out) {
+                        std::copy_n(tail.begin() + std::ptrdiff_t(offset - 82), out.size(),
+                                    out.begin());
+                        return Status::Success();
+                    },
+                    [&](ByteSpan data) {
+                        bytes.insert(bytes.end(), data.begin(), data.end());
+                        return Status::Success();
+                    })
+                    .ok());
     RestoreRecord back;
     ASSERT_TRUE(DecodeRestoreRecord(bytes, back).ok());
     EXPECT_EQ(back.strFace, record.strFace);
     EXPECT_EQ(back.nWrittenAt, record.nWrittenAt);
     EXPECT_EQ(back.last, record.last);
-    EXPECT_EQ(back.original.packages[0].tail, record.original.packages[0].tail);
+    ASSERT_EQ(back.original.packages.size(), 1u);
+    const JournalExtent& extent = back.original.packages[0].extents.at(0);
+    EXPECT_EQ(Bytes(bytes.begin() + std::ptrdiff_t(extent.nDataAt),
+                    bytes.begin() + std::ptrdiff_t(extent.nDataAt + extent.nLength)),
+              tail);
     for (std::size_t i = 0; i < bytes.size(); i += 7) {
         Bytes damaged = bytes;
         damaged[i] ^= 0x10;

@@ -1,6 +1,9 @@
 // The platform layer on the system it was built for: the same expectations
 // hold for the POSIX and the Win32 implementation.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -73,6 +76,21 @@ TEST(NativeFile, FailuresHaveTheirKinds) {
     EXPECT_EQ(NativeFile::Open(Folder(dir), OpenMode::kRead, file).error(), SysError::kWrongType);
     EXPECT_FALSE(file.IsOpen());
 }
+
+#ifndef _WIN32
+// A FIFO named like a data file has no writer: waiting on it would hang the
+// program, so it is refused at once in every mode that opens data.
+TEST(NativeFile, AFifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    std::string fifo = Folder(dir) + "DATA1.TRW";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreateOrOpen}) {
+        NativeFile file;
+        EXPECT_EQ(NativeFile::Open(fifo, mode, file).error(), SysError::kWrongType);
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+#endif
 
 TEST(FileSystem, ChineseNamesWithSpacesThroughEveryCall) {
     TempDir dir;

@@ -190,3 +190,13 @@ SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made) {
     made = pattern;
     return SysResult::Ok();
 }
+
+SysResult CopyOwnerAndMode(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) return ErrnoResult(errno);
+    // Only the owner of the original (or root) may hand the copy over;
+    // an ordinary user's copy stays theirs, with the original's mode.
+    if (::chown(to.c_str(), st.st_uid, st.st_gid) != 0 && errno != EPERM) return ErrnoResult(errno);
+    if (::chmod(to.c_str(), st.st_mode & 07777) != 0) return ErrnoResult(errno);
+    return SysResult::Ok();
+}

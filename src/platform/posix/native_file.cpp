@@ -45,15 +45,34 @@ NativeFile::~NativeFile() {
 
 SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& out) {
     (void)out.Close();
+    // A FIFO or device named like a data file must be refused, not waited
+    // on: open without blocking and keep only regular files. Output files
+    // (created or emptied) may still be a device the user named on purpose.
+    bool dataFile = mode != OpenMode::kCreateOrTruncate;
+    int flags = Flags(mode) | O_CLOEXEC | (dataFile ? O_NONBLOCK : 0);
     int fd;
     do {
-        fd = ::open(path.c_str(), Flags(mode) | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), flags, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return ErrnoResult(errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        int reason = errno;
+        ::close(fd);
+        return ErrnoResult(reason);
+    }
+    if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         return SysResult::Fail(SysError::kWrongType, "是文件夹，不是文件");
+    }
+    if (dataFile && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SysResult::Fail(SysError::kWrongType, "不是普通文件");
+    }
+    // Regular files ignore the flag, but later transfers should not have to care.
+    if (dataFile) {
+        int current = ::fcntl(fd, F_GETFL);
+        if (current >= 0) (void)::fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
     }
     out.m_handle = fd;
     return SysResult::Ok();

@@ -66,19 +66,29 @@ SysResult RunProcess(const std::vector<std::string>& argv, const std::string& wo
     if (rc != 0) return ErrnoResult(rc);
 
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
+    auto reap = [pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+    };
     for (;;) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) return ErrnoResult(errno);
+        // Ended, but not reaped yet: while it is a zombie its process group
+        // number cannot go to anyone else, so the group can be ended safely.
+        siginfo_t info{};
+        int waited = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited == 0 && info.si_pid == pid) break;
+        if (waited < 0 && errno != EINTR) return ErrnoResult(errno);
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(-pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            (void)reap();
             return SysResult::Fail(SysError::kTimeout, "超时");
         }
         std::this_thread::sleep_for(kPollInterval);
     }
+    // Whatever the program left running must not go on writing later.
+    ::kill(-pid, SIGKILL);
+    int status = reap();
     if (!WIFEXITED(status)) return SysResult::Fail(SysError::kAbnormalExit, "异常结束");
     exitCode = WEXITSTATUS(status);
     return SysResult::Ok();

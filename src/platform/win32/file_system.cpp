@@ -218,3 +218,12 @@ SysResult MakeTemporaryFolder(const std::string& prefix, std::string& made) {
     }
     return Win32Result(ERROR_ALREADY_EXISTS);
 }
+
+SysResult CopyOwnerAndMode(const std::string& from, const std::string& to) {
+    // A new file in the folder inherits the folder's access rules, as the
+    // original did; only the read-only mark would differ, and a replacement
+    // must stay writable for the next rewrite.
+    (void)from;
+    (void)to;
+    return SysResult::Ok();
+}

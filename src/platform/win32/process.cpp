@@ -64,6 +64,8 @@ SysResult RunProcess(const std::vector<std::string>& argv, const std::string& wo
         WaitForSingleObject(process.get(), INFINITE);
         return SysResult::Fail(SysError::kTimeout, "超时");
     }
+    // Whatever the program left running must not go on writing later.
+    TerminateJobObject(job.get(), 1);
     DWORD code = 0;
     if (!GetExitCodeProcess(process.get(), &code)) return Win32Result(GetLastError());
     if (code >= kFirstExceptionCode) return SysResult::Fail(SysError::kAbnormalExit, "异常结束");
