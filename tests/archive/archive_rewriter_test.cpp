@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -446,6 +448,7 @@ TEST(RewriteArchive, ReadOnlyPackageIsFoundBeforeTheJournal) {
     EXPECT_TRUE(ok.ok()) << ok.message();
 }
 
+#ifndef _WIN32  // POSIX permissions
 TEST(RewriteArchive, ReadOnlyPackageOnDisk) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     Game game;
@@ -460,6 +463,7 @@ TEST(RewriteArchive, ReadOnlyPackageOnDisk) {
     EXPECT_TRUE(FolderFiles(game.dir.path()) == before);
     game.ExpectNoLeftovers();
 }
+#endif
 
 // Whatever fills the disk, a rewrite whose space check passed either
 // finishes or is rolled back completely: the check counts all it needs and
@@ -522,6 +526,7 @@ TEST(RewriteArchive, TightDisksEndBeforeOrAfterNeverBetween) {
 // Package bytes move in bounded chunks: a package with a tail of gigabytes
 // (sparse, so the test costs no disk) is rewritten in a process that may not
 // map more than a fraction of it.
+#ifndef _WIN32  // measured in a child process under an address-space limit
 TEST(RewriteArchive, MemoryStaysBoundedWithAHugeSparseTail) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
@@ -567,3 +572,4 @@ TEST(RewriteArchive, MemoryStaysBoundedWithAHugeSparseTail) {
     EXPECT_EQ(marker, (Bytes{'T', 'A', 'I', 'L'}));
     game.ExpectNoLeftovers();
 }
+#endif
