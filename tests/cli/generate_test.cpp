@@ -258,8 +258,14 @@ TEST(GameFolderCommands, IndexModeAndLinks) {
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         auto mode = [&] { return fs::status(game.path() / "DATA0.TRW").permissions(); };
         auto readOnly = mode();
-        EXPECT_EQ(RunCli(Generate(game, {}, "No Such Face")).nExitCode, 1);
+        // A job that fails after it has opened the archive: a package is cut.
+        fs::resize_file(game.path() / "DATA2.TRW", fs::file_size(game.path() / "DATA2.TRW") - 1);
+        EXPECT_EQ(RunCli(Generate(game)).nExitCode, 1);
         EXPECT_EQ(mode(), readOnly);
+        fs::permissions(game.path() / "DATA0.TRW", fs::perms::owner_write, fs::perm_options::add);
+        CopySample(game);
+        fs::permissions(game.path() / "DATA0.TRW",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         CliResult run = RunCli(Generate(game));
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_EQ(mode(), readOnly);
@@ -322,7 +328,7 @@ TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
     EXPECT_NE(generate.strErr.find("游戏数据可能已损坏"), std::string::npos) << generate.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     EXPECT_EQ(ReadFileBytes(game.path() / JOURNAL_SET_ASIDE_NAME), journal);
-    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("journal set aside"),
+    EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("放在一边的恢复记录"),
               std::string::npos);
     TempDir out;
     CliResult extract =
