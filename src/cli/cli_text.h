@@ -7,7 +7,15 @@
 #include <string>
 
 // Prints `format`, localized, filled in like printf.
-void PrintText(std::FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// MinGW's own "printf" checks the system's C runtime formats, which lack
+// %zu and %ju; the C++ runtime prints through its standard-conforming one.
+#if defined(__MINGW32__)
+#define TK_PRINTF_LIKE(formatArg, firstArg) __attribute__((format(gnu_printf, formatArg, firstArg)))
+#else
+#define TK_PRINTF_LIKE(formatArg, firstArg) __attribute__((format(printf, formatArg, firstArg)))
+#endif
+
+void PrintText(std::FILE* out, const char* format, ...) TK_PRINTF_LIKE(2, 3);
 
 // Width of `text` in terminal columns: East Asian wide characters take two.
 std::size_t DisplayWidth(const std::string& text);

@@ -63,7 +63,10 @@ int WaitForExit(HANDLE process) {
 
 }  // namespace
 
-CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args) {
+// Windows picks the program's language from the user's display language,
+// not from an environment variable: `locale` has no part here.
+CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& args,
+                   const std::string& /*locale*/) {
     TempDir capture;
     CliResult result;
     HANDLE process = Start(cliPath, args, capture / "out", capture / "err");

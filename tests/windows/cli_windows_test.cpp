@@ -112,7 +112,10 @@ TEST_F(ChineseGameFolder, ARunningGameStopsTheJobBeforeAnythingChanges) {
     CliResult run = RunCli({"generate", "--game", folder, "--charset", "traditional"});
     CloseHandle(held);
     EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find("请先关闭游戏"), std::string::npos) << run.strErr;
+    // In the script the program takes from the user's display language.
+    EXPECT_TRUE(run.strErr.find("请先关闭游戏") != std::string::npos ||
+                run.strErr.find("請先關閉遊戲") != std::string::npos)
+        << run.strErr;
     EXPECT_EQ(Snapshot(PathFromUtf8(game)), before);
 }
 

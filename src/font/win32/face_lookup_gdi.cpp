@@ -135,3 +135,11 @@ std::vector<FaceLocation> InstalledScalableFamilies() {
     });
     return faces;
 }
+
+std::vector<std::string> InstalledFamilyNames() {
+    std::vector<std::string> names;
+    for (const FaceLocation& face : InstalledScalableFamilies()) names.push_back(face.strFamily);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
