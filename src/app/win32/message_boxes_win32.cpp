@@ -1,0 +1,29 @@
+#include "app/win32/message_boxes_win32.h"
+
+#include "platform/win32/wide.h"
+#include "support/texts.h"
+
+namespace {
+
+// Every text reaches the screen in the player's script; CR LF stays as
+// Windows draws it.
+std::wstring Text(const std::string& text) {
+    return Widen(Localize(text));
+}
+
+UINT OwnerFlags(HWND owner) {
+    return owner == nullptr ? MB_TASKMODAL | MB_SETFOREGROUND : 0;
+}
+
+}  // namespace
+
+void ShowWindowMessage(HWND owner, const WindowMessage& message) {
+    UINT icon = message.kind == MessageKind::kError ? MB_ICONERROR : MB_ICONINFORMATION;
+    MessageBoxW(owner, Text(message.strText).c_str(), Text(message.strCaption).c_str(),
+                MB_OK | icon | OwnerFlags(owner));
+}
+
+bool AskWindowYesNo(HWND owner, const std::string& text, const std::string& caption) {
+    return MessageBoxW(owner, Text(text).c_str(), Text(caption).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | OwnerFlags(owner)) == IDYES;
+}
