@@ -1,0 +1,267 @@
+// typekiln.exe as a player sees it, driven from outside as a player's clicks
+// would be: the window opens at the designed size with the designed buttons,
+// saving without a face is refused, and a whole save on the sample game with
+// a face given on the command line answers the character-set question,
+// reports success, ends with 0 and leaves a changed archive. Needs a display
+// (run under Xvfb by run-window-smoke-test).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/model/dialog_template.h"
+#include "app/model/window_texts.h"
+#include "app/win32/win32_api.h"
+#include "common/archive_fixture.h"
+#include "common/cli_runner.h"
+#include "common/temp_dir.h"
+#include "job/font_job.h"
+#include "platform/command_line.h"
+#include "platform/utf8_path.h"
+#include "platform/win32/wide.h"
+#include "support/texts.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for Wine's first start and a whole job on a slow machine;
+// only a hang ever waits this long.
+constexpr auto kWindowWait = 120s;
+constexpr auto kJobWait = 600s;
+const char* const kFace = "AR PL UKai TW";
+
+std::wstring Localized(const std::string& text) {
+    return Widen(Localize(text));
+}
+
+std::wstring WindowText(HWND window) {
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// The dialogs (main window or message box) the process shows.
+std::vector<HWND> DialogsOf(DWORD process) {
+    struct Search {
+        DWORD process;
+        std::vector<HWND> found;
+    } search{process, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process && IsWindowVisible(window) && ClassOf(window) == L"#32770")
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitFor(const std::function<HWND()>& find, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (HWND window = find()) return window;
+        std::this_thread::sleep_for(100ms);
+    }
+    return nullptr;
+}
+
+bool IsMainWindow(HWND window) {
+    return GetDlgItem(window, IDC_CHOOSEFONT) != nullptr;
+}
+
+// The text of a message box: its static texts, the icon's empty one left out.
+std::wstring BoxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (ClassOf(child) == L"Static")
+                *reinterpret_cast<std::wstring*>(data) += WindowText(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+void Click(HWND dialog, int id) {
+    // Posted, as a click is: the handler may open a box of its own.
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::map<std::string, Bytes> ArchiveFiles(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".TRW")
+            files[Utf8FromPath(entry.path().filename())] = ReadFileBytes(entry.path());
+    return files;
+}
+
+// typekiln.exe started with `args`; ended at the test's end if still running.
+class WindowProcess {
+  public:
+    explicit WindowProcess(const std::vector<std::string>& args) {
+        std::vector<std::wstring> words = {Widen(TYPEKILN_WINDOW_PATH)};
+        for (const std::string& a : args) words.push_back(Widen(a));
+        std::wstring line = QuoteCommandLine(words);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring program = WidePath(TYPEKILN_WINDOW_PATH);
+        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &m_info)) {
+            CloseHandle(m_info.hThread);
+        }
+    }
+    ~WindowProcess() {
+        if (m_info.hProcess == nullptr) return;
+        if (WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(m_info.hProcess, 99);
+            WaitForSingleObject(m_info.hProcess, 10000);
+        }
+        CloseHandle(m_info.hProcess);
+    }
+    bool Started() const { return m_info.hProcess != nullptr; }
+    DWORD Id() const { return m_info.dwProcessId; }
+
+    HWND MainWindow() const {
+        return WaitFor(
+            [this]() -> HWND {
+                for (HWND w : DialogsOf(Id()))
+                    if (IsMainWindow(w)) return w;
+                return nullptr;
+            },
+            kWindowWait);
+    }
+    HWND MessageBoxShown(std::chrono::seconds limit) const {
+        return WaitFor(
+            [this]() -> HWND {
+                for (HWND w : DialogsOf(Id()))
+                    if (!IsMainWindow(w)) return w;
+                return nullptr;
+            },
+            limit);
+    }
+    // The exit status, or -1 when the process has not ended in time.
+    int Exit(std::chrono::seconds limit) const {
+        if (WaitForSingleObject(m_info.hProcess, DWORD(limit.count() * 1000)) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(m_info.hProcess, &code);
+        return int(code);
+    }
+
+  private:
+    PROCESS_INFORMATION m_info{};
+};
+
+class WindowSmoke : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetTextLanguage(SystemTextLanguage());
+        CliResult demo = RunCli({"demo", Utf8FromPath(game)});
+        ASSERT_EQ(demo.nExitCode, 0) << demo.strErr;
+        before = ArchiveFiles(game);
+        ASSERT_FALSE(before.empty());
+    }
+
+    TempDir root;
+    fs::path game = root.path() / "game";
+    std::map<std::string, Bytes> before;
+};
+
+TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
+    WindowProcess window({"--game", Utf8FromPath(game)});
+    ASSERT_TRUE(window.Started());
+    HWND main = window.MainWindow();
+    ASSERT_NE(main, nullptr) << "the window did not open";
+
+    EXPECT_EQ(WindowText(main), Localized(MAIN_WINDOW_TITLE));
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MainWindowPixelWidth());
+    EXPECT_EQ(client.bottom, MainWindowPixelHeight());
+    std::vector<HWND> buttons;
+    for (const ButtonTemplate& design : MAIN_BUTTONS) {
+        HWND button = GetDlgItem(main, design.nId);
+        ASSERT_NE(button, nullptr) << design.pszName;
+        buttons.push_back(button);
+        EXPECT_EQ(WindowText(button), Localized(design.pszCaption)) << design.pszName;
+        EXPECT_TRUE(IsWindowEnabled(button)) << design.pszName;
+        RECT rect{};
+        GetWindowRect(button, &rect);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+        DialogPixelRect expected =
+            DialogRectToPixels(design.nLeft, design.nTop, design.nWidth, design.nHeight);
+        EXPECT_EQ(
+            (DialogPixelRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}),
+            expected)
+            << design.pszName;
+    }
+    // The template's order is the tab order.
+    for (std::size_t i = 0; i + 1 < buttons.size(); ++i)
+        EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[i + 1]) << i;
+
+    Click(main, IDC_SAVEFONT);
+    HWND box = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(box, nullptr) << "no refusal";
+    EXPECT_EQ(WindowText(box), Localized(NOTICE_CAPTION));
+    EXPECT_EQ(BoxText(box), Localized(CHOOSE_FONT_FIRST));
+    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // Nothing started: the buttons stay, the archive is as it was.
+    for (HWND button : buttons) EXPECT_TRUE(IsWindowEnabled(button));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.Exit(kWindowWait), 0);
+    EXPECT_TRUE(ArchiveFiles(game) == before);
+}
+
+TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
+    WindowProcess window({"--game", Utf8FromPath(game), "--face", kFace});
+    ASSERT_TRUE(window.Started());
+    HWND main = window.MainWindow();
+    ASSERT_NE(main, nullptr) << "the window did not open";
+
+    Click(main, IDC_SAVEFONT);
+    HWND question = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(question, nullptr) << "no character-set question";
+    EXPECT_EQ(WindowText(question), Localized(CHARSET_CAPTION));
+    EXPECT_EQ(BoxText(question), Localized(CHARSET_QUESTION));
+    // The buttons are given back only when the job has ended.
+    for (int id : {IDC_CHOOSEFONT, IDC_SAVEFONT, IDC_FORUM})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
+    PostMessageW(question, WM_COMMAND, IDNO, 0);
+    ASSERT_TRUE(
+        WaitFor([&]() -> HWND { return IsWindow(question) ? nullptr : main; }, kWindowWait));
+
+    HWND last = window.MessageBoxShown(kJobWait);
+    ASSERT_NE(last, nullptr) << "the job told nothing";
+    std::wstring caption = WindowText(last), text = BoxText(last);
+    ASSERT_EQ(caption, Localized(SUCCESS_CAPTION)) << Narrow(text);
+    EXPECT_EQ(text.rfind(Localized(SUCCESS_MESSAGE), 0), 0u) << Narrow(text);
+    PostMessageW(last, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(window.Exit(kWindowWait), 0);
+
+    std::map<std::string, Bytes> after = ArchiveFiles(game);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_FALSE(after == before) << "the archive is unchanged";
+    EXPECT_TRUE(fs::is_directory(game / BACKUP_FOLDER));
+}
+
+}  // namespace
