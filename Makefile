@@ -2,7 +2,7 @@
 #   make run    installs what is missing, builds, and runs the tool on the sample game
 #   make test   installs what is missing, builds, and runs every test
 # `make build` only checks the packages and says what is missing; `make deps` installs them.
-# `make windows` cross-builds typekiln-cli.exe and packs dist/typekiln-windows-x64.zip;
+# `make windows` cross-builds typekiln.exe and typekiln-cli.exe and packs dist/typekiln-windows-x64.zip;
 # `make test-windows` (part of `make test`) runs the Windows build's tests under Wine.
 BUILD ?= build
 WINDOWS_BUILD ?= $(BUILD)-windows
@@ -52,7 +52,7 @@ test-windows: check-deps
 	echo "Windows: cross build $$((built - start)) s, tests under Wine $$(($$(date +%s) - built)) s"; \
 	exit $$status
 
-# dist/typekiln-windows-x64.zip: typekiln-cli.exe, a README in Chinese, the licences.
+# dist/typekiln-windows-x64.zip: typekiln.exe, typekiln-cli.exe, a README in Chinese, the licences.
 windows: build-windows
 	@scripts/package-windows $(WINDOWS_BUILD) dist/typekiln-windows-x64.zip
 

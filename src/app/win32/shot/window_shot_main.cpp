@@ -1,0 +1,154 @@
+// typekiln-window-shot.exe: pictures of the Windows window for the
+// documentation. Writes the sample game into a folder, starts typekiln.exe
+// (beside this program) on it with a face chosen, and saves the window's
+// client area as it shows on the screen; then saves once more while the
+// job's progress line shows (the character-set question answered "no") and
+// lets the job end.
+//
+//   typekiln-window-shot.exe OUT_DIR GAME_DIR [FACE]
+#include "app/win32/win32_api.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/model/dialog_template.h"
+#include "app/model/window_settings.h"
+#include "job/demo_game.h"
+#include "platform/command_line.h"
+#include "platform/win32/wide.h"
+#include "support/module_dir.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The process's visible dialogs: the main window (it has the font button)
+// or a message box.
+HWND FindDialog(DWORD process, bool main) {
+    struct Search {
+        DWORD process;
+        bool main;
+        HWND found;
+    } search{process, main, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (owner != s->process || !IsWindowVisible(window) || std::wstring(name) != L"#32770")
+                return TRUE;
+            if ((GetDlgItem(window, IDC_CHOOSEFONT) != nullptr) == s->main) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForDialog(DWORD process, bool main, std::chrono::seconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (HWND window = FindDialog(process, main)) return window;
+        std::this_thread::sleep_for(100ms);
+    }
+    return nullptr;
+}
+
+// The client area as the screen shows it, as a PNG file.
+bool SaveClientArea(HWND window, const std::string& path) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int width = client.right, height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap != nullptr) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
+        const auto* bgra = static_cast<const unsigned char*>(bits);
+        for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+            rgb[3 * i] = bgra[4 * i + 2];
+            rgb[3 * i + 1] = bgra[4 * i + 1];
+            rgb[3 * i + 2] = bgra[4 * i];
+        }
+        ok = stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    std::printf("%s %s (%d x %d)\n", ok ? "wrote" : "could not write", path.c_str(), width, height);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUT_DIR GAME_DIR [FACE]\n", argv[0]);
+        return 2;
+    }
+    std::string out = WithFinalSlash(argv[1]);
+    std::string game = WithFinalSlash(argv[2]);
+    std::string face = argc > 3 ? argv[3] : "AR PL UKai TW";
+    Status demo = WriteDemoGame(game, ArchiveByteOrder::Little());
+    if (!demo.ok()) {
+        std::fprintf(stderr, "%s\n", demo.message().c_str());
+        return 1;
+    }
+
+    std::string program = GetModuleDir() + "typekiln.exe";
+    std::wstring line =
+        QuoteCommandLine({Widen(program), L"--game", Widen(game), L"--face", Widen(face)});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(WidePath(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        std::fprintf(stderr, "could not start %s\n", program.c_str());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    int status = 1;
+    if (HWND main = WaitForDialog(process.dwProcessId, true, 120s)) {
+        // Painted with the face chosen (its coverage is measured first).
+        std::this_thread::sleep_for(3s);
+        bool saved = SaveClientArea(main, out + "window-windows.png");
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_SAVEFONT, BN_CLICKED), 0);
+        if (HWND question = WaitForDialog(process.dwProcessId, false, 60s)) {
+            PostMessageW(question, WM_COMMAND, IDNO, 0);
+            std::this_thread::sleep_for(2500ms);
+            saved = SaveClientArea(main, out + "window-windows-progress.png") && saved;
+        }
+        if (HWND last = WaitForDialog(process.dwProcessId, false, 600s))
+            PostMessageW(last, WM_COMMAND, IDOK, 0);
+        if (saved) status = 0;
+    }
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    return status;
+}
