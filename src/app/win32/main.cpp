@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "app/model/window_texts.h"
+#include "app/win32/game_folder_chooser_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/typekiln_win32_dlg.h"
 #include "app/win32/win32_arguments.h"
@@ -53,6 +54,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             status = kExitUsage;
             break;
         case ArgumentsOutcome::kRun: {
+            // Started outside a game folder: the player is asked for it.
+            if (!SettleGameFolderByQuestion(
+                    settings, SystemGameFolderQuestion(),
+                    [](const WindowMessage& message) { ShowWindowMessage(nullptr, message); }))
+                break;
             // Before anything else: a rewrite cut short leaves the archive half
             // written, and nothing may read or write it until it is put back.
             RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;

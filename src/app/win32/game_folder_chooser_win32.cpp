@@ -1,0 +1,90 @@
+#include "app/win32/game_folder_chooser_win32.h"
+
+#include "app/win32/win32_api.h"
+// After <windows.h>.
+#include <shobjidl.h>
+
+#include <string>
+
+#include "platform/win32/wide.h"
+#include "support/texts.h"
+
+namespace {
+
+constexpr const wchar_t* kSettingsKey = L"Software\\Typekiln\\Typekiln";
+constexpr const wchar_t* kLastFolderValue = L"lastGameFolder";
+
+// Releases a COM interface on every way out.
+template <typename Interface>
+struct ComReleaser {
+    Interface* p = nullptr;
+    ~ComReleaser() {
+        if (p != nullptr) p->Release();
+    }
+};
+
+// Windows' separators for the shell; '/' inside the program.
+std::wstring ShellPath(const std::string& folder) {
+    std::wstring path = Widen(folder);
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+std::string ProgramPath(const wchar_t* path) {
+    std::string text = Narrow(path);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+std::optional<std::string> ChooseFolder(const std::string& start) {
+    ComReleaser<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p))))
+        return std::nullopt;
+    DWORD options = 0;
+    dialog.p->GetOptions(&options);
+    dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    dialog.p->SetTitle(Widen(Localize(CHOOSE_GAME_FOLDER_TITLE)).c_str());
+    if (!start.empty()) {
+        ComReleaser<IShellItem> folder;
+        if (SUCCEEDED(SHCreateItemFromParsingName(ShellPath(start).c_str(), nullptr, IID_IShellItem,
+                                                  reinterpret_cast<void**>(&folder.p))))
+            dialog.p->SetFolder(folder.p);
+    }
+    if (FAILED(dialog.p->Show(nullptr))) return std::nullopt;
+    ComReleaser<IShellItem> result;
+    if (FAILED(dialog.p->GetResult(&result.p))) return std::nullopt;
+    PWSTR path = nullptr;
+    if (FAILED(result.p->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr)
+        return std::nullopt;
+    std::string chosen = ProgramPath(path);
+    CoTaskMemFree(path);
+    return chosen;
+}
+
+std::string RecallFolder() {
+    wchar_t buffer[4096] = {};
+    DWORD size = sizeof buffer - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, RRF_RT_REG_SZ, nullptr,
+                     buffer, &size) != ERROR_SUCCESS)
+        return std::string();
+    return Narrow(buffer);
+}
+
+void RememberFolder(const std::string& folder) {
+    std::wstring value = Widen(folder);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, REG_SZ, value.c_str(),
+                    DWORD((value.size() + 1) * sizeof(wchar_t)));
+}
+
+}  // namespace
+
+GameFolderQuestion SystemGameFolderQuestion() {
+    GameFolderQuestion question;
+    question.choose = &ChooseFolder;
+    question.recall = &RecallFolder;
+    question.remember = &RememberFolder;
+    return question;
+}
