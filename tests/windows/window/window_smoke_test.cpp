@@ -10,16 +10,19 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/font_choice.h"
 #include "app/model/window_texts.h"
 #include "app/win32/win32_api.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
+#include "font/face_lookup.h"
 #include "job/font_job.h"
 #include "platform/command_line.h"
 #include "platform/utf8_path.h"
@@ -36,6 +39,28 @@ namespace {
 constexpr auto kWindowWait = 120s;
 constexpr auto kJobWait = 600s;
 const char* const kFace = "AR PL UKai TW";
+// The face and size boxes of the system's font chooser.
+constexpr int kFaceList = 0x470;
+constexpr int kSizeList = 0x472;
+constexpr UINT WM_ENABLEBUTTONS = 0x1818;
+
+// The installed families GDI draws from outlines (TrueType and OpenType).
+std::set<std::wstring> OutlineFamilies() {
+    std::set<std::wstring> families;
+    HDC dc = GetDC(nullptr);
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &all,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
+            if (type & TRUETYPE_FONTTYPE)
+                reinterpret_cast<std::set<std::wstring>*>(data)->insert(font->lfFaceName);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&families), 0);
+    ReleaseDC(nullptr, dc);
+    return families;
+}
 
 std::wstring Localized(const std::string& text) {
     return Widen(Localize(text));
@@ -45,6 +70,14 @@ std::wstring WindowText(HWND window) {
     int length = GetWindowTextLengthW(window);
     std::wstring text(std::size_t(length) + 1, L'\0');
     text.resize(std::size_t(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+// A control's text as it says it (a combo box's is its edit field's): asked
+// by message, which GetWindowTextW does not do for another process.
+std::wstring ControlText(HWND control) {
+    wchar_t text[256] = {};
+    SendMessageW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -225,8 +258,44 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     EXPECT_EQ(BoxText(box), Localized(CHOOSE_FONT_FIRST));
     EXPECT_EQ(GetWindow(box, GW_OWNER), main);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
     // Nothing started: the buttons stay, the archive is as it was.
     for (HWND button : buttons) EXPECT_TRUE(IsWindowEnabled(button));
+
+    // The system's font chooser opens at the default face (through the alias
+    // table) and 24 points, lists outline faces only, and a cancel changes
+    // nothing.
+    Click(main, IDC_CHOOSEFONT);
+    HWND chooser = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(chooser, nullptr) << "no font chooser";
+    EXPECT_EQ(GetWindow(chooser, GW_OWNER), main);
+    HWND faces = GetDlgItem(chooser, kFaceList);
+    ASSERT_NE(faces, nullptr);
+    FaceLocation kai;
+    if (FindFaceByName(DEFAULT_FACE_NAME, kai).ok()) {
+        EXPECT_EQ(ControlText(faces), Widen(kai.strFile));
+    } else {
+        EXPECT_EQ(ControlText(faces), Widen(DEFAULT_FACE_NAME));
+    }
+    EXPECT_EQ(ControlText(GetDlgItem(chooser, kSizeList)), L"24");
+    LRESULT listed = SendMessageW(faces, CB_GETCOUNT, 0, 0);
+    EXPECT_GT(listed, 0);
+    std::set<std::wstring> outline = OutlineFamilies();
+    for (LRESULT i = 0; i < listed; ++i) {
+        wchar_t name[LF_FACESIZE + 1] = {};
+        if (SendMessageW(faces, CB_GETLBTEXTLEN, i, 0) > LF_FACESIZE) continue;
+        SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+        EXPECT_EQ(outline.count(name), 1u) << Narrow(name);
+    }
+    PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(chooser) ? nullptr : main; }, kWindowWait));
+    Click(main, IDC_SAVEFONT);
+    box = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(box, nullptr) << "no refusal after a cancelled choice";
+    EXPECT_EQ(BoxText(box), Localized(CHOOSE_FONT_FIRST));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
+
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(window.Exit(kWindowWait), 0);
     EXPECT_TRUE(ArchiveFiles(game) == before);
