@@ -251,9 +251,13 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     for (std::size_t i = 0; i + 1 < buttons.size(); ++i)
         EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[i + 1]) << i;
 
+    // Esc does not close the window: the click posted after it is still answered.
+    PostMessageW(buttons[0], WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(buttons[0], WM_KEYUP, VK_ESCAPE, 0xC0010001);
     Click(main, IDC_SAVEFONT);
     HWND box = window.MessageBoxShown(kWindowWait);
     ASSERT_NE(box, nullptr) << "no refusal";
+    EXPECT_TRUE(IsWindow(main));
     EXPECT_EQ(WindowText(box), Localized(NOTICE_CAPTION));
     EXPECT_EQ(BoxText(box), Localized(CHOOSE_FONT_FIRST));
     EXPECT_EQ(GetWindow(box, GW_OWNER), main);
@@ -318,11 +322,19 @@ TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
     PostMessageW(question, WM_COMMAND, IDNO, 0);
     ASSERT_TRUE(
         WaitFor([&]() -> HWND { return IsWindow(question) ? nullptr : main; }, kWindowWait));
+    // A close during the job waits for its end; the design's message gives
+    // the buttons back while the job goes on.
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    PostMessageW(main, WM_ENABLEBUTTONS, 0, 0);
+    EXPECT_TRUE(WaitFor(
+        [&]() -> HWND { return IsWindowEnabled(GetDlgItem(main, IDC_SAVEFONT)) ? main : nullptr; },
+        kWindowWait));
 
     HWND last = window.MessageBoxShown(kJobWait);
     ASSERT_NE(last, nullptr) << "the job told nothing";
     std::wstring caption = WindowText(last), text = BoxText(last);
     ASSERT_EQ(caption, Localized(SUCCESS_CAPTION)) << Narrow(text);
+    EXPECT_TRUE(IsWindow(main)) << "closed before the job's end";
     EXPECT_EQ(text.rfind(Localized(SUCCESS_MESSAGE), 0), 0u) << Narrow(text);
     PostMessageW(last, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(window.Exit(kWindowWait), 0);
