@@ -4,6 +4,7 @@
 # `make build` only checks the packages and says what is missing; `make deps` installs them.
 # `make windows` cross-builds typekiln.exe and typekiln-cli.exe and packs dist/typekiln-windows-x64.zip;
 # `make test-windows` (part of `make test`) runs the Windows build's tests under Wine.
+# `make package` writes dist/typekiln_<version>_<arch>.deb (install it with apt install ./dist/…deb).
 BUILD ?= build
 WINDOWS_BUILD ?= $(BUILD)-windows
 JOBS ?= $(shell nproc)
@@ -67,6 +68,13 @@ check-format:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# dist/typekiln_<version>_<arch>.deb: both programs, the desktop entry and the icon.
+package: build
+	@mkdir -p dist
+	@cd $(BUILD) && cpack -G DEB -B $(abspath dist) >/dev/null
+	@rm -rf dist/_CPack_Packages
+	@ls dist/*.deb
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

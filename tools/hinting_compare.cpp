@@ -3,12 +3,9 @@
 // strokes at the game's 32-pixel cells. Each sample goes through the real
 // rasteriser (five coverage levels) and is shown black on white.
 //
-// Build (after building typekiln_core in build-b):
-//   g++ -std=c++20 -O2 -I src tools/hinting_compare.cpp build-b/src/libtypekiln_core.a
-//       build-b/resources/libtypekiln_resources.a -lfreetype -lfontconfig -lz
-//       -pthread -o build-b/hinting_compare
+// Built with the tests (tools/CMakeLists.txt).
 // Run:
-//   build-b/hinting_compare OUT.png [SCALE] [COUNT] [FIRST]
+//   build/tools/hinting_compare OUT.png [SCALE] [COUNT] [FIRST]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -144,3 +144,18 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return "./";
     return path.substr(0, slash + 1);
 }
+
+Status ReplaceFileDurably(const std::string& path, const std::string& tempPath,
+                          const std::function<Status(const ByteSink&)>& produce, FileOps& ops) {
+    TK_RETURN_IF_ERROR(ops.WriteFile(tempPath, ByteSpan()));
+    std::uint64_t at = 0;
+    ByteSink sink = [&](ByteSpan data) {
+        Status s = ops.WriteAt(tempPath, at, data);
+        at += data.size();
+        return s;
+    };
+    TK_RETURN_IF_ERROR(produce(sink));
+    TK_RETURN_IF_ERROR(ops.SyncFile(tempPath));
+    TK_RETURN_IF_ERROR(ops.Rename(tempPath, path));
+    return ops.SyncFolder(FolderOf(path));
+}

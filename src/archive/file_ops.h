@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,3 +65,13 @@ FileOps& SystemFileOps();
 
 // The folder part of a path, with its final '/' ("./" for a bare name).
 std::string FolderOf(const std::string& path);
+
+// Where a streamed file's bytes go, piece after piece.
+using ByteSink = std::function<Status(ByteSpan)>;
+
+// Writes `path` whole or not at all: `produce` streams the content into
+// `tempPath`, which is flushed and renamed over `path`, and the rename is made
+// durable before this returns. A crash leaves either the old file or the new
+// one under `path`, never a part of one.
+Status ReplaceFileDurably(const std::string& path, const std::string& tempPath,
+                          const std::function<Status(const ByteSink&)>& produce, FileOps& ops);

@@ -264,7 +264,7 @@ std::uint64_t EncodedJournalSize(const RewriteJournal& journal) {
 }
 
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
-                     const JournalSink& sink) {
+                     const ByteSink& sink) {
     Bytes head(kMagic, kMagic + 8);
     head.reserve(kHeaderSize);
     Put64(head, PayloadSize(journal));
@@ -332,19 +332,10 @@ Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOp
 
 Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
                         const ExtentReader& extents, FileOps& ops) {
-    std::string part = path + INDEX_TEMP_SUFFIX;
-    TK_RETURN_IF_ERROR(ops.WriteFile(part, ByteSpan()));
-    std::uint64_t at = 0;
-    auto sink = [&](ByteSpan data) {
-        Status s = ops.WriteAt(part, at, data);
-        at += data.size();
-        return s;
-    };
-    TK_RETURN_IF_ERROR(EncodeJournal(journal, extents, sink));
-    TK_RETURN_IF_ERROR(ops.SyncFile(part));
-    TK_RETURN_IF_ERROR(ops.Rename(part, path));
-    TK_RETURN_IF_ERROR(DecodeJournalFile(path, ops, journal));
-    return ops.SyncFolder(FolderOf(path));
+    TK_RETURN_IF_ERROR(ReplaceFileDurably(
+        path, path + INDEX_TEMP_SUFFIX,
+        [&](const ByteSink& sink) { return EncodeJournal(journal, extents, sink); }, ops));
+    return DecodeJournalFile(path, ops, journal);
 }
 
 Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint64_t to,

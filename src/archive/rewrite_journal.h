@@ -63,13 +63,11 @@ std::uint32_t Crc32(std::uint32_t crc, ByteSpan data);
 // Where the bytes of an extent come from while a journal is written.
 using ExtentReader =
     std::function<Status(const JournalPackage&, std::uint64_t offset, std::span<std::uint8_t> out)>;
-// Receives the journal's bytes in order.
-using JournalSink = std::function<Status(ByteSpan)>;
 
 // Length of the encoded journal, known before any byte of it is written.
 std::uint64_t EncodedJournalSize(const RewriteJournal& journal);
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
-                     const JournalSink& sink);
+                     const ByteSink& sink);
 // The same into memory (tests and small journals).
 Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& extents);
 

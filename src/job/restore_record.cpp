@@ -165,7 +165,7 @@ Status ExtendOriginal(JournalPackage& package, const PackageChange& change) {
 }  // namespace
 
 Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
-                           const JournalSink& sink) {
+                           const ByteSink& sink) {
     Bytes state = EncodeState(record);
     Bytes header(kMagic, kMagic + 8);
     Put64(header, state.size());
@@ -215,20 +215,11 @@ Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record) {
 
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
                           const ExtentReader& originalBytes) {
-    FileOps& ops = SystemFileOps();
     std::string path = RestoreRecordPath(gameFolder);
-    std::string temp = path + ".tmp";
-    TK_RETURN_IF_ERROR(ops.WriteFile(temp, ByteSpan()));
-    std::uint64_t at = 0;
-    auto sink = [&](ByteSpan data) {
-        Status s = ops.WriteAt(temp, at, data);
-        at += data.size();
-        return s;
-    };
-    TK_RETURN_IF_ERROR(EncodeRestoreRecord(record, originalBytes, sink));
-    TK_RETURN_IF_ERROR(ops.SyncFile(temp));
-    TK_RETURN_IF_ERROR(ops.Rename(temp, path));
-    TK_RETURN_IF_ERROR(ops.SyncFolder(FolderOf(path)));
+    TK_RETURN_IF_ERROR(ReplaceFileDurably(
+        path, path + ".tmp",
+        [&](const ByteSink& sink) { return EncodeRestoreRecord(record, originalBytes, sink); },
+        SystemFileOps()));
     return ReadRestoreRecord(gameFolder, record);
 }
 

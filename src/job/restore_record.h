@@ -52,7 +52,7 @@ struct RestoreRecord {
 
 // The record's bytes; `originalBytes` gives the bytes of original's extents.
 Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
-                           const JournalSink& sink);
+                           const ByteSink& sink);
 // Fails (kCorrupt) for anything but a complete record with matching checksums.
 // Extents' nDataAt are positions in `bytes`.
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record);
