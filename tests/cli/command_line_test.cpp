@@ -15,6 +15,7 @@
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "job/demo_game.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +166,7 @@ TEST(CommandLine, TheLocaleChoosesTheScript) {
 // Names that no installed face carries are refused before the game folder
 // is touched, the same way whatever the system would have drawn instead.
 TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
     std::map<std::string, Bytes> before = Snapshot(game.path());
@@ -195,6 +197,7 @@ TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
 
 // Copies of the game on other systems may carry its files in lower case.
 TEST(CommandLine, ArchiveFilesAreFoundWhateverTheCaseOfTheirNames) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
     for (const auto& entry : fs::directory_iterator(game.path())) {
@@ -239,6 +242,7 @@ std::string SmallList(const TempDir& dir) {
 }
 
 TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     std::string list = SmallList(dir);
     // The face is told by its file: which of its family names fontconfig
@@ -266,6 +270,7 @@ TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
 
 // Without a terminal every step is a line of its own: no carriage returns.
 TEST(CommandLine, OutputToALogHasOneLinePerStep) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     CliResult run = RunCli(
         {"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir), "--out", dir / "out"});
@@ -274,6 +279,7 @@ TEST(CommandLine, OutputToALogHasOneLinePerStep) {
 }
 
 TEST(CommandLine, RenderWritesVisiblePngsByDefaultAndAlphaOnRequest) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     std::string list = SmallList(dir);
     ASSERT_EQ(RunCli({"render", "--font", "AR PL UMing TW", "--chars", list, "--out", dir / "dark",

@@ -19,6 +19,7 @@
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "font/font_pieces.h"
 #include "font/line_preview.h"
 #include "font/texture_bundle.h"
@@ -104,6 +105,7 @@ CliResult DemoFolder::s_demo;
 // One test per look at the sample: under CTest every test is a process of
 // its own that draws the sample again.
 TEST_F(DemoFolder, DemoCommandWritesAnArchiveInTheGameLayout) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     ASSERT_EQ(s_demo.nExitCode, 0) << s_demo.strErr;
     EXPECT_NE(s_demo.strOut.find("DATA2.TRW"), std::string::npos) << s_demo.strOut;
     // What a job left beside the earlier sample described that sample.
@@ -163,6 +165,7 @@ TEST_F(DemoFolder, DemoCommandWritesAnArchiveInTheGameLayout) {
 }
 
 TEST_F(DemoFolder, FontEntryHoldsTwentySevenDxt5SheetsOfGlyphs) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     ASSERT_EQ(s_demo.nExitCode, 0) << s_demo.strErr;
     PieceTextures piece;
     piece.m_pData = FontPiece();
@@ -215,6 +218,7 @@ TEST_F(DemoFolder, FontEntryHoldsTwentySevenDxt5SheetsOfGlyphs) {
 }
 
 TEST_F(DemoFolder, PreviewDrawsOneSheetOrAllOfThemStacked) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     ASSERT_EQ(s_demo.nExitCode, 0) << s_demo.strErr;
     TempDir out;
     CliResult r = RunCli({"preview", "--game", Game(), "--out", out / "one.png", "--sheet", "1"});
@@ -509,6 +513,7 @@ int Lit(const Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 TEST(PreviewText, EachGlyphInItsCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game, out;
     ASSERT_EQ(RunCli({"demo", game.folder()}).nExitCode, 0);
     // The ideographic space leaves its cell empty; the others fill theirs.

@@ -19,6 +19,7 @@
 #include "common/cli_runner.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "job/demo_game.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
@@ -109,6 +110,7 @@ void WaitUntil(const std::function<bool()>& done) {
 }  // namespace
 
 TEST(OneJobAtATime, TwoGeneratesStartedTogetherRunOneAtATime) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::vector<Bytes> before = ReadAllEntries(SampleGame().folder());
     for (int rep = 0; rep < kLockRepetitions; ++rep) {
         SCOPED_TRACE("repetition " + std::to_string(rep));
@@ -132,6 +134,7 @@ TEST(OneJobAtATime, TwoGeneratesStartedTogetherRunOneAtATime) {
 // moment after the first: each either runs or stops at once saying the
 // folder is busy, and the archive ends old, new or restored, never mixed.
 TEST(OneJobAtATime, EveryPairOfCommandsStartedTogetherEndsWhole) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir outside;
     auto command = [&](const std::string& name, const TempDir& game, int n) {
         std::string out = outside.folder() + name + std::to_string(n);
@@ -193,6 +196,7 @@ TEST(OneJobAtATime, EveryPairOfCommandsStartedTogetherEndsWhole) {
 // A journal is a crashed job's only while no one holds the folder; a reader
 // that finds the folder held must not roll it back under the writer's feet.
 TEST(OneJobAtATime, ReadersNeverRollBackALiveJournal) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopyGame(SampleGame(), game);
     std::vector<Bytes> before = ReadAllEntries(game.folder());
@@ -247,6 +251,7 @@ TEST(OneJobAtATime, ReadersNeverRollBackALiveJournal) {
 }
 
 TEST(Interruptions, ASignalBeforeTheRewriteCancelsAndLeavesNothing) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Case {
         const char* name;
         int signo;
@@ -276,6 +281,7 @@ TEST(Interruptions, ASignalBeforeTheRewriteCancelsAndLeavesNothing) {
 }
 
 TEST(Interruptions, LeftoversOfAKilledJobGoAtTheNextStart) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopyGame(SampleGame(), game);
     std::map<std::string, Bytes> before = Snapshot(game.path());
@@ -294,6 +300,7 @@ TEST(Interruptions, LeftoversOfAKilledJobGoAtTheNextStart) {
 // Damage planted in the game folder, one row each: the message, the exit
 // code, and every byte in and outside the game folder afterwards.
 TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Row {
         const char* name;
         std::function<void(const TempDir& game, const TempDir& outside)> damage;
@@ -392,6 +399,7 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
 // Cancel from the window's side, in the same process: refused once the
 // archive is being written, which then completes whole.
 TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopyGame(SampleGame(), game);
     struct CancellingFrontEnd final : JobFrontEnd {

@@ -15,6 +15,7 @@
 #include "common/cli_runner.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "job/demo_game.h"
 #include "job/font_job.h"
 
@@ -57,6 +58,7 @@ std::vector<std::string> Generate(const TempDir& game, std::vector<std::string> 
 }  // namespace
 
 TEST(GenerateCommand, ChangesTheFontAndRestoreUndoesIt) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopySample(game);
     std::vector<Bytes> before = ReadAllEntries(game.folder());
@@ -82,6 +84,7 @@ TEST(GenerateCommand, ChangesTheFontAndRestoreUndoesIt) {
 }
 
 TEST(GenerateCommand, KeepWorkAndTheMarkerFileKeepTheWorkingFolders) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     for (bool marker : {false, true}) {
         TempDir game;
         CopySample(game);
@@ -96,6 +99,7 @@ TEST(GenerateCommand, KeepWorkAndTheMarkerFileKeepTheWorkingFolders) {
 }
 
 TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> damage;
@@ -136,6 +140,7 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
 }
 
 TEST(GenerateCommand, AFullDiskLeavesTheGameAsItWas) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir mountPoint;
     // The sample needs about 10 MB; the job's working files need far more.
     if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=24m") != 0)
@@ -152,6 +157,7 @@ TEST(GenerateCommand, AFullDiskLeavesTheGameAsItWas) {
 }
 
 TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopySample(game);
     std::vector<Bytes> before = ReadAllEntries(game.folder());
@@ -207,6 +213,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
 // Small faults of the commands around the game folder, each with the folder
 // left exactly as it was.
 TEST(GameFolderCommands, RefuseWhatWouldHangOrOverwrite) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     {
         SCOPED_TRACE("a FIFO named DATA0.TRW is refused, not waited on");
         TempDir game;
@@ -250,6 +257,7 @@ TEST(GameFolderCommands, RefuseWhatWouldHangOrOverwrite) {
 }
 
 TEST(GameFolderCommands, IndexModeAndLinks) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     {
         SCOPED_TRACE("a read-only index stays read-only after a job, failed or not");
         TempDir game;
@@ -288,6 +296,7 @@ TEST(GameFolderCommands, IndexModeAndLinks) {
 }
 
 TEST(GameFolderCommands, ReadOnlyMediaCanStillBeRead) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir mountPoint;
     if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=24m") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
@@ -307,6 +316,7 @@ TEST(GameFolderCommands, ReadOnlyMediaCanStillBeRead) {
 // A journal that does not belong to the folder is kept aside: writing a new
 // font is refused until the player deals with it; reading still works.
 TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     CopySample(game);
     std::map<std::string, Bytes> before = Snapshot(game.path());

@@ -13,16 +13,18 @@
 #include <string>
 
 #include "support/bytes.h"
+#include "test_faces.h"
 
-inline constexpr const char* kGlyphSheetFontPath = "/usr/share/fonts/truetype/arphic/ukai.ttc";
-inline constexpr long kGlyphSheetFaceIndex = 2;  // AR PL UKai TW
+inline constexpr const char* kGlyphSheetFace = kFaceUKaiTW;
 inline constexpr std::uint32_t kGlyphCell = 32;
 
 class GlyphSheetRenderer {
   public:
     GlyphSheetRenderer() {
+        FaceLocation face;
+        if (!FindTestFace(kGlyphSheetFace, face)) return;
         if (FT_Init_FreeType(&m_library) != 0) return;
-        if (FT_New_Face(m_library, kGlyphSheetFontPath, kGlyphSheetFaceIndex, &m_face) != 0) {
+        if (FT_New_Face(m_library, face.strFile.c_str(), face.nIndex, &m_face) != 0) {
             m_face = nullptr;
             return;
         }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/glyph_sheet_fixture.h"
+#include "common/test_faces.h"
 #include "font/dxt_decode.h"
 #include "font/dxt_encoder.h"
 #include "font/dxt_test_support.h"
@@ -91,6 +92,7 @@ Bytes SquishLevel(const Bytes& bgra, std::uint32_t width, std::uint32_t height, 
 // White ink over transparency, and the same glyphs tinted with a colour that
 // 5:6:5 cannot hold exactly (the flat-block path then does not apply).
 TEST(DxtColourTest, GlyphSheetsLoseNoMoreColourThanLibsquish) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes white = GlyphSheetRenderer().Render(U'\u4E00');
     Bytes tinted = white;
     for (std::size_t i = 0; i < tinted.size(); i += 4) {

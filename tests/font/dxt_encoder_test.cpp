@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/glyph_sheet_fixture.h"
+#include "common/test_faces.h"
 #include "font/dxt_alpha_memo.h"
 #include "font/dxt_test_support.h"
 #include "font/internal/dxt_alpha.h"
@@ -68,6 +69,7 @@ TEST(ConvertSheetToDxtTest, EmptyBlocksDecodeToTransparentBlack) {
 // Glyph sheets: alpha close to the source, and the colour white wherever the
 // decoded texel is visible at all.
 TEST(ConvertSheetToDxtTest, GlyphSheetKeepsCoverageAndWhiteInk) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes& sheet = GlyphSheet();
     struct Case {
         int variant;
@@ -116,6 +118,7 @@ TEST(ConvertSheetToDxtTest, GradientImageKeepsColourAndAlphaRules) {
 }
 
 TEST(ConvertSheetToDxtTest, OutputDoesNotDependOnThreadCount) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes image = GradientNoiseImage(256, 64, 5);
     const Bytes sheet = GlyphSheetRenderer().Render(U'\u5000', 512, 128);
     for (int variant : {1, 3, 5}) {
@@ -205,6 +208,7 @@ TEST(ConvertSheetToDxtTest, ShortLevelsRepeatTheirLastRow) {
 // Smaller levels of a glyph sheet stay white wherever they show anything:
 // transparent black does not darken the edges of strokes.
 TEST(ConvertSheetToDxtTest, GlyphMipLevelsKeepWhiteInk) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes& sheet = GlyphSheet();
     Bytes dest;
     ASSERT_TRUE(ConvertSheetToDxt(dest, sheet.data(), kSheetWidth, kSheetHeight, 3, 5).ok());
@@ -257,6 +261,7 @@ std::vector<std::array<std::uint8_t, 16>> SampleGlyphAlphaBlocks(std::size_t str
 }
 
 TEST(Dxt5AlphaTest, GlyphBlocksReachTheExhaustiveOptimum) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const auto blocks = SampleGlyphAlphaBlocks(8);
     ASSERT_GE(blocks.size(), 100u);
     long ours = 0, optimum = 0;

@@ -8,11 +8,13 @@
 #include <set>
 #include <string>
 
+#include "common/test_faces.h"
 #include "font/glyph_source.h"
 
 namespace {
 
 TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Case {
         const char* asked;
         const char* family;
@@ -42,6 +44,7 @@ TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
 }
 
 TEST(FaceLookup, TakesTheUprightRegularStyle) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     FaceLocation face;
     ASSERT_TRUE(FindFaceByName("DejaVu Sans", face).ok());
     EXPECT_EQ(face.strFile.substr(face.strFile.rfind('/') + 1), "DejaVuSans.ttf");
@@ -81,6 +84,7 @@ TEST(FaceLookup, NeverPutsAnotherFamilyInPlace) {
 }
 
 TEST(FaceLookup, SuggestsInstalledFamiliesThatContainTheName) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::vector<std::string> installed = InstalledFamilyNames();
     EXPECT_NE(std::find(installed.begin(), installed.end(), "文泉驛正黑"), installed.end());
     std::vector<std::string> similar = SimilarFamilyNames("ukai", installed, 5);
@@ -99,6 +103,7 @@ TEST(FaceLookup, AliasTableOnlyForKnownWindowsNames) {
 }
 
 TEST(FaceLookup, FallbackFacesCoverWhatIsNeeded) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     FaceLocation kai;
     ASSERT_TRUE(FindFaceByName("AR PL UKai TW", kai).ok());
     std::vector<FaceLocation> faces = FallbackFaces(kai.strFamily, kai, {0xFFE3});
@@ -108,6 +113,7 @@ TEST(FaceLookup, FallbackFacesCoverWhatIsNeeded) {
 }
 
 TEST(FaceLookup, InstalledFamiliesOncePerFamily) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::vector<FaceLocation> faces = InstalledScalableFamilies();
     std::set<std::string> families;
     for (const FaceLocation& face : faces) {
@@ -118,6 +124,7 @@ TEST(FaceLookup, InstalledFamiliesOncePerFamily) {
 }
 
 TEST(GlyphSource, CountsLackingCharacters) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     FaceLocation kai;
     ASSERT_TRUE(FindFaceByName("AR PL UKai TW", kai).ok());
     std::uint32_t lacking = 99;
@@ -128,6 +135,7 @@ TEST(GlyphSource, CountsLackingCharacters) {
 // The platform's font height is the cell height: ascent + descent, not the
 // em. A Han character drawn on the baseline then fits the cell's 32 rows.
 TEST(GlyphSource, CellHeightScalingKeepsGlyphsInTheCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     for (const char* family : {"AR PL UKai TW", "AR PL UMing TW", "WenQuanYi Zen Hei"}) {
         FaceLocation face;
         ASSERT_TRUE(FindFaceByName(family, face).ok());

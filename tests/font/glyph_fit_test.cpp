@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
 
@@ -95,6 +96,7 @@ TEST(SheetGeometry, GameValues) {
 // The grid is the game's at every face size: same sheets, same cells, the
 // same character in the same place.
 TEST(GlyphFit, GridUnchangedAtEveryFaceSize) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::u16string units(512 + 131, u' ');
     units[65] = u'國';         // sheet 1, column 1, row 1
     units[512 + 130] = u'國';  // sheet 2, column 2, row 2
@@ -132,6 +134,7 @@ TEST(GlyphFit, GridUnchangedAtEveryFaceSize) {
 // Row 1 holds glyphs in every other cell, rows 0 and 2 stay blank: any
 // pixel in a blank cell is a glyph that reached out of its own.
 TEST(GlyphFit, NoPixelOutsideItsCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const std::u16string sample = u"晉給快情心理忍永龍鬱gjÅ|_";
     std::u16string units(64 * 3, u' ');
     for (std::size_t i = 0; i < sample.size(); ++i) units[64 + 2 * i + 1] = sample[i];
@@ -172,6 +175,7 @@ TEST(GlyphFit, NoPixelOutsideItsCell) {
 
 // Issue case: 64 晉 over a row of ideographic spaces, baseline pushed down.
 TEST(GlyphFit, LoweredBaselineLeavesTheRowBelowBlank) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::u16string units(64, u'晉');
     units += std::u16string(64, u'\u3000');
     for (int offset : {4, -4, 16}) {
@@ -190,6 +194,7 @@ TEST(GlyphFit, LoweredBaselineLeavesTheRowBelowBlank) {
 }
 
 TEST(GlyphFit, CentringPutsAnIdeographInTheMiddle) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const std::u16string ideographs = u"國田口中十";
     for (const char* face : kFaces) {
         for (int size : {28, 32}) {
@@ -287,6 +292,7 @@ TEST(FitTally, MediansEdgesAndClipping) {
 
 // The report of a real render agrees with the sheets it describes.
 TEST(FitTally, ReportOfARenderMatchesItsSheets) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const std::u16string units = u"國中永快情 gA";
     TempDir dir;
     GlyphCoverageReport report;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "font/glyph_blit.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
@@ -173,6 +174,7 @@ TEST(CharacterList, ReadsUnitsAndIgnoresAHalfUnit) {
 }
 
 TEST(Rasteriser, OnlyTheMarkWritesOneEmptySheet) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     GlyphCoverageReport report;
     ASSERT_TRUE(Render(Kai(), ListOf(u""), dir, report).ok());
@@ -211,6 +213,7 @@ TEST(Rasteriser, RefusesGeometryWithoutAColumn) {
 }
 
 TEST(Rasteriser, Position65LiesInItsCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     GlyphCoverageReport report;
     std::u16string units(65, u' ');
@@ -229,6 +232,7 @@ TEST(Rasteriser, Position65LiesInItsCell) {
 }
 
 TEST(Rasteriser, BaselineOffsetMovesGlyphsDown) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::u16string units = u" 國";
     TempDir plain, lowered;
     GlyphCoverageReport report;
@@ -243,6 +247,7 @@ TEST(Rasteriser, BaselineOffsetMovesGlyphsDown) {
 }
 
 TEST(Rasteriser, CoverageLevelsOfEachFormat) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Case {
         std::int32_t format;
         std::set<std::uint8_t> allowed;
@@ -281,6 +286,7 @@ TEST(Rasteriser, CoverageLevelsOfEachFormat) {
 }
 
 TEST(Rasteriser, SquareSheetsFromIndex29) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const std::uint32_t first = FIRST_SQUARE_SHEET_INDEX * GLYPHS_PER_SHEET;  // 14848
     ASSERT_EQ(first, 14848u);
     std::u16string units(first + 257, u' ');
@@ -308,6 +314,7 @@ TEST(Rasteriser, SquareSheetsFromIndex29) {
 }
 
 TEST(Rasteriser, FallbackDrawsWhatTheFaceLacks) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::u16string units = {u'國', kFullwidthMacron};
     struct Case {
         const char* name;
@@ -361,6 +368,7 @@ TEST(Rasteriser, UnknownFaceIsRefused) {
 }
 
 TEST(Rasteriser, ParallelOutputEqualsOneThread) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     ASSERT_TRUE(list.has_value());
     // Sheets 2 to 5 of the job's list: Han characters and symbols.
@@ -388,16 +396,21 @@ TEST(Rasteriser, ParallelOutputEqualsOneThread) {
 }
 
 TEST(Rasteriser, FontFileWithFaceIndex) {
+    TK_SKIP_WITHOUT_TEST_FACES();
 #ifdef _WIN32
     GTEST_SKIP() << "GDI draws installed faces, found by name; a font file is FreeType's way";
 #endif
     TempDir dir;
     GlyphCoverageReport report;
     GlyphRenderOptions options;
-    options.strFontFile = "/usr/share/fonts/truetype/arphic/ukai.ttc";
-    options.nFaceIndex = 2;
+    // The file of a collection, and a face in it other than its first.
+    FaceLocation kai;
+    ASSERT_TRUE(FindTestFace(kFaceUKaiTW, kai));
+    ASSERT_GT(kai.nIndex, 0);
+    options.strFontFile = kai.strFile;
+    options.nFaceIndex = kai.nIndex;
     ASSERT_TRUE(Render(options, ListOf(u"國"), dir, report).ok());
-    EXPECT_EQ(report.aFaces[0].face.strFamily, "AR PL UKai TW");
+    EXPECT_EQ(report.aFaces[0].face.strFamily, kFaceUKaiTW);
     options.nFaceIndex = 9;
     EXPECT_FALSE(Render(options, ListOf(u"國"), dir, report).ok());
     options.strFontFile = (dir.path() / "missing.ttf").string();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/test_faces.h"
 #include "font/font_pieces.h"
 #include "font/glyph_sheets.h"
 #include "font/texture_decode.h"
@@ -39,6 +40,7 @@ FitReport SampleFontInk(const std::vector<char16_t>& units) {
 }
 
 TEST(AutoFit, EachTestFaceMatchesTheSampleFont) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     ASSERT_TRUE(list.has_value());
     std::vector<char16_t> units;

@@ -14,6 +14,7 @@
 #include "common/archive_fixture.h"
 #include "common/font_fixture.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "font/font_pieces.h"
 #include "font/sheet_bitmap.h"
 #include "job/font_backup.h"
@@ -115,6 +116,7 @@ double AlphaPsnr(const Bytes& piece, const TextureRecord& record, const Bytes& s
 }  // namespace
 
 TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
         const ArchiveByteOrder order(big);
@@ -182,6 +184,7 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
 }
 
 TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     TempDir game;
     Bytes stored = ContainerOf(FontFile(), order);
     WriteFixtureArchive(SimpleArchive({600, 500, 150}, &stored), game.folder());
@@ -209,6 +212,7 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
 }
 
 TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     struct Case {
         const char* name;
         std::function<Bytes()> font;  // stored bytes of entry 1050
