@@ -70,17 +70,13 @@ std::vector<std::wstring> GdiTrueTypeFamilies(const std::wstring& name) {
 }
 
 Status FindFaceByName(const std::string& name, FaceLocation& out) {
-    out = FaceLocation();
-    if (FoldedFamilyName(name).empty()) return Status::Fail("没有给出字体名称");
-    std::vector<std::string> tries = {name};
-    for (const std::string& family : FaceAliasCandidates(name)) tries.push_back(family);
-    for (const std::string& t : tries) {
-        std::vector<std::wstring> families = GdiTrueTypeFamilies(Widen(t));
-        if (families.empty()) continue;
-        out = LocationOfFamily(families.front());
-        return Status::Success();
-    }
-    return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + name);
+    auto findLiteral = [](const std::string& family, FaceLocation& found) {
+        std::vector<std::wstring> families = GdiTrueTypeFamilies(Widen(family));
+        if (families.empty()) return false;
+        found = LocationOfFamily(families.front());
+        return true;
+    };
+    return ChooseFaceByName(name, findLiteral, out);
 }
 
 std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLocation& exclude,
