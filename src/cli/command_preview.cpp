@@ -14,10 +14,10 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
-#include "cli/game_font_sheets.h"
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/line_preview.h"
+#include "job/game_font_sheets.h"
 #include "support/file_io.h"
 #include "support/resources.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "cli/cli_text.h"
-#include "cli/game_font_sheets.h"
 #include "cli/parser_texts.h"
 #include "font/auto_fit.h"
 #include "font/face_lookup.h"
+#include "job/game_font_sheets.h"
 #include "support/resources.h"
 #include "support/texts.h"
 
@@ -76,23 +76,9 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
 Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
                     const std::vector<char16_t>& units, GlyphRenderOptions& render, bool quiet) {
     if (!options.AutoFit()) return Status::Success();
-    std::vector<DecodedSheet> sheets;
-    TK_RETURN_IF_ERROR(
-        ReadGameFontSheets(gameDir, GameFontVersion::Original, options.nThreads, sheets)
-            .WithContext("自动适配要量游戏原字库"));
-    // The game's own font holds the game's own (traditional) list.
-    std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    std::vector<char16_t> gameList;
-    if (!builtIn) return Status::Fail("程序缺少内置字表");
-    TK_RETURN_IF_ERROR(ReadCharacterList(*builtIn, gameList));
-    const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
-    FitTally tally(GAME_SHEET_GEOMETRY.nFontHeight);
-    for (std::uint32_t s = 0; s < sheets.size(); ++s) {
-        const TextureRecord& r = sheets[s].record;
-        if (r.nWidth != layout.Width(s) || r.nHeight != layout.Height(s)) continue;
-        TallySheetInk(sheets[s].bgra.data(), r.nWidth, r.nHeight, s, layout, gameList, tally);
-    }
-    FitReport original = tally.Finish();
+    FitReport original;
+    TK_RETURN_IF_ERROR(MeasureOriginalFont(gameDir, options.nThreads, original)
+                           .WithContext("自动适配要量游戏原字库"));
     GlyphCoverageReport report;
     TK_RETURN_IF_ERROR(
         AutoFitGlyphs(render, units, GAME_SHEET_GEOMETRY, original, render.fit, report));

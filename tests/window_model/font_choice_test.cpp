@@ -79,46 +79,62 @@ TEST_F(ModelFontChoice, PreviewFollowsTheLatestChoice) {
     }
 }
 
-TEST(FaceCoverage, NotesSayWhatIsLackingAndWhoFillsIt) {
+TEST(FaceCoverage, NotesSayWhatIsLackingFromBothListsAndWhoFillsIt) {
     FaceCoverageSummary missing;
     FaceCoverageSummary unreadable;
     unreadable.bFaceFound = true;
     FaceCoverageSummary full = unreadable;
     full.bReadable = true;
     FaceCoverageSummary filled = full;
-    filled.nLacking = 12;
+    filled.traditional.nLacking = 12;
+    filled.simplified.nLacking = 7;
     filled.aFillers = {{"A Face", 10}, {"B Face", 2}};
     FaceCoverageSummary partly = filled;
     partly.aFillers = {{"A Face", 9}};
-    partly.nEmpty = 3;
+    partly.traditional.nEmpty = 3;
+    FaceCoverageSummary simplifiedOnly = full;
+    simplifiedOnly.simplified.nLacking = 2;
+    simplifiedOnly.simplified.nEmpty = 2;
     FaceCoverageSummary none = full;
-    none.nLacking = 5;
-    none.nEmpty = 5;
+    none.traditional.nLacking = 5;
+    none.traditional.nEmpty = 5;
     struct Case {
         const FaceCoverageSummary& summary;
         std::string note;
     } cases[] = {
         {missing, "找不到这个字体的文件，不能用它生成字库，请换一个字体。"},
         {unreadable, "读不了这个字体的文件，不能用它生成字库，请换一个字体。"},
-        {full, "这个字体包含字表里的全部字。"},
-        {filled, "这个字体缺少字表里的 12 个字，将用 A Face、B Face 补上。"},
-        {partly, "这个字体缺少字表里的 12 个字，其中 9 个将用 A Face 补上，其余 3 个留空。"},
-        {none, "这个字体缺少字表里的 5 个字，没有别的字体能补上，这些字将留空。"},
+        {full, "这个字体包含繁体和简体字表里的全部字。"},
+        {filled,
+         "这个字体缺少繁体字表里的 12 个字、简体字表里的 7 个字，将用 A Face、B Face "
+         "补上。"},
+        {partly,
+         "这个字体缺少繁体字表里的 12 个字、简体字表里的 7 个字，将用 A Face "
+         "补上一部分，其余繁体 3 个、简体 0 个留空。"},
+        {simplifiedOnly,
+         "这个字体缺少繁体字表里的 0 个字、简体字表里的 2 "
+         "个字，没有别的字体能补上，这些字将留空。"},
+        {none,
+         "这个字体缺少繁体字表里的 5 个字、简体字表里的 0 "
+         "个字，没有别的字体能补上，这些字将留空。"},
     };
     for (const Case& c : cases) EXPECT_EQ(CoverageNote(c.summary), c.note);
 }
 
-TEST(FaceCoverage, MeasuredAgainstTheTraditionalList) {
+TEST(FaceCoverage, MeasuredAgainstBothLists) {
     FaceCoverageSummary summary = MeasureFaceCoverage(TEST_FACE);
     EXPECT_TRUE(summary.bFaceFound);
     EXPECT_TRUE(summary.bReadable);
-    EXPECT_EQ(summary.nListPositions, 13824u);
+    EXPECT_EQ(summary.traditional.nListPositions, 13824u);
+    EXPECT_EQ(summary.simplified.nListPositions, 13824u);
+    // A traditional Kai face lacks more of the simplified list than of its own.
+    EXPECT_GT(summary.simplified.nLacking, summary.traditional.nLacking);
     std::uint32_t filled = 0;
     for (const auto& filler : summary.aFillers) {
         EXPECT_NE(filler.strFamily, TEST_FACE);
         filled += filler.nPositions;
     }
-    EXPECT_EQ(filled + summary.nEmpty, summary.nLacking);
+    EXPECT_EQ(filled + summary.traditional.nEmpty, summary.traditional.nLacking);
 
     EXPECT_FALSE(MeasureFaceCoverage("No Such Face Anywhere").bFaceFound);
 }

@@ -1,5 +1,6 @@
 #include "app/model/face_coverage.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "font/face_lookup.h"
@@ -7,6 +8,41 @@
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
 #include "support/resources.h"
+
+namespace {
+
+// The rasteriser's own choice of stand-in faces for list `listId`, so that
+// the note tells what the job will draw. False when the face cannot be read.
+bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::ListGaps& gaps,
+                 std::vector<FaceCoverageSummary::Filler>* fillers,
+                 std::vector<std::string>& fillerNames) {
+    std::optional<ByteSpan> list = FindEmbeddedResource(listId);
+    std::vector<char16_t> units;
+    if (!list || !ReadCharacterList(*list, units).ok()) return true;
+    gaps.nListPositions = static_cast<std::uint32_t>(units.size());
+    CGlyphSource source;
+    if (!source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false).ok() ||
+        !source.AddFace(face).ok())
+        return false;
+    GlyphRenderOptions options;
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport report;
+    if (!PlanPositions(options, face, units, source, plan, report).ok()) {
+        gaps.nLacking = gaps.nEmpty = report.nChosenLacks;
+        return true;
+    }
+    gaps.nLacking = report.nChosenLacks;
+    gaps.nEmpty = report.nEmpty;
+    for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
+        const std::string& family = report.aFaces[i].face.strFamily;
+        if (fillers) fillers->push_back({family, report.aFaces[i].nPositions});
+        if (std::find(fillerNames.begin(), fillerNames.end(), family) == fillerNames.end())
+            fillerNames.push_back(family);
+    }
+    return true;
+}
+
+}  // namespace
 
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
     FaceLocation face;
@@ -17,45 +53,35 @@ FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
 FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
     FaceCoverageSummary summary;
     summary.bFaceFound = true;
-
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    std::vector<char16_t> units;
-    if (!list || !ReadCharacterList(*list, units).ok()) return summary;
-    summary.nListPositions = static_cast<std::uint32_t>(units.size());
-
-    // The rasteriser's own choice of stand-in faces, so that the note tells
-    // what the job will draw.
-    CGlyphSource source;
-    if (!source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false).ok() ||
-        !source.AddFace(face).ok())
+    std::vector<std::string> names;
+    if (!MeasureList(face, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers, names))
         return summary;
     summary.bReadable = true;
-    GlyphRenderOptions options;
-    std::vector<PositionPlan> plan;
-    GlyphCoverageReport report;
-    if (!PlanPositions(options, face, units, source, plan, report).ok()) {
-        summary.nLacking = summary.nEmpty = report.nChosenLacks;
-        return summary;
+    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names);
+    // Faces that fill only simplified gaps are named too.
+    for (const std::string& name : names) {
+        bool listed = std::any_of(summary.aFillers.begin(), summary.aFillers.end(),
+                                  [&](const auto& f) { return f.strFamily == name; });
+        if (!listed) summary.aFillers.push_back({name, 0});
     }
-    summary.nLacking = report.nChosenLacks;
-    for (std::size_t i = 1; i < report.aFaces.size(); ++i)
-        summary.aFillers.push_back({report.aFaces[i].face.strFamily, report.aFaces[i].nPositions});
-    summary.nEmpty = report.nEmpty;
     return summary;
 }
 
 std::string CoverageNote(const FaceCoverageSummary& summary) {
     if (!summary.bFaceFound) return "找不到这个字体的文件，不能用它生成字库，请换一个字体。";
     if (!summary.bReadable) return "读不了这个字体的文件，不能用它生成字库，请换一个字体。";
-    if (summary.nLacking == 0) return "这个字体包含字表里的全部字。";
-    std::string note = "这个字体缺少字表里的 " + std::to_string(summary.nLacking) + " 个字";
+    const FaceCoverageSummary::ListGaps& t = summary.traditional;
+    const FaceCoverageSummary::ListGaps& s = summary.simplified;
+    if (t.nLacking == 0 && s.nLacking == 0) return "这个字体包含繁体和简体字表里的全部字。";
+    std::string note = "这个字体缺少繁体字表里的 " + std::to_string(t.nLacking) +
+                       " 个字、简体字表里的 " + std::to_string(s.nLacking) + " 个字";
     if (summary.aFillers.empty()) return note + "，没有别的字体能补上，这些字将留空。";
     std::string names;
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers) {
         if (!names.empty()) names += "、";
         names += filler.strFamily;
     }
-    if (summary.nEmpty == 0) return note + "，将用 " + names + " 补上。";
-    return note + "，其中 " + std::to_string(summary.nLacking - summary.nEmpty) + " 个将用 " +
-           names + " 补上，其余 " + std::to_string(summary.nEmpty) + " 个留空。";
+    if (t.nEmpty == 0 && s.nEmpty == 0) return note + "，将用 " + names + " 补上。";
+    return note + "，将用 " + names + " 补上一部分，其余繁体 " + std::to_string(t.nEmpty) +
+           " 个、简体 " + std::to_string(s.nEmpty) + " 个留空。";
 }

@@ -1,6 +1,7 @@
-// How well a chosen face covers the game's character list, worked out before
+// How well a chosen face covers the game's character lists, worked out before
 // anything is saved, so that a player sees which characters another face
 // will fill in (or leave empty) while a different choice is still possible.
+// Both lists are measured: which one the job draws is asked only later.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,24 @@
 struct FaceCoverageSummary {
     bool bFaceFound = false;  // the name leads to a face file
     bool bReadable = false;   // and FreeType can open it
-    std::uint32_t nListPositions = 0;
-    std::uint32_t nLacking = 0;  // positions the face has no glyph for
+    struct ListGaps {
+        std::uint32_t nListPositions = 0;
+        std::uint32_t nLacking = 0;  // positions the face has no glyph for
+        std::uint32_t nEmpty = 0;    // of those, positions no face can draw
+    };
+    ListGaps traditional;
+    ListGaps simplified;
     struct Filler {
         std::string strFamily;
-        std::uint32_t nPositions = 0;
+        std::uint32_t nPositions = 0;  // of the traditional list
     };
-    std::vector<Filler> aFillers;  // faces that fill gaps, in the order the job uses them
-    std::uint32_t nEmpty = 0;      // positions no face can draw
+    // Faces that fill gaps of either list, in the order the job uses them.
+    std::vector<Filler> aFillers;
 };
 
 struct FaceLocation;
 
-// Measured against the traditional list, the game's own.
+// Measured against the traditional and the simplified list.
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName);
 // The same for a face of a font file (one that may not be installed).
 FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face);

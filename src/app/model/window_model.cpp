@@ -5,6 +5,7 @@
 
 #include "app/model/dialog_template.h"
 #include "font/face_lookup.h"
+#include "font/sheet_geometry.h"
 #include "job/font_backup.h"
 #include "support/file_io.h"
 
@@ -54,6 +55,96 @@ void CWindowModel::ChooseFont(const FontDescription& chosen, std::optional<FontF
         m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(
             FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName}));
     }
+    OnFitChanged();
+}
+
+GlyphRenderOptions CWindowModel::FaceRenderOptions() const {
+    GlyphRenderOptions options;
+    options.strFaceName = m_strFaceName;
+    if (m_fileFace) {
+        options.strFontFile = m_fileFace->strFile;
+        options.nFaceIndex = m_fileFace->nIndex;
+    }
+    options.fit = m_fit;
+    return options;
+}
+
+Status CWindowModel::SetFaceSize(int size) {
+    GlyphFit fit = m_fit;
+    fit.nFaceSize = size;
+    TK_RETURN_IF_ERROR(CheckGlyphFit(fit, GAME_SHEET_GEOMETRY.nFontHeight));
+    m_fit = fit;
+    m_bAutoFit = false;
+    OnFitChanged();
+    return Status::Success();
+}
+
+Status CWindowModel::SetBaselineOffset(int offset) {
+    GlyphFit fit = m_fit;
+    fit.nBaselineOffset = offset;
+    TK_RETURN_IF_ERROR(CheckGlyphFit(fit, GAME_SHEET_GEOMETRY.nFontHeight));
+    m_fit = fit;
+    m_bAutoFit = false;
+    OnFitChanged();
+    return Status::Success();
+}
+
+void CWindowModel::SetPlacement(GlyphPlacement placement) {
+    m_fit.ePlacement = placement;
+    OnFitChanged();
+}
+
+void CWindowModel::SetAutoFit(bool on) {
+    if (on == m_bAutoFit) return;
+    m_bAutoFit = on;
+    OnFitChanged();
+}
+
+void CWindowModel::OnFitChanged() {
+    ++m_nFitGeneration;
+    m_strFitNote.clear();
+    m_samplePicture = LinePicture();
+    if (!m_bFontChosen) return;
+    m_bFitRequestDue = true;
+    // The automatic fit's sample waits for its size; a manual fit's shows at once.
+    if (m_bAutoFit) return;
+    if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
+        m_samplePicture = LinePicture();
+}
+
+std::optional<FitRequest> CWindowModel::TakeFitRequest() {
+    if (!m_bFitRequestDue) return std::nullopt;
+    m_bFitRequestDue = false;
+    FitRequest request;
+    request.nGeneration = m_nFitGeneration;
+    request.options = FaceRenderOptions();
+    request.bAuto = m_bAutoFit;
+    request.strGameFolder = m_settings.strGameFolder;
+    request.original = m_originalFont;
+    return request;
+}
+
+void CWindowModel::OnFitMeasured(const FitResult& result) {
+    if (result.original) m_originalFont = result.original;
+    if (result.nGeneration != m_nFitGeneration) return;
+    m_nFitAnswered = result.nGeneration;
+    if (!result.status.ok()) {
+        m_strFitNote = result.status.message();
+        if (m_bAutoFit) {
+            // The sample at the settings as they were, which the job would use.
+            m_bAutoFit = false;
+            if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
+                m_samplePicture = LinePicture();
+        }
+        return;
+    }
+    m_strFitNote = result.strSummary;
+    if (m_bAutoFit) {
+        m_fit.nFaceSize = result.fit.nFaceSize;
+        m_fit.nBaselineOffset = result.fit.nBaselineOffset;
+        if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
+            m_samplePicture = LinePicture();
+    }
 }
 
 CellFont CWindowModel::SampleFont() const {
@@ -77,15 +168,16 @@ CWindowModel::SaveStart CWindowModel::RequestSave() {
         start.refusal = WindowMessage{JOB_ALREADY_RUNNING, NOTICE_CAPTION, MessageKind::kNotice};
         return start;
     }
+    // The job draws at the fit the player sees, never at one still being picked.
+    if (AutoFitPending()) {
+        start.refusal = WindowMessage{AUTO_FIT_NOT_READY, NOTICE_CAPTION, MessageKind::kNotice};
+        return start;
+    }
     m_bButtonsEnabled = false;
     m_bJobRunning = true;
     m_bRestoreJob = false;
     start.settings.strGameFolder = m_settings.strGameFolder;
-    start.settings.glyphs.strFaceName = m_strFaceName;
-    if (m_fileFace) {
-        start.settings.glyphs.strFontFile = m_fileFace->strFile;
-        start.settings.glyphs.nFaceIndex = m_fileFace->nIndex;
-    }
+    start.settings.glyphs = FaceRenderOptions();
     start.settings.bCleanUp = m_bCleanUp;
     StopProgress();
     m_bTickerRunning = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/face_coverage.h"
+#include "app/model/fit_preview.h"
 #include "app/model/font_choice.h"
 #include "app/model/progress_display.h"
 #include "app/model/window_settings.h"
@@ -66,6 +67,32 @@ class CWindowModel {
     // The sample text's font: the preview once a face is chosen, else the default.
     CellFont SampleFont() const;
     const std::string& CoverageNote() const { return m_strCoverageNote; }
+
+    // How the face is fitted into the game's cells, with the command line's
+    // defaults and ranges. A value out of range is refused (kRefused) and
+    // the setting stays as it was. Setting the size or the offset by hand
+    // ends the automatic fit.
+    const GlyphFit& Fit() const { return m_fit; }
+    Status SetFaceSize(int size);
+    Status SetBaselineOffset(int offset);
+    void SetPlacement(GlyphPlacement placement);
+    // On: size and offset matched to the game's own font, once a face is
+    // chosen (a measurement, see TakeFitRequest); a failed match turns it
+    // off again and the fit note says why.
+    void SetAutoFit(bool on);
+    bool AutoFit() const { return m_bAutoFit; }
+    // The sample sentence as the game will show it at the chosen face and
+    // fitting (empty before a face is chosen or when it cannot be drawn).
+    const LinePicture& SamplePicture() const { return m_samplePicture; }
+    // The fit report's one line; "" until measured.
+    const std::string& FitNote() const { return m_strFitNote; }
+    // A measurement the window is to run off its thread with MeasureFit,
+    // handing the result to OnFitMeasured; nothing when none is due. Each
+    // change of face or fitting asks for a new one.
+    std::optional<FitRequest> TakeFitRequest();
+    void OnFitMeasured(const FitResult& result);
+    // The automatic fit has been asked for and has not answered yet.
+    bool AutoFitPending() const { return m_bAutoFit && m_nFitAnswered != m_nFitGeneration; }
 
     // The buttons are enabled or disabled together.
     bool ButtonsEnabled() const { return m_bButtonsEnabled; }
@@ -138,6 +165,9 @@ class CWindowModel {
   private:
     void StopProgress();
     void LookAtGameFolder();
+    GlyphRenderOptions FaceRenderOptions() const;
+    // The face or its fitting changed: a new sample and a new measurement.
+    void OnFitChanged();
 
     WindowSettings m_settings;
     std::string m_strIndexPath;
@@ -150,6 +180,15 @@ class CWindowModel {
     bool m_bFontChosen = false;
     std::string m_strFaceName;
     std::string m_strCoverageNote;
+
+    GlyphFit m_fit;
+    bool m_bAutoFit = false;
+    LinePicture m_samplePicture;
+    std::string m_strFitNote;
+    std::uint64_t m_nFitGeneration = 0;
+    std::uint64_t m_nFitAnswered = 0;
+    bool m_bFitRequestDue = false;
+    std::optional<FitReport> m_originalFont;
 
     bool m_bButtonsEnabled = true;
     bool m_bJobRunning = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "font/glyph_fit.h"
 #include "font/texture_bundle.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -26,3 +27,7 @@ enum class GameFontVersion {
 // decodes all. The game folder is only read.
 Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, unsigned threads,
                           std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture = 0);
+
+// How the game's own font (the backup when the tool replaced it) fills its
+// cells: what the automatic fit matches a face to.
+Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FitReport& original);

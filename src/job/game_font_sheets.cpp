@@ -1,14 +1,27 @@
-#include "cli/game_font_sheets.h"
+#include "job/game_font_sheets.h"
 
 #include <filesystem>
+#include <optional>
 
+#include "archive/entry_names.h"
 #include "archive/game_archive.h"
-#include "cli/cli_common.h"
+#include "font/auto_fit.h"
 #include "font/font_entry_textures.h"
+#include "font/glyph_sheets.h"
 #include "font/texture_decode.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
 #include "support/file_io.h"
+#include "support/resources.h"
+
+namespace {
+
+// An empty folder is the current one.
+std::string GameFolderOf(const std::string& gameDir) {
+    return WithTrailingSlash(gameDir.empty() ? std::string(".") : gameDir);
+}
+
+}  // namespace
 
 Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, unsigned threads,
                           std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture) {
@@ -18,10 +31,10 @@ Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, u
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameDir);
     // The index tells the archive's byte order, also for the backup's bytes.
     CGameArchive archive;
-    Status opened = archive.OpenIndex(IndexPathIn(gameDir));
+    Status opened = archive.OpenIndex(IndexPathOf(GameFolderOf(gameDir)));
     if (!opened.ok() && archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return opened;
     Bytes entry;
-    const std::string folder = GameFolder(gameDir);
+    const std::string folder = GameFolderOf(gameDir);
     if (version == GameFontVersion::Original && BackupExists(folder)) {
         TK_RETURN_IF_ERROR(ReadWholeFile(folder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, entry)
                                .WithContext("读取原字库备份"));
@@ -43,5 +56,24 @@ Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, u
         TK_RETURN_IF_ERROR(DecodeTexture(font.pieces[textures[i].nPiece].m_pData,
                                          textures[i].record, sheets[i].bgra, threads));
     }
+    return Status::Success();
+}
+
+Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FitReport& original) {
+    std::vector<DecodedSheet> sheets;
+    TK_RETURN_IF_ERROR(ReadGameFontSheets(gameDir, GameFontVersion::Original, threads, sheets));
+    // The game's own font holds the game's own (traditional) list.
+    std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    std::vector<char16_t> gameList;
+    if (!builtIn) return Status::Fail("程序缺少内置字表");
+    TK_RETURN_IF_ERROR(ReadCharacterList(*builtIn, gameList));
+    const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
+    FitTally tally(GAME_SHEET_GEOMETRY.nFontHeight);
+    for (std::uint32_t s = 0; s < sheets.size(); ++s) {
+        const TextureRecord& r = sheets[s].record;
+        if (r.nWidth != layout.Width(s) || r.nHeight != layout.Height(s)) continue;
+        TallySheetInk(sheets[s].bgra.data(), r.nWidth, r.nHeight, s, layout, gameList, tally);
+    }
+    original = tally.Finish();
     return Status::Success();
 }

@@ -1,0 +1,163 @@
+// The fitting settings in the model: defaults and ranges as on the command
+// line, carried into the job; the sample drawn from the job's own cells; the
+// fit note measured off the window's thread; the automatic fit's failure.
+#include <gtest/gtest.h>
+
+#include "app/model/window_model.h"
+#include "font/sheet_geometry.h"
+#include "model_test_support.h"
+
+namespace {
+
+constexpr int kCell = GAME_SHEET_GEOMETRY.nFontHeight;
+
+// Runs the measurement the model asks for, as a window would.
+void MeasureNow(CWindowModel& model) {
+    std::optional<FitRequest> request = model.TakeFitRequest();
+    ASSERT_TRUE(request.has_value());
+    model.OnFitMeasured(MeasureFit(*request));
+}
+
+// Pixels of the picture that lie outside every cell of its lines yet are
+// not the background: ink that left its cell.
+std::uint32_t InkOutsideCells(const LinePicture& picture) {
+    const std::uint32_t m = SAMPLE_LINE_MARGIN, lineHeight = kCell + 2 * m;
+    std::uint32_t stray = 0;
+    for (std::uint32_t y = 0; y < picture.nHeight; ++y) {
+        const std::uint32_t inLine = y % lineHeight;
+        const bool cellRow = inLine >= m && inLine < m + kCell;
+        for (std::uint32_t x = 0; x < picture.nWidth; ++x) {
+            if (cellRow && x >= m && x < picture.nWidth - m) continue;
+            const std::uint8_t* p = picture.rgb.data() + (std::size_t(y) * picture.nWidth + x) * 3;
+            if (p[0] != LINE_BACKGROUND || p[1] != LINE_BACKGROUND || p[2] != LINE_BACKGROUND)
+                ++stray;
+        }
+    }
+    return stray;
+}
+
+class ModelFit : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
+
+    ModelGameFolder m_game;
+    CWindowModel m_model{m_game.Settings()};
+};
+
+}  // namespace
+
+TEST_F(ModelFit, DefaultsAreTheCommandLines) {
+    EXPECT_EQ(m_model.Fit().nFaceSize, DEFAULT_FACE_SIZE);
+    EXPECT_EQ(m_model.Fit().nBaselineOffset, 0);
+    EXPECT_EQ(m_model.Fit().ePlacement, DEFAULT_PLACEMENT);
+    EXPECT_FALSE(m_model.AutoFit());
+    // Nothing to draw or measure before a face is chosen.
+    EXPECT_EQ(m_model.SamplePicture().nWidth, 0u);
+    EXPECT_FALSE(m_model.TakeFitRequest().has_value());
+}
+
+TEST_F(ModelFit, OutOfRangeValuesAreRefusedAndChangeNothing) {
+    const int maxSize = MaxFaceSize(kCell), maxOffset = MaxBaselineOffset(kCell);
+    struct Case {
+        bool bSize;
+        int value;
+        bool accepted;
+    } cases[] = {{true, MIN_FACE_SIZE - 1, false}, {true, MIN_FACE_SIZE, true},
+                 {true, maxSize, true},            {true, maxSize + 1, false},
+                 {false, -maxOffset - 1, false},   {false, -maxOffset, true},
+                 {false, maxOffset, true},         {false, maxOffset + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        GlyphFit before = m_model.Fit();
+        Status set = c.bSize ? m_model.SetFaceSize(c.value) : m_model.SetBaselineOffset(c.value);
+        EXPECT_EQ(set.ok(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(c.bSize ? m_model.Fit().nFaceSize : m_model.Fit().nBaselineOffset, c.value);
+        } else {
+            EXPECT_EQ(set.kind(), ErrorKind::kRefused);
+            EXPECT_FALSE(set.message().empty());
+            EXPECT_EQ(m_model.Fit().nFaceSize, before.nFaceSize);
+            EXPECT_EQ(m_model.Fit().nBaselineOffset, before.nBaselineOffset);
+        }
+    }
+}
+
+TEST_F(ModelFit, TheJobGetsTheFitting) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_TRUE(m_model.SetFaceSize(28).ok());
+    ASSERT_TRUE(m_model.SetBaselineOffset(-3).ok());
+    m_model.SetPlacement(GlyphPlacement::PenAtLeft);
+    CWindowModel::SaveStart start = m_model.RequestSave();
+    ASSERT_FALSE(start.refusal.has_value());
+    EXPECT_EQ(start.settings.glyphs.strFaceName, TEST_FACE);
+    EXPECT_EQ(start.settings.glyphs.fit.nFaceSize, 28);
+    EXPECT_EQ(start.settings.glyphs.fit.nBaselineOffset, -3);
+    EXPECT_EQ(start.settings.glyphs.fit.ePlacement, GlyphPlacement::PenAtLeft);
+}
+
+// The sample is the job's cells in the game's rows: every setting moves ink,
+// and at the extremes no ink leaves its cell.
+TEST_F(ModelFit, SampleFollowsTheFittingAndStaysInItsCells) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    const LinePicture first = m_model.SamplePicture();
+    // Three lines; the longest has 14 characters.
+    EXPECT_EQ(first.nWidth, 14u * kCell + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_EQ(first.nHeight, 3u * (kCell + 2 * SAMPLE_LINE_MARGIN));
+    EXPECT_EQ(InkOutsideCells(first), 0u);
+
+    LinePicture previous = first;
+    auto changed = [&](const char* what) {
+        const LinePicture& now = m_model.SamplePicture();
+        ASSERT_EQ(now.rgb.size(), previous.rgb.size()) << what;
+        EXPECT_NE(now.rgb, previous.rgb) << what;
+        EXPECT_EQ(InkOutsideCells(now), 0u) << what;
+        previous = now;
+    };
+    ASSERT_TRUE(m_model.SetFaceSize(MaxFaceSize(kCell)).ok());
+    changed("largest size");
+    ASSERT_TRUE(m_model.SetBaselineOffset(MaxBaselineOffset(kCell)).ok());
+    changed("lowest baseline");
+    ASSERT_TRUE(m_model.SetBaselineOffset(-MaxBaselineOffset(kCell)).ok());
+    changed("highest baseline");
+    m_model.SetPlacement(GlyphPlacement::PenAtLeft);
+    changed("pen at the left edge");
+}
+
+TEST_F(ModelFit, FitNoteIsMeasuredAndOldAnswersAreDropped) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    std::optional<FitRequest> old = m_model.TakeFitRequest();
+    ASSERT_TRUE(old.has_value());
+    EXPECT_FALSE(m_model.TakeFitRequest().has_value()) << "asked once per change";
+    ASSERT_TRUE(m_model.SetFaceSize(24).ok());
+    m_model.OnFitMeasured(MeasureFit(*old));
+    EXPECT_TRUE(m_model.FitNote().empty()) << "an answer for the old size";
+    MeasureNow(m_model);
+    EXPECT_FALSE(m_model.FitNote().empty());
+}
+
+// The test folder holds no game font to match: the automatic fit says so,
+// turns itself off and leaves the fitting as it was; meanwhile no save starts.
+TEST_F(ModelFit, AutomaticFitWithoutTheGamesFontSaysWhy) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_TRUE(m_model.SetFaceSize(30).ok());
+    ASSERT_TRUE(m_model.TakeFitRequest().has_value());
+    m_model.SetAutoFit(true);
+    EXPECT_TRUE(m_model.AutoFitPending());
+    CWindowModel::SaveStart refused = m_model.RequestSave();
+    ASSERT_TRUE(refused.refusal.has_value());
+    EXPECT_EQ(refused.refusal->strText, AUTO_FIT_NOT_READY);
+    EXPECT_TRUE(m_model.ButtonsEnabled());
+
+    std::optional<FitRequest> request = m_model.TakeFitRequest();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->bAuto);
+    FitResult result = MeasureFit(*request);
+    EXPECT_FALSE(result.status.ok());
+    m_model.OnFitMeasured(result);
+    EXPECT_FALSE(m_model.AutoFit());
+    EXPECT_FALSE(m_model.AutoFitPending());
+    EXPECT_NE(m_model.FitNote().find("自动适配"), std::string::npos) << m_model.FitNote();
+    EXPECT_EQ(m_model.Fit().nFaceSize, 30);
+    EXPECT_GT(m_model.SamplePicture().nWidth, 0u);
+    EXPECT_FALSE(m_model.RequestSave().refusal.has_value());
+}
