@@ -52,16 +52,19 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
     EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 4);
 }
 
-TEST_F(WindowLayout, TabOrderIsChooseSaveForum) {
+// The buttons in the template's order, then the fitting controls from the
+// top down (a spin box's own editor belongs to it and carries no id).
+TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus) w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !w->property(CONTROL_ID_PROPERTY).isValid())
+            w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003}));
+    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007}));
     EXPECT_EQ(w, first);
 }

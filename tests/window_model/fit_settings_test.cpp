@@ -62,10 +62,10 @@ TEST_F(ModelFit, OutOfRangeValuesAreRefusedAndChangeNothing) {
         bool bSize;
         int value;
         bool accepted;
-    } cases[] = {{true, MIN_FACE_SIZE - 1, false}, {true, MIN_FACE_SIZE, true},
-                 {true, maxSize, true},            {true, maxSize + 1, false},
-                 {false, -maxOffset - 1, false},   {false, -maxOffset, true},
-                 {false, maxOffset, true},         {false, maxOffset + 1, false}};
+    } cases[] = {
+        {true, MIN_FACE_SIZE - 1, false}, {true, MIN_FACE_SIZE, true},    {true, maxSize, true},
+        {true, maxSize + 1, false},       {false, -maxOffset - 1, false}, {false, -maxOffset, true},
+        {false, maxOffset, true},         {false, maxOffset + 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         GlyphFit before = m_model.Fit();

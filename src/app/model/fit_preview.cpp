@@ -64,15 +64,15 @@ FitResult MeasureFit(const FitRequest& request) {
     if (request.bAuto) {
         if (!result.original) {
             FitReport original;
-            result.status = MeasureOriginalFont(request.strGameFolder, request.options.nThreads,
-                                                original)
-                                .WithContext("自动适配要量游戏原字库");
+            result.status =
+                MeasureOriginalFont(request.strGameFolder, request.options.nThreads, original)
+                    .WithContext("自动适配要量游戏原字库");
             if (!result.status.ok()) return result;
             result.original = original;
         }
         // Fitted on the game's own list, as the command line does.
-        result.status = AutoFitGlyphs(request.options, list, GAME_SHEET_GEOMETRY,
-                                      *result.original, result.fit, report);
+        result.status = AutoFitGlyphs(request.options, list, GAME_SHEET_GEOMETRY, *result.original,
+                                      result.fit, report);
     } else {
         result.status = MeasureGlyphFit(request.options, list, GAME_SHEET_GEOMETRY, report);
     }

@@ -29,17 +29,17 @@ Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& t
 // A measurement of the fit, asked for by the model and run by the window
 // away from its own thread (it takes a second or more), then handed back.
 struct FitRequest {
-    std::uint64_t nGeneration = 0;  // answers to older requests are dropped
-    GlyphRenderOptions options;     // the face and the fitting to measure
-    bool bAuto = false;             // pick size and offset first
-    std::string strGameFolder;      // whose original font the automatic fit matches
+    std::uint64_t nGeneration = 0;      // answers to older requests are dropped
+    GlyphRenderOptions options;         // the face and the fitting to measure
+    bool bAuto = false;                 // pick size and offset first
+    std::string strGameFolder;          // whose original font the automatic fit matches
     std::optional<FitReport> original;  // that font, when measured before
 };
 
 struct FitResult {
     std::uint64_t nGeneration = 0;
-    Status status;    // a failed automatic fit says why
-    GlyphFit fit;     // the automatic fit's choice, else the request's
+    Status status;  // a failed automatic fit says why
+    GlyphFit fit;   // the automatic fit's choice, else the request's
     std::string strSummary;
     std::optional<FitReport> original;  // kept for later requests
 };

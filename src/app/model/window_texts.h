@@ -11,6 +11,9 @@ constexpr const char* MISSING_INDEX_FORMAT = "找不到%s，请将我移动到�
 constexpr const char* JOB_ALREADY_RUNNING = "字体正在生成，请等它完成后再保存。";
 // The automatic fit is still measuring when the save is asked for.
 constexpr const char* AUTO_FIT_NOT_READY = "正在自动适配字体大小，请等它完成后再保存。";
+// The fit report's line until it has been measured.
+constexpr const char* FIT_MEASURING = "正在量字形在字格里的大小……";
+constexpr const char* AUTO_FIT_MEASURING = "正在按游戏原字库自动适配字体大小……";
 // Shown under the progress line while a close of the window waits for the job.
 constexpr const char* CLOSE_WAITS_TEXT = "正在等待字体生成完成，完成后窗口会自动关闭……";
 

@@ -14,5 +14,7 @@ void CTypekilnDlg::ApplyFontChoice(const QFont& chosen) {
     m_model.ChooseFont(DescriptionOf(chosen), FileFaceOf(chosen));
     // Assigning replaces the old preview: one preview font at a time.
     m_sampleFont = MakeCellFont(m_model.SampleFont());
+    SyncFitControls();
+    StartFitMeasurement();
     repaint();
 }

@@ -29,6 +29,7 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     connect(m_aButtons[1], &QPushButton::clicked, this, [this] { OnSaveFont(); });
     connect(m_aButtons[2], &QPushButton::clicked, this, [this] { OnOpenForum(); });
     connect(m_aButtons[3], &QPushButton::clicked, this, [this] { OnFourthButton(); });
+    CreateFitControls();
     m_ticker.setInterval(TICK_INTERVAL_MS);
     connect(&m_ticker, &QTimer::timeout, this, [this] { OnProgressTick(); });
     // The picture is painted over the whole window; nothing needs erasing first.
@@ -40,6 +41,8 @@ CTypekilnDlg::~CTypekilnDlg() {
     // job stops at its next step, or finishes or rolls back a rewrite under
     // way, before the window goes. A failure is still told.
     m_ticker.stop();
+    // Its answer, queued to this window, goes with the window.
+    if (m_fitThread.joinable()) m_fitThread.join();
     if (!m_pJob) return;
     m_pJob->Abandon();
     Status result = m_pJob->Result();
@@ -53,6 +56,7 @@ void CTypekilnDlg::FitToScreen(const QRect& available) {
     const QSize frame = frameGeometry().size() - size();
     m_dScale = MainWindowScaleFor(available.size(), frame);
     ScaleMainWindow(*this, m_aButtons, m_dScale);
+    ScaleFitControls();
     const QSize outer = size() + frame;
     // Centred, and never with its title bar above or left of the free area.
     move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
@@ -96,6 +100,7 @@ void CTypekilnDlg::SyncButtons() {
     // Restore, or cancel while a job runs.
     m_aButtons[3]->setText(QString::fromStdString(Localize(m_model.FourthButtonCaption())));
     m_aButtons[3]->setEnabled(m_model.FourthButtonEnabled());
+    SyncFitControls();
 }
 
 void CTypekilnDlg::keyPressEvent(QKeyEvent* event) {

@@ -15,13 +15,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/model/window_model.h"
 #include "support/status.h"
 
 class CMessageBoxes;
 class CWindowJob;
+class QCheckBox;
+class QComboBox;
 class QPushButton;
+class QSpinBox;
 
 // Runs the font chooser: the font it opens at and its owner; nothing when the
 // player cancels.
@@ -70,6 +74,13 @@ class CTypekilnDlg : public QDialog {
     int ExitCode() const { return m_model.ExitCode(); }
     // The note under the sample text about the chosen face's coverage.
     const std::string& CoverageText() const { return m_model.CoverageNote(); }
+    // The fitting controls by id (IDC_FACESIZE ...), null for another id.
+    QWidget* FitControl(int id) const;
+    // Where the coverage note is drawn, in window pixels at the designed
+    // size: wrapped, and shortened when it would leave its rectangle.
+    QRect CoverageNoteBounds() const;
+    // A measurement of the fit is running off the window's thread.
+    bool FitMeasuring() const { return m_bFitBusy; }
     // The fonts the window draws its texts with.
     const QFont& SampleFont() const { return m_sampleFont; }
     const QFont& DefaultFont() const { return m_defaultFont; }
@@ -84,6 +95,15 @@ class CTypekilnDlg : public QDialog {
     void StartProgressTicker();
     // The buttons as the model has them.
     void SyncButtons();
+    // The fitting controls: made once, shown as the model has them, scaled
+    // with the window, and what a change of them does.
+    void CreateFitControls();
+    void SyncFitControls();
+    void ScaleFitControls();
+    void OnFitControlChanged(const Status& status);
+    // Runs the model's next fit measurement on a thread of its own, one at a time.
+    void StartFitMeasurement();
+    void OnFitMeasured(const FitResult& result);
 
     CWindowModel m_model;
     CMessageBoxes& m_boxes;
@@ -97,4 +117,12 @@ class CTypekilnDlg : public QDialog {
     QTimer m_ticker;
     double m_dScale = 1.0;
     std::unique_ptr<CWindowJob> m_pJob;
+
+    QSpinBox* m_pFaceSize = nullptr;
+    QSpinBox* m_pBaselineOffset = nullptr;
+    QComboBox* m_pPlacement = nullptr;
+    QCheckBox* m_pAutoFit = nullptr;
+    std::thread m_fitThread;
+    bool m_bFitBusy = false;
+    std::optional<FitRequest> m_nextFit;
 };

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     if (!dialog.OnInitDialog()) return 1;
     bool ended = false;
     QObject::connect(&dialog, &QDialog::finished, [&] { ended = true; });
+    // With the fit report's line measured.
+    RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
     RunUntil([] { return false; }, 500);
     if (!Save(dialog, outFolder + "window.png")) return 1;
     {

@@ -1,0 +1,53 @@
+// Where the window puts the fitting controls, the sample as the game will
+// show it and the notes about the chosen face, in window pixels at the
+// designed size; shared by every toolkit that draws the window. The controls
+// sit in the dark foreground left of the notes, the sample above the notes,
+// clear of the button column and the folder line.
+#pragma once
+
+#include <array>
+
+constexpr int IDC_FACESIZE = 1004;
+constexpr int IDC_BASELINEOFFSET = 1005;
+constexpr int IDC_PLACEMENT = 1006;
+constexpr int IDC_AUTOFIT = 1007;
+
+// One control per row: a label at FIT_LABEL_LEFT, the control at
+// FIT_CONTROL_LEFT (the check box carries its label itself and starts at
+// FIT_LABEL_LEFT).
+struct FitControlTemplate {
+    int nId;
+    const char* pszName;
+    const char* pszLabel;
+};
+constexpr std::array<FitControlTemplate, 4> FIT_CONTROLS = {{
+    {IDC_FACESIZE, "IDC_FACESIZE", "字体大小"},
+    {IDC_BASELINEOFFSET, "IDC_BASELINEOFFSET", "基线下移"},
+    {IDC_PLACEMENT, "IDC_PLACEMENT", "水平位置"},
+    {IDC_AUTOFIT, "IDC_AUTOFIT", "自动适配"},
+}};
+constexpr int FIT_LABEL_LEFT = 30;
+constexpr int FIT_CONTROL_LEFT = 110;
+constexpr int FIT_CONTROL_WIDTH = 110;
+constexpr int FIT_ROW_TOP = 454;
+constexpr int FIT_ROW_PITCH = 30;
+constexpr int FIT_ROW_HEIGHT = 24;
+// The size's and the offset's unit, after the number.
+constexpr const char* FIT_PIXELS_SUFFIX = " 像素";
+// The placement box's entries: the pen at the cell's left edge, centred.
+constexpr const char* PLACEMENT_LEFT_CAPTION = "笔位靠左";
+constexpr const char* PLACEMENT_CENTRED_CAPTION = "居中";
+
+// The sample picture's top-left corner; it is 456 x 120 pixels for the
+// sample sentence (three lines, fourteen cells at most), so it ends above
+// the folder line (STATE_LINE_TOP).
+constexpr int SAMPLE_PICTURE_LEFT = 321;
+constexpr int SAMPLE_PICTURE_TOP = 270;
+
+// The notes under the sample, between SAMPLE_TEXT_LEFT and TEXT_RIGHT_EDGE:
+// the fit report's line and the coverage note, each wrapped and shortened
+// at its last line when it would pass its rectangle's bottom.
+constexpr int FIT_NOTE_TOP = 454;
+constexpr int FIT_NOTE_HEIGHT = 38;
+constexpr int COVERAGE_NOTE_TOP = 496;
+constexpr int COVERAGE_NOTE_BOTTOM = 570;

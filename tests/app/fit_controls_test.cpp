@@ -1,0 +1,132 @@
+// The fitting controls in the window: they exist where the layout puts them,
+// each change reaches the model and redraws the sample from the job's cells
+// at once, and the notes stay inside the window at any face size.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cstring>
+
+#include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
+#include "app/window/dialog_layout.h"
+#include "app/window/typekiln_dlg.h"
+#include "app_test_support.h"
+
+namespace {
+
+class FitControls : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_pDialog = std::make_unique<CTypekilnDlg>(m_game.Settings(), m_boxes);
+        ASSERT_TRUE(m_pDialog->OnInitDialog());
+    }
+
+    void Choose(double points) {
+        QFont face(QString::fromUtf8(TEST_FACE));
+        face.setPointSizeF(points);
+        m_pDialog->ApplyFontChoice(face);
+    }
+
+    // The sample picture's area as the window shows it now.
+    QImage SampleArea() {
+        const LinePicture& p = m_pDialog->Model().SamplePicture();
+        return m_pDialog->grab()
+            .toImage()
+            .copy(SAMPLE_PICTURE_LEFT, SAMPLE_PICTURE_TOP, int(p.nWidth), int(p.nHeight))
+            .convertToFormat(QImage::Format_RGB888);
+    }
+
+    bool WaitForMeasurement() {
+        return RunEventsUntil([&] { return !m_pDialog->FitMeasuring(); }, 120000);
+    }
+
+    GameFolder m_game;
+    CScriptedBoxes m_boxes;
+    std::unique_ptr<CTypekilnDlg> m_pDialog;
+};
+
+}  // namespace
+
+TEST_F(FitControls, EachControlChangesTheModelAndTheSampleAtOnce) {
+    Choose(24);
+    QRect buttons;
+    for (int id : {IDC_FORUM, IDC_CHOOSEFONT, IDC_SAVEFONT, IDC_RESTOREFONT})
+        buttons |= m_pDialog->Button(id)->geometry();
+    for (const FitControlTemplate& t : FIT_CONTROLS) {
+        QWidget* control = m_pDialog->FitControl(t.nId);
+        ASSERT_NE(control, nullptr) << t.pszName;
+        EXPECT_TRUE(control->isVisible() && control->isEnabled()) << t.pszName;
+        EXPECT_TRUE(m_pDialog->rect().contains(control->geometry())) << t.pszName;
+        EXPECT_FALSE(control->geometry().intersects(buttons)) << t.pszName;
+    }
+    auto* size = qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE));
+    auto* offset = qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_BASELINEOFFSET));
+    auto* placement = qobject_cast<QComboBox*>(m_pDialog->FitControl(IDC_PLACEMENT));
+    ASSERT_TRUE(size && offset && placement);
+    EXPECT_EQ(size->value(), DEFAULT_FACE_SIZE);
+    EXPECT_EQ(offset->value(), 0);
+
+    // The picture on screen is the model's, pixel for pixel.
+    QImage before = SampleArea();
+    const LinePicture& sample = m_pDialog->Model().SamplePicture();
+    ASSERT_GT(sample.nWidth, 0u);
+    EXPECT_EQ(0, std::memcmp(before.constBits(), sample.rgb.data(), sample.nWidth * 3));
+
+    size->setValue(40);
+    EXPECT_EQ(m_pDialog->Model().Fit().nFaceSize, 40);
+    QImage larger = SampleArea();
+    EXPECT_NE(larger, before);
+    offset->setValue(3);
+    EXPECT_EQ(m_pDialog->Model().Fit().nBaselineOffset, 3);
+    QImage lower = SampleArea();
+    EXPECT_NE(lower, larger);
+    placement->setCurrentIndex(placement->findData(int(GlyphPlacement::PenAtLeft)));
+    EXPECT_EQ(m_pDialog->Model().Fit().ePlacement, GlyphPlacement::PenAtLeft);
+    EXPECT_NE(SampleArea(), lower);
+
+    ASSERT_TRUE(WaitForMeasurement());
+    EXPECT_FALSE(m_pDialog->Model().FitNote().empty());
+}
+
+// The test folder holds no game font: the automatic fit, ticked, says why
+// and the box is unticked again, the size staying the player's.
+TEST_F(FitControls, AutomaticFitThatCannotMeasureUnticksItself) {
+    Choose(24);
+    auto* size = qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE));
+    auto* automatic = qobject_cast<QCheckBox*>(m_pDialog->FitControl(IDC_AUTOFIT));
+    ASSERT_TRUE(size && automatic);
+    size->setValue(30);
+    automatic->setChecked(true);
+    EXPECT_TRUE(m_pDialog->Model().AutoFit());
+    ASSERT_TRUE(WaitForMeasurement());
+    EXPECT_FALSE(m_pDialog->Model().AutoFit());
+    EXPECT_FALSE(automatic->isChecked());
+    EXPECT_EQ(size->value(), 30);
+    EXPECT_NE(m_pDialog->Model().FitNote().find("自动适配"), std::string::npos);
+}
+
+// A large preview face and the largest face size move nothing: the coverage
+// note keeps its own rectangle inside the window, below the fit line.
+TEST_F(FitControls, CoverageNoteStaysInsideTheWindowAtAnyFaceSize) {
+    for (double points : {9.0, 72.0}) {
+        SCOPED_TRACE(points);
+        Choose(points);
+        qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE))->setValue(MIN_FACE_SIZE);
+        qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE))->setValue(MaxFaceSize(32));
+        ASSERT_FALSE(m_pDialog->CoverageText().empty());
+        QRect note = m_pDialog->CoverageNoteBounds();
+        EXPECT_FALSE(note.isEmpty());
+        EXPECT_TRUE(QRect(QPoint(0, 0), MainWindowPixelSize()).contains(note));
+        EXPECT_GE(note.top(), FIT_NOTE_TOP + FIT_NOTE_HEIGHT);
+        EXPECT_LE(note.bottom(), COVERAGE_NOTE_BOTTOM);
+        EXPECT_LE(note.right(), TEXT_RIGHT_EDGE);
+        // Nothing of the picture reaches down into the notes.
+        EXPECT_LE(SAMPLE_PICTURE_TOP + int(m_pDialog->Model().SamplePicture().nHeight),
+                  STATE_LINE_TOP);
+    }
+    EXPECT_TRUE(WaitForMeasurement());
+}
