@@ -110,7 +110,8 @@ TEST_F(FitControls, AutomaticFitThatCannotMeasureUnticksItself) {
 }
 
 // A large preview face and the largest face size move nothing: the coverage
-// note keeps its own rectangle inside the window, below the fit line.
+// note keeps its own rectangle inside the window, below the fit line and
+// clear of the sample text however large it is drawn.
 TEST_F(FitControls, CoverageNoteStaysInsideTheWindowAtAnyFaceSize) {
     for (double points : {9.0, 72.0}) {
         SCOPED_TRACE(points);
@@ -123,7 +124,8 @@ TEST_F(FitControls, CoverageNoteStaysInsideTheWindowAtAnyFaceSize) {
         EXPECT_TRUE(QRect(QPoint(0, 0), MainWindowPixelSize()).contains(note));
         EXPECT_GE(note.top(), FIT_NOTE_TOP + FIT_NOTE_HEIGHT);
         EXPECT_LE(note.bottom(), COVERAGE_NOTE_BOTTOM);
-        EXPECT_LE(note.right(), TEXT_RIGHT_EDGE);
+        EXPECT_LE(note.right(), NOTES_RIGHT);
+        EXPECT_GT(note.left(), TEXT_RIGHT_EDGE);
         // Nothing of the picture reaches down into the notes.
         EXPECT_LE(SAMPLE_PICTURE_TOP + int(m_pDialog->Model().SamplePicture().nHeight),
                   STATE_LINE_TOP);

@@ -5,6 +5,7 @@
 
 #include "app/model/window_model.h"
 #include "font/sheet_geometry.h"
+#include "job/demo_game.h"
 #include "model_test_support.h"
 
 namespace {
@@ -160,4 +161,31 @@ TEST_F(ModelFit, AutomaticFitWithoutTheGamesFontSaysWhy) {
     EXPECT_EQ(m_model.Fit().nFaceSize, 30);
     EXPECT_GT(m_model.SamplePicture().nWidth, 0u);
     EXPECT_FALSE(m_model.RequestSave().refusal.has_value());
+}
+
+// On the sample game the automatic fit matches its font: the size and offset
+// it picks reach the sample and the job.
+TEST(ModelAutoFit, PicksTheSizeAndOffsetTheJobGets) {
+    ModelGameFolder game;
+    WindowSettings settings = game.Settings();
+    settings.strGameFolder = game.folder() + "demo/";
+    Status demo = WriteDemoGame(settings.strGameFolder, ArchiveByteOrder::Little());
+    ASSERT_TRUE(demo.ok()) << demo.message();
+    CWindowModel model(settings);
+    ASSERT_FALSE(model.Start().has_value());
+    model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_TRUE(model.SetFaceSize(MIN_FACE_SIZE).ok());
+    ASSERT_TRUE(model.TakeFitRequest().has_value());
+    const LinePicture manual = model.SamplePicture();
+    model.SetAutoFit(true);
+    MeasureNow(model);
+    ASSERT_TRUE(model.AutoFit()) << model.FitNote();
+    EXPECT_FALSE(model.AutoFitPending());
+    EXPECT_GT(model.Fit().nFaceSize, MIN_FACE_SIZE);
+    EXPECT_TRUE(CheckGlyphFit(model.Fit(), kCell).ok());
+    EXPECT_NE(model.SamplePicture().rgb, manual.rgb);
+    CWindowModel::SaveStart start = model.RequestSave();
+    ASSERT_FALSE(start.refusal.has_value());
+    EXPECT_EQ(start.settings.glyphs.fit.nFaceSize, model.Fit().nFaceSize);
+    EXPECT_EQ(start.settings.glyphs.fit.nBaselineOffset, model.Fit().nBaselineOffset);
 }

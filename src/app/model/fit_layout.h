@@ -1,8 +1,9 @@
 // Where the window puts the fitting controls, the sample as the game will
 // show it and the notes about the chosen face, in window pixels at the
 // designed size; shared by every toolkit that draws the window. The controls
-// sit in the dark foreground left of the notes, the sample above the notes,
-// clear of the button column and the folder line.
+// sit in the dark foreground left of the sample text, the game's cells above
+// the sample text, the notes under the folder line, each in a rectangle of
+// its own, so that no face size can push one out of the window.
 #pragma once
 
 #include <array>
@@ -44,10 +45,12 @@ constexpr const char* PLACEMENT_CENTRED_CAPTION = "居中";
 constexpr int SAMPLE_PICTURE_LEFT = 321;
 constexpr int SAMPLE_PICTURE_TOP = 270;
 
-// The notes under the sample, between SAMPLE_TEXT_LEFT and TEXT_RIGHT_EDGE:
-// the fit report's line and the coverage note, each wrapped and shortened
-// at its last line when it would pass its rectangle's bottom.
-constexpr int FIT_NOTE_TOP = 454;
+// The notes under the folder line, between NOTES_LEFT and NOTES_RIGHT: the
+// fit report's line and the coverage note, each wrapped and shortened at its
+// last line when it would pass its rectangle's bottom.
+constexpr int NOTES_LEFT = 700;
+constexpr int NOTES_RIGHT = 1010;
+constexpr int FIT_NOTE_TOP = 446;
 constexpr int FIT_NOTE_HEIGHT = 38;
-constexpr int COVERAGE_NOTE_TOP = 496;
+constexpr int COVERAGE_NOTE_TOP = 488;
 constexpr int COVERAGE_NOTE_BOTTOM = 570;

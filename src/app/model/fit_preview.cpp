@@ -17,10 +17,10 @@ Status BuiltInList(int id, std::vector<char16_t>& units) {
 
 }  // namespace
 
-Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& text,
+Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& text, int listId,
                          LinePicture& picture) {
     std::vector<char16_t> list;
-    TK_RETURN_IF_ERROR(BuiltInList(IDR_CHARS_SIMPLIFIED, list));
+    TK_RETURN_IF_ERROR(BuiltInList(listId, list));
     std::vector<std::vector<std::int64_t>> lines;
     std::vector<std::uint32_t> drawn;
     std::size_t start = 0;

@@ -18,12 +18,12 @@
 // plus twice this apart.
 constexpr std::uint32_t SAMPLE_LINE_MARGIN = 4;
 
-// `text` (UTF-8, lines split at CR LF, simplified characters) composed
-// line by line as the game composes it: each character's cell of the
-// built-in simplified list, drawn at `options`' face and fitting, white by
-// coverage over a dark background; a character the list lacks leaves its
-// cell empty. RGB, rows top to bottom.
-Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& text,
+// `text` (UTF-8, lines split at CR LF) composed line by line as the game
+// composes it: each character's cell of the built-in list `listId`
+// (IDR_CHARS_TRADITIONAL or IDR_CHARS_SIMPLIFIED), drawn at `options`' face
+// and fitting, white by coverage over a dark background; a character the
+// list lacks leaves its cell empty. RGB, rows top to bottom.
+Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& text, int listId,
                          LinePicture& picture);
 
 // A measurement of the fit, asked for by the model and run by the window

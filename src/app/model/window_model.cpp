@@ -8,6 +8,8 @@
 #include "font/sheet_geometry.h"
 #include "job/font_backup.h"
 #include "support/file_io.h"
+#include "support/resources.h"
+#include "support/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -103,12 +105,25 @@ void CWindowModel::SetAutoFit(bool on) {
 void CWindowModel::OnFitChanged() {
     ++m_nFitGeneration;
     m_strFitNote.clear();
-    m_samplePicture = LinePicture();
-    if (!m_bFontChosen) return;
+    if (!m_bFontChosen) {
+        m_samplePicture = LinePicture();
+        return;
+    }
     m_bFitRequestDue = true;
-    // The automatic fit's sample waits for its size; a manual fit's shows at once.
+    // A manual fit's sample shows at once; the automatic fit's waits for its
+    // size, the sample as it was staying meanwhile.
     if (m_bAutoFit) return;
-    if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
+    DrawSample();
+}
+
+void CWindowModel::DrawSample() {
+    // The sentence in the player's script, from that script's list.
+    const TextLanguage language = CurrentTextLanguage();
+    const int list =
+        language == TextLanguage::kTraditional ? IDR_CHARS_TRADITIONAL : IDR_CHARS_SIMPLIFIED;
+    if (!DrawSamplePicture(FaceRenderOptions(), LocalizeTo(language, SAMPLE_TEXT), list,
+                           m_samplePicture)
+             .ok())
         m_samplePicture = LinePicture();
 }
 
@@ -133,8 +148,7 @@ void CWindowModel::OnFitMeasured(const FitResult& result) {
         if (m_bAutoFit) {
             // The sample at the settings as they were, which the job would use.
             m_bAutoFit = false;
-            if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
-                m_samplePicture = LinePicture();
+            DrawSample();
         }
         return;
     }
@@ -142,8 +156,7 @@ void CWindowModel::OnFitMeasured(const FitResult& result) {
     if (m_bAutoFit) {
         m_fit.nFaceSize = result.fit.nFaceSize;
         m_fit.nBaselineOffset = result.fit.nBaselineOffset;
-        if (!DrawSamplePicture(FaceRenderOptions(), SAMPLE_TEXT, m_samplePicture).ok())
-            m_samplePicture = LinePicture();
+        DrawSample();
     }
 }
 

@@ -84,8 +84,8 @@ void CTypekilnDlg::SyncFitControls() {
     m_pAutoFit->setChecked(m_model.AutoFit());
     // A job draws with the settings it started with; they stay put meanwhile.
     const bool enabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset,
-                                                            m_pPlacement, m_pAutoFit})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pAutoFit})
         control->setEnabled(enabled);
 }
 
@@ -94,9 +94,9 @@ void CTypekilnDlg::ScaleFitControls() {
     QWidget* controls[] = {m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pAutoFit};
     for (std::size_t i = 0; i < FIT_CONTROLS.size(); ++i) {
         QRect r = FitRowRect(i, controls[i] == m_pAutoFit);
-        controls[i]->setGeometry(QRect(
-            int(std::lround(r.left() * m_dScale)), int(std::lround(r.top() * m_dScale)),
-            int(std::lround(r.width() * m_dScale)), int(std::lround(r.height() * m_dScale))));
+        controls[i]->setGeometry(
+            QRect(int(std::lround(r.left() * m_dScale)), int(std::lround(r.top() * m_dScale)),
+                  int(std::lround(r.width() * m_dScale)), int(std::lround(r.height() * m_dScale))));
         controls[i]->setFont(text);
     }
 }
@@ -111,8 +111,8 @@ void CTypekilnDlg::OnFitControlChanged(const Status& status) {
 }
 
 QWidget* CTypekilnDlg::FitControl(int id) const {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset,
-                                                            m_pPlacement, m_pAutoFit})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pAutoFit})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

@@ -39,8 +39,8 @@ QFont NoteFont(const QFont& base) {
     return note;
 }
 
-const QRect kCoverageNoteRect(SAMPLE_TEXT_LEFT, COVERAGE_NOTE_TOP,
-                              TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT,
+const QRect kFitNoteRect(NOTES_LEFT, FIT_NOTE_TOP, NOTES_RIGHT - NOTES_LEFT, FIT_NOTE_HEIGHT);
+const QRect kCoverageNoteRect(NOTES_LEFT, COVERAGE_NOTE_TOP, NOTES_RIGHT - NOTES_LEFT,
                               COVERAGE_NOTE_BOTTOM - COVERAGE_NOTE_TOP);
 constexpr int kNoteFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
@@ -84,14 +84,13 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
 
+    painter.setFont(m_sampleFont);
+    painter.setPen(Qt::white);
+    painter.drawText(TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
+                     Qs(SAMPLE_TEXT));
     const LinePicture& sample = m_model.SamplePicture();
-    if (!m_model.FontChosen()) {
-        painter.setFont(m_sampleFont);
-        painter.setPen(Qt::white);
-        painter.drawText(TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip,
-                         Qs(SAMPLE_TEXT));
-    } else if (sample.nWidth > 0) {
+    if (sample.nWidth > 0) {
         // The game's own cells, pixel for pixel.
         QImage picture(sample.rgb.data(), int(sample.nWidth), int(sample.nHeight),
                        int(sample.nWidth) * 3, QImage::Format_RGB888);
@@ -110,10 +109,9 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
         QString fitNote = m_model.AutoFitPending()    ? Qs(AUTO_FIT_MEASURING)
                           : m_model.FitNote().empty() ? Qs(FIT_MEASURING)
                                                       : Qs(m_model.FitNote());
-        const QRect rect(SAMPLE_TEXT_LEFT, FIT_NOTE_TOP, TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT,
-                         FIT_NOTE_HEIGHT);
         QRect bounds;
-        painter.drawText(rect, kNoteFlags, FitIntoRect(noteFont, rect, fitNote, &bounds));
+        painter.drawText(kFitNoteRect, kNoteFlags,
+                         FitIntoRect(noteFont, kFitNoteRect, fitNote, &bounds));
     }
     const std::string& coverage = m_model.CoverageNote();
     if (!coverage.empty()) {
