@@ -345,4 +345,18 @@ TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
     EXPECT_TRUE(fs::is_directory(game / BACKUP_FOLDER));
 }
 
+TEST(WindowStart, AFolderWithoutTheIndexIsToldAndLeftAsItWas) {
+    SetTextLanguage(SystemTextLanguage());
+    TempDir empty;
+    WindowProcess window({"--game", empty.folder()});
+    ASSERT_TRUE(window.Started());
+    HWND box = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(box, nullptr) << "nothing said";
+    EXPECT_EQ(WindowText(box), Localized(ERROR_CAPTION));
+    EXPECT_EQ(BoxText(box), Localized(MissingIndexMessage(empty.folder() + "DATA0.TRW")));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(window.Exit(kWindowWait), 0);
+    EXPECT_TRUE(fs::is_empty(empty.path()));
+}
+
 }  // namespace
