@@ -1,12 +1,14 @@
 // Start-up of the main window, its commands, its keys and its close rule.
 #include "app/win32/typekiln_win32_dlg.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/ui_face.h"
@@ -49,6 +51,7 @@ CTypekilnDlg::~CTypekilnDlg() {
     // way, before the window's state goes.
     m_queue.SetWindow(nullptr);
     m_pJob.reset();
+    JoinFitThread();
 }
 
 int CTypekilnDlg::DoModal(HINSTANCE instance) {
@@ -77,9 +80,31 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             SetFocus(GetDlgItem(m_hWnd, IDC_CHOOSEFONT));
             return FALSE;
-        case WM_COMMAND:
-            // Esc (IDCANCEL) never closes the window; the close box does (WM_CLOSE).
-            if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            const bool numberBox = id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
+            if (numberBox && code == EN_KILLFOCUS) {
+                OnFitControl(id);
+            } else if (id == IDC_PLACEMENT && code == CBN_SELCHANGE) {
+                OnFitControl(id);
+            } else if (id == IDOK) {
+                // Enter in a number box takes the number.
+                int focused = GetDlgCtrlID(GetFocus());
+                if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) OnFitControl(focused);
+            } else if (code == BN_CLICKED) {
+                // Esc (IDCANCEL) never closes the window; the close box does (WM_CLOSE).
+                OnCommand(id);
+            }
+            return TRUE;
+        }
+        case WM_VSCROLL:
+            // The arrows beside a number box have changed its number.
+            if (LOWORD(wParam) == SB_THUMBPOSITION && lParam != 0) {
+                HWND buddy = reinterpret_cast<HWND>(
+                    SendMessageW(reinterpret_cast<HWND>(lParam), UDM_GETBUDDY, 0, 0));
+                if (buddy != nullptr) OnFitControl(GetDlgCtrlID(buddy));
+            }
             return TRUE;
         case WM_CLOSE:
             OnClose();
@@ -130,6 +155,7 @@ bool CTypekilnDlg::OnInitDialog() {
     // The controls in a face that has the window's Chinese characters.
     m_strInterfaceFace =
         PickInterfaceFace(WindowTextsToCover(CurrentTextLanguage()), CurrentTextLanguage());
+    CreateFitControls();
     SetWindowTextW(m_hWnd, Widen(Localize(MAIN_WINDOW_TITLE)).c_str());
     for (const ButtonTemplate& button : MAIN_BUTTONS)
         SetDlgItemTextW(m_hWnd, button.nId, Widen(Localize(button.pszCaption)).c_str());
@@ -204,6 +230,7 @@ void CTypekilnDlg::LayOut(double scale) {
                    scaled(rect.nWidth), scaled(rect.nHeight), TRUE);
     }
     MakeInterfaceFont();
+    PlaceFitControls();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -235,6 +262,7 @@ void CTypekilnDlg::SyncButtons() {
     SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT,
                     Widen(Localize(m_model.FourthButtonCaption())).c_str());
     EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), m_model.FourthButtonEnabled());
+    SyncFitControls();
 }
 
 void CTypekilnDlg::OnCommand(int id) {
@@ -269,6 +297,7 @@ void CTypekilnDlg::OnDestroy() {
     KillTimer(m_hWnd, 1);
     m_queue.SetWindow(nullptr);
     m_pJob.reset();
+    JoinFitThread();
     if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
     if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
     m_hIcon = m_hSmallIcon = nullptr;

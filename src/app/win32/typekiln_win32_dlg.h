@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/model/window_model.h"
 #include "app/win32/gdi_object.h"
@@ -50,6 +51,17 @@ class CTypekilnDlg {
     void OnRestoreFont();
     void OnEnableButtons();
 
+    // The fitting controls (win32_dlg_fit_controls.cpp): made once, placed
+    // with the buttons, shown as the model has them.
+    void CreateFitControls();
+    void PlaceFitControls();
+    void SyncFitControls();
+    // A control's value committed (arrow, focus leaving, Enter, a choice).
+    void OnFitControl(int id);
+    void StartFitMeasurement();
+    void OnFitMeasured(const FitResult& result);
+    void JoinFitThread();
+
     Win32JobTarget JobTarget();
     void StartJob(CWin32Job::Work work);
     void OnJobFinished(const Status& status);
@@ -86,4 +98,11 @@ class CTypekilnDlg {
     double m_dScale = 1.0;
     CWindowThreadQueue m_queue;
     std::unique_ptr<CWin32Job> m_pJob;
+    // One measurement of the fit at a time; the newest request waits.
+    std::thread m_fitThread;
+    bool m_bFitBusy = false;
+    std::optional<FitRequest> m_nextFit;
+    // Set while the controls are being shown as the model has them, so that
+    // the showing is not taken for a change.
+    bool m_bSyncingFit = false;
 };

@@ -51,6 +51,8 @@ void CTypekilnDlg::TakeChoice(const FontDescription& chosen) {
     m_model.ChooseFont(chosen);
     SetCursor(previous);
     MakeSampleFont();
+    SyncFitControls();
+    StartFitMeasurement();
     RepaintNow();
 }
 

@@ -2,8 +2,11 @@
 // area first (so that nothing flickers), and the progress ticker that
 // drives it. Painting only reads the model.
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
 #include "app/win32/typekiln_win32_dlg.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
@@ -15,6 +18,9 @@ constexpr int kBackgroundHeight = 576;
 // No text is clipped: a rectangle's bottom plays no part.
 constexpr int kUnboundedHeight = 4096;
 constexpr int kNoteGap = 6;
+// As the fitting controls are placed (win32_dlg_fit_controls.cpp).
+constexpr int kNumberBoxWidth = 70;
+constexpr int kCheckBoxSide = 18;
 constexpr UINT_PTR kTickerTimer = 1;
 constexpr COLORREF kNoteColour = RGB(220, 220, 220);
 constexpr COLORREF kWaitColour = RGB(255, 224, 128);
@@ -25,6 +31,35 @@ RECT TextRect(int left, int top, int right = TEXT_RIGHT_EDGE) {
 
 COLORREF ToColorRef(Rgb colour) {
     return RGB(colour.r, colour.g, colour.b);
+}
+
+constexpr UINT kNoteFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
+
+// `text` wrapped within `rect`, cut short with an ellipsis as little as
+// needed for it to stay inside.
+std::wstring FitIntoRect(HDC dc, const RECT& rect, const std::wstring& text) {
+    auto fits = [&](const std::wstring& t) {
+        RECT measured = rect;
+        DrawTextW(dc, t.c_str(), int(t.size()), &measured, kNoteFormat | DT_CALCRECT);
+        return measured.bottom <= rect.bottom && measured.right <= rect.right;
+    };
+    if (fits(text)) return text;
+    std::size_t good = 0, tooLong = text.size();
+    while (tooLong - good > 1) {
+        std::size_t middle = (good + tooLong) / 2;
+        if (fits(text.substr(0, middle) + L"\u2026")) {
+            good = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    return text.substr(0, good) + L"\u2026";
+}
+
+// A note in its own rectangle, in the player's script.
+void DrawNote(HDC dc, const std::string& text, RECT rect) {
+    std::wstring shown = FitIntoRect(dc, rect, Widen(Localize(text)));
+    DrawTextW(dc, shown.c_str(), int(shown.size()), &rect, kNoteFormat);
 }
 
 // Draws `text` in the player's script; returns the bottom of what was drawn.
@@ -70,6 +105,34 @@ void CTypekilnDlg::PaintScene(HDC dc) {
                    kBackgroundWidth, kBackgroundHeight, SRCCOPY);
     }
 
+    const LinePicture& sample = m_model.SamplePicture();
+    const std::size_t stride = (std::size_t(sample.nWidth) * 3 + 3) / 4 * 4;
+    if (sample.nWidth > 0 && sample.rgb.size() >= std::size_t(sample.nWidth) * sample.nHeight * 3) {
+        // The game's own cells, pixel for pixel at the designed size.
+        std::vector<std::uint8_t> bgr(stride * sample.nHeight);
+        for (std::uint32_t y = 0; y < sample.nHeight; ++y) {
+            for (std::uint32_t x = 0; x < sample.nWidth; ++x) {
+                const std::uint8_t* from = &sample.rgb[(std::size_t(y) * sample.nWidth + x) * 3];
+                std::uint8_t* to = &bgr[y * stride + x * 3];
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+            }
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = LONG(sample.nWidth);
+        info.bmiHeader.biHeight = -LONG(sample.nHeight);  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        SetStretchBltMode(dc, scale == 1.0 ? COLORONCOLOR : HALFTONE);
+        StretchDIBits(dc, int(std::lround(SAMPLE_PICTURE_LEFT * scale)),
+                      int(std::lround(SAMPLE_PICTURE_TOP * scale)),
+                      int(std::lround(sample.nWidth * scale)),
+                      int(std::lround(sample.nHeight * scale)), 0, 0, int(sample.nWidth),
+                      int(sample.nHeight), bgr.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+
     // Everything else is laid out in design pixels; a scaled window gets it
     // scaled as one.
     SetGraphicsMode(dc, GM_ADVANCED);
@@ -83,22 +146,44 @@ void CTypekilnDlg::PaintScene(HDC dc) {
     }
     SetBkMode(dc, TRANSPARENT);
 
-    int sampleBottom = 0;
     {
-        HFONT sample =
+        HFONT sampleFont =
             m_model.FontChosen() && m_sampleFont ? m_sampleFont.get() : m_defaultFont.get();
-        SelectedObject font(dc, sample);
+        SelectedObject font(dc, sampleFont);
         SetTextColor(dc, RGB(255, 255, 255));
-        sampleBottom = DrawWindowText(dc, SAMPLE_TEXT, TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
-                                      DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOCLIP);
+        DrawWindowText(dc, SAMPLE_TEXT, TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
+                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOCLIP);
     }
     {
         SelectedObject font(dc, m_noteFont.get());
         SetTextColor(dc, kNoteColour);
+        // The fitting controls' labels, and the numbers' unit after their boxes.
+        for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
+            const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
+            const int id = FIT_CONTROLS[row].nId;
+            RECT label{
+                id == IDC_AUTOFIT ? FIT_LABEL_LEFT + kCheckBoxSide + kNoteGap : FIT_LABEL_LEFT, top,
+                FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH, top + FIT_ROW_HEIGHT};
+            DrawWindowText(dc, FIT_CONTROLS[row].pszLabel, label,
+                           DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+            if (id == IDC_FACESIZE || id == IDC_BASELINEOFFSET) {
+                RECT unit{FIT_CONTROL_LEFT + kNumberBoxWidth, top,
+                          FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH + kNoteGap, top + FIT_ROW_HEIGHT};
+                DrawWindowText(dc, FIT_PIXELS_SUFFIX, unit,
+                               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+            }
+        }
+        if (m_model.FontChosen()) {
+            const std::string& note = m_model.AutoFitPending()    ? AUTO_FIT_MEASURING
+                                      : m_model.FitNote().empty() ? FIT_MEASURING
+                                                                  : m_model.FitNote();
+            DrawNote(dc, note,
+                     RECT{NOTES_LEFT, FIT_NOTE_TOP, NOTES_RIGHT, FIT_NOTE_TOP + FIT_NOTE_HEIGHT});
+        }
         const std::string& coverage = m_model.CoverageNote();
         if (!coverage.empty()) {
-            DrawWindowText(dc, coverage, TextRect(SAMPLE_TEXT_LEFT, sampleBottom + kNoteGap),
-                           DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOCLIP);
+            DrawNote(dc, coverage,
+                     RECT{NOTES_LEFT, COVERAGE_NOTE_TOP, NOTES_RIGHT, COVERAGE_NOTE_BOTTOM});
         }
         // What the game folder holds, under the button column.
         DrawWindowText(dc, m_model.FolderStateLine(),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
 #include "app/model/font_choice.h"
 #include "app/model/window_texts.h"
 #include "app/win32/win32_api.h"
@@ -23,6 +24,7 @@
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
 #include "font/face_lookup.h"
+#include "font/glyph_fit.h"
 #include "job/font_job.h"
 #include "platform/command_line.h"
 #include "platform/utf8_path.h"
@@ -247,6 +249,15 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
             expected)
             << design.pszName;
     }
+    // The fitting controls follow, showing the model's defaults.
+    for (const FitControlTemplate& control : FIT_CONTROLS) {
+        HWND made = GetDlgItem(main, control.nId);
+        ASSERT_NE(made, nullptr) << control.pszName;
+        buttons.push_back(made);
+    }
+    EXPECT_EQ(ControlText(GetDlgItem(main, IDC_FACESIZE)), std::to_wstring(GlyphFit().nFaceSize));
+    EXPECT_EQ(ControlText(GetDlgItem(main, IDC_BASELINEOFFSET)),
+              std::to_wstring(GlyphFit().nBaselineOffset));
     // The template's order is the tab order.
     for (std::size_t i = 0; i + 1 < buttons.size(); ++i)
         EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[i + 1]) << i;
