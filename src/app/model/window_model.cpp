@@ -74,16 +74,17 @@ GlyphRenderOptions CWindowModel::FaceRenderOptions() const {
 Status CWindowModel::SetFaceSize(int size) {
     GlyphFit fit = m_fit;
     fit.nFaceSize = size;
-    TK_RETURN_IF_ERROR(CheckGlyphFit(fit, GAME_SHEET_GEOMETRY.nFontHeight));
-    m_fit = fit;
-    m_bAutoFit = false;
-    OnFitChanged();
-    return Status::Success();
+    return SetFitByHand(fit);
 }
 
 Status CWindowModel::SetBaselineOffset(int offset) {
     GlyphFit fit = m_fit;
     fit.nBaselineOffset = offset;
+    return SetFitByHand(fit);
+}
+
+// A size or offset the player sets is theirs: the automatic fit stops.
+Status CWindowModel::SetFitByHand(const GlyphFit& fit) {
     TK_RETURN_IF_ERROR(CheckGlyphFit(fit, GAME_SHEET_GEOMETRY.nFontHeight));
     m_fit = fit;
     m_bAutoFit = false;

@@ -168,6 +168,7 @@ class CWindowModel {
     GlyphRenderOptions FaceRenderOptions() const;
     // The face or its fitting changed: a new sample and a new measurement.
     void OnFitChanged();
+    Status SetFitByHand(const GlyphFit& fit);
     void DrawSample();
 
     WindowSettings m_settings;
