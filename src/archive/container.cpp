@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "archive/byte_order.h"
@@ -31,17 +32,30 @@ struct PackedBlock {
     bool bFailed = false;
 };
 
+// zlib writes the stream into room that is not cleared first: every byte
+// kept is one it wrote.
+std::unique_ptr<std::uint8_t[]> Room(std::size_t bytes) {
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[std::max<std::size_t>(bytes, 1)]);
+}
+
+void KeepStream(PackedBlock& block, const std::uint8_t* stream, uLongf length,
+                ArchiveByteOrder order) {
+    block.bytes.reserve(4 + std::size_t(length));
+    block.bytes.assign(4, 0);
+    order.Write32(block.bytes.data(), std::uint32_t(length));
+    block.bytes.insert(block.bytes.end(), stream, stream + length);
+    block.nTableEntry = std::uint32_t(length) + 4;
+    block.bCompressed = true;
+}
+
 PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByteOrder order) {
     PackedBlock block;
     // First the room the block's own length gives, as the format was made for.
     uLongf room = len;
-    block.bytes.resize(4 + std::size_t(len));
-    int rc = compress(block.bytes.data() + 4, &room, src, len);
+    std::unique_ptr<std::uint8_t[]> stream = Room(len);
+    int rc = compress(stream.get(), &room, src, len);
     if (rc == Z_OK) {
-        block.bytes.resize(4 + room);
-        order.Write32(block.bytes.data(), std::uint32_t(room));
-        block.nTableEntry = std::uint32_t(room) + 4;
-        block.bCompressed = true;
+        KeepStream(block, stream.get(), room, order);
         return block;
     }
     if (rc != Z_BUF_ERROR) {
@@ -57,15 +71,12 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByte
         return block;
     }
     room = compressBound(len);
-    block.bytes.resize(4 + std::size_t(room));
-    if (compress(block.bytes.data() + 4, &room, src, len) != Z_OK) {
+    stream = Room(room);
+    if (compress(stream.get(), &room, src, len) != Z_OK) {
         block.bFailed = true;
         return block;
     }
-    block.bytes.resize(4 + room);
-    order.Write32(block.bytes.data(), std::uint32_t(room));
-    block.nTableEntry = std::uint32_t(room) + 4;
-    block.bCompressed = true;
+    KeepStream(block, stream.get(), room, order);
     return block;
 }
 
@@ -157,22 +168,53 @@ std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint8_t* des
 
 }  // namespace
 
-Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
-    out.clear();
-    if (src.empty()) return Status::Fail(ErrorKind::kRefused, kMsgEmpty);
+struct ContainerPacker::Blocks {
+    std::vector<PackedBlock> packed;
+    std::vector<char> done;  // each written only by the thread that packs its block
+};
+
+ContainerPacker::ContainerPacker(ByteSpan src, ArchiveByteOrder order)
+    : m_src(src), m_order(order), m_pBlocks(std::make_unique<Blocks>()) {
     std::uint64_t count = RoundUp(src.size(), CONTAINER_BLOCK_SIZE) / CONTAINER_BLOCK_SIZE;
-    if (count > CONTAINER_MAX_BLOCKS) return Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
+    if (src.empty()) {
+        m_check = Status::Fail(ErrorKind::kRefused, kMsgEmpty);
+    } else if (count > CONTAINER_MAX_BLOCKS) {
+        m_check = Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
+    } else {
+        m_nCount = std::size_t(count);
+    }
+    m_pBlocks->packed.resize(m_nCount);
+    m_pBlocks->done.assign(m_nCount, 0);
+}
 
-    std::vector<PackedBlock> blocks(count);
+ContainerPacker::~ContainerPacker() = default;
+
+Status ContainerPacker::Check() const {
+    return m_check;
+}
+
+std::size_t ContainerPacker::BlockCount() const {
+    return m_nCount;
+}
+
+void ContainerPacker::PackBlock(std::size_t i) {
+    if (i >= m_nCount || m_pBlocks->done[i]) return;
+    std::size_t start = std::size_t(BlockStart(i));
+    std::size_t len = std::min<std::size_t>(CONTAINER_BLOCK_SIZE, m_src.size() - start);
+    m_pBlocks->packed[i] = PackOneBlock(m_src.data() + start, std::uint32_t(len), m_order);
+    m_pBlocks->done[i] = 1;
+}
+
+Status ContainerPacker::Finish(Bytes& out, unsigned threads) {
+    out.clear();
+    TK_RETURN_IF_ERROR(m_check);
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < m_nCount; ++i)
+        if (!m_pBlocks->done[i]) left.push_back(i);
     ParallelFor(
-        count,
-        [&](std::size_t i) {
-            std::size_t start = i * CONTAINER_BLOCK_SIZE;
-            std::size_t len = std::min<std::size_t>(CONTAINER_BLOCK_SIZE, src.size() - start);
-            blocks[i] = PackOneBlock(src.data() + start, std::uint32_t(len), order);
-        },
-        threads);
+        left.size(), [&](std::size_t k) { PackBlock(left[k]); }, threads);
 
+    const std::vector<PackedBlock>& blocks = m_pBlocks->packed;
     std::uint64_t total = CONTAINER_DATA_START;
     for (const PackedBlock& b : blocks) {
         if (b.bFailed) return Status::Fail(kMsgCompressError);
@@ -180,19 +222,29 @@ Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned 
     }
     if (total > 0xFFFFFFFFu) return Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
 
-    out.assign(total, 0);
-    order.Write32(out.data() + 0, CONTAINER_MAGIC);
-    order.Write32(out.data() + 4, std::uint32_t(src.size()));
-    order.Write32(out.data() + 8, CONTAINER_BLOCK_SIZE);
-    order.Write32(out.data() + 12, std::uint32_t(count));
-    std::uint64_t pos = CONTAINER_DATA_START;
+    out.reserve(std::size_t(total));
+    out.assign(CONTAINER_DATA_START, 0);
+    m_order.Write32(out.data() + 0, CONTAINER_MAGIC);
+    m_order.Write32(out.data() + 4, std::uint32_t(m_src.size()));
+    m_order.Write32(out.data() + 8, CONTAINER_BLOCK_SIZE);
+    m_order.Write32(out.data() + 12, std::uint32_t(m_nCount));
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const PackedBlock& b = blocks[i];
-        order.Write32(out.data() + CONTAINER_HEADER_SIZE + 4 * i, b.nTableEntry);
-        std::copy(b.bytes.begin(), b.bytes.end(), out.begin() + std::ptrdiff_t(pos));
-        pos += b.bCompressed ? RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN) : b.bytes.size();
+        m_order.Write32(out.data() + CONTAINER_HEADER_SIZE + 4 * i, b.nTableEntry);
+        const std::size_t at = out.size();
+        out.insert(out.end(), b.bytes.begin(), b.bytes.end());
+        // A compressed block's padding counts from its own start.
+        if (b.bCompressed)
+            out.resize(at + std::size_t(RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN)), 0);
     }
     return Status::Success();
+}
+
+Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
+    ContainerPacker packer(src, order);
+    out.clear();
+    TK_RETURN_IF_ERROR(packer.Check());
+    return packer.Finish(out, threads);
 }
 
 Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {

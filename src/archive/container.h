@@ -18,7 +18,9 @@
 // `src` nor write outside what they allocate, and never report garbage as success.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "archive/byte_order.h"
 #include "support/bytes.h"
@@ -48,6 +50,44 @@ enum EntryKind : int {
 // form, or, where stored bytes would read as a compressed block, compressed
 // with the room zlib needs, so that every block reads back intact.
 Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads = 0);
+
+// PackContainer for a buffer whose bytes become final a stretch at a time:
+// each block is compressed as soon as the caller knows that its bytes will
+// not change any more (PackBlock, from any thread, each block once), and
+// Finish compresses whatever is left and lays the container out. The bytes
+// are PackContainer's, whatever the order and the threads the blocks took.
+// `src` must stay alive, at its length, until Finish.
+class ContainerPacker {
+  public:
+    ContainerPacker(ByteSpan src, ArchiveByteOrder order);
+    ~ContainerPacker();
+    ContainerPacker(const ContainerPacker&) = delete;
+    ContainerPacker& operator=(const ContainerPacker&) = delete;
+
+    // Refuses what PackContainer refuses (empty input, more than 508 blocks);
+    // PackBlock does nothing for a refused input.
+    Status Check() const;
+    std::size_t BlockCount() const;
+    // Block i's bytes in `src`: [i * CONTAINER_BLOCK_SIZE, that + length).
+    static std::uint64_t BlockStart(std::size_t i) {
+        return std::uint64_t(i) * CONTAINER_BLOCK_SIZE;
+    }
+
+    // Compresses block i from the bytes `src` holds now.
+    void PackBlock(std::size_t i);
+
+    // Compresses the blocks not yet packed on up to `threads` threads (0: all
+    // cores) and writes the container into `out`.
+    Status Finish(Bytes& out, unsigned threads = 0);
+
+  private:
+    struct Blocks;
+    ByteSpan m_src;
+    ArchiveByteOrder m_order;
+    std::size_t m_nCount = 0;
+    Status m_check;
+    std::unique_ptr<Blocks> m_pBlocks;
+};
 
 // Unpacks the container `src` into `out` (emptied first). Fails (kCorrupt)
 // when the input is shorter than 2048 bytes; when the header's size, block

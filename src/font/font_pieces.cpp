@@ -72,6 +72,11 @@ Status CheckNoOverlap(std::vector<Extent>& extents) {
 
 }  // namespace
 
+Status UnpackFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
+                       unsigned threads) {
+    return UnpackEntry(entry, order, out, threads).WithContext(kMsgUnpack);
+}
+
 Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
                       FontSplitResult* result) {
     if (result) *result = FontSplitResult();
@@ -84,7 +89,7 @@ Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
     {
         Bytes entry;
         TK_RETURN_IF_ERROR(ReadWholeFile(entryPath, entry));
-        TK_RETURN_IF_ERROR(UnpackEntry(entry, order, unpacked).WithContext(kMsgUnpack));
+        TK_RETURN_IF_ERROR(UnpackFontEntry(entry, order, unpacked));
     }
     if (result) result->kind = unpacked.kind;
     if (unpacked.kind == ENTRY_KIND_PLAIN) return Status::Success();

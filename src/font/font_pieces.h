@@ -9,6 +9,7 @@
 
 #include "archive/byte_order.h"
 #include "archive/container.h"
+#include "archive/piece_table.h"
 #include "font/texture_bundle.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -28,6 +29,11 @@ struct FontSplitResult {
 // the archive the entry came from.
 Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
                       FontSplitResult* result = nullptr);
+
+// The pieces SplitFontEntry writes, from the entry's stored bytes in memory
+// (unpacked on up to `threads` threads, 0: all cores); fails as it does.
+Status UnpackFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
+                       unsigned threads = 0);
 
 // One piece file in memory with its texture records, numbered from 1 in
 // file order: texture n is the record at m_anTextureOffsets[n - 1].

@@ -80,13 +80,13 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, s
     BlitGlyph(glyph, plan.levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
 }
 
-// Runs `task(source, index, tally, failures)` for indices 0 .. tasks - 1 on
+// Runs `task(source, worker, index, tally, failures)` for indices 0 .. tasks - 1 on
 // up to `threads` workers, each with its own glyph source holding the
 // planned faces (glyph-source objects are never shared between threads).
-Status RunWorkers(
-    const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
-    const std::function<Status(CGlyphSource&, std::uint32_t, FitTally&, std::uint32_t&)>& task,
-    GlyphCoverageReport& report) {
+Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
+                  const std::function<Status(CGlyphSource&, unsigned, std::uint32_t, FitTally&,
+                                             std::uint32_t&)>& task,
+                  GlyphCoverageReport& report) {
     if (threads == 0) threads = HardwareThreads();
     std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, tasks));
     std::vector<Status> taskStatus(tasks);
@@ -106,7 +106,8 @@ Status RunWorkers(
                 return;
             }
             for (std::uint32_t t = next++; t < tasks; t = next++)
-                taskStatus[t] = task(source, t, tallies[worker], failures[worker]);
+                taskStatus[t] =
+                    task(source, unsigned(worker), t, tallies[worker], failures[worker]);
         },
         unsigned(workers));
     for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
@@ -161,10 +162,13 @@ Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesyste
     return RenderGlyphSheetsFromList(options, list, geometry, outFolder, report);
 }
 
-Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
-                                 const SheetGeometry& geometry,
-                                 const std::filesystem::path& outFolder,
-                                 GlyphCoverageReport& report) {
+unsigned DrawingThreads(unsigned threads) {
+    return threads == 0 ? HardwareThreads() : threads;
+}
+
+Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
+                       const SheetGeometry& geometry, const SheetSink& sink,
+                       GlyphCoverageReport& report) {
     report = GlyphCoverageReport();
     std::vector<char16_t> units;
     TK_RETURN_IF_ERROR(ReadCharacterList(list, units));
@@ -172,52 +176,65 @@ Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan lis
     TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
     const std::uint32_t sheets = report.nSheets;
 
-    std::error_code ec;
-    std::filesystem::create_directories(outFolder, ec);
-    if (!std::filesystem::is_directory(outFolder, ec))
-        return Status::Fail(ErrorKind::kIo, "无法创建文件夹 " + PathText(outFolder));
-
     std::size_t bufferBytes = 0;
     for (std::uint32_t s = 0; s < sheets; ++s)
         bufferBytes =
             std::max(bufferBytes, std::size_t(plan.layout.Width(s)) * plan.layout.Height(s) * 4);
     // One sheet buffer per worker, kept from sheet to sheet.
-    std::mutex buffersMutex;
-    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> spare;
+    const unsigned threads = DrawingThreads(options.nThreads);
+    std::vector<Bytes> buffers(threads);
     ProgressRelay progress(options, sheets);
-    auto drawSheet = [&](CGlyphSource& source, std::uint32_t sheet, FitTally& tally,
-                         std::uint32_t& failures) -> Status {
-        std::unique_ptr<std::vector<std::uint8_t>> buffer;
-        {
-            std::lock_guard<std::mutex> lock(buffersMutex);
-            if (!spare.empty()) {
-                buffer = std::move(spare.back());
-                spare.pop_back();
-            }
-        }
-        if (!buffer) buffer = std::make_unique<std::vector<std::uint8_t>>(bufferBytes);
+    auto drawSheet = [&](CGlyphSource& source, unsigned worker, std::uint32_t sheet,
+                         FitTally& tally, std::uint32_t& failures) -> Status {
+        Bytes& buffer = buffers[worker];
+        if (buffer.empty()) buffer.resize(bufferBytes);
         std::uint32_t width = plan.layout.Width(sheet);
         std::uint32_t height = plan.layout.Height(sheet);
         std::size_t bytes = std::size_t(width) * height * 4;
-        std::memset(buffer->data(), 0, bytes);
+        // Only the glyphs' pixels are drawn: the rest of the sheet must be clear.
+        std::memset(buffer.data(), 0, bytes);
         std::size_t first = std::size_t(sheet) * GLYPHS_PER_SHEET;
         std::size_t last = std::min(units.size(), first + GLYPHS_PER_SHEET);
         for (std::size_t p = first; p < last; ++p) {
             std::uint64_t x0 = 0, y0 = 0;
             plan.layout.CellOrigin(std::uint32_t(p), x0, y0);
-            DrawPosition(plan, source, std::uint32_t(p), buffer->data(), width, height,
+            DrawPosition(plan, source, std::uint32_t(p), buffer.data(), width, height,
                          std::int64_t(x0), std::int64_t(y0), tally, failures);
         }
-        Status written = WriteSheetBitmap(ByteSpan(buffer->data(), bytes), width, height,
-                                          outFolder / SheetFileName(sheet + 1));
-        {
-            std::lock_guard<std::mutex> lock(buffersMutex);
-            spare.push_back(std::move(buffer));
-        }
+        DrawnSheet drawn;
+        drawn.nIndex = sheet;
+        drawn.nWidth = width;
+        drawn.nHeight = height;
+        drawn.pixels = ByteSpan(buffer.data(), bytes);
+        drawn.nWorker = worker;
+        Status taken = sink(drawn);
         progress.SheetDone();
-        return written;
+        return taken;
     };
-    return RunWorkers(plan, options.nThreads, sheets, drawSheet, report);
+    return RunWorkers(plan, threads, sheets, drawSheet, report);
+}
+
+Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
+                                 const SheetGeometry& geometry,
+                                 const std::filesystem::path& outFolder,
+                                 GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    // The folder is made once the first sheet is drawn: a list, face or
+    // fitting that is refused leaves nothing behind.
+    std::once_flag made;
+    Status folder;
+    auto write = [&](const DrawnSheet& sheet) {
+        std::call_once(made, [&] {
+            std::error_code ec;
+            std::filesystem::create_directories(outFolder, ec);
+            if (!std::filesystem::is_directory(outFolder, ec))
+                folder = Status::Fail(ErrorKind::kIo, "无法创建文件夹 " + PathText(outFolder));
+        });
+        TK_RETURN_IF_ERROR(folder);
+        return WriteSheetBitmap(sheet.pixels, sheet.nWidth, sheet.nHeight,
+                                outFolder / SheetFileName(sheet.nIndex + 1));
+    };
+    return DrawGlyphSheets(options, list, geometry, write, report);
 }
 
 Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
@@ -232,7 +249,7 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
     TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
     const std::uint32_t side = std::uint32_t(plan.nCell);
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
-    auto drawCell = [&](CGlyphSource& source, std::uint32_t i, FitTally& tally,
+    auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i, FitTally& tally,
                         std::uint32_t& failures) -> Status {
         DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally,
                      failures);
@@ -247,7 +264,7 @@ Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char
     TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
     const std::uint32_t count = std::uint32_t(units.size());
     const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
-    auto measureChunk = [&](CGlyphSource& source, std::uint32_t chunk, FitTally& tally,
+    auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk, FitTally& tally,
                             std::uint32_t& failures) -> Status {
         std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
         for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)

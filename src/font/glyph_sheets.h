@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "font/face_lookup.h"
@@ -52,6 +53,30 @@ inline Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteS
                                         GlyphCoverageReport& report) {
     return RenderGlyphSheetsFromList(options, list, geometry, PathFromText(outFolder), report);
 }
+
+// A sheet just drawn, lent to the sink on the thread that drew it: sheet
+// index (number - 1), size and pixels (rows top to bottom, 4 bytes each as
+// in the sheet file). `nWorker` (below DrawingThreads(...)) tells the
+// drawing thread, for whatever the sink keeps per thread.
+struct DrawnSheet {
+    std::uint32_t nIndex = 0;
+    std::uint32_t nWidth = 0;
+    std::uint32_t nHeight = 0;
+    ByteSpan pixels;
+    unsigned nWorker = 0;
+};
+using SheetSink = std::function<Status(const DrawnSheet&)>;
+
+// Drawing threads for a request of `threads` (0: one per core).
+unsigned DrawingThreads(unsigned threads);
+
+// Draws the list's sheets as RenderGlyphSheetsFromList does and hands each
+// to `sink` instead of writing it; sheets are taken in order, one per
+// drawing thread at a time. A sink's failure is the drawing's failure.
+// Progress is reported after the sink has taken the sheet.
+Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
+                       const SheetGeometry& geometry, const SheetSink& sink,
+                       GlyphCoverageReport& report);
 
 // Draws only `positions` of the list, each into its own cell image (side x
 // side x 4 bytes, as on a sheet), exactly as the sheets would hold them.

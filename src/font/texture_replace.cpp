@@ -77,6 +77,13 @@ std::string SheetPathFor(const std::string& sheetFolder, const std::string& piec
 
 Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const SheetImage& sheet,
                                const TextureReplaceOptions& options, TextureOutcome& outcome) {
+    return ReplaceTextureFromPixels(piece, n, sheet.nWidth, sheet.nHeight, sheet.pixels, options,
+                                    outcome);
+}
+
+Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint32_t width,
+                                std::uint32_t height, ByteSpan pixels,
+                                const TextureReplaceOptions& options, TextureOutcome& outcome) {
     outcome = TEXTURE_NO_SHEET;
     if (n == 0 || n > piece.m_anTextureOffsets.size())
         return Status::Fail(ErrorKind::kRefused, "纹理编号超出范围：" + std::to_string(n));
@@ -91,26 +98,24 @@ Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const Shee
                             "字体文件损坏：第" + std::to_string(n) + "个纹理的数据超出分块范围");
 
     const std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
-    if (std::uint64_t(sheet.nWidth) * sheet.nHeight != pixelCount ||
-        sheet.pixels.size() != pixelCount * 4) {
+    if (std::uint64_t(width) * height != pixelCount || pixels.size() != pixelCount * 4) {
         outcome = TEXTURE_SHEET_REFUSED;
         return Status::Success();
     }
     std::uint8_t* data = piece.m_pData.data() + record.DataOffset();
     if (record.kind == TEXTURE_KIND_RGBA32) {
-        std::copy_n(sheet.pixels.data(), std::min<std::uint64_t>(declared, pixelCount * 4), data);
+        std::copy_n(pixels.data(), std::min<std::uint64_t>(declared, pixelCount * 4), data);
     } else {
         // A record that states no levels still holds its top level (its size counts one).
         std::uint32_t extraLevels = std::max<std::uint32_t>(record.nLevels, 1) - 1;
         Bytes dxt;
-        TK_RETURN_IF_ERROR(EncodeDxt(dxt, sheet.pixels.data(), sheet.nWidth, sheet.nHeight,
-                                     extraLevels, DxtVariantOf(record.kind), options));
+        TK_RETURN_IF_ERROR(EncodeDxt(dxt, pixels.data(), width, height, extraLevels,
+                                     DxtVariantOf(record.kind), options));
         // The encoder's chain and the record's size rule agree on the top
         // level only; the copy stays within both.
         std::copy_n(dxt.data(), std::min<std::uint64_t>(declared, dxt.size()), data);
     }
-    piece.m_pData[record.nOffset + 2] =
-        EncodeDimensionByte(sheet.nWidth, sheet.nHeight, piece.m_order);
+    piece.m_pData[record.nOffset + 2] = EncodeDimensionByte(width, height, piece.m_order);
     outcome = TEXTURE_REPLACED;
     return Status::Success();
 }

@@ -61,6 +61,13 @@ std::string SheetPathFor(const std::string& sheetFolder, const std::string& piec
 Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const SheetImage& sheet,
                                const TextureReplaceOptions& options, TextureOutcome& outcome);
 
+// The same from sheet pixels lent by the caller (width x height x 4 bytes,
+// rows top to bottom). Textures other than n are neither read nor written,
+// so different textures of one piece may be replaced on different threads.
+Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint32_t width,
+                                std::uint32_t height, ByteSpan pixels,
+                                const TextureReplaceOptions& options, TextureOutcome& outcome);
+
 // The same from the sheet file for texture n in `sheetFolder`; a missing
 // sheet leaves the texture as it is (TEXTURE_NO_SHEET), a damaged one fails.
 Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,

@@ -29,12 +29,10 @@ bool BackupExists(const std::string& gameFolder) {
                PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE), ec));
 }
 
-Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made) {
-    made = false;
-    if (BackupExists(gameFolder)) return Status::Success();
-    FileOps& ops = SystemFileOps();
-    std::string folder = gameFolder + BACKUP_FOLDER;
+namespace {
+
+Status WriteBackup(FileOps& ops, const std::string& folder, const CGameArchive& archive,
+                   ByteSpan storedBytes) {
     TK_RETURN_IF_ERROR(ops.MakeFolder(folder));
     Bytes index;
     TK_RETURN_IF_ERROR(ops.ReadFile(archive.m_strIndexPath, index));
@@ -44,7 +42,32 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
     TK_RETURN_IF_ERROR(WriteDurably(ops, folder + BACKUP_RECORD_FILE,
                                     ByteSpan(index.data() + at, INDEX_RECORD_SIZE)));
     // The entry file last: its presence marks a complete backup.
-    TK_RETURN_IF_ERROR(WriteDurably(ops, folder + BACKUP_ENTRY_FILE, storedBytes));
+    return WriteDurably(ops, folder + BACKUP_ENTRY_FILE, storedBytes);
+}
+
+}  // namespace
+
+Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
+                           ByteSpan storedBytes, bool& made) {
+    made = false;
+    if (BackupExists(gameFolder)) return Status::Success();
+    FileOps& ops = SystemFileOps();
+    std::string folder = gameFolder + BACKUP_FOLDER;
+    const bool folderThere = ops.Exists(folder);
+    const bool recordThere = ops.Exists(folder + BACKUP_RECORD_FILE);
+    Status written = WriteBackup(ops, folder, archive, storedBytes);
+    if (!written.ok()) {
+        // A failed job leaves the game folder as it was: a backup it could
+        // not finish (a full disk) is taken away again.
+        if (folderThere) {
+            for (const char* name : {BACKUP_RECORD_FILE, BACKUP_ENTRY_FILE})
+                (void)ops.Remove(folder + name + ".tmp");
+            if (!recordThere) (void)ops.Remove(folder + BACKUP_RECORD_FILE);
+        } else {
+            (void)ops.RemoveFolderTree(folder);
+        }
+        return written;
+    }
     made = true;
     return Status::Success();
 }

@@ -1,11 +1,13 @@
 #include "job/font_job.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
 #include "font/face_lookup.h"
+#include "font/font_piece_pipeline.h"
 #include "font/font_pieces.h"
 #include "font/texture_replace.h"
 #include "job/font_backup.h"
@@ -103,8 +105,7 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild,
-                                [&] { return m_archive.CollectReplacements(m_strTempFontDir); }));
+        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
         // From here on the game folder changes; a cancel is refused and the
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
@@ -151,10 +152,18 @@ class FontJob {
                               : m_frontEnd.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
         TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
         TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
-        m_strCharList = m_strTempFontDir + "chars.txt";
-        return WriteResourceToFile(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL,
-                                   m_strCharList);
+        const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
+        std::optional<ByteSpan> list = FindEmbeddedResource(id);
+        if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
+        m_list = *list;
+        // The steps hand their results on in memory; the working files are
+        // written only for whoever keeps the folders to look at them.
+        if (KeepWork()) return WriteWholeFile(m_strTempFontDir + "chars.txt", m_list);
+        return Status::Success();
     }
+
+    bool KeepWork() const { return !m_settings.bCleanUp; }
+    unsigned Threads() const { return m_settings.glyphs.nThreads; }
 
     std::string FaceName() const {
         const GlyphCoverageReport& coverage = m_report.coverage;
@@ -172,40 +181,76 @@ class FontJob {
 
     Status Extract() {
         TK_RETURN_IF_ERROR(m_archive.ExtractFontEntry(m_entry));
-        return WriteWholeFile(m_strFontFile, m_entry);
-    }
-
-    Status Split() {
-        FontSplitResult split;
-        TK_RETURN_IF_ERROR(SplitFontEntry(m_strFontFile, m_archive.ByteOrder(), &split));
-        // Only a font stored as one container has pieces named as the sheets are.
-        if (split.kind != ENTRY_KIND_CONTAINER)
-            return Status::Fail(
-                "游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
+        if (KeepWork()) return WriteWholeFile(m_strFontFile, m_entry);
         return Status::Success();
     }
 
+    Status Split() {
+        UnpackedEntry unpacked;
+        TK_RETURN_IF_ERROR(UnpackFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
+        // Only a font stored as one container has pieces named as the sheets are.
+        if (unpacked.kind != ENTRY_KIND_CONTAINER)
+            return Status::Fail(
+                "游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
+        const std::string piecePath = EntryDataPath(m_strTempFontDir, FONT_ENTRY_INDEX);
+        m_piece.m_order = m_archive.ByteOrder();
+        m_piece.m_strPath = piecePath;
+        m_piece.m_strName = PathText(PathFromText(piecePath).filename());
+        m_piece.m_pData = std::move(unpacked.pieces.front().data);
+        if (KeepWork()) {
+            // The piece file as unpacked, in place of the extracted entry.
+            TK_RETURN_IF_ERROR(WriteWholeFile(piecePath, m_piece.m_pData));
+            std::error_code ec;
+            fs::remove(PathFromText(m_strFontFile), ec);
+        }
+        // A piece that cannot be listed fails the texture step, after the drawing.
+        m_listed = ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
+        return Status::Success();
+    }
+
+    // Draws the sheets straight into the piece's textures and packs the
+    // piece meanwhile; a failure of the textures or of the packing is told
+    // by its own step below.
     Status Render() {
-        GlyphRenderOptions options = m_settings.glyphs;
-        options.onProgress = [this](std::uint32_t done, std::uint32_t total) {
+        PiecePipelineOptions options;
+        options.glyphs = m_settings.glyphs;
+        options.glyphs.onProgress = [this](std::uint32_t done, std::uint32_t total) {
             m_frontEnd.OnSheets(done, total);
         };
-        return RenderGlyphSheets(options, m_strCharList, GAME_SHEET_GEOMETRY, m_strTempFontDir,
-                                 m_report.coverage);
+        options.textures.strConverterPath = m_settings.strConverterPath;
+        options.textures.strWorkFolder = m_settings.strGameFolder;
+        if (KeepWork()) options.strSheetFolder = m_strTempFontDir;
+        PiecePipelineResult result;
+        Status status =
+            RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY,
+                             m_listed.ok() ? &m_piece : nullptr, m_archive.ByteOrder(), result);
+        m_report.coverage = std::move(result.coverage);
+        m_report.nTexturesReplaced = result.textures.nReplaced;
+        m_packed = std::move(result.container);
+        if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
+        m_pipelineFailure = status;
+        m_failedStage = result.failedStage;
+        return Status::Success();
     }
 
     Status ReplaceTextures() {
-        TextureReplaceOptions options;
-        options.strConverterPath = m_settings.strConverterPath;
-        options.strWorkFolder = m_settings.strGameFolder;
-        TextureReplaceReport textures;
-        TK_RETURN_IF_ERROR(ReplacePieceTextures(m_strTempFontDir, m_strTempFontDir,
-                                                m_archive.ByteOrder(), options, &textures));
-        m_report.nTexturesReplaced = textures.nReplaced;
+        TK_RETURN_IF_ERROR(m_listed);
+        if (!m_pipelineFailure.ok() && m_failedStage == PipelineStage::kTextures)
+            return m_pipelineFailure;
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
-        if (textures.nReplaced == 0)
+        if (m_report.nTexturesReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
+        if (KeepWork()) return WriteWholeFile(m_piece.m_strPath, m_piece.m_pData);
+        return Status::Success();
+    }
+
+    // The replacement entry the rewrite takes from the working folder.
+    Status Rebuild() {
+        if (!m_pipelineFailure.ok()) return m_pipelineFailure.WithContext(m_piece.m_strPath);
+        TK_RETURN_IF_ERROR(WriteWholeFile(m_strFontFile, m_packed));
+        m_piece = PieceTextures();
+        m_packed = Bytes();
         return Status::Success();
     }
 
@@ -236,9 +281,14 @@ class FontJob {
     std::string m_strPluginDir;
     std::string m_strIndexPath;
     std::string m_strFontFile;
-    std::string m_strCharList;
+    ByteSpan m_list;  // the character list, embedded in the program
     CGameArchive m_archive;
     Bytes m_entry;
+    PieceTextures m_piece;  // the font's one piece, edited in memory
+    Status m_listed;        // whether its textures could be listed
+    Bytes m_packed;         // the edited piece as a container
+    Status m_pipelineFailure;
+    PipelineStage m_failedStage = PipelineStage::kDraw;
 };
 
 }  // namespace

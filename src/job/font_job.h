@@ -64,7 +64,9 @@ constexpr const char* ERROR_CAPTION = "出错啦！";
 struct JobSettings {
     std::string strGameFolder;  // ends in '/'; holds the index (INDEX_FILE_NAME)
     // The face (by name, or by file and index) and how it is fitted into
-    // the game's cells, which stay as the game has them.
+    // the game's cells, which stay as the game has them. Its nThreads
+    // counts the threads of every step (0: all cores); the game's data come
+    // out the same whatever it is.
     GlyphRenderOptions glyphs;
     // Answered ahead (simplified: true); unset asks the front end.
     std::optional<bool> bSimplified;

@@ -141,19 +141,24 @@ TEST(GenerateCommand, FailuresExitNonZeroAndChangeNothing) {
 
 TEST(GenerateCommand, AFullDiskLeavesTheGameAsItWas) {
     TK_SKIP_WITHOUT_TEST_FACES();
-    TempDir mountPoint;
-    // The sample needs about 10 MB; the job's working files need far more.
-    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=24m") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    TempDir& game = mountPoint;
-    CopySample(game);
-    std::map<std::string, Bytes> before = Snapshot(game.path());
-    CliResult run = RunCli(Generate(game));
-    std::map<std::string, Bytes> after = Snapshot(game.path());
-    ::umount(mountPoint.path().c_str());
-    EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find("失败"), std::string::npos) << run.strErr;
-    EXPECT_EQ(after, before);
+    // The sample takes about 6 MB. The job needs room besides for the new
+    // font entry, the backup of the original and the rewrite: the disk runs
+    // full at the first of these, or at the second.
+    for (const char* size : {"size=8m", "size=10m"}) {
+        SCOPED_TRACE(size);
+        TempDir mountPoint;
+        if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, size) != 0)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        TempDir& game = mountPoint;
+        CopySample(game);
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        CliResult run = RunCli(Generate(game));
+        std::map<std::string, Bytes> after = Snapshot(game.path());
+        ::umount(mountPoint.path().c_str());
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_NE(run.strErr.find("失败"), std::string::npos) << run.strErr;
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {

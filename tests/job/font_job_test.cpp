@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "archive/byte_order.h"
 #include "archive/container.h"
@@ -16,9 +19,11 @@
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "font/font_pieces.h"
+#include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
 #include "job/font_backup.h"
 #include "job/font_restore.h"
+#include "support/resources.h"
 
 namespace {
 // Little-endian archives, unless a test names its own order.
@@ -180,6 +185,79 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
             }
         EXPECT_TRUE(
             fs::exists(game.path() / TEMP_FONT_FOLDER));  // the marker kept the working folders
+    }
+}
+
+// The archive a job writes depends on nothing but the game and the face:
+// not on the thread count, nor on whether the working folders are kept. The
+// kept folder holds what each step made: the list, the sheets as the
+// rasteriser writes them, the edited piece and the replacement entry.
+TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const ArchiveByteOrder order(big);
+        Bytes stored = ContainerOf(FontFile(order), order);
+        FixtureArchive fixture = SimpleArchive({600, 500, 150}, &stored);
+        fixture.bBigEndian = big;
+
+        struct Run {
+            const char* name;
+            bool bKeep;
+            unsigned nThreads;
+        };
+        const Run runs[] = {
+            {"default", false, 0}, {"kept, one thread", true, 1}, {"three threads", false, 3}};
+        std::map<std::string, Bytes> first;
+        for (const Run& run : runs) {
+            SCOPED_TRACE(run.name);
+            TempDir game;
+            WriteFixtureArchive(fixture, game.folder());
+            JobSettings settings = SettingsFor(game);
+            settings.bCleanUp = !run.bKeep;
+            settings.glyphs.nThreads = run.nThreads;
+            ScriptedFrontEnd frontEnd;
+            JobReport report;
+            Status status = RunFontJob(settings, frontEnd, report);
+            ASSERT_TRUE(status.ok()) << status.message();
+            EXPECT_EQ(report.nTexturesReplaced, 4u);
+            std::map<std::string, Bytes> archive;
+            for (const char* name : {"DATA0.TRW", "DATA1.TRW", "DATA2.TRW", "DATA3.TRW"})
+                archive[name] = ReadFileBytes(game.path() / name);
+            if (first.empty()) {
+                first = archive;
+                EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], stored);
+            } else {
+                EXPECT_TRUE(archive == first);
+            }
+            EXPECT_EQ(fs::exists(game.path() / TEMP_FONT_FOLDER), run.bKeep);
+            if (!run.bKeep) continue;
+
+            const fs::path work = game.path() / TEMP_FONT_FOLDER;
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(work))
+                names.insert(entry.path().filename().string());
+            std::set<std::string> expected{"chars.txt", "00001050.bin", "00001050.data"};
+            for (std::uint32_t n = 1; n <= 27; ++n) expected.insert(SheetFileName(n));
+            EXPECT_EQ(names, expected);
+            std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+            ASSERT_TRUE(list.has_value());
+            EXPECT_EQ(ReadFileBytes(work / "chars.txt"), Bytes(list->begin(), list->end()));
+            Bytes entry = ReadFileBytes(work / "00001050.bin");
+            EXPECT_EQ(entry, ReadAllEntries(game.folder())[FONT_ENTRY_INDEX]);
+            Bytes piece;
+            ASSERT_TRUE(UnpackContainer(entry, order, piece).ok());
+            EXPECT_EQ(ReadFileBytes(work / "00001050.data"), piece);
+            // The sheets are the rasteriser's own files.
+            TempDir sheets;
+            GlyphCoverageReport coverage;
+            ASSERT_TRUE(RenderGlyphSheetsFromList(settings.glyphs, *list, GAME_SHEET_GEOMETRY,
+                                                  sheets.folder(), coverage)
+                            .ok());
+            for (std::uint32_t n = 1; n <= 27; ++n)
+                ASSERT_EQ(ReadFileBytes(work / SheetFileName(n)),
+                          ReadFileBytes(sheets.path() / SheetFileName(n)))
+                    << n;
+        }
     }
 }
 
