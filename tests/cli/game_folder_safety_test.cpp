@@ -270,8 +270,9 @@ TEST(Interruptions, ASignalBeforeTheRewriteCancelsAndLeavesNothing) {
         CopyGame(SampleGame(), game);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         auto run = StartCli(GenerateArgs(game));
-        // The glyphs take seconds to draw: the signal comes well before the rewrite.
-        WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT" / "chars.txt"); });
+        // The working folder is made at the start and the glyphs take a
+        // second or more to draw: the signal comes well before the rewrite.
+        WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT"); });
         for (int i = 0; i < c.times; ++i) run->Signal(c.signo);
         CliResult r = run->Wait();
         EXPECT_EQ(r.nExitCode, c.exitCode) << r.strErr;
@@ -286,7 +287,7 @@ TEST(Interruptions, LeftoversOfAKilledJobGoAtTheNextStart) {
     CopyGame(SampleGame(), game);
     std::map<std::string, Bytes> before = Snapshot(game.path());
     auto run = StartCli(GenerateArgs(game));
-    WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT" / "chars.txt"); });
+    WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT"); });
     run->Signal(SIGKILL);
     run->Wait();
     ASSERT_TRUE(fs::exists(game.path() / "TEMPFONT"));
