@@ -9,6 +9,7 @@
 #include "archive/container.h"
 #include "common/font_fixture.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "font/sheet_bitmap.h"
 #include "support/resources.h"
 
@@ -64,6 +65,7 @@ void WriteScript(const fs::path& path, const std::string& body) {
 // The pipeline's piece and container are those of the steps through files:
 // the sheets written, the textures replaced from them, the piece packed.
 TEST(FontPiecePipeline, GivesTheBytesOfTheStepsThroughFilesOnAnyThreadCount) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes list = ThreeSheetList();
     ASSERT_FALSE(list.empty());
     for (bool big : {false, true}) {
@@ -110,6 +112,7 @@ TEST(FontPiecePipeline, GivesTheBytesOfTheStepsThroughFilesOnAnyThreadCount) {
 }
 
 TEST(FontPiecePipeline, FailuresSayWhichPartOfTheWorkMetThem) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     const Bytes list = ThreeSheetList();
     ASSERT_FALSE(list.empty());
     const ArchiveByteOrder order = ArchiveByteOrder::Little();

@@ -193,6 +193,7 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
 // kept folder holds what each step made: the list, the sheets as the
 // rasteriser writes them, the edited piece and the replacement entry.
 TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
+    TK_SKIP_WITHOUT_TEST_FACES();
     for (bool big : {false, true}) {
         SCOPED_TRACE(big ? "big-endian" : "little-endian");
         const ArchiveByteOrder order(big);
