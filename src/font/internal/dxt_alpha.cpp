@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "font/dxt_alpha_memo.h"
+#include "font/internal/dxt5_glyph_alpha.h"
 
 // Why a search of our own: the usual DXT5 alpha fitters place the endpoints
 // at (or near) the block's minimum and maximum. Glyph coverage comes in five
@@ -425,6 +426,7 @@ void WriteDxt5AlphaBlock(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoi
 }
 
 void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8], DxtAlphaMemo* memo) {
+    if (EncodeDxt5GlyphAlphaBlock(alpha, out)) return;
     WriteDxt5AlphaBlock(alpha, FindDxt5AlphaEndpoints(alpha, memo), out);
 }
 

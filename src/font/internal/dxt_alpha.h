@@ -29,6 +29,8 @@ int Dxt5AlphaError(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints);
 void WriteDxt5AlphaBlock(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints,
                          std::uint8_t out[8]);
 
+// Blocks of glyph coverage levels only come from a table of the search's
+// results (font/internal/dxt5_glyph_alpha.h), with the same bytes.
 void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8],
                           DxtAlphaMemo* memo = nullptr);
 
