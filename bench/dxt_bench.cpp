@@ -4,6 +4,11 @@
 // on all; each of our benchmarks reports `vs_stb`, its best time of 3 divided
 // by stb_dxt's best DXT5 time of 3 for the same thread count.
 //
+// BM_GlyphAlphaBlocks times the DXT5 alpha halves alone of the sheets' blocks
+// with ink, through the search with its memo (as before the glyph table) and
+// through the encoder (the table); `vs_search` is the encoder's best time of 3
+// divided by the search's, measured in the same run.
+//
 // BM_AlphaQuality runs once and reports alpha PSNR (dB) on the first sheet
 // for our encoder, libsquish alone, stb_dxt and, for DXT5, the best any
 // endpoint choice can reach. BM_ColourFit compares libsquish's two colour
@@ -18,6 +23,8 @@
 #include <squish.h>
 #include <stb/stb_dxt.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <random>
@@ -162,6 +169,61 @@ BENCHMARK(BM_Ours)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The alpha of every block with ink (the encoder passes empty ones by).
+const std::vector<std::array<std::uint8_t, 16>>& InkedAlphaBlocks() {
+    static const std::vector<std::array<std::uint8_t, 16>> blocks = [] {
+        std::vector<std::array<std::uint8_t, 16>> out;
+        for (const Bytes& sheet : Sheets()) {
+            for (std::uint32_t by = 0; by < kHeight / 4; ++by) {
+                for (std::uint32_t bx = 0; bx < kWidth / 4; ++bx) {
+                    std::array<std::uint8_t, 16> alpha;
+                    for (int i = 0; i < 16; ++i)
+                        alpha[i] = sheet[((by * 4 + i / 4) * kWidth + bx * 4 + i % 4) * 4 + 3];
+                    if (std::any_of(alpha.begin(), alpha.end(), [](int a) { return a != 0; }))
+                        out.push_back(alpha);
+                }
+            }
+        }
+        return out;
+    }();
+    return blocks;
+}
+
+// Seconds for all inked blocks, best of 3, each from a fresh memo; table
+// false is the search with its memo, true the encoder with the table.
+double GlyphAlphaSeconds(bool table) {
+    double best = 1e30;
+    std::uint8_t out[8];
+    for (int run = 0; run < 3; ++run) {
+        DxtAlphaMemo memo;
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& alpha : InkedAlphaBlocks()) {
+            if (table) {
+                EncodeDxt5AlphaBlock(alpha.data(), out, &memo);
+            } else {
+                WriteDxt5AlphaBlock(alpha.data(), FindDxt5AlphaEndpoints(alpha.data(), &memo), out);
+            }
+            benchmark::DoNotOptimize(out);
+        }
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+    }
+    return best;
+}
+
+void BM_GlyphAlphaBlocks(benchmark::State& state) {
+    InkedAlphaBlocks();
+    double search = 0, table = 0;
+    for (auto _ : state) {
+        search = GlyphAlphaSeconds(false);
+        table = GlyphAlphaSeconds(true);
+    }
+    state.counters["blocks"] = double(InkedAlphaBlocks().size());
+    state.counters["search_ms"] = search * 1e3;
+    state.counters["table_ms"] = table * 1e3;
+    state.counters["vs_search"] = table / search;
+}
+BENCHMARK(BM_GlyphAlphaBlocks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double AlphaPsnrOf(const Bytes& sheet, const Bytes& blocks, int variant) {
     return AlphaPsnr(sheet, DecodeDxtLevel(blocks.data(), kWidth, kHeight, variant));

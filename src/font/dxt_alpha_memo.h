@@ -4,7 +4,10 @@
 // nothing else; remembering them across the sheets of one job and the
 // threads of each sheet turns the exact search into a lookup. Entries are
 // pure results, so whichever thread stores one first, every reader gets the
-// same bytes: the output never depends on what the memo holds.
+// same bytes: the output never depends on what the memo holds. Blocks of
+// glyph coverage levels alone skip it for a fixed table
+// (font/internal/dxt5_glyph_alpha.h); it serves their mip levels and other
+// images.
 //
 // A memo belongs to whoever makes it (one encoding call, or a caller that
 // encodes many sheets); nothing is kept for the process.

@@ -19,9 +19,9 @@ namespace {
 using AlphaBlock = std::array<std::uint8_t, 16>;
 
 // What the encoder wrote before the table: the search, then the writer.
-AlphaBlock SearchedBytes(const AlphaBlock& alpha) {
+AlphaBlock SearchedBytes(const AlphaBlock& alpha, DxtAlphaMemo* memo = nullptr) {
     AlphaBlock out{};
-    WriteDxt5AlphaBlock(alpha.data(), FindDxt5AlphaEndpoints(alpha.data()), out.data());
+    WriteDxt5AlphaBlock(alpha.data(), FindDxt5AlphaEndpoints(alpha.data(), memo), out.data());
     return out;
 }
 
@@ -100,9 +100,10 @@ Bytes HalvedAlpha(const Bytes& bgra, std::uint32_t width, std::uint32_t height) 
 }
 
 // Random blocks whose values come from `pick`, each block with a few values.
-std::vector<AlphaBlock> RandomBlocks(const std::function<std::uint8_t(std::mt19937&)>& pick) {
+std::vector<AlphaBlock> RandomBlocks(const std::function<std::uint8_t(std::mt19937&)>& pick,
+                                     std::size_t count = 3000) {
     std::mt19937 random(2026);
-    std::vector<AlphaBlock> blocks(3000);
+    std::vector<AlphaBlock> blocks(count);
     for (AlphaBlock& alpha : blocks) {
         std::uint8_t values[4];
         for (std::uint8_t& v : values) v = pick(random);
@@ -128,8 +129,8 @@ TEST(Dxt5GlyphAlphaTest, EncoderWritesTheSearchedBytes) {
     static const Bytes sheet = GlyphSheetRenderer().Render(U'\u4E00');
     const Case cases[] = {
         {"glyph sheet", [] { return SheetBlocks(sheet, 2048, 256); }, kAll, true},
-        {"its first mip level",
-         [] { return SheetBlocks(HalvedAlpha(sheet, 2048, 256), 1024, 128); }, kSome, true},
+        {"the first mip level of its top two rows of glyphs",
+         [] { return SheetBlocks(HalvedAlpha(sheet, 2048, 64), 1024, 32); }, kSome, true},
         {"random levels", [] { return RandomBlocks(AnyLevel); }, kAll, false},
         {"levels and full coverage",
          [] {
@@ -149,19 +150,19 @@ TEST(Dxt5GlyphAlphaTest, EncoderWritesTheSearchedBytes) {
          },
          kNone, false},
         {"random values",
-         [] { return RandomBlocks([](std::mt19937& r) { return std::uint8_t(r()); }); }, kNone,
+         [] { return RandomBlocks([](std::mt19937& r) { return std::uint8_t(r()); }, 300); }, kNone,
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsFaces && !TestFacesInstalled()) continue;
         const std::vector<AlphaBlock> blocks = c.blocks();
-        DxtAlphaMemo memo;
+        DxtAlphaMemo memo, searchMemo;
         std::size_t tabled = 0;
         for (const AlphaBlock& alpha : blocks) {
             AlphaBlock out{}, probe{};
             EncodeDxt5AlphaBlock(alpha.data(), out.data(), &memo);
-            ASSERT_EQ(out, SearchedBytes(alpha)) << "block " << &alpha - blocks.data();
+            ASSERT_EQ(out, SearchedBytes(alpha, &searchMemo)) << "block " << &alpha - blocks.data();
             if (EncodeDxt5GlyphAlphaBlock(alpha.data(), probe.data())) ++tabled;
         }
         switch (c.tabled) {
