@@ -8,10 +8,12 @@ constexpr Dxt5GlyphAlphaEntry kTable[kGlyphAlphaSets] = {
 #include "font/internal/dxt5_glyph_alpha_table.inc"
 };
 
-// 1 + the level of each alpha value, 0 for values that are no level.
+// The level of each alpha value; kNoLevel for values that are none.
+constexpr std::uint8_t kNoLevel = 0x80;
 constexpr std::array<std::uint8_t, 256> kLevelOf = [] {
     std::array<std::uint8_t, 256> levelOf{};
-    for (int k = 0; k < kGlyphAlphaLevels; ++k) levelOf[kGlyphAlphaLevel[k]] = std::uint8_t(k + 1);
+    levelOf.fill(kNoLevel);
+    for (int k = 0; k < kGlyphAlphaLevels; ++k) levelOf[kGlyphAlphaLevel[k]] = std::uint8_t(k);
     return levelOf;
 }();
 
@@ -43,19 +45,24 @@ const Dxt5GlyphAlphaEntry& Dxt5GlyphAlphaTableEntry(int rank) {
     return kTable[rank];
 }
 
+// Runs once per block with ink, so it keeps to registers: counts are bytes of
+// one word and levels 3-bit fields of another, with no branch per pixel.
 bool EncodeDxt5GlyphAlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]) {
-    int counts[kGlyphAlphaLevels] = {};
-    int level[16];
+    std::uint64_t levels = 0, counted = 0;
+    unsigned seen = 0;
     for (int i = 0; i < 16; ++i) {
-        const int l = kLevelOf[alpha[i]];
-        if (l == 0) return false;
-        level[i] = l - 1;
-        ++counts[l - 1];
+        const unsigned l = kLevelOf[alpha[i]];
+        seen |= l;
+        levels |= std::uint64_t(l & 7) << (3 * i);
+        counted += std::uint64_t(1) << (8 * (l & 7));
     }
+    if (seen & kNoLevel) return false;
+    int counts[kGlyphAlphaLevels];
+    for (int k = 0; k < kGlyphAlphaLevels; ++k) counts[k] = int(counted >> (8 * k) & 0xFF);
     const Dxt5GlyphAlphaEntry& entry = kTable[Dxt5GlyphAlphaRank(counts)];
     std::uint64_t bits = 0;
     for (int i = 0; i < 16; ++i)
-        bits |= std::uint64_t(entry.codes >> (3 * level[i]) & 7) << (3 * i);
+        bits |= std::uint64_t(entry.codes >> (3 * (levels >> (3 * i) & 7)) & 7) << (3 * i);
     out[0] = entry.a0;
     out[1] = entry.a1;
     for (int b = 0; b < 6; ++b) out[2 + b] = std::uint8_t(bits >> (8 * b));
