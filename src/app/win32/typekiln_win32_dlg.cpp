@@ -43,7 +43,11 @@ void SetResult(HWND window, LRESULT result) {
 
 }  // namespace
 
-CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings) : m_model(settings) {}
+CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings)
+    : m_model(settings),
+      // Answers posted once the window has gone are dropped with the queue.
+      m_fitScheduler([this](std::function<void()> call) { m_queue.Post(std::move(call)); },
+                     [this](const FitResult& result) { OnFitMeasured(result); }) {}
 
 CTypekilnDlg::~CTypekilnDlg() {
     // Ended without a close (the process is going away during a job): the
@@ -51,7 +55,7 @@ CTypekilnDlg::~CTypekilnDlg() {
     // way, before the window's state goes.
     m_queue.SetWindow(nullptr);
     m_pJob.reset();
-    JoinFitThread();
+    m_fitScheduler.Stop();
 }
 
 int CTypekilnDlg::DoModal(HINSTANCE instance) {
@@ -297,7 +301,7 @@ void CTypekilnDlg::OnDestroy() {
     KillTimer(m_hWnd, 1);
     m_queue.SetWindow(nullptr);
     m_pJob.reset();
-    JoinFitThread();
+    m_fitScheduler.Stop();
     if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
     if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
     m_hIcon = m_hSmallIcon = nullptr;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "app/model/fit_scheduler.h"
 #include "app/model/window_model.h"
 #include "app/win32/gdi_object.h"
 #include "app/win32/win32_api.h"
@@ -58,9 +58,9 @@ class CTypekilnDlg {
     void SyncFitControls();
     // A control's value committed (arrow, focus leaving, Enter, a choice).
     void OnFitControl(int id);
+    // Hands the model's next fit measurement, if one is due, to the scheduler.
     void StartFitMeasurement();
     void OnFitMeasured(const FitResult& result);
-    void JoinFitThread();
 
     Win32JobTarget JobTarget();
     void StartJob(CWin32Job::Work work);
@@ -98,10 +98,7 @@ class CTypekilnDlg {
     double m_dScale = 1.0;
     CWindowThreadQueue m_queue;
     std::unique_ptr<CWin32Job> m_pJob;
-    // One measurement of the fit at a time; the newest request waits.
-    std::thread m_fitThread;
-    bool m_bFitBusy = false;
-    std::optional<FitRequest> m_nextFit;
+    CFitScheduler m_fitScheduler;
     // Set while the controls are being shown as the model has them, so that
     // the showing is not taken for a change.
     bool m_bSyncingFit = false;

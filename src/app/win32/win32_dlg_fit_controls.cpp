@@ -151,27 +151,12 @@ void CTypekilnDlg::OnFitControl(int id) {
 }
 
 void CTypekilnDlg::StartFitMeasurement() {
-    if (std::optional<FitRequest> request = m_model.TakeFitRequest()) m_nextFit = request;
-    if (m_bFitBusy || !m_nextFit) return;
-    FitRequest request = std::move(*m_nextFit);
-    m_nextFit.reset();
-    m_bFitBusy = true;
-    JoinFitThread();
-    m_fitThread = std::thread([this, request = std::move(request)] {
-        FitResult result = MeasureFit(request);
-        m_queue.Post([this, result = std::move(result)] { OnFitMeasured(result); });
-    });
+    if (std::optional<FitRequest> request = m_model.TakeFitRequest())
+        m_fitScheduler.Request(std::move(*request));
 }
 
 void CTypekilnDlg::OnFitMeasured(const FitResult& result) {
-    m_bFitBusy = false;
     m_model.OnFitMeasured(result);
     SyncFitControls();
-    // Changes made meanwhile are measured now.
-    StartFitMeasurement();
     InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-void CTypekilnDlg::JoinFitThread() {
-    if (m_fitThread.joinable()) m_fitThread.join();
 }

@@ -4,7 +4,6 @@
 // thread of its own and arrives a moment later.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -118,25 +117,12 @@ QWidget* CTypekilnDlg::FitControl(int id) const {
 }
 
 void CTypekilnDlg::StartFitMeasurement() {
-    if (std::optional<FitRequest> request = m_model.TakeFitRequest()) m_nextFit = request;
-    if (m_bFitBusy || !m_nextFit) return;
-    FitRequest request = std::move(*m_nextFit);
-    m_nextFit.reset();
-    m_bFitBusy = true;
-    if (m_fitThread.joinable()) m_fitThread.join();
-    m_fitThread = std::thread([this, request = std::move(request)] {
-        FitResult result = MeasureFit(request);
-        QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)] { OnFitMeasured(result); },
-            Qt::QueuedConnection);
-    });
+    if (std::optional<FitRequest> request = m_model.TakeFitRequest())
+        m_fitScheduler.Request(std::move(*request));
 }
 
 void CTypekilnDlg::OnFitMeasured(const FitResult& result) {
-    m_bFitBusy = false;
     m_model.OnFitMeasured(result);
     SyncFitControls();
-    // Changes made meanwhile are measured now.
-    StartFitMeasurement();
     update();
 }

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -23,7 +24,13 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
       m_boxes(boxes),
       m_fontPicker(&PickFontWithOurDialog),
       m_background(QString::fromUtf8(BACKGROUND_RESOURCE)),
-      m_hIcon(QString::fromUtf8(ICON_RESOURCE)) {
+      m_hIcon(QString::fromUtf8(ICON_RESOURCE)),
+      m_fitScheduler(
+          [this](std::function<void()> call) {
+              // Dropped with the window, should it go first.
+              QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+          },
+          [this](const FitResult& result) { OnFitMeasured(result); }) {
     m_aButtons = LayOutMainWindow(*this);
     connect(m_aButtons[0], &QPushButton::clicked, this, [this] { OnChooseFont(); });
     connect(m_aButtons[1], &QPushButton::clicked, this, [this] { OnSaveFont(); });
@@ -41,8 +48,7 @@ CTypekilnDlg::~CTypekilnDlg() {
     // job stops at its next step, or finishes or rolls back a rewrite under
     // way, before the window goes. A failure is still told.
     m_ticker.stop();
-    // Its answer, queued to this window, goes with the window.
-    if (m_fitThread.joinable()) m_fitThread.join();
+    m_fitScheduler.Stop();
     if (!m_pJob) return;
     m_pJob->Abandon();
     Status result = m_pJob->Result();

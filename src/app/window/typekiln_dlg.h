@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "app/model/fit_scheduler.h"
 #include "app/model/window_model.h"
 #include "support/status.h"
 
@@ -80,7 +80,7 @@ class CTypekilnDlg : public QDialog {
     // size: wrapped, and shortened when it would leave its rectangle.
     QRect CoverageNoteBounds() const;
     // A measurement of the fit is running off the window's thread.
-    bool FitMeasuring() const { return m_bFitBusy; }
+    bool FitMeasuring() const { return m_fitScheduler.Measuring(); }
     // The fonts the window draws its texts with.
     const QFont& SampleFont() const { return m_sampleFont; }
     const QFont& DefaultFont() const { return m_defaultFont; }
@@ -101,7 +101,7 @@ class CTypekilnDlg : public QDialog {
     void SyncFitControls();
     void ScaleFitControls();
     void OnFitControlChanged(const Status& status);
-    // Runs the model's next fit measurement on a thread of its own, one at a time.
+    // Hands the model's next fit measurement, if one is due, to the scheduler.
     void StartFitMeasurement();
     void OnFitMeasured(const FitResult& result);
 
@@ -122,7 +122,5 @@ class CTypekilnDlg : public QDialog {
     QSpinBox* m_pBaselineOffset = nullptr;
     QComboBox* m_pPlacement = nullptr;
     QCheckBox* m_pAutoFit = nullptr;
-    std::thread m_fitThread;
-    bool m_bFitBusy = false;
-    std::optional<FitRequest> m_nextFit;
+    CFitScheduler m_fitScheduler;
 };
