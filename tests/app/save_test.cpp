@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
@@ -196,13 +197,42 @@ TEST(SaveFont, WindowTornDownDuringAJobWaitsForIt) {
     dialog->OnSaveFont();
     ASSERT_TRUE(dialog->JobRunning());
     // The question is still to come and no event loop runs: the teardown
-    // must not leave the job waiting for a window that is gone. The question
-    // is answered "no" without asking, the job ends, and its failure is told.
+    // must not leave the job waiting for a window that is gone. The job is
+    // cancelled before its question is answered "no" without asking, so
+    // whenever the job's thread gets there it stops at its next step, before
+    // the game folder changes, and that is what is told: one notice.
+    dialog.reset();
+    ASSERT_EQ(boxes.aShown.size(), 1u);
+    EXPECT_FALSE(boxes.aShown[0].bQuestion);
+    EXPECT_EQ(boxes.aShown[0].strText, JOB_CANCELLED_MESSAGE);
+    EXPECT_EQ(boxes.aShown[0].strCaption, "提示");
+    EXPECT_EQ(boxes.aShown[0].kind, MessageKind::kNotice);
+    EXPECT_FALSE(boxes.aShown[0].bOwned);
+    EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
+    // The cancelled job leaves nothing of its own behind.
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "FontPlugins"));
+}
+
+TEST(SaveFont, WindowTornDownDuringAJobStillTellsItsFailure) {
+    GameFolder game;
+    CScriptedBoxes boxes;
+    auto dialog = std::make_unique<CTypekilnDlg>(game.Settings(), boxes);
+    ASSERT_TRUE(dialog->OnInitDialog());
+    dialog->ApplyFontChoice(TestFace());
+    // A file where the backup folder belongs: the job refuses the folder
+    // before its first step, where no cancel can reach it.
+    std::string backup = BACKUP_FOLDER;
+    backup.pop_back();  // the folder's name without its separator
+    std::ofstream(game.dir() / backup).put('x');
+    dialog->OnSaveFont();
+    ASSERT_TRUE(dialog->JobRunning());
     dialog.reset();
     ASSERT_EQ(boxes.aShown.size(), 1u);
     EXPECT_FALSE(boxes.aShown[0].bQuestion);
     EXPECT_EQ(boxes.aShown[0].strCaption, "出错啦！");
     EXPECT_EQ(boxes.aShown[0].kind, MessageKind::kError);
+    EXPECT_NE(boxes.aShown[0].strText.find("不是文件夹"), std::string::npos)
+        << boxes.aShown[0].strText;
     EXPECT_FALSE(boxes.aShown[0].bOwned);
-    EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
 }

@@ -61,3 +61,34 @@ TEST(JobThread, CancelFlagAndEndReachTheWork) {
     EXPECT_EQ(job.Result().kind(), ErrorKind::kCancelled);
     EXPECT_EQ(seen.kind(), ErrorKind::kCancelled);
 }
+
+TEST(JobThread, AbandonedJobMeetsTheCancelRightAfterItsQuestion) {
+    // As the font job does: a question, then a step boundary that looks at the
+    // cancel token. However the threads meet, the job freed from its question
+    // stops there and does not run another step. Many rounds, as the order of
+    // cancel and release is what is tested.
+    for (int round = 0; round < 200; ++round) {
+        CAnswerGate gate;
+        CancelToken cancel;
+        std::atomic<bool> asking{false};
+        bool ranAnotherStep = false;
+        CJobThread job(
+            [&](const std::atomic<bool>&) {
+                asking = true;
+                if (gate.Begin()) (void)gate.Wait();
+                if (cancel.CancelRequested())
+                    return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
+                ranAnotherStep = true;
+                return Status::Fail(ErrorKind::kCorrupt, "the next step failed");
+            },
+            nullptr);
+        // Half the rounds are torn down while the question waits, half before
+        // the job may even have asked it.
+        if (round % 2 == 0)
+            while (!asking) std::this_thread::yield();
+        AbandonJob(job, gate, cancel);
+        ASSERT_TRUE(job.Finished());
+        ASSERT_EQ(job.Result().kind(), ErrorKind::kCancelled) << "round " << round;
+        ASSERT_FALSE(ranAnotherStep) << "round " << round;
+    }
+}

@@ -40,3 +40,10 @@ CJobThread::~CJobThread() {
 void CJobThread::Join() {
     if (m_thread.joinable()) m_thread.join();
 }
+
+void AbandonJob(CJobThread& thread, CAnswerGate& gate, CancelToken& cancel) {
+    thread.RequestCancel();
+    (void)cancel.RequestCancel();
+    gate.Release();
+    thread.Join();
+}

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/cancel_token.h"
 #include "support/status.h"
 
 // One answer at a time from the window's thread to the job's thread.
@@ -60,3 +61,11 @@ class CJobThread {
     Status m_result;
     std::thread m_thread;
 };
+
+// The window is going away while `thread` runs a job: the job is asked to
+// stop through `cancel`, then every wait on `gate` is released, and its
+// thread is waited for. In that order, so that a job freed from a question
+// meets the cancel at its very next step instead of running one more: it
+// stops before the game folder changes, or, past that point, finishes or
+// rolls back the write under way.
+void AbandonJob(CJobThread& thread, CAnswerGate& gate, CancelToken& cancel);

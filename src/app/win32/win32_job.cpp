@@ -50,10 +50,7 @@ CWin32Job::~CWin32Job() {
 }
 
 void CWin32Job::Abandon() {
-    m_gate.Release();
-    m_pThread->RequestCancel();
-    m_cancel.RequestCancel();
-    m_pThread->Join();
+    AbandonJob(*m_pThread, m_gate, m_cancel);
 }
 
 CWin32Job::Work CWin32Job::FontJob(JobSettings settings) {

@@ -44,12 +44,14 @@ class CWin32Job {
     using Work = std::function<Status(JobFrontEnd& frontEnd, CancelToken& cancel)>;
     // Starts `work` at once; its end reaches target.onFinished.
     CWin32Job(CWindowThreadQueue& queue, Win32JobTarget target, Work work);
-    // A question still to come is answered "no" without asking, a message is
-    // not shown, the job is asked to stop, and its thread is waited for.
+    // See Abandon().
     ~CWin32Job();
     CWin32Job(const CWin32Job&) = delete;
     CWin32Job& operator=(const CWin32Job&) = delete;
 
+    // Asks the job to stop through its cancel token, then answers a question
+    // still to come "no" without asking and drops a message unshown, and
+    // waits for its thread (AbandonJob).
     void Abandon();
     // The player's cancel: false when the job has begun writing the archive.
     bool Cancel() { return m_cancel.RequestCancel(); }

@@ -45,17 +45,18 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
 
 CTypekilnDlg::~CTypekilnDlg() {
     // Torn down without a close (the application quits during a job): the
-    // job stops at its next step, or finishes or rolls back a rewrite under
-    // way, before the window goes. A failure is still told.
+    // job is cancelled and stops at its next step, or finishes or rolls back
+    // a rewrite under way, before the window goes. How it ended is still
+    // told, as at any job's end, in a box without an owner: that the game
+    // folder is unchanged, or why it failed.
     m_ticker.stop();
     m_fitScheduler.Stop();
     if (!m_pJob) return;
     m_pJob->Abandon();
     Status result = m_pJob->Result();
     m_pJob.reset();
-    if (!result.ok() && result.kind() != ErrorKind::kCancelled) {
-        m_boxes.Show(nullptr, WindowMessage{result.message(), ERROR_CAPTION, MessageKind::kError});
-    }
+    JobEnd end = m_model.OnJobFinished(result);
+    if (end.message) m_boxes.Show(nullptr, *end.message);
 }
 
 void CTypekilnDlg::FitToScreen(const QRect& available) {

@@ -72,7 +72,5 @@ CWindowJob::~CWindowJob() {
 }
 
 void CWindowJob::Abandon() {
-    m_gate.Release();
-    m_pThread->RequestCancel();
-    m_pThread->Join();
+    AbandonJob(*m_pThread, m_gate, m_cancel);
 }

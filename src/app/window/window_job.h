@@ -37,14 +37,14 @@ class CWindowJob {
     // Starts another job (the restore) the same way.
     using Work = std::function<Status(JobFrontEnd& frontEnd, CancelToken& cancel)>;
     CWindowJob(CTypekilnDlg& dialog, CMessageBoxes& boxes, Work work);
-    // The window is going away (or the job has ended): a question still to
-    // come is answered "no" without asking, a message is not shown, the job
-    // is asked to stop, and its thread is waited for.
+    // The window is going away (or the job has ended): see Abandon().
     ~CWindowJob();
     CWindowJob(const CWindowJob&) = delete;
     CWindowJob& operator=(const CWindowJob&) = delete;
 
-    // Releases the job's waits, asks it to stop, and waits for its thread.
+    // Asks the job to stop through its cancel token, then answers a question
+    // still to come "no" without asking and drops a message unshown, and
+    // waits for its thread (AbandonJob).
     void Abandon();
     // The player's cancel: false when the job has begun writing the archive
     // and no longer takes one.
