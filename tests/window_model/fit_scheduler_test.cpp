@@ -150,11 +150,15 @@ class FitScheduler : public ::testing::Test {
             [this](const FitRequest& request) { return m_measurements.Measure(request); });
     }
 
-    // Lets `generation` end and delivers its answer on the window's thread.
-    void Finish(std::uint64_t generation) {
+    // Lets `generation` end, up to its answer waiting for the window's thread.
+    void LetEnd(std::uint64_t generation) {
         ASSERT_TRUE(m_measurements.WaitUntilStarted(generation));
         m_measurements.Release(generation);
         ASSERT_TRUE(m_window.WaitForPosted(1));
+    }
+    // And delivers its answer there.
+    void Finish(std::uint64_t generation) {
+        LetEnd(generation);
         m_window.RunPosted();
     }
 
@@ -212,9 +216,7 @@ TEST_F(FitScheduler, OneMeasuringThreadAtATime) {
 TEST_F(FitScheduler, AnswersReachTheWindowsThreadAndOnlyThere) {
     auto scheduler = MakeScheduler();
     scheduler->Request(RequestNumber(1));
-    ASSERT_TRUE(m_measurements.WaitUntilStarted(1));
-    m_measurements.Release(1);
-    ASSERT_TRUE(m_window.WaitForPosted(1));
+    LetEnd(1);
     EXPECT_TRUE(m_answers.empty()) << "nothing is answered before the window's thread runs it";
     EXPECT_TRUE(scheduler->Measuring()) << "busy until the answer has been taken";
     m_window.RunPosted();
@@ -226,9 +228,7 @@ TEST_F(FitScheduler, AnswersReachTheWindowsThreadAndOnlyThere) {
 TEST_F(FitScheduler, AnswerOvertakenWhileMeasuredIsDropped) {
     auto scheduler = MakeScheduler();
     scheduler->Request(RequestNumber(1));
-    ASSERT_TRUE(m_measurements.WaitUntilStarted(1));
-    m_measurements.Release(1);
-    ASSERT_TRUE(m_window.WaitForPosted(1));
+    LetEnd(1);
     // Asked for after the first had finished measuring but before its answer
     // was taken: the first answer is of settings no longer in force.
     scheduler->Request(RequestNumber(2));
