@@ -23,7 +23,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY typekiln)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries the programs link (Qt, FreeType, fontconfig, zlib) become the
+# The libraries the programs link (Qt, FreeType, fontconfig, zlib, libdeflate) become the
 # package's dependencies as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The faces that the program offers first when nothing else is installed.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "archive/byte_order.h"
+#include "archive/deflate_stream.h"
 #include "support/parallel.h"
 
 namespace {
@@ -32,15 +33,15 @@ struct PackedBlock {
     bool bFailed = false;
 };
 
-// zlib writes the stream into room that is not cleared first: every byte
-// kept is one it wrote.
+// The stream is written into room that is not cleared first: every byte
+// kept is one the compressor wrote.
 std::unique_ptr<std::uint8_t[]> Room(std::size_t bytes) {
     return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[std::max<std::size_t>(bytes, 1)]);
 }
 
-void KeepStream(PackedBlock& block, const std::uint8_t* stream, uLongf length,
+void KeepStream(PackedBlock& block, const std::uint8_t* stream, std::size_t length,
                 ArchiveByteOrder order) {
-    block.bytes.reserve(4 + std::size_t(length));
+    block.bytes.reserve(4 + length);
     block.bytes.assign(4, 0);
     order.Write32(block.bytes.data(), std::uint32_t(length));
     block.bytes.insert(block.bytes.end(), stream, stream + length);
@@ -51,14 +52,14 @@ void KeepStream(PackedBlock& block, const std::uint8_t* stream, uLongf length,
 PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByteOrder order) {
     PackedBlock block;
     // First the room the block's own length gives, as the format was made for.
-    uLongf room = len;
+    std::size_t length = 0;
     std::unique_ptr<std::uint8_t[]> stream = Room(len);
-    int rc = compress(stream.get(), &room, src, len);
-    if (rc == Z_OK) {
-        KeepStream(block, stream.get(), room, order);
+    DeflateResult result = DeflateToStream(src, len, stream.get(), len, length);
+    if (result == DeflateResult::kWritten) {
+        KeepStream(block, stream.get(), length, order);
         return block;
     }
-    if (rc != Z_BUF_ERROR) {
+    if (result == DeflateResult::kFailed) {
         block.bFailed = true;
         return block;
     }
@@ -70,13 +71,13 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByte
         block.nTableEntry = len;
         return block;
     }
-    room = compressBound(len);
+    const std::size_t room = DeflateStreamBound(len);
     stream = Room(room);
-    if (compress(stream.get(), &room, src, len) != Z_OK) {
+    if (DeflateToStream(src, len, stream.get(), room, length) != DeflateResult::kWritten) {
         block.bFailed = true;
         return block;
     }
-    KeepStream(block, stream.get(), room, order);
+    KeepStream(block, stream.get(), length, order);
     return block;
 }
 

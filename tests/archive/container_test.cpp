@@ -39,15 +39,20 @@ TEST(PackContainer, LayoutOfOneSmallBlock) {
     for (bool big : {false, true}) {
         const ArchiveByteOrder order(big);
         Bytes c = Pack(Bytes(1000, 0), 0, order);
-        ASSERT_EQ(c.size(), 2176u);  // 2048 + (4 + 17-byte stream) padded to 128
+        // The stream's length depends on the deflate implementation; the
+        // layout around it does not.
+        ASSERT_GE(c.size(), 2048u + 4u);
+        const std::uint32_t stream = order.Read32(c.data() + 2048);
+        ASSERT_GT(stream, 0u);
+        ASSERT_LT(stream, 1000u);
+        ASSERT_EQ(c.size(), 2048u + RoundUp(4 + stream, CONTAINER_BLOCK_ALIGN));
         EXPECT_EQ(order.Read32(c.data()), CONTAINER_MAGIC);
         EXPECT_EQ(order.Read32(c.data() + 4), 1000u);
         EXPECT_EQ(order.Read32(c.data() + 8), CONTAINER_BLOCK_SIZE);
         EXPECT_EQ(order.Read32(c.data() + 12), 1u);
-        EXPECT_EQ(TableEntry(c, 0, order), 21u);
-        EXPECT_EQ(order.Read32(c.data() + 2048), 17u);
+        EXPECT_EQ(TableEntry(c, 0, order), stream + 4);
         for (std::size_t i = 20; i < 2048; ++i) ASSERT_EQ(c[i], 0) << i;
-        for (std::size_t i = 2048 + 21; i < c.size(); ++i) ASSERT_EQ(c[i], 0) << i;
+        for (std::size_t i = 2048 + 4 + stream; i < c.size(); ++i) ASSERT_EQ(c[i], 0) << i;
         if (big) {
             EXPECT_EQ(Bytes(c.begin(), c.begin() + 4), (Bytes{0x00, 0x31, 0x70, 0x7A}));
             EXPECT_EQ(Bytes(c.begin() + 8, c.begin() + 12), (Bytes{0x00, 0x04, 0x00, 0x00}));
@@ -71,7 +76,7 @@ TEST(PackContainer, EveryBlockReadsBackIncludingOnesZlibCannotShrink) {
         const Case cases[] = {
             {"1 byte", Bytes(1, 0x41), 1, true},
             {"10 zero bytes", Bytes(10, 0), 1, true},
-            {"20 zero bytes", Bytes(20, 0), 1, false},
+            {"100 zero bytes", Bytes(100, 0), 1, false},
             {"random 3000", PatternBytes(3000, 1), 1, true},
             {"stored would be ambiguous", ambiguous, 1, false},
             {"exactly one block", Bytes(CONTAINER_BLOCK_SIZE, 0), 1, false},

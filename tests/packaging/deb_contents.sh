@@ -15,7 +15,7 @@ for file in ./usr/bin/typekiln ./usr/bin/typekiln-cli ./usr/share/applications/t
   echo "$contents" | grep -q " $file\$" || { echo "missing from the package: $file"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libfreetype6 libfontconfig1 zlib1g; do
+for library in libqt6widgets6 libfreetype6 libfontconfig1 zlib1g libdeflate0; do
   echo "$depends" | grep -q "$library" || { echo "no dependency on $library: $depends"; exit 1; }
 done
 echo "$(basename "$deb"): programs, desktop entry, icon; depends on $depends"
