@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -20,6 +21,7 @@ constexpr const char* kMsgBlockOutside = "压缩块超出数据范围";
 constexpr const char* kMsgBadStream = "压缩块无法解压";
 constexpr const char* kMsgTooManyBlocks = "数据太大，无法打包（超过508块）";
 constexpr const char* kMsgEmpty = "没有可打包的数据";
+constexpr const char* kMsgWrongTarget = "解压目标大小与数据不符";
 
 // Deflate never expands more than this many output bytes per input byte, so a
 // declared size beyond it cannot come from the input and is refused before
@@ -151,18 +153,22 @@ Status PlanBlocks(ByteSpan src, ArchiveByteOrder order, const ContainerHeader& h
     return Status::Success();
 }
 
-// Decodes one block into `dest`, which has room for exactly what the block
-// must produce. Returns the bytes produced, or -1 when the stream is broken
-// or needs more room.
-std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint8_t* dest) {
+// Decodes the first `want` bytes (at most what it must produce) of one block
+// into `dest`, which has room for them. Returns the bytes produced, or -1
+// when the stream is broken or, decoded whole, needs more room.
+std::int64_t DecodeBlock(ByteSpan src, const BlockPlan& block, std::uint32_t want,
+                         std::uint8_t* dest) {
+    want = std::min(want, block.nExpected);
     if (!block.bCompressed) {
-        std::copy_n(src.data() + block.nIn, block.nLength, dest);
-        return block.nLength;
+        std::copy_n(src.data() + block.nIn, std::min(want, block.nLength), dest);
+        return want;  // a stored block's length is what it must produce
     }
-    uLongf produced = uLongf(block.nExpected);
+    uLongf produced = uLongf(want);
     std::uint8_t scratch = 0;  // zlib wants a valid pointer even for no room
-    int rc = uncompress(block.nExpected ? dest : &scratch, &produced, src.data() + block.nIn + 4,
-                        block.nLength);
+    int rc =
+        uncompress(want ? dest : &scratch, &produced, src.data() + block.nIn + 4, block.nLength);
+    // A prefix fills the room it was given before the stream ends.
+    if (want < block.nExpected && rc == Z_BUF_ERROR && produced == want) return want;
     if (rc != Z_OK) return -1;
     return std::int64_t(produced);
 }
@@ -248,26 +254,90 @@ Status PackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned 
     return packer.Finish(out, threads);
 }
 
-Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
-    out.clear();
+struct ContainerUnpacker::Plan {
+    ByteSpan src;
     ContainerHeader header;
-    TK_RETURN_IF_ERROR(ReadHeader(src, order, header));
-    std::vector<BlockPlan> plan;
-    TK_RETURN_IF_ERROR(PlanBlocks(src, order, header, plan));
+    std::vector<BlockPlan> blocks;
+    std::vector<std::uint32_t> unpacked;  // bytes unpacked from each block's start
+};
 
-    Bytes unpacked(header.nUnpacked, 0);
+ContainerUnpacker::ContainerUnpacker() : m_pPlan(std::make_unique<Plan>()) {}
+
+ContainerUnpacker::~ContainerUnpacker() = default;
+
+Status ContainerUnpacker::Open(ByteSpan src, ArchiveByteOrder order) {
+    *m_pPlan = Plan();
+    Plan plan;
+    plan.src = src;
+    TK_RETURN_IF_ERROR(ReadHeader(src, order, plan.header));
+    TK_RETURN_IF_ERROR(PlanBlocks(src, order, plan.header, plan.blocks));
+    plan.unpacked.assign(plan.blocks.size(), 0);
+    *m_pPlan = std::move(plan);
+    return Status::Success();
+}
+
+std::size_t ContainerUnpacker::BlockCount() const {
+    return m_pPlan->blocks.size();
+}
+
+std::uint64_t ContainerUnpacker::UnpackedSize() const {
+    return m_pPlan->header.nUnpacked;
+}
+
+std::uint64_t ContainerUnpacker::BlockStart(std::size_t block) const {
+    return block < m_pPlan->blocks.size() ? m_pPlan->blocks[block].nOut : UnpackedSize();
+}
+
+std::uint32_t ContainerUnpacker::BlockLength(std::size_t block) const {
+    return block < m_pPlan->blocks.size() ? m_pPlan->blocks[block].nExpected : 0;
+}
+
+std::uint32_t ContainerUnpacker::UnpackedBytes(std::size_t block) const {
+    return block < m_pPlan->unpacked.size() ? m_pPlan->unpacked[block] : 0;
+}
+
+Status ContainerUnpacker::Unpack(const std::vector<std::uint32_t>& wanted, Bytes& out,
+                                 unsigned threads) {
+    Plan& plan = *m_pPlan;
+    if (out.size() != plan.header.nUnpacked)
+        return Status::Fail(ErrorKind::kRefused, kMsgWrongTarget);
+    struct Job {
+        std::size_t nBlock;
+        std::uint32_t nWant;
+        std::int64_t nProduced;
+    };
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < plan.blocks.size() && i < wanted.size(); ++i) {
+        const std::uint32_t want = std::min(wanted[i], plan.blocks[i].nExpected);
+        if (want > plan.unpacked[i]) jobs.push_back({i, want, 0});
+    }
     // Every block knows its place in the output, so all decode at once.
-    std::vector<std::int64_t> produced(plan.size(), 0);
     ParallelFor(
-        plan.size(),
-        [&](std::size_t i) {
-            produced[i] = DecodeBlock(src, plan[i], unpacked.data() + plan[i].nOut);
+        jobs.size(),
+        [&](std::size_t k) {
+            const BlockPlan& block = plan.blocks[jobs[k].nBlock];
+            jobs[k].nProduced =
+                DecodeBlock(plan.src, block, jobs[k].nWant, out.data() + block.nOut);
         },
         threads);
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        if (produced[i] < 0) return Corrupt(kMsgBadStream);
-        if (produced[i] != std::int64_t(plan[i].nExpected)) return Corrupt(kMsgSizeMismatch);
+    for (const Job& job : jobs) {
+        if (job.nProduced < 0) return Corrupt(kMsgBadStream);
+        const BlockPlan& block = plan.blocks[job.nBlock];
+        const bool whole = job.nWant == block.nExpected;
+        if (whole && job.nProduced != std::int64_t(block.nExpected))
+            return Corrupt(kMsgSizeMismatch);
+        plan.unpacked[job.nBlock] = job.nWant;
     }
+    return Status::Success();
+}
+
+Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigned threads) {
+    out.clear();
+    ContainerUnpacker unpacker;
+    TK_RETURN_IF_ERROR(unpacker.Open(src, order));
+    Bytes unpacked(unpacker.UnpackedSize(), 0);
+    TK_RETURN_IF_ERROR(unpacker.Unpack(
+        std::vector<std::uint32_t>(unpacker.BlockCount(), UINT32_MAX), unpacked, threads));
     out = std::move(unpacked);
     return Status::Success();
 }

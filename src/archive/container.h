@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "archive/byte_order.h"
 #include "support/bytes.h"
@@ -87,6 +88,39 @@ class ContainerPacker {
     std::size_t m_nCount = 0;
     Status m_check;
     std::unique_ptr<Blocks> m_pBlocks;
+};
+
+// A container's blocks, to be unpacked a stretch at a time: a caller that
+// will overwrite some stretches of the unpacked bytes need not inflate what
+// lies wholly inside them. Open checks the header and the block table as
+// UnpackContainer does; Unpack fails as it does for what it inflates, and
+// the part of a block it does not inflate is not checked.
+class ContainerUnpacker {
+  public:
+    ContainerUnpacker();
+    ~ContainerUnpacker();
+    ContainerUnpacker(const ContainerUnpacker&) = delete;
+    ContainerUnpacker& operator=(const ContainerUnpacker&) = delete;
+
+    // `src` must stay alive, at its length, while blocks are unpacked.
+    Status Open(ByteSpan src, ArchiveByteOrder order);
+    std::size_t BlockCount() const;
+    std::uint64_t UnpackedSize() const;
+    // Where block i's bytes start in the unpacked data, and how many of them
+    // are unpacked so far (from its start).
+    std::uint64_t BlockStart(std::size_t block) const;
+    std::uint32_t BlockLength(std::size_t block) const;
+    std::uint32_t UnpackedBytes(std::size_t block) const;
+
+    // Unpacks at least the first wanted[i] bytes of every block i (all of it
+    // when that reaches its length) into `out`, which holds UnpackedSize()
+    // bytes, on up to `threads` threads (0: all cores). A stream cannot be
+    // resumed: a block wanted further than before is inflated from its start.
+    Status Unpack(const std::vector<std::uint32_t>& wanted, Bytes& out, unsigned threads = 0);
+
+  private:
+    struct Plan;
+    std::unique_ptr<Plan> m_pPlan;
 };
 
 // Unpacks the container `src` into `out` (emptied first). Fails (kCorrupt)

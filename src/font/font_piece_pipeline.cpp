@@ -104,6 +104,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     const bool external = !encode.strConverterPath.empty();
 
     std::atomic<std::uint32_t> replaced{0}, refused{0}, withoutSheet{0};
+    std::vector<char> textureReplaced(replaceable + 1, 0);  // each written by one sheet's thread
     std::vector<Status> sinkStatus(sheets);
     std::vector<PipelineStage> sinkStage(sheets, PipelineStage::kDraw);
     const std::filesystem::path folder = PathFromText(options.strSheetFolder);
@@ -143,7 +144,10 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
                                              encode, outcome);
             }
             if (!s.ok()) return fail(PipelineStage::kTextures, s.WithContext(piece->m_strName));
-            if (outcome == TEXTURE_REPLACED) ++replaced;
+            if (outcome == TEXTURE_REPLACED) {
+                ++replaced;
+                textureReplaced[n] = 1;
+            }
             if (outcome == TEXTURE_SHEET_REFUSED) ++refused;
             if (outcome == TEXTURE_NO_SHEET) ++withoutSheet;
             schedule.TextureDone(n);
@@ -164,6 +168,13 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
         return drawn;
     }
     if (piece == nullptr) return Status::Success();
+    // Pixel data left packed holds no real bytes until its texture is replaced.
+    for (std::uint32_t n : piece->m_anTexturesLeftPacked) {
+        if (n <= replaceable && textureReplaced[n]) continue;
+        result.failedStage = PipelineStage::kTextures;
+        return Status::Fail("第" + std::to_string(n) + "个纹理没有换上字形表，它的原数据没有解开")
+            .WithContext(piece->m_strName);
+    }
     result.textures.nReplaced = replaced;
     result.textures.nRefused = refused;
     result.textures.nWithoutSheet += withoutSheet;

@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMsgNotBin = "字体文件名不是以.bin结尾";
-constexpr const char* kMsgUnpack = "无法解开字体文件";
 constexpr const char* kMsgTooManyTextures = "字体文件损坏：一个分块中的纹理超过8192个";
 constexpr const char* kMsgPieceTooLong = "字体分块文件太大（超过4GB）";
 
@@ -74,7 +73,7 @@ Status CheckNoOverlap(std::vector<Extent>& extents) {
 
 Status UnpackFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
                        unsigned threads) {
-    return UnpackEntry(entry, order, out, threads).WithContext(kMsgUnpack);
+    return UnpackEntry(entry, order, out, threads).WithContext(FONT_UNPACK_FAILED);
 }
 
 Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,

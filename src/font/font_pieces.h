@@ -14,6 +14,9 @@
 #include "support/bytes.h"
 #include "support/status.h"
 
+// The context of every failure to unpack the font file.
+constexpr const char* FONT_UNPACK_FAILED = "无法解开字体文件";
+
 struct FontSplitResult {
     EntryKind kind = ENTRY_KIND_PLAIN;
     std::vector<std::string> pieceFiles;  // in piece order
@@ -46,6 +49,9 @@ struct PieceTextures {
     std::vector<std::uint32_t> m_anTextureOffsets;  // record offsets from the first byte
     std::uint32_t m_nTextureCount = 0;
     bool m_bBundleFound = false;  // this piece holds at least one bundle
+    // Textures whose pixel data were partly left packed (UnpackPieceForSheets):
+    // the piece holds their real bytes only once they are replaced.
+    std::vector<std::uint32_t> m_anTexturesLeftPacked;
 };
 
 // Lists the texture records of the bytes already in piece.m_pData, read in

@@ -81,6 +81,15 @@ Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const Shee
                                     outcome);
 }
 
+std::uint64_t PixelBytesOverwrittenBySheet(const TextureRecord& record, std::uint32_t width,
+                                           std::uint32_t height) {
+    const std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
+    if (std::uint64_t(width) * height != pixelCount) return 0;
+    TextureRecord topLevel = record;
+    topLevel.nLevels = 1;
+    return std::min(TextureDataSize(record), TextureDataSize(topLevel));
+}
+
 Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint32_t width,
                                 std::uint32_t height, ByteSpan pixels,
                                 const TextureReplaceOptions& options, TextureOutcome& outcome) {

@@ -61,6 +61,13 @@ std::string SheetPathFor(const std::string& sheetFolder, const std::string& piec
 Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const SheetImage& sheet,
                                const TextureReplaceOptions& options, TextureOutcome& outcome);
 
+// How many bytes from the start of a record's pixel data replacing it with
+// a sheet of width x height is sure to overwrite: 0 for a sheet it would
+// refuse, else the top level (the one level that the encoder's chain and the
+// record's size rule agree on), within what the record declares.
+std::uint64_t PixelBytesOverwrittenBySheet(const TextureRecord& record, std::uint32_t width,
+                                           std::uint32_t height);
+
 // The same from sheet pixels lent by the caller (width x height x 4 bytes,
 // rows top to bottom). Textures other than n are neither read nor written,
 // so different textures of one piece may be replaced on different threads.

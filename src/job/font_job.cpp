@@ -8,6 +8,7 @@
 #include "archive/rewrite_recovery.h"
 #include "font/face_lookup.h"
 #include "font/font_piece_pipeline.h"
+#include "font/font_piece_unpack.h"
 #include "font/font_pieces.h"
 #include "font/texture_replace.h"
 #include "job/font_backup.h"
@@ -186,16 +187,28 @@ class FontJob {
     }
 
     Status Split() {
+        const std::string piecePath = EntryDataPath(m_strTempFontDir, FONT_ENTRY_INDEX);
+        m_piece.m_strPath = piecePath;
+        m_piece.m_strName = PathText(PathFromText(piecePath).filename());
+        std::uint32_t declared = 0;
+        const EntryKind kind = ClassifyEntryData(m_entry, m_archive.ByteOrder(), declared);
+        // What the sheets will overwrite need not be inflated, unless the
+        // piece is kept to be looked at or a converter of unknown output
+        // writes the textures.
+        if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty()) {
+            Status listed;
+            TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
+                                                    SheetsOfTheJob(), Threads(), m_piece, listed));
+            m_listed = listed.WithContext(m_piece.m_strName);
+            return Status::Success();
+        }
         UnpackedEntry unpacked;
         TK_RETURN_IF_ERROR(UnpackFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
         // Only a font stored as one container has pieces named as the sheets are.
         if (unpacked.kind != ENTRY_KIND_CONTAINER)
             return Status::Fail(
                 "游戏字库不是单个压缩包的形式，找不到可替换的字形纹理，游戏数据未改动");
-        const std::string piecePath = EntryDataPath(m_strTempFontDir, FONT_ENTRY_INDEX);
         m_piece.m_order = m_archive.ByteOrder();
-        m_piece.m_strPath = piecePath;
-        m_piece.m_strName = PathText(PathFromText(piecePath).filename());
         m_piece.m_pData = std::move(unpacked.pieces.front().data);
         if (KeepWork()) {
             // The piece file as unpacked, in place of the extracted entry.
@@ -206,6 +219,16 @@ class FontJob {
         // A piece that cannot be listed fails the texture step, after the drawing.
         m_listed = ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
         return Status::Success();
+    }
+
+    SheetsToReplace SheetsOfTheJob() const {
+        SheetsToReplace sheets;
+        std::vector<char16_t> units;
+        if (!ReadCharacterList(m_list, units).ok()) return sheets;  // drawing will say why
+        sheets.nCount = SheetLayout::SheetCount(std::uint32_t(units.size()));
+        sheets.nWidth = GAME_SHEET_GEOMETRY.nSheetWidth;
+        sheets.nHeight = GAME_SHEET_GEOMETRY.nSheetHeight;
+        return sheets;
     }
 
     // Draws the sheets straight into the piece's textures and packs the

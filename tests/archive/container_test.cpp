@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "archive/byte_order.h"
 #include "common/archive_fixture.h"
 
@@ -232,4 +235,60 @@ TEST(ClassifyEntryData, TellsTheThreeFormsApart) {
     EXPECT_EQ(ClassifyEntryData(Pack(Bytes(1000, 0), 0, big), big, size), ENTRY_KIND_CONTAINER);
     // Read in the other order, neither is what it is.
     EXPECT_EQ(ClassifyEntryData(bigTable, kLittle, size), ENTRY_KIND_PLAIN);
+}
+
+// What a block yields unpacked part way is the start of what it yields whole;
+// a stream broken before the part asked for fails, and one broken after it
+// is not looked at.
+TEST(ContainerUnpacker, UnpacksTheStartOfBlocksAsAsked) {
+    const Bytes data = TextureLike(2 * CONTAINER_BLOCK_SIZE + 1000);
+    Bytes packed = Pack(data);
+    const std::uint32_t stream1 = kLittle.Read32(packed.data() + 2048);
+    const std::size_t second = 2048 + std::size_t(RoundUp(4 + stream1, CONTAINER_BLOCK_ALIGN));
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> wanted;
+    };
+    const Case cases[] = {
+        {"nothing", {0, 0, 0}},
+        {"a start of each", {1, 70000, 999}},
+        {"one whole block", {0, CONTAINER_BLOCK_SIZE, 0}},
+        {"more than there is", {UINT32_MAX, UINT32_MAX, UINT32_MAX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerUnpacker unpacker;
+        ASSERT_TRUE(unpacker.Open(packed, kLittle).ok());
+        ASSERT_EQ(unpacker.BlockCount(), 3u);
+        Bytes out(unpacker.UnpackedSize(), 0xEE);
+        ASSERT_TRUE(unpacker.Unpack(c.wanted, out).ok());
+        for (std::size_t b = 0; b < 3; ++b) {
+            const std::uint64_t start = unpacker.BlockStart(b);
+            const std::uint32_t got = unpacker.UnpackedBytes(b);
+            EXPECT_EQ(got, std::min(c.wanted[b], unpacker.BlockLength(b))) << b;
+            EXPECT_TRUE(
+                std::equal(out.begin() + start, out.begin() + start + got, data.begin() + start))
+                << b;
+            if (got < unpacker.BlockLength(b)) {
+                EXPECT_EQ(out[start + got], 0xEE) << b;
+            }
+        }
+        // Asked further, a block is unpacked from its start again.
+        ASSERT_TRUE(unpacker.Unpack({UINT32_MAX, UINT32_MAX, UINT32_MAX}, out).ok());
+        EXPECT_TRUE(out == data);
+    }
+
+    // The second block's stream cut short near its end.
+    Bytes cut = packed;
+    const std::uint32_t stream2 = kLittle.Read32(cut.data() + second);
+    std::fill(cut.begin() + second + 4 + stream2 / 2, cut.begin() + second + 4 + stream2, 0xFF);
+    ContainerUnpacker unpacker;
+    ASSERT_TRUE(unpacker.Open(cut, kLittle).ok());
+    Bytes out(unpacker.UnpackedSize(), 0);
+    EXPECT_TRUE(unpacker.Unpack({0, 100, 0}, out).ok());
+    Status whole = unpacker.Unpack({0, UINT32_MAX, 0}, out);
+    EXPECT_EQ(whole.kind(), ErrorKind::kCorrupt);
+    EXPECT_EQ(whole.message(), "压缩块无法解压");
+    Bytes wrongSize(10, 0);
+    EXPECT_FALSE(unpacker.Unpack({1, 1, 1}, wrongSize).ok());
 }

@@ -128,12 +128,22 @@ TEST(FontPiecePipeline, FailuresSayWhichPartOfTheWorkMetThem) {
         std::string strSheetFolder;
         bool bOk;
         PipelineStage stage;
+        std::vector<std::uint32_t> leftPacked;  // textures whose pixel data were not unpacked
     };
     const Case cases[] = {
-        {"sheets only", false, "", "", true, PipelineStage::kDraw},
-        {"converter fails", true, work / "fail.sh", "", false, PipelineStage::kTextures},
-        {"sheet folder inside a file", true, "", work / "file/sheets/", false,
-         PipelineStage::kDraw},
+        {"sheets only", false, "", "", true, PipelineStage::kDraw, {}},
+        {"converter fails", true, work / "fail.sh", "", false, PipelineStage::kTextures, {}},
+        {"sheet folder inside a file",
+         true,
+         "",
+         work / "file/sheets/",
+         false,
+         PipelineStage::kDraw,
+         {}},
+        // The third texture refuses its sheet and the fourth has none: their
+        // packed bytes would go into the container unread.
+        {"refused texture left packed", true, "", "", false, PipelineStage::kTextures, {1, 3}},
+        {"texture without sheet left packed", true, "", "", false, PipelineStage::kTextures, {4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +152,7 @@ TEST(FontPiecePipeline, FailuresSayWhichPartOfTheWorkMetThem) {
         piece.m_strName = kPiece;
         piece.m_pData = fixture.bytes;
         ASSERT_TRUE(ListPieceTextures(piece).ok());
+        piece.m_anTexturesLeftPacked = c.leftPacked;
         PiecePipelineOptions options;
         options.glyphs = Glyphs(2);
         options.textures.strConverterPath = c.strConverter;
@@ -154,6 +165,11 @@ TEST(FontPiecePipeline, FailuresSayWhichPartOfTheWorkMetThem) {
         EXPECT_TRUE(result.container.empty());
         if (!c.bOk) {
             EXPECT_EQ(result.failedStage, c.stage);
+            if (!c.leftPacked.empty()) {
+                EXPECT_EQ(s.message(), std::string(kPiece) + "：第" +
+                                           std::to_string(c.leftPacked.back()) +
+                                           "个纹理没有换上字形表，它的原数据没有解开");
+            }
         } else {
             EXPECT_EQ(result.coverage.nSheets, 3u);
             EXPECT_TRUE(piece.m_pData == fixture.bytes);
