@@ -9,6 +9,7 @@
 
 #include "archive/byte_order.h"
 #include "archive/deflate_stream.h"
+#include "support/large_buffer.h"
 #include "support/parallel.h"
 
 namespace {
@@ -28,39 +29,41 @@ constexpr const char* kMsgWrongTarget = "解压目标大小与数据不符";
 // anything is allocated.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 
+// What goes into the container at a block's place, padding excluded: the
+// length word and the stream, or the stored bytes. The buffer is sized for
+// the worst case and left uncleared, so only the pages the stream reaches
+// are ever touched, and the stream is kept where it was written.
 struct PackedBlock {
-    Bytes bytes;  // what goes into the container at the block's place, padding excluded
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t nSize = 0;
     std::uint32_t nTableEntry = 0;
     bool bCompressed = false;
     bool bFailed = false;
 };
 
-// The stream is written into room that is not cleared first: every byte
-// kept is one the compressor wrote.
 std::unique_ptr<std::uint8_t[]> Room(std::size_t bytes) {
     return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[std::max<std::size_t>(bytes, 1)]);
 }
 
-void KeepStream(PackedBlock& block, const std::uint8_t* stream, std::size_t length,
-                ArchiveByteOrder order) {
-    block.bytes.reserve(4 + length);
-    block.bytes.assign(4, 0);
-    order.Write32(block.bytes.data(), std::uint32_t(length));
-    block.bytes.insert(block.bytes.end(), stream, stream + length);
+// Compresses into room for a length word and `room` stream bytes.
+DeflateResult Compress(const std::uint8_t* src, std::uint32_t len, std::size_t room,
+                       ArchiveByteOrder order, PackedBlock& block) {
+    block.bytes = Room(4 + room);
+    std::size_t length = 0;
+    DeflateResult result = DeflateToStream(src, len, block.bytes.get() + 4, room, length);
+    if (result != DeflateResult::kWritten) return result;
+    order.Write32(block.bytes.get(), std::uint32_t(length));
+    block.nSize = 4 + length;
     block.nTableEntry = std::uint32_t(length) + 4;
     block.bCompressed = true;
+    return result;
 }
 
 PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByteOrder order) {
     PackedBlock block;
     // First the room the block's own length gives, as the format was made for.
-    std::size_t length = 0;
-    std::unique_ptr<std::uint8_t[]> stream = Room(len);
-    DeflateResult result = DeflateToStream(src, len, stream.get(), len, length);
-    if (result == DeflateResult::kWritten) {
-        KeepStream(block, stream.get(), length, order);
-        return block;
-    }
+    DeflateResult result = Compress(src, len, len, order, block);
+    if (result == DeflateResult::kWritten) return block;
     if (result == DeflateResult::kFailed) {
         block.bFailed = true;
         return block;
@@ -69,17 +72,14 @@ PackedBlock PackOneBlock(const std::uint8_t* src, std::uint32_t len, ArchiveByte
     // word would make the reader take them for a compressed block.
     bool ambiguous = len >= 4 && std::uint64_t(order.Read32(src)) + 4 == len;
     if (!ambiguous) {
-        block.bytes.assign(src, src + len);
+        block.bytes = Room(len);
+        std::copy_n(src, len, block.bytes.get());
+        block.nSize = len;
         block.nTableEntry = len;
         return block;
     }
-    const std::size_t room = DeflateStreamBound(len);
-    stream = Room(room);
-    if (DeflateToStream(src, len, stream.get(), room, length) != DeflateResult::kWritten) {
+    if (Compress(src, len, DeflateStreamBound(len), order, block) != DeflateResult::kWritten)
         block.bFailed = true;
-        return block;
-    }
-    KeepStream(block, stream.get(), length, order);
     return block;
 }
 
@@ -225,11 +225,11 @@ Status ContainerPacker::Finish(Bytes& out, unsigned threads) {
     std::uint64_t total = CONTAINER_DATA_START;
     for (const PackedBlock& b : blocks) {
         if (b.bFailed) return Status::Fail(kMsgCompressError);
-        total += b.bCompressed ? RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN) : b.bytes.size();
+        total += b.bCompressed ? RoundUp(b.nSize, CONTAINER_BLOCK_ALIGN) : b.nSize;
     }
     if (total > 0xFFFFFFFFu) return Status::Fail(ErrorKind::kRefused, kMsgTooManyBlocks);
 
-    out.reserve(std::size_t(total));
+    ReserveLarge(out, std::size_t(total));
     out.assign(CONTAINER_DATA_START, 0);
     m_order.Write32(out.data() + 0, CONTAINER_MAGIC);
     m_order.Write32(out.data() + 4, std::uint32_t(m_src.size()));
@@ -239,10 +239,9 @@ Status ContainerPacker::Finish(Bytes& out, unsigned threads) {
         const PackedBlock& b = blocks[i];
         m_order.Write32(out.data() + CONTAINER_HEADER_SIZE + 4 * i, b.nTableEntry);
         const std::size_t at = out.size();
-        out.insert(out.end(), b.bytes.begin(), b.bytes.end());
+        out.insert(out.end(), b.bytes.get(), b.bytes.get() + b.nSize);
         // A compressed block's padding counts from its own start.
-        if (b.bCompressed)
-            out.resize(at + std::size_t(RoundUp(b.bytes.size(), CONTAINER_BLOCK_ALIGN)), 0);
+        if (b.bCompressed) out.resize(at + std::size_t(RoundUp(b.nSize, CONTAINER_BLOCK_ALIGN)), 0);
     }
     return Status::Success();
 }
@@ -335,7 +334,8 @@ Status UnpackContainer(ByteSpan src, ArchiveByteOrder order, Bytes& out, unsigne
     out.clear();
     ContainerUnpacker unpacker;
     TK_RETURN_IF_ERROR(unpacker.Open(src, order));
-    Bytes unpacked(unpacker.UnpackedSize(), 0);
+    Bytes unpacked;
+    AssignLargeZeroed(unpacked, unpacker.UnpackedSize());
     TK_RETURN_IF_ERROR(unpacker.Unpack(
         std::vector<std::uint32_t>(unpacker.BlockCount(), UINT32_MAX), unpacked, threads));
     out = std::move(unpacked);

@@ -6,6 +6,7 @@
 #include "archive/byte_order.h"
 #include "archive/mapped_file.h"
 #include "support/file_io.h"
+#include "support/large_buffer.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
         return Status::Fail(ErrorKind::kCorrupt,
                             "第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
-    out.resize(e.m_nStoredSize);
+    AssignLargeZeroed(out, std::size_t(e.m_nStoredSize));
     if (out.empty()) return Status::Success();
     CMappedFile file;
     file.SetFile(package);

@@ -30,6 +30,12 @@ struct LevelView {
 // (levels narrower or lower than 4 pixels) repeat the last column and row,
 // so the padding adds no value the level does not hold and pulls no endpoint.
 void GatherBlock(const LevelView& level, std::uint32_t bx, std::uint32_t by, std::uint8_t out[64]) {
+    if (bx * 4 + 4 <= level.width && by * 4 + 4 <= level.height) {
+        const std::uint8_t* row = level.pixels + (std::size_t(by) * 4 * level.width + bx * 4) * 4;
+        for (std::uint32_t y = 0; y < 4; ++y, row += std::size_t(level.width) * 4)
+            std::memcpy(out + y * 16, row, 16);
+        return;
+    }
     for (std::uint32_t y = 0; y < 4; ++y) {
         std::uint32_t sy = std::min(by * 4 + y, level.height - 1);
         const std::uint8_t* row = level.pixels + std::size_t(sy) * level.width * 4;
@@ -150,9 +156,9 @@ std::size_t DxtDataSize(std::uint32_t width, std::uint32_t height, std::uint32_t
     return std::size_t(total);
 }
 
-Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
-                         std::uint32_t height, std::uint32_t extraLevels, int variant,
-                         unsigned threads, DxtAlphaMemo* memo) {
+namespace {
+
+Status CheckSheet(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || width % 4 != 0 || height % 4 != 0) {
         return Status::Fail("纹理的宽和高必须是 4 的正整数倍");
     }
@@ -160,10 +166,13 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
         return Status::Fail("纹理太大，无法压缩");
     }
     if (pixels == nullptr) return Status::Fail("没有可压缩的像素数据");
-    variant = NormaliseVariant(variant);
-    const std::size_t total = DxtDataSize(width, height, extraLevels, variant);
-    dest.assign(total, 0);
+    return Status::Success();
+}
 
+// Every byte of dest (DxtDataSize bytes) is written: each level's blocks in turn.
+void EncodeChain(std::uint8_t* dest, std::size_t total, const std::uint8_t* pixels,
+                 std::uint32_t width, std::uint32_t height, int variant, unsigned threads,
+                 DxtAlphaMemo* memo) {
     std::unique_ptr<DxtAlphaMemo> ownMemo;
     if (memo == nullptr) {
         ownMemo = std::make_unique<DxtAlphaMemo>();
@@ -176,7 +185,7 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
         const std::size_t levelBytes =
             std::size_t((level.width + 3) / 4) * ((level.height + 3) / 4) * BlockBytes(variant);
         const std::size_t take = std::min(levelBytes, total - offset);
-        EncodeLevel(level, variant, dest.data() + offset, take, threads, *memo);
+        EncodeLevel(level, variant, dest + offset, take, threads, *memo);
         offset += take;
         if (offset >= total || (level.width == 1 && level.height == 1)) break;
         std::uint32_t w = 0, h = 0;
@@ -184,5 +193,29 @@ Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t 
         smaller.swap(next);
         level = LevelView{smaller.data(), w, h};
     }
+}
+
+}  // namespace
+
+Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
+                         std::uint32_t height, std::uint32_t extraLevels, int variant,
+                         unsigned threads, DxtAlphaMemo* memo) {
+    TK_RETURN_IF_ERROR(CheckSheet(pixels, width, height));
+    variant = NormaliseVariant(variant);
+    const std::size_t total = DxtDataSize(width, height, extraLevels, variant);
+    dest.assign(total, 0);
+    EncodeChain(dest.data(), total, pixels, width, height, variant, threads, memo);
+    return Status::Success();
+}
+
+Status ConvertSheetToDxtInto(std::span<std::uint8_t> dest, const std::uint8_t* pixels,
+                             std::uint32_t width, std::uint32_t height, std::uint32_t extraLevels,
+                             int variant, unsigned threads, DxtAlphaMemo* memo) {
+    TK_RETURN_IF_ERROR(CheckSheet(pixels, width, height));
+    variant = NormaliseVariant(variant);
+    const std::size_t total = DxtDataSize(width, height, extraLevels, variant);
+    if (dest.size() != total)
+        return Status::Fail(ErrorKind::kRefused, "纹理数据的大小与压缩结果不符");
+    EncodeChain(dest.data(), total, pixels, width, height, variant, threads, memo);
     return Status::Success();
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "font/dxt_alpha_memo.h"
 #include "support/bytes.h"
@@ -41,3 +42,11 @@ std::size_t DxtDataSize(std::uint32_t width, std::uint32_t height, std::uint32_t
 Status ConvertSheetToDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width,
                          std::uint32_t height, std::uint32_t extraLevels, int variant,
                          unsigned threads = 0, DxtAlphaMemo* memo = nullptr);
+
+// ConvertSheetToDxt into bytes the caller lends (a texture's pixel data, in
+// place), which must be exactly DxtDataSize(...) long; every one of them is
+// written. Refuses, writing nothing, what ConvertSheetToDxt refuses and a
+// `dest` of another length.
+Status ConvertSheetToDxtInto(std::span<std::uint8_t> dest, const std::uint8_t* pixels,
+                             std::uint32_t width, std::uint32_t height, std::uint32_t extraLevels,
+                             int variant, unsigned threads = 0, DxtAlphaMemo* memo = nullptr);

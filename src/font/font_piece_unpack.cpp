@@ -7,6 +7,7 @@
 #include "archive/container.h"
 #include "font/texture_bundle.h"
 #include "font/texture_replace.h"
+#include "support/large_buffer.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ Status UnpackInRounds(ByteSpan container, ArchiveByteOrder order, const SheetsTo
     listed = Status::Success();
     ContainerUnpacker unpacker;
     TK_RETURN_IF_ERROR(unpacker.Open(container, order));
-    piece.m_pData.assign(std::size_t(unpacker.UnpackedSize()), 0);
+    AssignLargeZeroed(piece.m_pData, std::size_t(unpacker.UnpackedSize()));
 
     std::vector<std::uint32_t> wanted(unpacker.BlockCount(), 0);
     TK_RETURN_IF_ERROR(GuessListingBytes(unpacker, piece, threads, wanted));

@@ -11,6 +11,7 @@
 #include "font/face_plan.h"
 #include "font/sheet_bitmap.h"
 #include "support/file_io.h"
+#include "support/large_buffer.h"
 #include "support/parallel.h"
 
 namespace {
@@ -187,7 +188,7 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
     auto drawSheet = [&](CGlyphSource& source, unsigned worker, std::uint32_t sheet,
                          FitTally& tally, std::uint32_t& failures) -> Status {
         Bytes& buffer = buffers[worker];
-        if (buffer.empty()) buffer.resize(bufferBytes);
+        if (buffer.empty()) AssignLargeZeroed(buffer, bufferBytes);
         std::uint32_t width = plan.layout.Width(sheet);
         std::uint32_t height = plan.layout.Height(sheet);
         std::size_t bytes = std::size_t(width) * height * 4;

@@ -117,12 +117,21 @@ Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint
     } else {
         // A record that states no levels still holds its top level (its size counts one).
         std::uint32_t extraLevels = std::max<std::uint32_t>(record.nLevels, 1) - 1;
-        Bytes dxt;
-        TK_RETURN_IF_ERROR(EncodeDxt(dxt, pixels.data(), width, height, extraLevels,
-                                     DxtVariantOf(record.kind), options));
-        // The encoder's chain and the record's size rule agree on the top
-        // level only; the copy stays within both.
-        std::copy_n(dxt.data(), std::min<std::uint64_t>(declared, dxt.size()), data);
+        const int variant = DxtVariantOf(record.kind);
+        // Where the chain fills the record exactly, the encoder writes it in place.
+        if (options.strConverterPath.empty() &&
+            declared == DxtDataSize(width, height, extraLevels, variant)) {
+            TK_RETURN_IF_ERROR(ConvertSheetToDxtInto({data, std::size_t(declared)}, pixels.data(),
+                                                     width, height, extraLevels, variant,
+                                                     options.nThreads, options.pAlphaMemo));
+        } else {
+            Bytes dxt;
+            TK_RETURN_IF_ERROR(
+                EncodeDxt(dxt, pixels.data(), width, height, extraLevels, variant, options));
+            // The encoder's chain and the record's size rule agree on the top
+            // level only; the copy stays within both.
+            std::copy_n(dxt.data(), std::min<std::uint64_t>(declared, dxt.size()), data);
+        }
     }
     piece.m_pData[record.nOffset + 2] = EncodeDimensionByte(width, height, piece.m_order);
     outcome = TEXTURE_REPLACED;

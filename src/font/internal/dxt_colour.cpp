@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "support/bytes.h"
 
 // Colour endpoints by cluster fit: the block's colours are ordered along
 // their principal axis, and every split of that order into the palette's
@@ -420,17 +423,25 @@ void EncodeDxt1ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
 }
 
 void EncodeDxt5ColourBlock(const std::uint8_t bgra[64], std::uint8_t out[8]) {
+    // One pass tells which pixels show and whether they share one colour, as
+    // the ink of a glyph sheet does: most blocks need nothing more.
     int visible = 0;
+    bool uniform = true;
+    std::uint32_t firstColour = 0;
     for (int i = 0; i < 16; ++i) {
-        if (bgra[4 * i + 3] > 0) visible |= 1 << i;
+        const std::uint32_t pixel = LoadLE32(bgra + 4 * i);
+        if ((pixel >> 24) == 0) continue;
+        const std::uint32_t colour = pixel & 0x00FFFFFFu;
+        if (visible == 0) firstColour = colour;
+        uniform = uniform && colour == firstColour;
+        visible |= 1 << i;
     }
-    const std::uint8_t* first = nullptr;
     std::uint16_t packed = 0;
     if (visible == 0) {
         WriteFlatBlock(0, 0, out);
         return;
     }
-    if (UniformColour(bgra, visible, first) && ExactRgb565(first, packed)) {
+    if (uniform && ExactRgb565(bgra + 4 * std::countr_zero(unsigned(visible)), packed)) {
         WriteFlatBlock(packed, 0, out);
         return;
     }
