@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <span>
 
 #include "archive/archive_format.h"
 #include "archive/byte_order.h"
@@ -93,12 +95,19 @@ bool AllZero(const std::uint8_t* data, std::size_t n) {
     return n == 0 || (data[0] == 0 && std::memcmp(data, data + 1, n - 1) == 0);
 }
 
+// A replacement entry (a few megabytes) goes through this much at a time:
+// one buffer, touched once and reused, rather than one the size of a chunk
+// that is cleared and faulted in page by page only to be read over.
+constexpr std::size_t kCopyBufferSize = std::size_t(512) << 10;
+
 // Copies `length` bytes between two files in bounded chunks.
 Status CopyRange(FileOps& ops, const std::string& from, std::uint64_t fromOffset,
                  const std::string& to, std::uint64_t toOffset, std::uint64_t length) {
-    Bytes chunk;
+    const std::size_t size = std::size_t(std::min<std::uint64_t>(kCopyBufferSize, length));
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[std::max<std::size_t>(size, 1)]);
     for (std::uint64_t done = 0; done < length;) {
-        chunk.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, length - done)));
+        std::span<std::uint8_t> chunk(buffer.get(),
+                                      std::size_t(std::min<std::uint64_t>(size, length - done)));
         TK_RETURN_IF_ERROR(ops.ReadAt(from, fromOffset + done, chunk));
         TK_RETURN_IF_ERROR(ops.WriteAt(to, toOffset + done, chunk));
         done += chunk.size();
