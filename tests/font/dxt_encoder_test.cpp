@@ -57,6 +57,30 @@ TEST(ConvertSheetToDxtTest, RefusesSizesThatAreNotWholeBlocks) {
     }
 }
 
+// Written in place, the chain is the same bytes, every one of them written;
+// a place of another length is refused untouched.
+TEST(ConvertSheetToDxtTest, InPlaceGivesTheSameChain) {
+    Bytes pixels(64 * 32 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 37 / 11);
+    for (int variant : {1, 3, 5}) {
+        SCOPED_TRACE(variant);
+        Bytes chain;
+        ASSERT_TRUE(ConvertSheetToDxt(chain, pixels.data(), 64, 32, 3, variant, 2).ok());
+        Bytes place(chain.size() + 2, 0xA5);
+        ASSERT_TRUE(ConvertSheetToDxtInto({place.data() + 1, chain.size()}, pixels.data(), 64, 32,
+                                          3, variant, 1)
+                        .ok());
+        EXPECT_TRUE(Bytes(place.begin() + 1, place.end() - 1) == chain);
+        EXPECT_EQ(place.front(), 0xA5);
+        EXPECT_EQ(place.back(), 0xA5);
+
+        Bytes wrong(chain.size() - 1, 0xA5);
+        Status s = ConvertSheetToDxtInto(wrong, pixels.data(), 64, 32, 3, variant);
+        EXPECT_EQ(s.kind(), ErrorKind::kRefused);
+        EXPECT_EQ(wrong, Bytes(chain.size() - 1, 0xA5));
+    }
+}
+
 TEST(ConvertSheetToDxtTest, EmptyBlocksDecodeToTransparentBlack) {
     const Bytes pixels(8 * 8 * 4, 0);
     for (int variant : {1, 3, 5}) {
