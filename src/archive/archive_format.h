@@ -46,6 +46,10 @@ inline bool RecordBeginsPackage(std::uint64_t n, const ArchiveEntry& e) {
 // its name).
 std::string IndexPathOf(const std::string& gameFolder);
 
+// Path of package p (0..6) for the index at `indexPath` by the naming rule
+// alone ("%s%d.TRW", with the index's own extension), the files left unlooked-at.
+std::string PackageNameFor(const std::string& indexPath, int package);
+
 // Path of package p (0..6) for the index at `indexPath` ("%s%d.TRW"), with
 // the index's own extension ("data0.trw" gives "data1.trw"); an existing
 // file whose name differs only in case is taken as it is named.

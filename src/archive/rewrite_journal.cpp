@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "archive/archive_format.h"
+#include "support/path_case.h"
 
 namespace {
 
@@ -228,8 +229,11 @@ Status Decode(Source& source, RewriteJournal& journal) {
             return BadJournal();
         seen |= 1u << number;
         p.nPackage = std::int32_t(number);
-        // Only the package file the journal's own index gives for that number.
-        if (p.strFile != PackagePathFor(journal.strIndexFile, p.nPackage) ||
+        // Only the package file the journal's own index gives for that number,
+        // in whatever case the game folder names it; the rule alone decides,
+        // never the files of the folder the program happens to run in.
+        if (!IsPlainFileName(p.strFile) ||
+            !SameIgnoringAsciiCase(p.strFile, PackageNameFor(journal.strIndexFile, p.nPackage)) ||
             p.nTailOffset > p.nOriginalLength || p.nFinalLength < p.nTailOffset)
             return BadJournal();
         std::uint64_t covered = p.nTailOffset;

@@ -5,6 +5,7 @@
 
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -284,7 +285,8 @@ Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
     bool fresh = m_bFirstRewrite || !ReadRestoreRecord(m_strGameFolder, m_record).ok();
     if (fresh) {
         m_record = RestoreRecord();
-        m_record.original.strIndexFile = IndexPathOf("");
+        m_record.original.strIndexFile =
+            PathText(PathFromText(IndexPathOf(m_strGameFolder)).filename());
         // Only before the first run is the archive as the game made it.
         // Otherwise the index is kept for the record's form only.
         m_record.bExact = m_bFirstRewrite;

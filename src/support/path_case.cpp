@@ -6,8 +6,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -18,8 +16,6 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string ExistingPathIgnoringCase(const std::string& path) {
     std::error_code ec;

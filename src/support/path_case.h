@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Whether two names are equal but for the case of ASCII letters.
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b);
+
 // `path` itself when something exists there; otherwise the entry of its
 // folder whose name equals its last component but for ASCII case (the first
 // in name order when several do); otherwise `path` unchanged.

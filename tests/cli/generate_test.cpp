@@ -354,3 +354,31 @@ TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
     fs::remove(game.path() / JOURNAL_SET_ASIDE_NAME);
     EXPECT_EQ(Snapshot(game.path()), before);
 }
+
+// A copy of the game whose files carry their names in lower case: the
+// recovery journal and the restore record name them as they are, whatever
+// the folder the program runs from holds.
+TEST(GenerateCommand, LowerCaseFileNamesAreWrittenAndRestored) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir game;
+    CopySample(game);
+    for (const auto& entry : fs::directory_iterator(game.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.size() != 9 || name.rfind("DATA", 0) != 0) continue;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        fs::rename(entry.path(), game.path() / name);
+    }
+    std::vector<Bytes> before = ReadAllEntries(game.folder());
+    std::map<std::string, Bytes> files = Snapshot(game.path());
+    for (int run = 0; run < 2; ++run) {
+        CliResult generated = RunCli(Generate(game, {"--quiet"}));
+        ASSERT_EQ(generated.nExitCode, 0) << run << generated.strErr;
+        EXPECT_TRUE(generated.strErr.empty()) << run << generated.strErr;
+    }
+    EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], before[FONT_ENTRY_INDEX]);
+    CliResult restored = RunCli({"restore", "--game", game.folder()});
+    ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
+    for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(ReadFileBytes(game.path() / name) == bytes) << name;
+    }
+}
