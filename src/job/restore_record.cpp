@@ -224,6 +224,11 @@ Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
     return ReadRestoreRecord(gameFolder, record);
 }
 
+// Package tails are read for their checksum this much at a time: the one
+// buffer is cleared and faulted in once and then read over, where a chunk of
+// several megabytes would cost more to clear than to checksum.
+constexpr std::size_t kFingerprintSlice = std::size_t(512) << 10;
+
 Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
                        ArchiveFingerprint& out) {
     out = ArchiveFingerprint();
@@ -237,8 +242,7 @@ Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& recor
         std::string path = gameFolder + p.strFile;
         TK_RETURN_IF_ERROR(ops.FileSize(path, now.nLength));
         for (std::uint64_t at = p.nTailOffset; at < now.nLength; at += slice.size()) {
-            slice.resize(
-                std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, now.nLength - at)));
+            slice.resize(std::size_t(std::min<std::uint64_t>(kFingerprintSlice, now.nLength - at)));
             TK_RETURN_IF_ERROR(ops.ReadAt(path, at, slice));
             now.nTailCrc = Crc32(now.nTailCrc, slice);
         }
@@ -256,7 +260,7 @@ Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFin
         ArchiveFingerprint::Package then{p.nOriginalLength, 0};
         for (std::uint64_t at = p.nTailOffset; at < p.nOriginalLength; at += slice.size()) {
             slice.resize(
-                std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, p.nOriginalLength - at)));
+                std::size_t(std::min<std::uint64_t>(kFingerprintSlice, p.nOriginalLength - at)));
             TK_RETURN_IF_ERROR(ReadJournalRange(p, record.strBytesFile, ops, at, slice));
             then.nTailCrc = Crc32(then.nTailCrc, slice);
         }
