@@ -44,6 +44,16 @@ Bytes RecordBytes(const FixtureTexture& t, std::uint32_t seed, ArchiveByteOrder 
 
 }  // namespace
 
+FixtureTexture MakeTexture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2,
+                           std::uint8_t levels) {
+    FixtureTexture t;
+    t.nFormatCode = code;
+    t.nWidthLog2 = widthLog2;
+    t.nHeightLog2 = heightLog2;
+    t.nLevels = levels;
+    return t;
+}
+
 std::uint32_t FixtureDataSize(const FixtureTexture& t) {
     std::uint64_t w = std::uint64_t(1) << t.nWidthLog2;
     std::uint64_t h = std::uint64_t(1) << t.nHeightLog2;

@@ -20,6 +20,10 @@ struct FixtureTexture {
         0x5;  // the uninterpreted low nibble of byte 0 and the bytes 3..7 seed
 };
 
+// A texture of format `code`, 2^widthLog2 x 2^heightLog2, with `levels` levels.
+FixtureTexture MakeTexture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2,
+                           std::uint8_t levels = 1);
+
 struct FixtureBundle {
     std::vector<FixtureTexture> textures;
     std::uint32_t nTrailer = 12;  // bytes after the last record that still belong to the bundle

@@ -19,14 +19,6 @@ namespace {
 
 constexpr const char* kPiece = "00001050.data";
 
-FixtureTexture Texture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2) {
-    FixtureTexture t;
-    t.nFormatCode = code;
-    t.nWidthLog2 = widthLog2;
-    t.nHeightLog2 = heightLog2;
-    return t;
-}
-
 // The first three sheets' worth of the game's list.
 Bytes ThreeSheetList() {
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
@@ -38,12 +30,12 @@ Bytes ThreeSheetList() {
 // the same pixel count, the third is refused); 4 and 5 have none. The
 // textures span several container blocks, some blocks shared by two.
 FixturePiece Piece(ArchiveByteOrder order) {
-    FixtureTexture dxt5 = Texture(8, 11, 8);
-    FixtureTexture dxt1 = Texture(0x59, 10, 9);
-    FixtureTexture refused = Texture(0, 9, 9);
-    FixtureTexture dxt3 = Texture(7, 11, 8);
+    FixtureTexture dxt5 = MakeTexture(8, 11, 8);
+    FixtureTexture dxt1 = MakeTexture(0x59, 10, 9);
+    FixtureTexture refused = MakeTexture(0, 9, 9);
+    FixtureTexture dxt3 = MakeTexture(7, 11, 8);
     dxt3.bLongHeader = true;
-    FixtureTexture small = Texture(8, 8, 8);
+    FixtureTexture small = MakeTexture(8, 8, 8);
     return BuildFontPiece(
         {FixtureBundle{{dxt5, dxt1}, 12}, FixtureBundle{{refused, dxt3, small}, 8}}, 16, order);
 }

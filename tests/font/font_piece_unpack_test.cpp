@@ -9,13 +9,8 @@
 
 namespace {
 
-FixtureTexture Texture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2,
-                       bool longHeader = false) {
-    FixtureTexture t;
-    t.nFormatCode = code;
-    t.nWidthLog2 = widthLog2;
-    t.nHeightLog2 = heightLog2;
-    t.bLongHeader = longHeader;
+FixtureTexture LongHeader(FixtureTexture t) {
+    t.bLongHeader = true;
     return t;
 }
 
@@ -35,11 +30,12 @@ void MakePixelDataCompressible(FixturePiece& fixture, ArchiveByteOrder order) {
 // 1 (DXT5), 2 (DXT1 of another shape, same pixel count), 4 (DXT3, long
 // header) and 6 (RGBA); 3 and 5 would refuse them.
 FixturePiece Piece(ArchiveByteOrder order) {
-    FixturePiece fixture = BuildFontPiece(
-        {FixtureBundle{{Texture(8, 11, 8), Texture(0x59, 10, 9)}, 12},
-         FixtureBundle{
-             {Texture(0, 9, 9), Texture(7, 11, 8, true), Texture(8, 8, 8), Texture(0, 10, 9)}, 8}},
-        16, order);
+    FixturePiece fixture =
+        BuildFontPiece({FixtureBundle{{MakeTexture(8, 11, 8), MakeTexture(0x59, 10, 9)}, 12},
+                        FixtureBundle{{MakeTexture(0, 9, 9), LongHeader(MakeTexture(7, 11, 8)),
+                                       MakeTexture(8, 8, 8), MakeTexture(0, 10, 9)},
+                                      8}},
+                       16, order);
     MakePixelDataCompressible(fixture, order);
     return fixture;
 }

@@ -51,17 +51,7 @@ Bytes Slice(const Bytes& bytes, std::uint64_t start, std::uint64_t count) {
                  bytes.begin() + std::ptrdiff_t(start + count));
 }
 
-FixtureTexture Texture(std::uint8_t code, std::uint8_t widthLog2, std::uint8_t heightLog2,
-                       std::uint8_t levels = 1) {
-    FixtureTexture t;
-    t.nFormatCode = code;
-    t.nWidthLog2 = widthLog2;
-    t.nHeightLog2 = heightLog2;
-    t.nLevels = levels;
-    return t;
-}
-
-// Header length 8 for every fixture texture made by Texture().
+// Header length 8 for every fixture texture made by MakeTexture().
 std::uint64_t DataOf(const FixturePiece& piece, std::size_t i) {
     return piece.recordOffsets[i] + 8;
 }
@@ -93,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(TextureReplace, ReplaceByteOrders, ::testing::Values(fa
 TEST_P(ReplaceByteOrders, OnlyTexturesWithASheetChange) {
     TempDir dir;
     FixturePiece fixture =
-        BuildFontPiece({UniformBundle(3, Texture(0, 4, 3))}, 16, order);  // 16 x 8 RGBA32
+        BuildFontPiece({UniformBundle(3, MakeTexture(0, 4, 3))}, 16, order);  // 16 x 8 RGBA32
     WriteFileBytes(dir / kPiece, fixture.bytes);
     Bytes sheet1 = SheetPixels(16, 8, 1), sheet3 = SheetPixels(16, 8, 3);
     WriteSheetFile(dir / "00001050.data_1.bmp", sheet1, 16, 8);
@@ -140,7 +130,7 @@ TEST_P(ReplaceByteOrders, SheetShapeAndRowOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 11, 8))}, 16, order);
+        FixturePiece fixture = BuildFontPiece({UniformBundle(1, MakeTexture(0, 11, 8))}, 16, order);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         Bytes pixels = SheetPixels(c.width, c.height, 9);
         WriteSheetFile(dir / "00001050.data_1.bmp", pixels, c.width, c.height, c.bottomUp);
@@ -204,7 +194,7 @@ TEST(ReplaceTexture, DxtKindsTakeTheirSizeAndShowTheSheet) {
         SCOPED_TRACE(int(c.code));
         TempDir dir;
         FixturePiece fixture =
-            BuildFontPiece({UniformBundle(1, Texture(c.code, 11, 8))}, 16, order);
+            BuildFontPiece({UniformBundle(1, MakeTexture(c.code, 11, 8))}, 16, order);
         ASSERT_EQ(fixture.bytes.size(), 16 + 28 + 8 + 8 + c.size + 12 + 16);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         Bytes pixels = SheetPixels(2048, 256, c.code);
@@ -226,17 +216,17 @@ TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
         std::uint32_t sheetWidth, sheetHeight;
         std::uint64_t copied;  // bytes of the record's data that may change
     } cases[] = {
-        {"three levels", Texture(8, 6, 6, 3), 64, 64, 4096 + 1024 + 256},
-        {"no levels stated", Texture(8, 6, 6, 0), 64, 64, 4096},
+        {"three levels", MakeTexture(8, 6, 6, 3), 64, 64, 4096 + 1024 + 256},
+        {"no levels stated", MakeTexture(8, 6, 6, 0), 64, 64, 4096},
         // The record counts (16 + 4 + 1) / 2 = 10 bytes, the encoder's chain
         // stops at the 4-pixel level: 8 bytes, the last 2 stay.
-        {"levels below a block", Texture(0x59, 2, 2, 4), 4, 4, 8},
+        {"levels below a block", MakeTexture(0x59, 2, 2, 4), 4, 4, 8},
         // The record counts 256 + 64 + 16 + 0; the encoder makes 4 bytes more
         // for the 8 x 1 level: only the record's 336 are taken.
-        {"level of no rows", Texture(8, 6, 2, 4), 64, 4, 336},
+        {"level of no rows", MakeTexture(8, 6, 2, 4), 64, 4, 336},
         // A 4 x 64 sheet for a 64 x 4 record: the encoder stops after the
         // top level, short of the record's 336 bytes.
-        {"sheet narrower than the record", Texture(8, 6, 2, 3), 4, 64, 256},
+        {"sheet narrower than the record", MakeTexture(8, 6, 2, 3), 4, 64, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,9 +249,9 @@ TEST(ReplaceTexture, MipLevelsCopyStaysWithinEncoderAndRecord) {
 // ---- Failures ----
 
 TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
-    FixtureBundle bundle = UniformBundle(1, Texture(0, 4, 3));
+    FixtureBundle bundle = UniformBundle(1, MakeTexture(0, 4, 3));
     bundle.nTrailer = 0;
-    Bytes good = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order).bytes;
+    Bytes good = BuildFontPiece({UniformBundle(1, MakeTexture(0, 4, 3))}, 16, order).bytes;
     Bytes cut = BuildFontPiece({bundle}, 0, order).bytes;
     cut.resize(cut.size() - 4);  // the record's pixel data now run past the end
     Bytes sheet(SHEET_BMP_HEADER_SIZE);
@@ -298,7 +288,7 @@ TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
 
 TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
     TempDir dir;
-    FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order);
+    FixturePiece fixture = BuildFontPiece({UniformBundle(1, MakeTexture(0, 4, 3))}, 16, order);
     for (const char* name : {"a.data", "b.DATA", "c.txt"}) {
         WriteFileBytes(dir / name, fixture.bytes);
         WriteSheetFile(dir / (std::string(name) + "_1.bmp"), SheetPixels(16, 8, 2), 16, 8);
@@ -323,7 +313,7 @@ TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
 TEST(ReplacePieceTextures, ReportsAPieceThatCannotBeWrittenBack) {
     TempDir dir;
     WriteFileBytes(dir / kPiece,
-                   BuildFontPiece({UniformBundle(1, Texture(0, 4, 3))}, 16, order).bytes);
+                   BuildFontPiece({UniformBundle(1, MakeTexture(0, 4, 3))}, 16, order).bytes);
     WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(16, 8, 2), 16, 8);
     TextureReplaceOptions options;
     // The piece disappears while its textures are replaced; it is never created anew.
@@ -374,7 +364,7 @@ TEST(ExternalConverter, ItsOutputFillsTheTexture) {
         SCOPED_TRACE(c.variant);
         TempDir dir, work;
         FixturePiece fixture =
-            BuildFontPiece({UniformBundle(1, Texture(c.code, 3, 2))}, 16, order);  // 8 x 4
+            BuildFontPiece({UniformBundle(1, MakeTexture(c.code, 3, 2))}, 16, order);  // 8 x 4
         WriteFileBytes(dir / kPiece, fixture.bytes);
         WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
         Bytes dds(128, 0x44);
@@ -427,7 +417,7 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir, work;
-        FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(8, 3, 2))}, 16, order);
+        FixturePiece fixture = BuildFontPiece({UniformBundle(1, MakeTexture(8, 3, 2))}, 16, order);
         WriteFileBytes(dir / kPiece, fixture.bytes);
         WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
         if (*c.script) WriteScript(work / "conv.sh", c.script);
@@ -450,7 +440,7 @@ TEST(ExternalConverter, FailuresAreErrorsAndLeaveTheTexture) {
 // folder after the run: the whole process group ends with the run.
 TEST(ExternalConverter, NothingTheConverterStartedOutlivesTheRun) {
     TempDir dir, work;
-    FixturePiece fixture = BuildFontPiece({UniformBundle(1, Texture(8, 3, 2))});
+    FixturePiece fixture = BuildFontPiece({UniformBundle(1, MakeTexture(8, 3, 2))});
     WriteFileBytes(dir / kPiece, fixture.bytes);
     WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(8, 4, 1), 8, 4);
     WriteScript(work / "conv.sh", "sleep 600 & echo $! > \"$5/child.pid\"; exit 3");
