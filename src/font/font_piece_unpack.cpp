@@ -128,10 +128,6 @@ Status GuessListingBytes(ContainerUnpacker& unpacker, PieceTextures& piece, unsi
     return Status::Success();
 }
 
-}  // namespace
-
-namespace {
-
 Status UnpackInRounds(ByteSpan container, ArchiveByteOrder order, const SheetsToReplace& sheets,
                       unsigned threads, PieceTextures& piece, Status& listed) {
     piece.m_order = order;

@@ -16,6 +16,11 @@
 
 namespace {
 
+// A sheet goes into a texture of the same pixel count, whatever its shape.
+bool SheetFits(const TextureRecord& record, std::uint32_t width, std::uint32_t height) {
+    return std::uint64_t(width) * height == std::uint64_t(record.nWidth) * record.nHeight;
+}
+
 Status EncodeDxt(Bytes& dest, const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t extraLevels, int variant, const TextureReplaceOptions& options) {
     if (options.strConverterPath.empty())
@@ -83,8 +88,7 @@ Status ReplaceTextureFromSheet(PieceTextures& piece, std::uint32_t n, const Shee
 
 std::uint64_t PixelBytesOverwrittenBySheet(const TextureRecord& record, std::uint32_t width,
                                            std::uint32_t height) {
-    const std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
-    if (std::uint64_t(width) * height != pixelCount) return 0;
+    if (!SheetFits(record, width, height)) return 0;
     TextureRecord topLevel = record;
     topLevel.nLevels = 1;
     return std::min(TextureDataSize(record), TextureDataSize(topLevel));
@@ -107,7 +111,7 @@ Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint
                             "字体文件损坏：第" + std::to_string(n) + "个纹理的数据超出分块范围");
 
     const std::uint64_t pixelCount = std::uint64_t(record.nWidth) * record.nHeight;
-    if (std::uint64_t(width) * height != pixelCount || pixels.size() != pixelCount * 4) {
+    if (!SheetFits(record, width, height) || pixels.size() != pixelCount * 4) {
         outcome = TEXTURE_SHEET_REFUSED;
         return Status::Success();
     }
