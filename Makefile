@@ -8,10 +8,10 @@
 BUILD ?= build
 WINDOWS_BUILD ?= $(BUILD)-windows
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTYPEKILN_WERROR=ON
-# ccache, where there is one, for the cross compiler too.
+# ccache, where there is one, for every build (native, cross and sanitized).
 CCACHE_FLAGS := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-WINDOWS_FLAGS ?= -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW64.cmake $(CMAKE_FLAGS) $(CCACHE_FLAGS) \
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTYPEKILN_WERROR=ON $(CCACHE_FLAGS)
+WINDOWS_FLAGS ?= -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW64.cmake $(CMAKE_FLAGS) \
 	-DTYPEKILN_LINUX_BUILD=$(abspath $(BUILD))
 
 .PHONY: deps check-deps build run test test-asan test-windows build-windows windows check-format format bench package clean
@@ -59,7 +59,7 @@ windows: build-windows
 
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: check-deps
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTYPEKILN_WERROR=ON -DTYPEKILN_SANITIZE=ON -DTYPEKILN_GUI=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DTYPEKILN_WERROR=ON $(CCACHE_FLAGS) -DTYPEKILN_SANITIZE=ON -DTYPEKILN_GUI=OFF >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
