@@ -55,6 +55,7 @@ void PrintCoverage(const JobReport& report) {
         PrintText(stdout, "%s%s 补了 %u 个", i == 1 ? "；" : "，",
                   c.aFaces[i].face.strFamily.c_str(), c.aFaces[i].nPositions);
     if (c.nEmpty) PrintText(stdout, "；%u 个字没有字体能画，留空", c.nEmpty);
+    if (c.nRenderFailures) PrintText(stdout, "；%u 个字字形无法绘制，留空", c.nRenderFailures);
     PrintText(stdout, "\n");
     PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
 }

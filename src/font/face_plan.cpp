@@ -23,6 +23,13 @@ Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
     return source.AddFace(chosen);
 }
 
+Status CheckFontFile(const GlyphRenderOptions& options) {
+    CGlyphSource source;
+    TK_RETURN_IF_ERROR(source.Open(options.fit.nFaceSize, options.eHinting, false));
+    FaceLocation chosen;
+    return OpenChosenFace(options, source, chosen);
+}
+
 Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
                      const std::vector<char16_t>& units, CGlyphSource& source,
                      std::vector<PositionPlan>& plan, GlyphCoverageReport& report) {
@@ -33,7 +40,7 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
     for (std::size_t p = 0; p < units.size(); ++p) {
         if (units[p] <= 0x20) continue;
         std::uint32_t glyph = source.GlyphIndex(0, units[p]);
-        if (glyph != 0) {
+        if (glyph != 0 && source.CanLoad(0, glyph)) {
             plan[p] = {0, glyph};
             ++report.aFaces[0].nPositions;
         } else {
@@ -65,7 +72,7 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
             std::vector<std::size_t> still;
             for (std::size_t p : lacking) {
                 std::uint32_t glyph = source.GlyphIndex(face, units[p]);
-                if (glyph != 0) {
+                if (glyph != 0 && source.CanLoad(face, glyph)) {
                     plan[p] = {face, glyph};
                     ++coverage.nPositions;
                 } else {

@@ -22,6 +22,10 @@ struct PositionPlan {
 Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
                       FaceLocation& chosen);
 
+// Opens the chosen face once and lets it go: a face file that cannot be
+// opened as a font (a FIFO, a folder, a damaged file) is refused at once.
+Status CheckFontFile(const GlyphRenderOptions& options);
+
 // With the chosen face open as face 0 of `source`, decides every position's
 // face and glyph, adding the stand-in faces used to `source` (in the order
 // of report.aFaces). Fills the face counts of `report` (aFaces, nChosenLacks,

@@ -4,7 +4,62 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+
+#include "platform/native_file.h"
+#include "support/sys_status.h"
+
 namespace {
+
+// A face file read through our own handle. The handle is opened without
+// blocking and kept only for a regular file, so a FIFO or a device given as
+// a font file is refused at once instead of waited on (with the game
+// folder's lock held). FreeType closes the stream, and with it this object,
+// when the face goes or when opening it fails.
+struct FaceFileStream {
+    FT_StreamRec stream{};
+    NativeFile file;
+};
+
+unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 means it is possible
+    if (offset >= stream->size) return 0;
+    count = std::min(count, stream->size - offset);
+    auto* self = static_cast<FaceFileStream*>(stream->descriptor.pointer);
+    if (!self->file.ReadAt(offset, {buffer, std::size_t(count)}).ok()) return 0;
+    return count;
+}
+
+void CloseFaceFile(FT_Stream stream) {
+    delete static_cast<FaceFileStream*>(stream->descriptor.pointer);
+}
+
+// FT_New_Face through a FaceFileStream; `why` says what is wrong with a file
+// that is no font file at all.
+FT_Error OpenFaceFile(FT_Library library, const std::string& path, long index, FT_Face* face,
+                      Status& why) {
+    auto holder = std::make_unique<FaceFileStream>();
+    SysResult opened = NativeFile::Open(path, OpenMode::kRead, holder->file);
+    std::uint64_t size = 0;
+    if (opened.ok()) opened = holder->file.Size(size);
+    if (opened.ok() && size > 0xFFFFFFFFu)
+        opened = SysResult::Fail(SysError::kOther, "文件过大，不是字体文件");
+    if (!opened.ok()) {
+        why = StatusOf(opened, "无法打开字体文件", path);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Stream stream = &holder->stream;
+    stream->size = static_cast<unsigned long>(size);
+    stream->descriptor.pointer = holder.get();
+    stream->read = ReadFaceFile;
+    stream->close = CloseFaceFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    holder.release();  // FreeType owns it from here on, opened or not
+    return FT_Open_Face(library, &args, index, face);
+}
 
 struct ScaledFace {
     FT_Face pFace = nullptr;
@@ -92,10 +147,11 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
 Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->pLibrary == nullptr) return Status::Fail("字形引擎未启动");
     ScaledFace scaled;
-    if (FT_New_Face(m_pImpl->pLibrary, location.strFile.c_str(), location.nIndex, &scaled.pFace) !=
-        0)
-        return Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
-                            std::to_string(location.nIndex) + "个字体）");
+    Status why;
+    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace, why) != 0)
+        return !why.ok() ? why
+                         : Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
+                                        std::to_string(location.nIndex) + "个字体）");
     FT_Face face = scaled.pFace;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
         FT_Done_Face(face);
@@ -115,6 +171,12 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     scaled.nAscent = int(RoundDiv(cell * ascent, ascent + descent));
     m_pImpl->aFaces.push_back(scaled);
     return Status::Success();
+}
+
+bool CGlyphSource::CanLoad(std::size_t face, std::uint32_t glyphIndex) {
+    if (face >= m_pImpl->aFaces.size()) return false;
+    return FT_Load_Glyph(m_pImpl->aFaces[face].pFace, glyphIndex,
+                         FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
 }
 
 void CGlyphSource::RemoveLastFace() {
@@ -182,15 +244,17 @@ Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& fa
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return Status::Fail("字形引擎未启动");
     FT_Face first = nullptr;
-    if (FT_New_Face(library, path.c_str(), 0, &first) != 0) {
+    Status why;
+    if (OpenFaceFile(library, path, 0, &first, why) != 0) {
         FT_Done_FreeType(library);
-        return Status::Fail(ErrorKind::kNotFound, "无法作为字体打开：" + path);
+        return !why.ok() ? why : Status::Fail(ErrorKind::kNotFound, "无法作为字体打开：" + path);
     }
     const long count = first->num_faces;
     FT_Done_Face(first);
     for (long index = 0; index < count; ++index) {
         FT_Face face = nullptr;
-        if (FT_New_Face(library, path.c_str(), index, &face) != 0) continue;
+        Status ignored;
+        if (OpenFaceFile(library, path, index, &face, ignored) != 0) continue;
         if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->family_name != nullptr)
             faces.push_back(FaceLocation{path, int(index), face->family_name});
         FT_Done_Face(face);

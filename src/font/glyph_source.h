@@ -71,6 +71,11 @@ class CGlyphSource {
     // The face's glyph for a character, 0 when it has none.
     std::uint32_t GlyphIndex(std::size_t face, char32_t c) const;
 
+    // Whether a face's glyph can be read at all: damaged glyph data makes a
+    // glyph count as missing, so that a stand-in face draws it. Cheaper than
+    // Render (the outline is neither scaled nor hinted).
+    bool CanLoad(std::size_t face, std::uint32_t glyphIndex);
+
     // Renders one glyph of a face. False when FreeType cannot load or render
     // it; an empty glyph (a space) gives true with a 0 x 0 box.
     bool Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out);

@@ -144,6 +144,13 @@ std::uint32_t CGlyphSource::GlyphIndex(std::size_t face, char32_t c) const {
     return index == 0xFFFF ? 0 : index;
 }
 
+bool CGlyphSource::CanLoad(std::size_t face, std::uint32_t glyphIndex) {
+    m_pImpl->Select(face);
+    GLYPHMETRICS metrics{};
+    return GetGlyphOutlineW(m_pImpl->hDc, glyphIndex, GGO_METRICS | GGO_GLYPH_INDEX, &metrics, 0,
+                            nullptr, &kIdentity) != GDI_ERROR;
+}
+
 bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out) {
     out = GlyphImage();
     Impl& impl = *m_pImpl;
