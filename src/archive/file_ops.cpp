@@ -111,7 +111,7 @@ class SystemFiles final : public FileOps {
         SysResult r = ::MakeFolder(path);
         if (r.error() == SysError::kExists)
             return Status::Fail(ErrorKind::kRefused, path + " 已存在，但不是文件夹");
-        return StatusOf(r, "无法创建文件夹", path);
+        return CreationStatusOf(r, "无法创建文件夹", path);
     }
 
     Status RemoveFolderTree(const std::string& path) override {
@@ -124,7 +124,8 @@ class SystemFiles final : public FileOps {
 
     Status CheckNotInUse(const std::string& path) override {
         SysResult r = ProbeWritable(path);
-        if (r.error() == SysError::kDenied || r.error() == SysError::kWrongType)
+        if (r.error() == SysError::kDenied || r.error() == SysError::kReadOnly ||
+            r.error() == SysError::kWrongType)
             return Status::Fail(ErrorKind::kRefused,
                                 "无法写入文件 " + path + "（" + r.reason() +
                                     "）。请确认它不是只读的，也没有被别的程序占用");

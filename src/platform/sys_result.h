@@ -17,6 +17,7 @@ enum class SysError {
     kInUse,         // another program holds the file open and will not share it
     kNoSpace,       // the disk is full
     kDenied,        // no permission, or the file is read-only
+    kReadOnly,      // the disk or medium itself cannot be written
     kShort,         // the file ends before the bytes asked for
     kWrongType,     // a folder where a file was expected, or the other way round
     kTimeout,       // a program did not end in the time given and was stopped

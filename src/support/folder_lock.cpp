@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "support/sys_status.h"
+
 FolderLock::FolderLock(FolderLock&& other) noexcept
     : m_handle(std::exchange(other.m_handle, kNoHandle)),
       m_strPath(std::move(other.m_strPath)),
@@ -36,10 +38,10 @@ Status FolderLock::TryLock(const std::string& folder, FolderLockMode mode) {
                 return Busy();
             case SysError::kNotFound:
             case SysError::kDenied:
+            case SysError::kReadOnly:
                 // Nobody can write there either: a reader needs no lock.
                 if (mode == FolderLockMode::kShared) return Status::Success();
-                return Status::Fail(ErrorKind::kIo,
-                                    "无法创建锁文件 " + path + "（" + locked.reason() + "）");
+                return CreationStatusOf(locked, "无法创建锁文件", path);
             case SysError::kWrongType:
                 return Status::Fail(ErrorKind::kRefused, path + " 不是普通文件，无法用作锁文件");
             default:

@@ -28,12 +28,15 @@ std::string ReasonText(const SysResult& result) {
             return "文件或文件夹不存在";
         case SysError::kDenied:
             return "没有权限";
+        case SysError::kReadOnly:
+            return "磁盘是只读的";
         case SysError::kNoSpace:
             return "磁盘空间不足";
         case SysError::kExists:
             return "已经存在";
         case SysError::kWrongType:
-            return "文件和文件夹弄反了";
+            // The platform's own words say which (a folder, a FIFO or device).
+            return result.reason().empty() ? std::string("文件和文件夹弄反了") : result.reason();
         case SysError::kShort:
             return "文件比应有的短";
         default:
@@ -50,4 +53,28 @@ Status StatusOf(const SysResult& result, const std::string& what, const std::str
                                                   "请先关闭游戏，再重新运行本工具");
     return Status::Fail(KindOfSysError(result.error()),
                         what + " " + path + "（" + ReasonText(result) + "）");
+}
+
+std::string RemedyForCreating(SysError error) {
+    switch (error) {
+        case SysError::kDenied:
+            return "当前用户不能在游戏文件夹里写入。请用能写入它的用户运行，"
+                   "或把游戏文件夹复制到你能写入的地方再试";
+        case SysError::kReadOnly:
+            return "游戏文件夹所在的磁盘是只读的（光盘、写保护的存储卡或只读挂载）。"
+                   "请把游戏复制到可写的磁盘上再试";
+        case SysError::kNotFound:
+            return "游戏文件夹不存在或已被移走。请确认文件夹的位置再试";
+        case SysError::kNoSpace:
+            return "磁盘已满。请先腾出空间再试";
+        default:
+            return "";
+    }
+}
+
+Status CreationStatusOf(const SysResult& result, const std::string& what, const std::string& path) {
+    Status status = StatusOf(result, what, path);
+    std::string remedy = RemedyForCreating(result.error());
+    if (status.ok() || remedy.empty()) return status;
+    return Status::Fail(status.kind(), status.message() + "。" + remedy);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/temp_dir.h"
+#include "support/sys_status.h"
 
 namespace fs = std::filesystem;
 
@@ -118,4 +119,39 @@ TEST(FolderLock, ALinkInPlaceOfTheLockFileIsNotFollowed) {
     Status s = lock.TryLock(game.folder(), FolderLockMode::kExclusive);
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(fs::exists(elsewhere.path() / "target"));
+}
+
+// A lock file that cannot be created says why in the player's words and
+// what to do about it; the platform tells a read-only disk from a refused
+// permission.
+TEST(FolderLock, ALockFileThatCannotBeCreatedSaysWhyAndWhatToDo) {
+    TempDir game;
+    FolderLock lock;
+    Status missing = lock.TryLock(game.folder() + "gone/", FolderLockMode::kExclusive);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.message().find("文件或文件夹不存在"), std::string::npos) << missing.message();
+    EXPECT_NE(missing.message().find("请确认文件夹的位置再试"), std::string::npos)
+        << missing.message();
+    // A reader needs no lock where nobody can write.
+    EXPECT_TRUE(lock.TryLock(game.folder() + "gone/", FolderLockMode::kShared).ok());
+
+    struct Case {
+        SysError error;
+        const char* reason;
+        const char* remedy;
+    };
+    const Case cases[] = {
+        {SysError::kDenied, "没有权限", "请用能写入它的用户运行"},
+        {SysError::kReadOnly, "磁盘是只读的", "请把游戏复制到可写的磁盘上再试"},
+        {SysError::kNotFound, "文件或文件夹不存在", "请确认文件夹的位置再试"},
+        {SysError::kNoSpace, "磁盘空间不足", "请先腾出空间再试"},
+    };
+    for (const Case& c : cases) {
+        Status s = CreationStatusOf(SysResult::Fail(c.error, "system text"), "无法创建锁文件",
+                                    "g/typekiln.lock");
+        EXPECT_NE(s.message().find(std::string("无法创建锁文件 g/typekiln.lock（") + c.reason),
+                  std::string::npos)
+            << s.message();
+        EXPECT_NE(s.message().find(c.remedy), std::string::npos) << s.message();
+    }
 }

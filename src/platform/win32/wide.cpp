@@ -55,8 +55,9 @@ SysError ErrorOfWin32(DWORD code) {
         case ERROR_HANDLE_DISK_FULL:
             return SysError::kNoSpace;
         case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
             return SysError::kDenied;
+        case ERROR_WRITE_PROTECT:
+            return SysError::kReadOnly;
         case ERROR_DIRECTORY:
             return SysError::kWrongType;
         default:
