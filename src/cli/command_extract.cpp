@@ -1,15 +1,14 @@
 // extract: one entry's stored bytes, or its unpacked data.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "archive/game_archive.h"
 #include "archive/piece_table.h"
-#include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "job/output_guard.h"
 #include "support/file_io.h"
 
 namespace {
@@ -21,41 +20,19 @@ struct ExtractOptions {
     bool bUnpack = false;
 };
 
-// An output path that is one of the game's own data files (or a link to
-// one) would overwrite the archive: refused. Paths are compared as the
-// files they name, so "./DATA1.TRW" or another spelling does not slip through.
-Status RefuseArchiveFile(const std::string& gameDir, const std::string& out) {
-    namespace fs = std::filesystem;
-    std::string index = IndexPathIn(gameDir);
-    std::vector<std::string> own = {index, GameFolder(gameDir) + JOURNAL_FILE_NAME};
-    for (int p = 0; p < MAX_PACKAGES; ++p) own.push_back(PackagePathFor(index, p));
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(PathFromText(out), ec);
-    for (const std::string& file : own) {
-        std::error_code same;
-        bool equivalent = fs::exists(PathFromText(out), same) &&
-                          fs::equivalent(PathFromText(out), PathFromText(file), same);
-        std::error_code canon;
-        fs::path path = fs::weakly_canonical(PathFromText(file), canon);
-        if (equivalent || (!ec && !canon && path == target))
-            return Status::Fail(ErrorKind::kRefused,
-                                out + " 是游戏数据文件，不能作为输出文件，请换一个文件名");
-    }
-    return Status::Success();
-}
-
 Status WriteFile(const std::string& gameDir, const std::string& path, const Bytes& data) {
-    TK_RETURN_IF_ERROR(RefuseArchiveFile(gameDir, path));
+    TK_RETURN_IF_ERROR(RefuseGameDataAsOutput(path, GameFolder(gameDir)));
     TK_RETURN_IF_ERROR(WriteWholeFile(path, data));
     PrintText(stdout, "已写入 %s：%zu 字节\n", path.c_str(), data.size());
     return Status::Success();
 }
 
 int RunExtract(const ExtractOptions& options) {
+    // Refused before the folder is even opened: nothing of it is touched.
+    Status outside = RefuseGameDataAsOutput(options.strOut, GameFolder(options.strGame));
+    if (!outside.ok()) return ReportFailure(outside);
     FolderLock lock;
     if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
-    Status outside = RefuseArchiveFile(options.strGame, options.strOut);
-    if (!outside.ok()) return ReportFailure(outside);
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() <= options.nEntry) return ReportFailure(opened);

@@ -18,6 +18,7 @@
 #include "font/glyph_sheets.h"
 #include "font/line_preview.h"
 #include "job/game_font_sheets.h"
+#include "job/output_guard.h"
 #include "support/file_io.h"
 #include "support/resources.h"
 
@@ -234,6 +235,8 @@ CommandRun AddPreview(CLI::App& app) {
         ->needs(text);
     AddFaceOptions(sub, options->face);
     return [options] {
+        Status outside = RefuseGameDataAsOutput(options->strOut, GameFolder(options->strGame));
+        if (!outside.ok()) return ReportFailure(outside);
         if (!options->strText.empty() || options->face.FaceNamed()) {
             if (options->strText.empty())
                 return ReportFailure(

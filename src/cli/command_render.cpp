@@ -13,6 +13,7 @@
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/sheet_bitmap.h"
+#include "job/output_guard.h"
 #include "platform/console.h"
 #include "support/file_io.h"
 #include "support/resources.h"
@@ -123,6 +124,8 @@ void PrintReport(const GlyphCoverageReport& report) {
 }
 
 int RunRender(const RenderOptions& options) {
+    Status outside = RefuseBackupFolderAsOutput(options.strOut);
+    if (!outside.ok()) return ReportFailure(outside);
     Bytes list;
     Status loaded = LoadList(options, list);
     if (!loaded.ok()) return ReportFailure(loaded);
