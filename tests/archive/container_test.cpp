@@ -195,6 +195,40 @@ TEST(UnpackContainer, EmptyContainerAndEveryPrefix) {
     }
 }
 
+// Every prefix of a good container in a buffer of exactly its size: one
+// shorter than the header and table is refused as too short, one that ends
+// before the last block's stream does is refused with the range message,
+// and only a cut into the padding after it unpacks (to the same data).
+TEST(UnpackContainer, EveryPrefixInABufferOfItsOwnSize) {
+    const Bytes data = TextureLike(CONTAINER_BLOCK_SIZE + 3000);
+    const Bytes packed = Pack(data);
+    // The end of the last block's stream: its length word, then the stream.
+    std::uint64_t at = CONTAINER_DATA_START;
+    std::uint64_t streamsEnd = at;
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const std::uint32_t stream = kLittle.Read32(packed.data() + at);
+        ASSERT_EQ(kLittle.Read32(packed.data() + CONTAINER_HEADER_SIZE + 4 * i), stream + 4);
+        streamsEnd = at + 4 + stream;
+        at += (stream + 4 + CONTAINER_BLOCK_ALIGN - 1) / CONTAINER_BLOCK_ALIGN *
+              CONTAINER_BLOCK_ALIGN;
+    }
+    ASSERT_LE(streamsEnd, packed.size());
+    for (std::size_t n = 0; n <= packed.size(); ++n) {
+        Bytes exact(packed.begin(), packed.begin() + std::ptrdiff_t(n));
+        Bytes out;
+        Status s = Unpack(exact, out);
+        if (n >= streamsEnd) {
+            ASSERT_TRUE(s.ok()) << n << ": " << s.message();
+            ASSERT_EQ(out, data) << n;
+            continue;
+        }
+        ASSERT_FALSE(s.ok()) << n;
+        ASSERT_EQ(s.message(), n < CONTAINER_DATA_START ? "压缩数据不完整（不足2048字节）"
+                                                        : "压缩块超出数据范围")
+            << n;
+    }
+}
+
 TEST(ClassifyEntryData, TellsTheThreeFormsApart) {
     Bytes table = PieceTableOf({Bytes(50, 1), Bytes(60, 2)});
     Bytes tableWrongOffset = table;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -299,6 +300,32 @@ TEST_P(PieceByteOrders, EveryPrefixOfAPieceIsReadSafely) {
             for (std::uint32_t offset : piece.m_anTextureOffsets) EXPECT_LE(offset + 8, len);
         }
     }
+}
+
+// Each prefix lives in a buffer of exactly its own size, so a read past it
+// is a read past the buffer (the sanitizer build stops there) rather than a
+// look at the real bytes that follow in the whole piece.
+TEST_P(PieceByteOrders, EveryPrefixShorterThanABundlesTablesIsRefused) {
+    FixturePiece fixture = BuildFontPiece({UniformBundle(3, Tiny())}, 8, order);
+    const std::uint64_t start = fixture.bundleOffsets.at(0);
+    // The header, then two tables of a word per texture: words not
+    // interpreted, then the record offsets.
+    const std::uint64_t tablesEnd = start + TEXTURE_BUNDLE_HEADER_SIZE + 2 * 4 * 3;
+    for (std::size_t len = 0; len < tablesEnd; ++len) {
+        auto exact = std::make_unique<std::uint8_t[]>(len);
+        std::copy_n(fixture.bytes.begin(), len, exact.get());
+        TextureBundle bundle;
+        Status s = ReadTextureBundle(ByteSpan(exact.get(), len), start, order, bundle);
+        ASSERT_FALSE(s.ok()) << len;
+        EXPECT_EQ(s.message(), len < start + TEXTURE_BUNDLE_HEADER_SIZE
+                                   ? "字体文件损坏：纹理包头部超出分块范围"
+                                   : "字体文件损坏：纹理偏移表超出分块范围")
+            << len;
+    }
+    TextureBundle bundle;
+    EXPECT_TRUE(
+        ReadTextureBundle(ByteSpan(fixture.bytes.data(), tablesEnd), start, order, bundle).ok());
+    EXPECT_EQ(bundle.nTextureCount, 3u);
 }
 
 TEST(LoadPieceTextures, ReadsTheFileAndNamesIt) {
