@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/byte_order.h"
+
 // The index's file name in the game's root folder; it names the game folder too.
 constexpr const char* INDEX_FILE_NAME = "DATA0.TRW";
 constexpr std::uint32_t FONT_ENTRY_INDEX = 1050;
 constexpr std::uint32_t INDEX_HEADER_SIZE = 32;
 constexpr std::uint32_t INDEX_RECORD_SIZE = 32;
 constexpr int MAX_PACKAGES = 7;
-constexpr int ALL_ENTRIES_SLOT = 7;  // slot of every record, in index order
 
 struct ArchiveEntry {
     std::uint64_t m_nOffset = 0;
@@ -36,6 +37,16 @@ inline std::uint64_t IndexRecordCount(std::uint64_t length) {
 inline std::uint64_t IndexRecordPosition(std::uint64_t n) {
     return INDEX_HEADER_SIZE + INDEX_RECORD_SIZE * n;
 }
+
+// Whether an index of `length` bytes is the header followed by whole records.
+inline bool IndexHoldsWholeRecords(std::uint64_t length) {
+    return length >= INDEX_HEADER_SIZE && (length - INDEX_HEADER_SIZE) % INDEX_RECORD_SIZE == 0;
+}
+
+// The record's four fields (offset, sizes, opaque) from its INDEX_RECORD_SIZE
+// bytes, and back; m_nIndex and m_nIndexInPackage are left as they are.
+ArchiveEntry DecodeIndexRecord(const std::uint8_t* record, ArchiveByteOrder order);
+void EncodeIndexRecord(const ArchiveEntry& e, ArchiveByteOrder order, std::uint8_t* record);
 
 // Whether record n (with these fields) begins a new package.
 inline bool RecordBeginsPackage(std::uint64_t n, const ArchiveEntry& e) {

@@ -121,7 +121,7 @@ class ArchiveRewrite {
                    const BeforeArchiveChange& beforeChange)
         : m_archive(archive),
           m_strFolder(WithTrailingSlash(folder)),
-          m_strGameFolder(FolderOf(archive.m_strIndexPath)),
+          m_strGameFolder(FolderOf(archive.IndexPath())),
           m_strStaging(m_strGameFolder + STAGING_FOLDER_NAME + "/"),
           m_strJournal(m_strGameFolder + JOURNAL_FILE_NAME),
           m_ops(ops),
@@ -142,8 +142,7 @@ class ArchiveRewrite {
         if (!journaled.ok()) return Abandon(journaled);
 
         Status written = WritePackages();
-        if (written.ok())
-            written = ReplaceIndexAtomically(m_archive.m_strIndexPath, m_image, m_ops);
+        if (written.ok()) written = ReplaceIndexAtomically(m_archive.IndexPath(), m_image, m_ops);
         if (written.ok()) written = m_ops.Remove(m_strJournal);
         if (!written.ok()) return RollBack(written);
         // Committed. Should the removal not reach the disk, a crash brings the
@@ -158,7 +157,7 @@ class ArchiveRewrite {
                 (void)m_ops.Truncate(plan.strPath, plan.nFinalLength);
         if (m_ops.Exists(m_strStaging))
             (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
-        return m_archive.LoadIndexImage(m_archive.m_strIndexPath, m_image);
+        return m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
     }
 
   private:
@@ -169,17 +168,20 @@ class ArchiveRewrite {
             return Status::Fail(ErrorKind::kBusy, "游戏文件夹里还有一份上次写入的恢复记录（" +
                                                       m_strJournal +
                                                       "），请先重新启动本工具让它恢复游戏数据");
-        if (m_archive.ReadEntryCount() != m_archive.m_nEntryCount)
+        if (m_archive.ReadEntryCount() != m_archive.EntryCount())
             return Status::Fail(ErrorKind::kCorrupt, "索引的分包数超出上限，无法写入游戏数据");
-        if (m_ops.IsLink(m_archive.m_strIndexPath))
+        if (m_ops.IsLink(m_archive.IndexPath()))
             return Status::Fail(
                 ErrorKind::kRefused,
-                "索引文件 " + m_archive.m_strIndexPath +
+                "索引文件 " + m_archive.IndexPath() +
                     " 是一个链接。本工具只写入真正的文件，请把链接换成它指向的文件后再试");
-        TK_RETURN_IF_ERROR(m_ops.ReadFile(m_archive.m_strIndexPath, m_image));
-        if (m_image.size() != m_archive.m_nIndexLength)
+        TK_RETURN_IF_ERROR(m_ops.ReadFile(m_archive.IndexPath(), m_image));
+        // The plan is made from the index as the archive read it; the one on
+        // disk must still be that one, byte for byte. The archive's copy
+        // then serves as the index as it was.
+        if (m_image.size() != m_archive.IndexLength() ||
+            !std::equal(m_image.begin(), m_image.end(), m_archive.IndexImage().begin()))
             return Status::Fail(ErrorKind::kBusy, "索引文件在读取后被改动过，请重新运行");
-        m_original = m_image;
         return Status::Success();
     }
 
@@ -188,7 +190,7 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(m_ops.ListFolder(m_strFolder, items));
         for (const FolderItem& item : items) {
             std::uint32_t entry = 0;
-            if (!ParseReplacementName(item.strName, m_archive.m_nEntryCount, entry)) continue;
+            if (!ParseReplacementName(item.strName, m_archive.EntryCount(), entry)) continue;
             // A folder (or anything else) named like a replacement is not one,
             // and leaving it out would make a failed job look like a success.
             if (!item.bRegularFile)
@@ -220,19 +222,22 @@ class ArchiveRewrite {
     // Where writing may begin in package p, past its last entry with bytes
     // and past every byte after that which is neither zero nor part of a
     // listed entry. Also notes the original non-zero bytes from there on.
-    Status FindInsertionPoint(PackagePlan& plan, const std::vector<ArchiveEntry>& entries) {
+    Status FindInsertionPoint(PackagePlan& plan, std::uint32_t first, std::uint32_t count) {
         std::uint64_t end = 0;
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (it->m_nStoredSize == 0) continue;  // an empty record has no place
-            end = it->m_nOffset + it->m_nStoredSize;
+        for (std::uint32_t n = first + count; n-- > first;) {
+            const ArchiveEntry e = m_archive.Entry(n);
+            if (e.m_nStoredSize == 0) continue;  // an empty record has no place
+            end = e.m_nOffset + e.m_nStoredSize;
             break;
         }
         std::uint64_t start = InsertionAfter(end);
         // Ranges of listed entries that reach past the start.
         std::vector<std::pair<std::uint64_t, std::uint64_t>> listed;
-        for (const ArchiveEntry& e : entries)
+        for (std::uint32_t n = first; n < first + count; ++n) {
+            const ArchiveEntry e = m_archive.Entry(n);
             if (e.m_nStoredSize != 0 && e.m_nOffset + e.m_nStoredSize > start)
                 listed.emplace_back(e.m_nOffset, e.m_nOffset + e.m_nStoredSize);
+        }
         std::uint64_t lastForeign = 0;  // one past the last foreign non-zero byte; 0 for none
         std::uint64_t scanFrom = start / kBlock * kBlock;
         Bytes chunk;
@@ -279,11 +284,10 @@ class ArchiveRewrite {
     }
 
     Status PlanPackages() {
-        const auto& all = m_archive.m_aEntries[ALL_ENTRIES_SLOT];
-        std::uint32_t first = 0;
-        for (int p = 0; p < m_archive.m_nPackageCount; ++p) {
-            const auto& entries = m_archive.m_aEntries[p];
-            if (entries.empty()) continue;
+        for (int p = 0; p < m_archive.PackageCount(); ++p) {
+            const std::uint32_t first = m_archive.FirstEntryOf(p);
+            const std::uint32_t count = m_archive.EntriesInPackage(p);
+            if (count == 0) continue;
             PackagePlan plan;
             plan.nPackage = p;
             plan.strPath = m_archive.GetPackagePath(p);
@@ -291,10 +295,10 @@ class ArchiveRewrite {
             if (!size.ok())
                 return Status::Fail(ErrorKind::kNotFound,
                                     "数据文件逻辑错误，无法找到文件！（" + plan.strPath + "）");
-            TK_RETURN_IF_ERROR(FindInsertionPoint(plan, entries));
+            TK_RETURN_IF_ERROR(FindInsertionPoint(plan, first, count));
             std::uint64_t cursor = plan.nInsertion;
-            for (std::uint32_t n = first; n < first + entries.size(); ++n) {
-                const ArchiveEntry& e = all[n];
+            for (std::uint32_t n = first; n < first + count; ++n) {
+                const ArchiveEntry e = m_archive.Entry(n);
                 Placement placement;
                 placement.nEntry = n;
                 auto replacement = m_replacementFiles.find(n);
@@ -327,16 +331,16 @@ class ArchiveRewrite {
                                             std::to_string(n) + "项），它必须留在文件开头");
                 placement.nOffset = cursor;
                 cursor += RoundUp(placement.nLength, kAlignment);
-                const ArchiveByteOrder order = m_archive.ByteOrder();
-                std::uint8_t* record = m_image.data() + IndexRecordPosition(n);
-                order.Write64(record + 0, placement.nOffset);
-                order.Write64(record + 8, placement.nSize);
-                order.Write64(record + 16, placement.nLength);
+                ArchiveEntry moved = e;
+                moved.m_nOffset = placement.nOffset;
+                moved.m_nSize = placement.nSize;
+                moved.m_nStoredSize = placement.nLength;
+                EncodeIndexRecord(moved, m_archive.ByteOrder(),
+                                  m_image.data() + IndexRecordPosition(n));
                 plan.placements.push_back(std::move(placement));
             }
             plan.nFinalLength = cursor;
             m_plans.push_back(std::move(plan));
-            first += std::uint32_t(entries.size());
         }
         return Status::Success();
     }
@@ -347,15 +351,15 @@ class ArchiveRewrite {
     // answer comes while nothing has changed yet. A package the rewrite does
     // not change may stay read-only.
     Status CheckWritable() {
-        TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.m_strIndexPath));
+        TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.IndexPath()));
         for (const PackagePlan& plan : m_plans)
             if (plan.Changes()) TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
         return Status::Success();
     }
 
     void BuildJournal() {
-        m_journal.strIndexFile = m_archive.m_strIndexPath.substr(m_strGameFolder.size());
-        m_journal.indexImage = m_original;
+        m_journal.strIndexFile = m_archive.IndexPath().substr(m_strGameFolder.size());
+        m_journal.indexImage.assign(m_archive.IndexImage().begin(), m_archive.IndexImage().end());
         m_journal.nNewIndexLength = m_image.size();
         m_journal.nNewIndexCrc = Crc32(0, m_image);
         for (const PackagePlan& plan : m_plans) {
@@ -402,12 +406,12 @@ class ArchiveRewrite {
         if (m_ops.Exists(m_strStaging)) TK_RETURN_IF_ERROR(m_ops.RemoveFolderTree(m_strStaging));
         if (!HasStagedEntries()) return Status::Success();
         TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
-        const auto& all = m_archive.m_aEntries[ALL_ENTRIES_SLOT];
         for (const PackagePlan& plan : m_plans) {
             for (const Placement& placement : plan.placements) {
                 if (!placement.bStaged) continue;
                 TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strSource, ByteSpan()));
-                TK_RETURN_IF_ERROR(CopyRange(m_ops, plan.strPath, all[placement.nEntry].m_nOffset,
+                TK_RETURN_IF_ERROR(CopyRange(m_ops, plan.strPath,
+                                             m_archive.Entry(placement.nEntry).m_nOffset,
                                              placement.strSource, 0, placement.nLength));
             }
         }
@@ -436,7 +440,7 @@ class ArchiveRewrite {
             changes.push_back(std::move(change));
         }
         // The records are already pointed at their new places in m_image.
-        return m_beforeChange(m_original, changes);
+        return m_beforeChange(m_archive.IndexImage(), changes);
     }
 
     Status WriteJournal() {
@@ -529,8 +533,7 @@ class ArchiveRewrite {
     std::string m_strJournal;
     FileOps& m_ops;
     const BeforeArchiveChange& m_beforeChange;
-    Bytes m_image;     // the index being written
-    Bytes m_original;  // the index as it was
+    Bytes m_image;  // the index being written
     std::map<std::uint32_t, std::string> m_replacementFiles;
     std::vector<PackagePlan> m_plans;
     std::uint64_t m_nStagedBytes = 0;

@@ -13,30 +13,14 @@ namespace {
 constexpr const char* kMsgTooManyPackages = "超出最大分包数了！";
 constexpr const char* kMsgMissingPackage = "数据文件逻辑错误，无法找到文件！";
 
-ArchiveEntry DecodeRecord(const std::uint8_t* record, std::uint32_t n, ArchiveByteOrder order) {
-    ArchiveEntry e;
-    e.m_nOffset = order.Read64(record + 0);
-    e.m_nSize = order.Read64(record + 8);
-    e.m_nStoredSize = order.Read64(record + 16);
-    e.m_nOpaque = order.Read64(record + 24);
-    e.m_nIndex = std::int32_t(n);
-    return e;
-}
-
 }  // namespace
 
 void CGameArchive::Reset() {
+    m_index.clear();
     m_nEntryCount = 0;
+    m_nReadCount = 0;
     m_nPackageCount = 0;
-    m_anEntriesInSlot.fill(0);
-    for (auto& list : m_aEntries) list.clear();
-    for (auto& list : m_aSortedEntries) list.clear();
-}
-
-void CGameArchive::AppendEntrySlot(int slot) {
-    m_aEntries[slot].emplace_back();
-    m_aSortedEntries[slot].emplace_back();
-    ++m_anEntriesInSlot[slot];
+    m_anFirstEntry.fill(0);
 }
 
 Status CGameArchive::OpenIndex(const std::string& path) {
@@ -48,53 +32,69 @@ Status CGameArchive::OpenIndex(const std::string& path) {
         Reset();
         return read.WithContext("无法读取索引文件");
     }
-    return LoadIndexImage(path, image);
+    return LoadIndexImage(path, std::move(image));
 }
 
 Status CGameArchive::LoadIndexImage(const std::string& path, ByteSpan image) {
+    return LoadIndexImage(path, Bytes(image.begin(), image.end()));
+}
+
+Status CGameArchive::LoadIndexImage(const std::string& path, Bytes&& image) {
     // Once an index has proved big-endian, reading it again keeps the order
     // even when its record 0 no longer tells (the game's own rule); another
     // index starts from little-endian.
     if (path != m_strIndexPath) m_bBigEndian = false;
     m_strIndexPath = path;
     Reset();
-    m_nIndexLength = image.size();
     std::uint64_t count = IndexRecordCount(image.size());
     if (count > 0x7FFFFFFF) return Status::Fail(ErrorKind::kCorrupt, "索引文件过大");
+    m_index = std::move(image);
     m_nEntryCount = std::uint32_t(count);
-    if (IndexProvesBigEndian(image)) m_bBigEndian = true;
+    if (IndexProvesBigEndian(m_index)) m_bBigEndian = true;
     const ArchiveByteOrder order = ByteOrder();
 
+    // Only where packages begin is remembered; records are decoded when asked for.
     m_nPackageCount = 1;
-    int p = 0;
-    std::int32_t i = 0;
     Status status;
-    for (std::uint32_t n = 0; n < m_nEntryCount; ++n) {
-        AppendEntrySlot(ALL_ENTRIES_SLOT);
-        ArchiveEntry e = DecodeRecord(image.data() + IndexRecordPosition(n), n, order);
-        if (RecordBeginsPackage(n, e)) {
+    std::uint32_t n = 0;
+    for (; n < m_nEntryCount; ++n) {
+        ArchiveEntry e = DecodeIndexRecord(m_index.data() + IndexRecordPosition(n), order);
+        if (!RecordBeginsPackage(n, e)) continue;
+        if (m_nPackageCount == MAX_PACKAGES) {
+            // An eighth package: the records before it are kept.
             ++m_nPackageCount;
-            ++p;
-            i = 0;
-        }
-        e.m_nIndexInPackage = i;
-        m_aEntries[ALL_ENTRIES_SLOT][n] = e;
-        m_aSortedEntries[ALL_ENTRIES_SLOT][n] = e;
-        if (m_nPackageCount > MAX_PACKAGES) {
             status = Status::Fail(ErrorKind::kCorrupt, kMsgTooManyPackages);
             break;
         }
-        AppendEntrySlot(p);
-        m_aEntries[p].back() = e;
-        m_aSortedEntries[p].back() = e;
-        ++i;
+        m_anFirstEntry[std::size_t(m_nPackageCount)] = n;
+        ++m_nPackageCount;
     }
-    for (int slot = 0; slot < MAX_PACKAGES; ++slot) {
-        std::sort(
-            m_aSortedEntries[slot].begin(), m_aSortedEntries[slot].end(),
-            [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.m_nOffset < b.m_nOffset; });
-    }
+    // The record that would begin an eighth package is read, nothing after it.
+    m_nReadCount = status.ok() ? n : n + 1;
+    for (int p = std::min(m_nPackageCount, MAX_PACKAGES); p <= MAX_PACKAGES; ++p)
+        m_anFirstEntry[std::size_t(p)] = n;
     return status;
+}
+
+ArchiveEntry CGameArchive::Entry(std::uint32_t n) const {
+    ArchiveEntry e = DecodeIndexRecord(m_index.data() + IndexRecordPosition(n), ByteOrder());
+    e.m_nIndex = std::int32_t(n);
+    int p = PackageOfEntry(n);
+    e.m_nIndexInPackage = p < 0 ? 0 : std::int32_t(n - m_anFirstEntry[std::size_t(p)]);
+    return e;
+}
+
+std::uint32_t CGameArchive::FirstEntryOf(int p) const {
+    return p < 0 || p >= MAX_PACKAGES ? m_nReadCount : m_anFirstEntry[std::size_t(p)];
+}
+
+std::uint32_t CGameArchive::EntriesInPackage(int p) const {
+    if (p < 0 || p >= MAX_PACKAGES) return 0;
+    return m_anFirstEntry[std::size_t(p) + 1] - m_anFirstEntry[std::size_t(p)];
+}
+
+ByteSpan CGameArchive::RecordBytes(std::uint32_t n) const {
+    return ByteSpan(m_index.data() + IndexRecordPosition(n), INDEX_RECORD_SIZE);
 }
 
 Status CGameArchive::CheckAgainstPackages(FileOps& ops) const {
@@ -103,16 +103,15 @@ Status CGameArchive::CheckAgainstPackages(FileOps& ops) const {
                             "游戏数据文件已损坏（" + what + "），请先用游戏的校验功能修复");
     };
     std::string index = m_strIndexPath.substr(FolderOf(m_strIndexPath).size());
-    if (m_nIndexLength < INDEX_HEADER_SIZE ||
-        (m_nIndexLength - INDEX_HEADER_SIZE) % INDEX_RECORD_SIZE != 0)
-        return damaged(index + " 的长度不是整数条记录");
+    if (!IndexHoldsWholeRecords(IndexLength())) return damaged(index + " 的长度不是整数条记录");
     if (ReadEntryCount() != m_nEntryCount) return damaged(index + " 的分包数超出上限");
     for (int p = 0; p < m_nPackageCount && p < MAX_PACKAGES; ++p) {
         std::string path = GetPackagePath(p);
         std::string name = path.substr(FolderOf(path).size());
         std::uint64_t length = 0;
         bool present = ops.FileSize(path, length).ok();
-        for (const ArchiveEntry& e : m_aEntries[p]) {
+        for (std::uint32_t n = FirstEntryOf(p); n < FirstEntryOf(p) + EntriesInPackage(p); ++n) {
+            const ArchiveEntry e = Entry(n);
             if (e.m_nStoredSize == 0) continue;  // an empty record has no place to check
             if (!present)
                 return Status::Fail(ErrorKind::kNotFound,
@@ -130,11 +129,8 @@ std::string CGameArchive::GetPackagePath(int p) const {
 }
 
 int CGameArchive::PackageOfEntry(std::uint32_t n) const {
-    std::uint64_t sum = 0;
-    for (int p = 0; p < MAX_PACKAGES; ++p) {
-        sum += std::uint64_t(m_anEntriesInSlot[p]);
-        if (sum > n) return p;
-    }
+    for (int p = 0; p < MAX_PACKAGES; ++p)
+        if (n < m_anFirstEntry[std::size_t(p) + 1]) return p;
     return -1;
 }
 
@@ -147,7 +143,7 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     int p = PackageOfEntry(n);
     if (n >= ReadEntryCount() || p < 0)
         return Status::Fail(ErrorKind::kNotFound, "索引中没有第" + std::to_string(n) + "项");
-    const ArchiveEntry& e = m_aEntries[ALL_ENTRIES_SLOT][n];
+    const ArchiveEntry e = Entry(n);
     if (e.m_nStoredSize > 0xFFFFFFFFu)
         return Status::Fail(ErrorKind::kCorrupt, "第" + std::to_string(n) + "项过大，无法读取");
     std::string package = GetPackagePath(p);

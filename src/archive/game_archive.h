@@ -31,22 +31,35 @@ struct PackageChange {
 using BeforeArchiveChange =
     std::function<Status(ByteSpan indexImage, const std::vector<PackageChange>& packages)>;
 
+// The index is kept as read (one copy, whatever its size) and its records
+// are decoded when asked for: a player's index may hold millions of them.
+// Records fall into packages in index order, so each package is a run of
+// consecutive entry numbers.
 class CGameArchive {
   public:
-    std::uint32_t m_nEntryCount = 0;
-    // Slots 0..6: packages 0..6; slot 7: every record read, in index order.
-    std::array<std::int32_t, 8> m_anEntriesInSlot{};
-    std::array<std::vector<ArchiveEntry>, 8> m_aEntries;        // index order
-    std::array<std::vector<ArchiveEntry>, 8> m_aSortedEntries;  // packages sorted by offset
-    std::int32_t m_nPackageCount = 0;
-    std::string m_strIndexPath;
+    const std::string& IndexPath() const { return m_strIndexPath; }
     // The archive's byte order, as its index proved it. It stays set when the
     // same index is read again (after a rewrite), and starts afresh as
     // little-endian when another index is opened.
-    bool m_bBigEndian = false;
-
     ArchiveByteOrder ByteOrder() const { return ArchiveByteOrder(m_bBigEndian); }
-    std::uint64_t m_nIndexLength = 0;  // bytes of the index as read
+    // The index as read.
+    ByteSpan IndexImage() const { return m_index; }
+    std::uint64_t IndexLength() const { return m_index.size(); }
+
+    // Whole records the index holds.
+    std::uint32_t EntryCount() const { return m_nEntryCount; }
+    // Entries read into packages; fewer than EntryCount() after an eighth package.
+    std::uint32_t ReadEntryCount() const { return m_nReadCount; }
+    // Packages the records make, an eighth one (refused) counted too.
+    int PackageCount() const { return m_nPackageCount; }
+    // Entry n (n < ReadEntryCount()), with its number and place in its package.
+    ArchiveEntry Entry(std::uint32_t n) const;
+    // The first entry number of package p and how many entries it has (0 for
+    // a package the records do not reach).
+    std::uint32_t FirstEntryOf(int p) const;
+    std::uint32_t EntriesInPackage(int p) const;
+    // The stored bytes of record n in the index (n < EntryCount()).
+    ByteSpan RecordBytes(std::uint32_t n) const;
 
     // Reads the index at `path` and fills the lists. Fails when the index
     // cannot be read and when its records would make an eighth package (the
@@ -55,6 +68,7 @@ class CGameArchive {
 
     // The same from an index image already in memory.
     Status LoadIndexImage(const std::string& path, ByteSpan image);
+    Status LoadIndexImage(const std::string& path, Bytes&& image);
 
     // Stored bytes of entry 1050, the game's font file.
     Status ExtractFontEntry(Bytes& out) const;
@@ -69,11 +83,6 @@ class CGameArchive {
 
     // Package of entry n: the smallest p whose running record count exceeds n, or -1.
     int PackageOfEntry(std::uint32_t n) const;
-
-    // Entries that the lists hold (slot 7); fewer than m_nEntryCount after an eighth package.
-    std::uint32_t ReadEntryCount() const {
-        return std::uint32_t(m_aEntries[ALL_ENTRIES_SLOT].size());
-    }
 
     // Refuses (kCorrupt) an archive that is already damaged, before anything
     // writes to it: an index whose length is not the header plus whole
@@ -94,6 +103,15 @@ class CGameArchive {
     Status RewriteArchive(const std::string& strFolder, FileOps& ops = SystemFileOps(),
                           const BeforeArchiveChange& beforeChange = {});
 
+  private:
     void Reset();
-    void AppendEntrySlot(int slot);
+
+    std::string m_strIndexPath;
+    bool m_bBigEndian = false;
+    Bytes m_index;
+    std::uint32_t m_nEntryCount = 0;
+    std::uint32_t m_nReadCount = 0;
+    int m_nPackageCount = 0;
+    // Entry numbers where packages 0..6 begin; slot 7 ends the last one read.
+    std::array<std::uint32_t, MAX_PACKAGES + 1> m_anFirstEntry{};
 };

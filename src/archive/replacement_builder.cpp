@@ -81,12 +81,12 @@ Status CGameArchive::CollectReplacements(const std::string& strFolder, FileOps& 
         if (item.strName == "." || item.strName == "..") continue;
         EntriesNamedBy(item.strName, ReadEntryCount(), entries);
     }
-    const auto& all = m_aEntries[ALL_ENTRIES_SLOT];
     for (std::uint32_t n : entries) {
         int p = PackageOfEntry(n);
         if (p < 0) continue;
-        TK_RETURN_IF_ERROR(RebuildEntryFile(n, GetPackagePath(p), all[n].m_nOffset,
-                                            all[n].m_nStoredSize, folder, ops));
+        const ArchiveEntry e = Entry(n);
+        TK_RETURN_IF_ERROR(
+            RebuildEntryFile(n, GetPackagePath(p), e.m_nOffset, e.m_nStoredSize, folder, ops));
     }
     return Status::Success();
 }

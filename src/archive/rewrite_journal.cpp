@@ -146,12 +146,20 @@ bool EndsWithIndexSuffix(const std::string& name) {
     return true;
 }
 
-Bytes EncodeIndexPart(const RewriteJournal& journal) {
+// The index part: the name and the image's length, the image itself (handed
+// on where it is, never copied: it may be hundreds of megabytes), then the
+// new index's length and CRC and the package count.
+Bytes EncodeIndexPartBefore(const RewriteJournal& journal) {
     Bytes out;
-    out.reserve(40 + journal.strIndexFile.size() + journal.indexImage.size());
+    out.reserve(16 + journal.strIndexFile.size());
     PutText(out, journal.strIndexFile);
     Put64(out, journal.indexImage.size());
-    out.insert(out.end(), journal.indexImage.begin(), journal.indexImage.end());
+    return out;
+}
+
+Bytes EncodeIndexPartAfter(const RewriteJournal& journal) {
+    Bytes out;
+    out.reserve(16);
     Put64(out, journal.nNewIndexLength);
     Put32(out, journal.nNewIndexCrc);
     Put32(out, std::uint32_t(journal.packages.size()));
@@ -171,7 +179,8 @@ Bytes EncodePackageHead(const JournalPackage& p) {
 }
 
 std::uint64_t PayloadSize(const RewriteJournal& journal) {
-    std::uint64_t size = EncodeIndexPart(journal).size();
+    std::uint64_t size = EncodeIndexPartBefore(journal).size() + journal.indexImage.size() +
+                         EncodeIndexPartAfter(journal).size();
     for (const JournalPackage& p : journal.packages) {
         size += EncodePackageHead(p).size();
         for (const JournalExtent& e : p.extents) size += 16 + e.nLength;
@@ -214,9 +223,8 @@ Status Decode(Source& source, RewriteJournal& journal) {
         return BadJournal();
     const Bytes& image = journal.indexImage;
     if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
-        image.size() < INDEX_HEADER_SIZE ||
-        (image.size() - INDEX_HEADER_SIZE) % INDEX_RECORD_SIZE ||
-        journal.nNewIndexLength != image.size() || count > std::uint32_t(MAX_PACKAGES))
+        !IndexHoldsWholeRecords(image.size()) || journal.nNewIndexLength != image.size() ||
+        count > std::uint32_t(MAX_PACKAGES))
         return BadJournal();
     std::uint32_t seen = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -278,7 +286,9 @@ Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
         crc = Crc32(crc, data);
         return sink(data);
     };
-    TK_RETURN_IF_ERROR(emit(EncodeIndexPart(journal)));
+    TK_RETURN_IF_ERROR(emit(EncodeIndexPartBefore(journal)));
+    TK_RETURN_IF_ERROR(emit(journal.indexImage));
+    TK_RETURN_IF_ERROR(emit(EncodeIndexPartAfter(journal)));
     Bytes chunk;
     for (const JournalPackage& p : journal.packages) {
         TK_RETURN_IF_ERROR(emit(EncodePackageHead(p)));

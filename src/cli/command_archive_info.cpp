@@ -65,9 +65,10 @@ int RunInspect(const InspectOptions& options) {
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
-    PrintText(stdout, "索引文件：%s\n", archive.m_strIndexPath.c_str());
-    PrintText(stdout, "字节序：%s\n", Localize(archive.m_bBigEndian ? "大端" : "小端").c_str());
-    PrintText(stdout, "记录数：%u\n", archive.m_nEntryCount);
+    PrintText(stdout, "索引文件：%s\n", archive.IndexPath().c_str());
+    PrintText(stdout, "字节序：%s\n",
+              Localize(archive.ByteOrder().IsBigEndian() ? "大端" : "小端").c_str());
+    PrintText(stdout, "记录数：%u\n", archive.EntryCount());
     if (!opened.ok()) PrintText(stdout, "注意：%s\n", Localize(opened.message()).c_str());
     std::string game = GameFolder(options.strGame);
     GameFolderState state;
@@ -99,16 +100,18 @@ int RunInspect(const InspectOptions& options) {
                            "（游戏数据可能已损坏：请用游戏自带的文件校验功能或 restore "
                            "修复，然后删除这个文件）")
                       .c_str());
-    for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
+    for (int p = 0; p < archive.PackageCount() && p < MAX_PACKAGES; ++p) {
         std::string path = archive.GetPackagePath(p);
         std::error_code ec;
         std::uintmax_t size = std::filesystem::file_size(PathFromText(path), ec);
         std::uint64_t end = 0;
-        if (!archive.m_aEntries[p].empty()) {
-            const ArchiveEntry& last = archive.m_aEntries[p].back();
+        if (archive.EntriesInPackage(p) != 0) {
+            const ArchiveEntry last =
+                archive.Entry(archive.FirstEntryOf(p) + archive.EntriesInPackage(p) - 1);
             end = last.m_nOffset + last.m_nStoredSize;
         }
-        PrintText(stdout, "分包 %d：%s，%d 项，", p, path.c_str(), archive.m_anEntriesInSlot[p]);
+        PrintText(stdout, "分包 %d：%s，%d 项，", p, path.c_str(),
+                  int(archive.EntriesInPackage(p)));
         if (ec)
             PrintText(stdout, "文件不存在，");
         else
@@ -120,7 +123,7 @@ int RunInspect(const InspectOptions& options) {
         PrintText(stdout, "字库项（第 %u 项）：索引中没有\n", FONT_ENTRY_INDEX);
         return opened.ok() ? 0 : EXIT_FAILED;
     }
-    const ArchiveEntry& font = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
+    const ArchiveEntry font = archive.Entry(FONT_ENTRY_INDEX);
     PrintText(stdout,
               "字库项（第 %u 项）：分包 %d，位置 0x%llx，存储 %llu 字节，原大小 %llu 字节\n",
               FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX),

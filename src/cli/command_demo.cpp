@@ -31,13 +31,13 @@ int RunDemo(const DemoOptions& options) {
     Status opened = archive.OpenIndex(IndexPathIn(folder));
     if (!opened.ok()) return ReportFailure(opened);
     PrintText(stdout, "示例游戏已写入 %s\n", folder.c_str());
-    PrintText(stdout, "索引：%s，%u 项\n", archive.m_strIndexPath.c_str(), archive.m_nEntryCount);
-    for (int p = 0; p < archive.m_nPackageCount && p < MAX_PACKAGES; ++p) {
+    PrintText(stdout, "索引：%s，%u 项\n", archive.IndexPath().c_str(), archive.EntryCount());
+    for (int p = 0; p < archive.PackageCount() && p < MAX_PACKAGES; ++p) {
         std::error_code ec;
         std::uintmax_t size =
             std::filesystem::file_size(PathFromText(archive.GetPackagePath(p)), ec);
         PrintText(stdout, "分包 %d：%s，%d 项，%ju 字节\n", p, archive.GetPackagePath(p).c_str(),
-                  archive.m_anEntriesInSlot[p], ec ? std::uintmax_t(0) : size);
+                  int(archive.EntriesInPackage(p)), ec ? std::uintmax_t(0) : size);
     }
     Bytes font;
     Status read = archive.ExtractFontEntry(font);

@@ -169,10 +169,12 @@ Status BuildRecords(ArchiveByteOrder order, unsigned threads,
 void AppendRecord(Bytes& index, ArchiveByteOrder order, std::uint64_t offset, std::uint64_t size,
                   std::uint64_t stored, std::uint64_t opaque) {
     std::uint8_t record[INDEX_RECORD_SIZE];
-    order.Write64(record + 0, offset);
-    order.Write64(record + 8, size);
-    order.Write64(record + 16, stored);
-    order.Write64(record + 24, opaque);
+    ArchiveEntry e;
+    e.m_nOffset = offset;
+    e.m_nSize = size;
+    e.m_nStoredSize = stored;
+    e.m_nOpaque = opaque;
+    EncodeIndexRecord(e, order, record);
     index.insert(index.end(), record, record + sizeof record);
 }
 

@@ -34,13 +34,9 @@ namespace {
 Status WriteBackup(FileOps& ops, const std::string& folder, const CGameArchive& archive,
                    ByteSpan storedBytes) {
     TK_RETURN_IF_ERROR(ops.MakeFolder(folder));
-    Bytes index;
-    TK_RETURN_IF_ERROR(ops.ReadFile(archive.m_strIndexPath, index));
-    std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
-    if (!RangeInside(at, INDEX_RECORD_SIZE, index.size()))
-        return Status::Fail("索引中没有第1050项");
-    TK_RETURN_IF_ERROR(WriteDurably(ops, folder + BACKUP_RECORD_FILE,
-                                    ByteSpan(index.data() + at, INDEX_RECORD_SIZE)));
+    if (archive.EntryCount() <= FONT_ENTRY_INDEX) return Status::Fail("索引中没有第1050项");
+    TK_RETURN_IF_ERROR(
+        WriteDurably(ops, folder + BACKUP_RECORD_FILE, archive.RecordBytes(FONT_ENTRY_INDEX)));
     // The entry file last: its presence marks a complete backup.
     return WriteDurably(ops, folder + BACKUP_ENTRY_FILE, storedBytes);
 }

@@ -55,8 +55,8 @@ struct Game {
     }
 };
 
-const ArchiveEntry& Entry(const CGameArchive& a, std::uint32_t n) {
-    return a.m_aEntries[ALL_ENTRIES_SLOT][n];
+ArchiveEntry Entry(const CGameArchive& a, std::uint32_t n) {
+    return a.Entry(n);
 }
 
 // Package 0: entry 0 at 0 (0x1000 bytes), entry 1 at 0x1000 (0x234 bytes, ending at 0x1234).
@@ -156,7 +156,7 @@ TEST(RewriteArchive, SizesOfContainersEmptyReplacementsAndBigEndianRecords) {
         game.Replace(2, PatternBytes(100, 5));
         CGameArchive archive;
         ASSERT_TRUE(game.Rewrite(archive).ok());
-        EXPECT_EQ(archive.m_bBigEndian, big);
+        EXPECT_EQ(archive.ByteOrder().IsBigEndian(), big);
         EXPECT_EQ(Entry(archive, 0).m_nOffset, 0x90u);
         EXPECT_EQ(Entry(archive, 0).m_nSize, 5000u);
         EXPECT_EQ(Entry(archive, 0).m_nStoredSize, container.size());

@@ -51,16 +51,15 @@ TEST(ByteOrder, IsKeptByEachArchiveNotByTheProcess) {
     CGameArchive first, second;
     ASSERT_TRUE(first.OpenIndex(IndexPathOf(bigDir.folder())).ok());
     ASSERT_TRUE(second.OpenIndex(IndexPathOf(littleDir.folder())).ok());
-    EXPECT_TRUE(first.m_bBigEndian);
-    EXPECT_FALSE(second.m_bBigEndian);
-    EXPECT_EQ(first.m_aEntries[ALL_ENTRIES_SLOT][1050].m_nStoredSize,
-              second.m_aEntries[ALL_ENTRIES_SLOT][1050].m_nStoredSize);
+    EXPECT_TRUE(first.ByteOrder().IsBigEndian());
+    EXPECT_FALSE(second.ByteOrder().IsBigEndian());
+    EXPECT_EQ(first.Entry(1050).m_nStoredSize, second.Entry(1050).m_nStoredSize);
 
     // Reading the same index again keeps its order even when record 0 no
     // longer proves it; another index starts afresh.
     Bytes image(INDEX_HEADER_SIZE + INDEX_RECORD_SIZE, 0);
-    ASSERT_TRUE(first.LoadIndexImage(first.m_strIndexPath, image).ok());
-    EXPECT_TRUE(first.m_bBigEndian);
+    ASSERT_TRUE(first.LoadIndexImage(first.IndexPath(), image).ok());
+    EXPECT_TRUE(first.ByteOrder().IsBigEndian());
     ASSERT_TRUE(first.LoadIndexImage(littleDir.folder() + "other.TRW", image).ok());
-    EXPECT_FALSE(first.m_bBigEndian);
+    EXPECT_FALSE(first.ByteOrder().IsBigEndian());
 }

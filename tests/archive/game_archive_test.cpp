@@ -29,24 +29,34 @@ void WriteRawIndex(const std::string& path, const std::vector<RawRecord>& record
     WriteFileBytes(path, index);
 }
 
+std::vector<ArchiveEntry> PackageEntries(const CGameArchive& a, int p) {
+    std::vector<ArchiveEntry> out;
+    for (std::uint32_t i = 0; i < a.EntriesInPackage(p); ++i)
+        out.push_back(a.Entry(a.FirstEntryOf(p) + i));
+    return out;
+}
+
 std::vector<std::uint64_t> Offsets(const std::vector<ArchiveEntry>& list) {
     std::vector<std::uint64_t> out;
     for (const ArchiveEntry& e : list) out.push_back(e.m_nOffset);
     return out;
 }
 
+// Packages follow each other in index order, each entry knowing its place.
 // `unplaced`: records read but in no package (the one that would begin an eighth).
-void ExpectConsistent(const CGameArchive& a, std::int64_t unplaced = 0) {
-    std::int64_t sum = 0;
+void ExpectConsistent(const CGameArchive& a, std::uint32_t unplaced = 0) {
+    std::uint32_t next = 0;
     for (int p = 0; p < MAX_PACKAGES; ++p) {
-        EXPECT_EQ(a.m_anEntriesInSlot[p], std::int32_t(a.m_aEntries[p].size()));
-        EXPECT_EQ(a.m_anEntriesInSlot[p], std::int32_t(a.m_aSortedEntries[p].size()));
-        if (!a.m_aEntries[p].empty()) {
-            EXPECT_EQ(a.m_aEntries[p][0].m_nIndexInPackage, 0);
+        EXPECT_EQ(a.FirstEntryOf(p), next);
+        for (std::uint32_t i = 0; i < a.EntriesInPackage(p); ++i) {
+            const ArchiveEntry e = a.Entry(next + i);
+            EXPECT_EQ(e.m_nIndex, std::int32_t(next + i));
+            EXPECT_EQ(e.m_nIndexInPackage, std::int32_t(i));
+            EXPECT_EQ(a.PackageOfEntry(next + i), p);
         }
-        sum += a.m_anEntriesInSlot[p];
+        next += a.EntriesInPackage(p);
     }
-    EXPECT_EQ(sum + unplaced, std::int64_t(a.m_aEntries[ALL_ENTRIES_SLOT].size()));
+    EXPECT_EQ(next + unplaced, a.ReadEntryCount());
 }
 
 }  // namespace
@@ -67,9 +77,9 @@ TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
 
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(dir / "DATA0.TRW").ok());
-        EXPECT_EQ(archive.m_bBigEndian, big);
-        EXPECT_EQ(archive.m_nEntryCount, 1540u);
-        EXPECT_EQ(archive.m_nPackageCount, 3);
+        EXPECT_EQ(archive.ByteOrder().IsBigEndian(), big);
+        EXPECT_EQ(archive.EntryCount(), 1540u);
+        EXPECT_EQ(archive.PackageCount(), 3);
         EXPECT_EQ(archive.PackageOfEntry(1050), 2);  // running sums 1000, 1040, 1540
         EXPECT_EQ(archive.GetPackagePath(2), dir / "DATA3.TRW");
         ExpectConsistent(archive);
@@ -80,7 +90,7 @@ TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
                 Bytes got;
                 ASSERT_TRUE(archive.ExtractEntry(n, got).ok()) << n;
                 ASSERT_EQ(got, e.bEmpty ? Bytes() : e.data) << n;
-                EXPECT_EQ(archive.m_aEntries[ALL_ENTRIES_SLOT][n].m_nOpaque, e.nOpaque);
+                EXPECT_EQ(archive.Entry(n).m_nOpaque, e.nOpaque);
                 ++n;
             }
         }
@@ -91,13 +101,12 @@ TEST(GameArchive, FindsEveryEntryInItsPackageInBothByteOrders) {
         CGameArchive again;  // opening twice gives the same lists
         ASSERT_TRUE(again.OpenIndex(dir / "DATA0.TRW").ok());
         ASSERT_TRUE(again.OpenIndex(dir / "DATA0.TRW").ok());
-        for (int slot = 0; slot < 8; ++slot)
-            EXPECT_EQ(Offsets(again.m_aSortedEntries[slot]),
-                      Offsets(archive.m_aSortedEntries[slot]));
+        for (int p = 0; p < MAX_PACKAGES; ++p)
+            EXPECT_EQ(Offsets(PackageEntries(again, p)), Offsets(PackageEntries(archive, p)));
     }
 }
 
-TEST(GameArchive, GroupsAndSortsLikeTheGame) {
+TEST(GameArchive, GroupsLikeTheGame) {
     TempDir dir;
     // Package 0: offsets 512, 0 (empty), 4096, 1024 in index order; package 1 starts at 0.
     WriteRawIndex(dir / "DATA0.TRW",
@@ -111,19 +120,18 @@ TEST(GameArchive, GroupsAndSortsLikeTheGame) {
                   17);
     CGameArchive a;
     ASSERT_TRUE(a.OpenIndex(dir / "DATA0.TRW").ok());
-    EXPECT_EQ(a.m_nEntryCount, 7u);  // the 17 trailing bytes are no record
-    EXPECT_EQ(a.m_nPackageCount, 2);
-    EXPECT_EQ(Offsets(a.m_aEntries[0]), (std::vector<std::uint64_t>{512, 0, 4096, 1024}));
-    EXPECT_EQ(Offsets(a.m_aSortedEntries[0]), (std::vector<std::uint64_t>{0, 512, 1024, 4096}));
-    EXPECT_EQ(Offsets(a.m_aEntries[1]), (std::vector<std::uint64_t>{0, 0, 16}));
-    EXPECT_EQ(a.m_aEntries[1][2].m_nIndex, 6);
-    EXPECT_EQ(a.m_aEntries[1][2].m_nIndexInPackage, 2);
+    EXPECT_EQ(a.EntryCount(), 7u);  // the 17 trailing bytes are no record
+    EXPECT_EQ(a.PackageCount(), 2);
+    EXPECT_EQ(Offsets(PackageEntries(a, 0)), (std::vector<std::uint64_t>{512, 0, 4096, 1024}));
+    EXPECT_EQ(Offsets(PackageEntries(a, 1)), (std::vector<std::uint64_t>{0, 0, 16}));
+    EXPECT_EQ(a.Entry(6).m_nIndex, 6);
+    EXPECT_EQ(a.Entry(6).m_nIndexInPackage, 2);
     ExpectConsistent(a);
 
     WriteRawIndex(dir / "DATA0.TRW", {});
     ASSERT_TRUE(a.OpenIndex(dir / "DATA0.TRW").ok());
-    EXPECT_EQ(a.m_nEntryCount, 0u);
-    EXPECT_EQ(a.m_nPackageCount, 1);
+    EXPECT_EQ(a.EntryCount(), 0u);
+    EXPECT_EQ(a.PackageCount(), 1);
 }
 
 TEST(GameArchive, AnEighthPackageIsAnError) {
@@ -138,10 +146,10 @@ TEST(GameArchive, AnEighthPackageIsAnError) {
     Status s = a.OpenIndex(dir / "DATA0.TRW");
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.message(), "超出最大分包数了！");
-    EXPECT_EQ(a.m_nPackageCount, 8);
-    EXPECT_EQ(a.m_nEntryCount, 16u);
+    EXPECT_EQ(a.PackageCount(), 8);
+    EXPECT_EQ(a.EntryCount(), 16u);
     EXPECT_EQ(a.ReadEntryCount(), 15u);  // the record that would begin it is read, nothing after
-    for (int p = 0; p < 7; ++p) EXPECT_EQ(a.m_anEntriesInSlot[p], 2);
+    for (int p = 0; p < 7; ++p) EXPECT_EQ(a.EntriesInPackage(p), 2u);
     ExpectConsistent(a, 1);
 }
 

@@ -40,7 +40,7 @@ std::vector<Bytes> EntriesOn(FileOps& ops) {
     if (!archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image).ok()) return {};
     std::vector<Bytes> out(archive.ReadEntryCount());
     for (std::uint32_t n = 0; n < out.size(); ++n) {
-        const ArchiveEntry& e = archive.m_aEntries[ALL_ENTRIES_SLOT][n];
+        const ArchiveEntry e = archive.Entry(n);
         out[n].resize(e.m_nStoredSize);
         if (!ops.ReadAt(archive.GetPackagePath(archive.PackageOfEntry(n)), e.m_nOffset, out[n])
                  .ok())

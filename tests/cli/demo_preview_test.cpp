@@ -115,18 +115,20 @@ TEST_F(DemoFolder, DemoCommandWritesAnArchiveInTheGameLayout) {
     CGameArchive archive;
     Status opened = archive.OpenIndex(Game() + "DATA0.TRW");
     ASSERT_TRUE(opened.ok()) << opened.message();
-    EXPECT_FALSE(archive.m_bBigEndian);
-    ASSERT_EQ(archive.m_nPackageCount, 3);
-    EXPECT_EQ(archive.m_anEntriesInSlot[0], 600);
-    EXPECT_EQ(archive.m_anEntriesInSlot[1], 500);
-    EXPECT_EQ(archive.m_anEntriesInSlot[2], 150);
+    EXPECT_FALSE(archive.ByteOrder().IsBigEndian());
+    ASSERT_EQ(archive.PackageCount(), 3);
+    EXPECT_EQ(archive.EntriesInPackage(0), 600u);
+    EXPECT_EQ(archive.EntriesInPackage(1), 500u);
+    EXPECT_EQ(archive.EntriesInPackage(2), 150u);
     EXPECT_EQ(archive.PackageOfEntry(FONT_ENTRY_INDEX), 1);
 
     std::uint32_t kinds[3] = {0, 0, 0};
     std::uint32_t empties = 0;
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        const std::vector<ArchiveEntry>& entries = archive.m_aEntries[p];
+        std::vector<ArchiveEntry> entries;
+        for (std::uint32_t i = 0; i < archive.EntriesInPackage(p); ++i)
+            entries.push_back(archive.Entry(archive.FirstEntryOf(p) + i));
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries.front().m_nOffset, 0u);
         EXPECT_NE(entries.front().m_nSize, 0u);

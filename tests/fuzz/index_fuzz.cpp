@@ -77,72 +77,44 @@ bool SameEntry(const ArchiveEntry& a, const ArchiveEntry& b) {
 
 void CheckLists(const CGameArchive& archive, ByteSpan index, bool eighthPackage) {
     std::uint64_t records = IndexRecordCount(index.size());
-    Check(archive.m_nEntryCount == records, "entry count is not the file's");
-    for (int slot = 0; slot <= ALL_ENTRIES_SLOT; ++slot) {
-        Check(std::size_t(archive.m_anEntriesInSlot[slot]) == archive.m_aEntries[slot].size(),
-              "slot count differs from its list");
-        Check(std::size_t(archive.m_anEntriesInSlot[slot]) == archive.m_aSortedEntries[slot].size(),
-              "slot count differs from its sorted list");
-    }
+    Check(archive.EntryCount() == records, "entry count is not the file's");
 
-    // Slot 7: every record read, decoded from the index bytes.
-    const auto& all = archive.m_aEntries[ALL_ENTRIES_SLOT];
+    // Every record read, decoded from the index bytes.
+    const std::uint32_t read = archive.ReadEntryCount();
     const ArchiveByteOrder order = archive.ByteOrder();
-    for (std::size_t n = 0; n < all.size(); ++n) {
+    for (std::uint32_t n = 0; n < read; ++n) {
         const std::uint8_t* record = index.data() + IndexRecordPosition(n);
-        Check(all[n].m_nIndex == std::int32_t(n), "record number wrong");
-        Check(all[n].m_nOffset == order.Read64(record) &&
-                  all[n].m_nSize == order.Read64(record + 8) &&
-                  all[n].m_nStoredSize == order.Read64(record + 16) &&
-                  all[n].m_nOpaque == order.Read64(record + 24),
+        const ArchiveEntry e = archive.Entry(n);
+        Check(e.m_nIndex == std::int32_t(n), "record number wrong");
+        Check(e.m_nOffset == order.Read64(record) && e.m_nSize == order.Read64(record + 8) &&
+                  e.m_nStoredSize == order.Read64(record + 16) &&
+                  e.m_nOpaque == order.Read64(record + 24),
               "record fields differ from the index");
-        Check(SameEntry(all[n], archive.m_aSortedEntries[ALL_ENTRIES_SLOT][n]),
-              "slot 7 lists differ");
     }
 
     std::uint64_t inPackages = 0;
     for (int p = 0; p < MAX_PACKAGES; ++p) {
-        const auto& list = archive.m_aEntries[p];
-        const auto& sorted = archive.m_aSortedEntries[p];
-        inPackages += list.size();
-        if (p >= archive.m_nPackageCount)
-            Check(list.empty(), "records in a package past the count");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Check(list[i].m_nIndexInPackage == std::int32_t(i), "position in package wrong");
-            Check(SameEntry(list[i], all[std::size_t(list[i].m_nIndex)]),
-                  "package record differs from slot 7");
-            if (i > 0)
-                Check(list[i].m_nIndex == list[i - 1].m_nIndex + 1, "package not in index order");
-            if (i > 0)
-                Check(!RecordBeginsPackage(std::uint64_t(list[i].m_nIndex), list[i]),
-                      "record should begin a package");
+        const std::uint32_t first = archive.FirstEntryOf(p);
+        const std::uint32_t count = archive.EntriesInPackage(p);
+        Check(first == inPackages, "packages do not follow each other in index order");
+        inPackages += count;
+        if (p >= archive.PackageCount()) Check(count == 0, "records in a package past the count");
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const ArchiveEntry e = archive.Entry(first + i);
+            Check(e.m_nIndexInPackage == std::int32_t(i), "position in package wrong");
+            Check(archive.PackageOfEntry(first + i) == p, "package of an entry wrong");
+            if (i > 0) Check(!RecordBeginsPackage(first + i, e), "record should begin a package");
         }
-        if (p == 0 && !list.empty())
-            Check(list[0].m_nIndex == 0, "package 0 does not begin with record 0");
-        if (p > 0 && !list.empty())
-            Check(RecordBeginsPackage(std::uint64_t(list[0].m_nIndex), list[0]),
-                  "package begins wrongly");
-        Check(std::is_sorted(sorted.begin(), sorted.end(),
-                             [](const ArchiveEntry& a, const ArchiveEntry& b) {
-                                 return a.m_nOffset < b.m_nOffset;
-                             }),
-              "sorted list out of order");
-        std::vector<bool> seen(list.size());
-        for (const ArchiveEntry& e : sorted) {
-            std::size_t i = std::size_t(e.m_nIndexInPackage);
-            Check(i < list.size() && !seen[i] && SameEntry(e, list[i]),
-                  "sorted list is not its package");
-            seen[i] = true;
-        }
+        if (p > 0 && count > 0)
+            Check(RecordBeginsPackage(first, archive.Entry(first)), "package begins wrongly");
     }
     if (eighthPackage) {
-        Check(archive.m_nPackageCount == MAX_PACKAGES + 1, "eighth package not counted");
-        Check(inPackages + 1 == all.size(), "the record of the eighth package");
+        Check(archive.PackageCount() == MAX_PACKAGES + 1, "eighth package not counted");
+        Check(inPackages + 1 == read, "the record of the eighth package");
     } else {
-        Check(archive.m_nPackageCount >= 1 && archive.m_nPackageCount <= MAX_PACKAGES,
+        Check(archive.PackageCount() >= 1 && archive.PackageCount() <= MAX_PACKAGES,
               "package count");
-        Check(inPackages == records && all.size() == records,
-              "packages do not add up to the records");
+        Check(inPackages == records && read == records, "packages do not add up to the records");
     }
 }
 
@@ -155,7 +127,7 @@ void CheckFontEntry(const CGameArchive& archive) {
         Check(!s.ok() && out.empty(), "took out an entry the index does not have");
         return;
     }
-    const ArchiveEntry& e = archive.m_aEntries[ALL_ENTRIES_SLOT][FONT_ENTRY_INDEX];
+    const ArchiveEntry e = archive.Entry(FONT_ENTRY_INDEX);
     bool readable =
         p != kMissingPackage && RangeInside(e.m_nOffset, e.m_nStoredSize, kPackageBytes);
     Check(s.ok() == readable,
@@ -181,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The only failure an index the fuzzer wrote can meet.
     bool eighthPackage = !s.ok();
     Check(s.ok() || s.message() == "超出最大分包数了！", "unexpected failure opening the index");
-    Check(archive.m_bBigEndian == (size >= 48 && LoadLE64(bytes + 40) > (std::uint64_t(1) << 32)),
+    Check(archive.ByteOrder().IsBigEndian() ==
+              (size >= 48 && LoadLE64(bytes + 40) > (std::uint64_t(1) << 32)),
           "byte order detected wrongly");
     CheckLists(archive, index, eighthPackage);
     CheckFontEntry(archive);
@@ -189,12 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Opening the same index again starts afresh and gives the same lists.
     CGameArchive again = archive;
     Check(again.OpenIndex(folder.indexPath).ok() == s.ok(), "second opening differs");
-    for (int slot = 0; slot <= ALL_ENTRIES_SLOT; ++slot) {
-        Check(again.m_aEntries[slot].size() == archive.m_aEntries[slot].size(),
-              "second opening differs");
-        for (std::size_t i = 0; i < again.m_aEntries[slot].size(); ++i)
-            Check(SameEntry(again.m_aEntries[slot][i], archive.m_aEntries[slot][i]),
-                  "second opening differs");
-    }
+    Check(again.ReadEntryCount() == archive.ReadEntryCount(), "second opening differs");
+    for (std::uint32_t n = 0; n < again.ReadEntryCount(); ++n)
+        Check(SameEntry(again.Entry(n), archive.Entry(n)), "second opening differs");
     return 0;
 }
