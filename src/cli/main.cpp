@@ -1,5 +1,6 @@
 // typekiln-cli: the font job and its tools, without a window.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/parser_texts.h"
+#include "job/font_job.h"
 #include "platform/console.h"
 #include "support/texts.h"
 
@@ -29,7 +31,14 @@ int main(int argc, char** argv) {
     int parsed = ParseCommandLine(app, int(utf8Argv.size()), utf8Argv.data());
     if (parsed >= 0) return parsed;
     for (auto& [sub, run] : commands) {
-        if (sub->parsed()) return run();
+        if (!sub->parsed()) continue;
+        // Memory that runs out is said as such; the locks and files of the
+        // command are let go on the way out, as on any failure.
+        try {
+            return run();
+        } catch (const std::bad_alloc&) {
+            return ReportFailure(Status::Fail(OUT_OF_MEMORY_MESSAGE));
+        }
     }
     return EXIT_FAILED;
 }

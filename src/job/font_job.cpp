@@ -1,12 +1,14 @@
 #include "job/font_job.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
 #include "font/face_lookup.h"
+#include "font/face_plan.h"
 #include "font/font_piece_pipeline.h"
 #include "font/font_piece_unpack.h"
 #include "font/font_pieces.h"
@@ -79,11 +81,14 @@ class FontJob {
         if (m_settings.glyphs.strFontFile.empty()) {
             FaceLocation face;
             TK_RETURN_IF_ERROR(FindFaceByName(m_settings.glyphs.strFaceName, face));
+        } else {
+            // So is a font file that is none (a FIFO, a folder, no font inside).
+            TK_RETURN_IF_ERROR(CheckFontFile(m_settings.glyphs));
         }
         FolderLock lock;
         TK_RETURN_IF_ERROR(
             OpenGameFolderForWriting(m_settings.strGameFolder, lock, m_report.recovery));
-        Status status = RunSteps();
+        Status status = RunStepsWithinMemory();
         if (!status.ok()) {
             // A cancelled job leaves nothing behind, whatever the marker file says.
             CleanUp(status.kind() == ErrorKind::kCancelled);
@@ -98,6 +103,16 @@ class FontJob {
     }
 
   private:
+    // Running out of memory stops the job like any failure: its working
+    // files go, the lock is let go, and the player is told why.
+    Status RunStepsWithinMemory() {
+        try {
+            return RunSteps();
+        } catch (const std::bad_alloc&) {
+            return Status::Fail(ErrorKind::kFailed, OUT_OF_MEMORY_MESSAGE);
+        }
+    }
+
     // Each step either succeeds or says why, prefixed with its name.
     Status RunSteps() {
         TK_RETURN_IF_ERROR(Step(JobStep::kCharacterSet, [&] { return WriteCharacterList(); }));

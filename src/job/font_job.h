@@ -57,6 +57,9 @@ constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
 constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
 constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
 constexpr const char* CHARSET_CAPTION = "繁体简体转换";
+// An allocation that failed (a huge index, a machine short of memory).
+constexpr const char* OUT_OF_MEMORY_MESSAGE =
+    "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
 constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
 constexpr const char* SUCCESS_CAPTION = "恭喜";
 constexpr const char* ERROR_CAPTION = "出错啦！";
