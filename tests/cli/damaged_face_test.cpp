@@ -69,10 +69,8 @@ TEST(DamagedFace, GlyphsThatFailToLoadAreMissingAndTheJobCountsThemAsRenderDoes)
     ASSERT_EQ(job.nExitCode, 0) << job.strErr;
     EXPECT_EQ(NumberAfter(job.strOut, "缺少 "), lacks) << job.strOut;
     long long filled = 0;
-    for (std::sregex_iterator
-             it(job.strOut.begin(), job.strOut.end(), std::regex("补了 ([0-9]+) 个")),
-         end;
-         it != end; ++it)
+    const std::regex fill("补了 ([0-9]+) 个");
+    for (std::sregex_iterator it(job.strOut.begin(), job.strOut.end(), fill), end; it != end; ++it)
         filled += std::stoll((*it)[1].str());
     EXPECT_EQ(filled, lacks) << job.strOut;
     EXPECT_EQ(job.strOut.find("没有字体能画"), std::string::npos) << job.strOut;
