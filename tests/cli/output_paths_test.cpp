@@ -105,6 +105,9 @@ TEST(OutputPaths, NoSpellingOfAGameDataFileIsWrittenOver) {
     }
     EXPECT_EQ(Snapshot(game.path()), before);
 
+    // The planted journal goes before the folder is opened for real.
+    fs::remove(game.path() / JOURNAL_FILE_NAME);
+    const std::map<std::string, Bytes> without = Snapshot(game.path());
     // Somewhere else, the same commands write as ever.
     CliResult extracted = RunCli(
         {"extract", "--game", game.folder(), "--entry", "5", "--out", outside / "entry5.bin"});
@@ -113,7 +116,7 @@ TEST(OutputPaths, NoSpellingOfAGameDataFileIsWrittenOver) {
     CliResult rendered = RunCli({"render", "--font", kFaceUMingTW, "--out", backup.string()});
     EXPECT_EQ(rendered.nExitCode, 1) << rendered.strOut;
     EXPECT_TRUE(Contains(rendered.strErr, "不能作为输出文件夹")) << rendered.strErr;
-    EXPECT_EQ(Snapshot(game.path()), before);
+    EXPECT_EQ(Snapshot(game.path()), without);
 }
 
 // A FIFO (or anything else that is not a regular file) named as the font
