@@ -76,7 +76,7 @@ std::size_t Utf8Length(unsigned char lead) {
 // Characters no line may begin with, and characters no line may end with.
 bool ClosesPhrase(const std::string& c) {
     static const char* const kClosing[] = {"，", "。", "、", "：", "；", "！", "？", "）",
-                                           "」", "』", "”", "’", "…", "》", "〉", "】"};
+                                           "」", "』", "”",  "’",  "…",  "》", "〉", "】"};
     for (const char* k : kClosing)
         if (c == k) return true;
     return c.size() == 1 && std::string(",.:;!?)]}").find(c[0]) != std::string::npos;
@@ -122,7 +122,10 @@ bool IsPathBreak(const std::string& c) {
 bool LooksLikePath(const std::string& word) {
     if (word.find('/') == std::string::npos || word.find("://") != std::string::npos) return false;
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (word.size() >= 3 && letter(word[0]) && word[1] == ':' && word[2] == '/') return true;
+    if (word.size() >= 3 && letter(word[0]) && word[1] == ':' &&
+        (word[2] == '/' || word[2] == '\\'))
+        return true;
+    if (word.find('\\') != std::string::npos) return true;  // half Windows' already
     if (word.rfind("./", 0) == 0 || word.rfind("../", 0) == 0 || word[0] == '/') return true;
     if (word.back() == '/') return true;
     std::string name = word.substr(word.rfind('/') + 1);
@@ -165,7 +168,8 @@ std::string WrapText(const std::string& text, std::size_t columns, std::size_t f
     while (paragraphStart <= text.size()) {
         std::size_t end = text.find('\n', paragraphStart);
         if (end == std::string::npos) end = text.size();
-        std::vector<std::string> units = WrapUnits(text.substr(paragraphStart, end - paragraphStart));
+        std::vector<std::string> units =
+            WrapUnits(text.substr(paragraphStart, end - paragraphStart));
         // Glue the units into groups that stay together: a break may fall
         // only between two groups.
         std::vector<std::string> groups;

@@ -24,8 +24,9 @@ void WriteText(std::FILE* out, const std::string& text);
 
 // `text` with the forward slashes of its paths turned into backslashes, as
 // Windows writes paths: a word (between spaces and Chinese punctuation) is
-// a path when it begins with a drive ("C:/"), "./", "../" or "/", ends in a
-// slash, or ends in a file name with an extension. Other slashes ("3/27",
+// a path when it begins with a drive ("C:/"), "./", "../" or "/", holds a
+// backslash already, ends in a slash, or ends in a file name with an
+// extension. Other slashes ("3/27",
 // "TrueType/OpenType", "DXT1/3/5") and addresses ("https://") stay.
 std::string WithBackslashPaths(const std::string& text);
 

@@ -241,15 +241,16 @@ CommandRun AddPreview(CLI::App& app) {
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
     sub->add_option("--out", options->strOut, "PNG 文件")->type_name("文件")->required();
-    options->pSheet = sub->add_option(
-        "--sheet", options->nSheet, "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）")
-        ->type_name("序号")
-        ->check(IntegerBetween(1, 0xFFFFFFFFLL));
-    CLI::Option* text = sub->add_option(
-        "--text", options->strText,
-        "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
-        "不给字体时用游戏数据里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）")
-        ->type_name("文字");
+    options->pSheet = sub->add_option("--sheet", options->nSheet,
+                                      "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）")
+                          ->type_name("序号")
+                          ->check(IntegerBetween(1, 0xFFFFFFFFLL));
+    CLI::Option* text =
+        sub->add_option(
+               "--text", options->strText,
+               "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
+               "不给字体时用游戏数据里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）")
+            ->type_name("文字");
     text->excludes(options->pSheet);
     sub->add_option("--scale", options->nScale, "放大倍数（默认：1）")
         ->type_name("倍数")

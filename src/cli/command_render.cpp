@@ -108,9 +108,8 @@ void PrintReport(const GlyphCoverageReport& report) {
         const FaceCoverage& used = report.aFaces[i];
         // The role is a text of ours like the format: both are localized.
         PrintText(stdout, "%s：%s（%s，第 %d 个字体）画了 %u 个字\n",
-                  Localize(i == 0 ? "字体" : "后备字体").c_str(),
-                  used.face.strFamily.c_str(), used.face.strFile.c_str(), used.face.nIndex,
-                  used.nPositions);
+                  Localize(i == 0 ? "字体" : "后备字体").c_str(), used.face.strFamily.c_str(),
+                  used.face.strFile.c_str(), used.face.nIndex, used.nPositions);
     }
     PrintText(stdout, "所选字体缺少：%u 个字\n", report.nChosenLacks);
     PrintText(stdout, "没有字体能画、留空：%u 个字", report.nEmpty);

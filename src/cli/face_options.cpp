@@ -38,13 +38,13 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
                "字体大小，像素（字体的上伸加下伸；默认：32）。字格始终是游戏的 32 × 32 像素")
             ->type_name("像素")
             ->check(IntegerBetween(MIN_FACE_SIZE, MaxFaceSize(cell)));
-    CLI::Option* offset = sub->add_option("--baseline-offset", options.nBaselineOffset,
-                                          "基线下移的像素，可为负（默认：0，范围 -" +
-                                              std::to_string(MaxBaselineOffset(cell)) + " 到 " +
-                                              std::to_string(MaxBaselineOffset(cell)) + "）")
-                              ->type_name("像素")
-                              ->check(IntegerBetween(-MaxBaselineOffset(cell),
-                                                     MaxBaselineOffset(cell)));
+    CLI::Option* offset =
+        sub->add_option("--baseline-offset", options.nBaselineOffset,
+                        "基线下移的像素，可为负（默认：0，范围 -" +
+                            std::to_string(MaxBaselineOffset(cell)) + " 到 " +
+                            std::to_string(MaxBaselineOffset(cell)) + "）")
+            ->type_name("像素")
+            ->check(IntegerBetween(-MaxBaselineOffset(cell), MaxBaselineOffset(cell)));
     sub->add_option("--placement", options.strPlacement,
                     "字在字格里的水平位置：centre（按步进宽度居中，默认）或 left（笔位在左边）")
         ->type_name("位置")

@@ -190,8 +190,8 @@ std::string HelpHint(const CLI::App& command) {
 }
 
 int ReportUsage(const CLI::App& command, const std::string& message) {
-    WriteText(stderr, Localize("错误：") + Localize(message) + "\n" + Localize(HelpHint(command)) +
-                          "\n");
+    WriteText(stderr,
+              Localize("错误：") + Localize(message) + "\n" + Localize(HelpHint(command)) + "\n");
     return EXIT_USAGE;
 }
 

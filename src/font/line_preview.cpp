@@ -124,7 +124,8 @@ LinePicture ComposeCaption(const std::vector<Bytes>& cells, std::uint32_t side,
                     picture.rgb.data() +
                     ((std::size_t(margin) + y - top) * picture.nWidth + pen + x - span.left) * 3;
                 for (int c = 0; c < 3; ++c)
-                    out[c] = std::uint8_t(LINE_BACKGROUND + ((kShade - LINE_BACKGROUND) * a + 127) / 255);
+                    out[c] = std::uint8_t(LINE_BACKGROUND +
+                                          ((kShade - LINE_BACKGROUND) * a + 127) / 255);
             }
         }
         pen += span.right - span.left + 1;

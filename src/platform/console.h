@@ -5,7 +5,8 @@
 
 enum class StdStream { kIn, kOut, kErr };
 
-// Makes the console show the UTF-8 text the program writes (Chinese included).
+// Prepares the console for the program's UTF-8: input read as UTF-8, and
+// the escape sequence that clears the rest of a progress line understood.
 void PrepareConsoleForUtf8();
 
 // Writes UTF-8 text to stdout or stderr (kIn is taken as stdout). On a

@@ -120,7 +120,9 @@ class PieceIndex {
         std::size_t start = 0;
         bool slash = false;
         auto close = [&](std::size_t end) {
-            if (slash) std::fill(inPath.begin() + std::ptrdiff_t(start), inPath.begin() + std::ptrdiff_t(end), true);
+            if (slash)
+                std::fill(inPath.begin() + std::ptrdiff_t(start),
+                          inPath.begin() + std::ptrdiff_t(end), true);
             slash = false;
         };
         for (std::size_t i = 0; i < text.size();) {

@@ -1,9 +1,9 @@
 #include "platform/console.h"
 
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 void PrepareConsoleForUtf8() {
     // Terminals here take the bytes as they are; the locale says how to show them.

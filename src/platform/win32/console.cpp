@@ -13,9 +13,10 @@ constexpr DWORD kVirtualTerminalProcessing = 0x0004;
 }  // namespace
 
 void PrepareConsoleForUtf8() {
-    // The program writes UTF-8; a console left at the ANSI code page would
-    // show it as mojibake.
-    SetConsoleOutputCP(CP_UTF8);
+    // Output reaches a console through WriteConsoleText, in UTF-16, so the
+    // console's output code page (which outlives the program, for the next
+    // program in that console) is left as the player had it. Answers typed
+    // at the console are read as UTF-8.
     SetConsoleCP(CP_UTF8);
     // The progress line clears its rest with an escape sequence.
     for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
