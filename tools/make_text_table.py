@@ -195,7 +195,7 @@ def main():
     texts = sorted(t for t in source_texts() if t not in kept)
     pairs = dict(zip(texts, to_traditional(texts)))
     for stale in sorted(set(old_pairs) - set(pairs)):
-        print("removed (no longer in the sources): " + quoted(stale))
+        print("removed (no longer in the sources, or kept as a name): " + quoted(stale))
     for text in texts:
         if old_pairs.get(text) != pairs[text]:
             verb = "added" if text not in old_pairs else "changed"
