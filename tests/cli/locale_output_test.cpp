@@ -4,6 +4,7 @@
 // preview told apart by their captions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,7 @@ TEST(LocaleOutput, NoTextOfTheOtherScript) {
     TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
     const std::string game = dir / "game";
+    fs::create_directories(game);
     ASSERT_TRUE(WriteDemoGame(game, ArchiveByteOrder::Little()).ok());
     const std::string list = SmallList(dir);
     const std::string typedFace = "不存在的字体";
