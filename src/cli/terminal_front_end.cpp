@@ -129,7 +129,10 @@ void TerminalFrontEnd::DrawBar() {
         std::snprintf(counts, sizeof counts, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
         label += counts;
     }
-    WriteText(stderr, "\r" + ProgressLine(fraction, label, TerminalColumns()) + "\033[K");
+    std::string line = "\r";
+    line += ProgressLine(fraction, label, TerminalColumns());
+    line += "\033[K";
+    WriteText(stderr, line);
     std::fflush(stderr);
     m_bBarShown = true;
 }
