@@ -222,13 +222,15 @@ int RunText(const PreviewOptions& options) {
             lines.push_back(ComposeLine(cells, side, pitch, margin));
         }
     }
+    // Captions are not lines of game text.
+    const std::size_t faceLines = std::max<std::size_t>(1, options.aCompareFonts.size() + 1);
     LinePicture picture = ScalePicture(StackPictures(lines), options.nScale);
     Status written =
         WritePngFile(options.strOut, picture.nWidth, picture.nHeight, kRgb, picture.rgb);
     if (!written.ok()) return ReportFailure(written);
     PrintText(stdout, "预览已写入 %s（%u × %u，%zu 个字%s）\n", options.strOut.c_str(),
               picture.nWidth, picture.nHeight, text.size(),
-              lines.size() > 1 ? ("，" + std::to_string(lines.size()) + " 行").c_str() : "");
+              faceLines > 1 ? ("，" + std::to_string(faceLines) + " 行").c_str() : "");
     return 0;
 }
 
