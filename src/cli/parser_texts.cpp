@@ -30,6 +30,16 @@ std::string ValueKind(const CLI::Option& option) {
     return type;  // set by the command itself, in Chinese
 }
 
+// What a number given for the option must be: the placeholders of counts
+// and numbers name what they count, not what kind of number they take.
+std::string NumberKind(const CLI::Option& option) {
+    const std::string kind = ValueKind(option);
+    for (const char* count : {"项号", "序号", "个数", "倍数"})
+        if (kind == count) return "非负整数";
+    if (kind == "像素") return "整数";
+    return kind;
+}
+
 // Flags take no value; the parser gives them no type name.
 bool IsFlag(const CLI::Option& option) {
     return option.get_type_name().empty();
@@ -272,7 +282,7 @@ std::string UsageErrorText(const CLI::App& command, const CLI::ParseError& error
     if (option != nullptr && dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
         std::size_t equals = what.find(" = ");
         std::string value = equals == std::string::npos ? std::string() : what.substr(equals + 3);
-        return "选项 " + name + " 的值“" + value + "”无效：应为" + ValueKind(*option);
+        return "选项 " + name + " 的值“" + value + "”无效：应为" + NumberKind(*option);
     }
     if (option != nullptr && dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
         std::size_t colon = what.find(": ");
