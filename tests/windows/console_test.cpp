@@ -18,6 +18,13 @@ constexpr SHORT kBufferWidth = 200;
 constexpr SHORT kWindowWidth = 100;
 constexpr SHORT kBufferHeight = 300;
 
+// The buffer's size as the console gave it.
+COORD BufferSize(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(console, &info);
+    return info.dwSize;
+}
+
 // Runs the program with both its output and its errors on `console`.
 int RunOnConsole(HANDLE console, const std::vector<std::string>& args) {
     std::vector<std::wstring> words = {Widen(TYPEKILN_CLI_PATH)};
@@ -44,12 +51,12 @@ int RunOnConsole(HANDLE console, const std::vector<std::string>& args) {
 
 // The buffer's rows as text, trailing blanks and trailing empty rows left out.
 std::string ReadBack(HANDLE console) {
+    const COORD size = BufferSize(console);
     std::vector<std::string> rows;
-    for (SHORT y = 0; y < kBufferHeight; ++y) {
-        std::wstring row(std::size_t(kBufferWidth), L' ');
+    for (SHORT y = 0; y < size.Y; ++y) {
+        std::wstring row(std::size_t(size.X), L' ');
         DWORD read = 0;
-        if (!ReadConsoleOutputCharacterW(console, row.data(), DWORD(kBufferWidth), COORD{0, y},
-                                         &read))
+        if (!ReadConsoleOutputCharacterW(console, row.data(), DWORD(size.X), COORD{0, y}, &read))
             break;
         row.resize(read);
         while (!row.empty() && (row.back() == L' ' || row.back() == L'\0')) row.pop_back();
@@ -85,7 +92,8 @@ class WindowsConsole : public ::testing::Test {
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
         ASSERT_NE(m_console, INVALID_HANDLE_VALUE);
-        ASSERT_TRUE(SetConsoleScreenBufferSize(m_console, COORD{kBufferWidth, kBufferHeight}));
+        // As large as the console allows: the help must not scroll out.
+        SetConsoleScreenBufferSize(m_console, COORD{kBufferWidth, kBufferHeight});
         SMALL_RECT window{0, 0, SHORT(kWindowWidth - 1), 24};
         SetConsoleWindowInfo(m_console, TRUE, &window);
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -114,8 +122,9 @@ class WindowsConsole : public ::testing::Test {
         EXPECT_EQ(ReadBack(m_console), WithoutTrailingBlanks(file.strOut + file.strErr)) << shown;
         // Clear the buffer and put the cursor home for the next run.
         DWORD written = 0;
-        FillConsoleOutputCharacterW(m_console, L' ', DWORD(kBufferWidth) * kBufferHeight,
-                                    COORD{0, 0}, &written);
+        const COORD size = BufferSize(m_console);
+        FillConsoleOutputCharacterW(m_console, L' ', DWORD(size.X) * DWORD(size.Y), COORD{0, 0},
+                                    &written);
         SetConsoleCursorPosition(m_console, COORD{0, 0});
     }
 
