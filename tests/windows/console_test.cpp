@@ -88,9 +88,11 @@ class WindowsConsole : public ::testing::Test {
         FreeConsole();
         if (!AllocConsole()) GTEST_SKIP() << "no console can be made here";
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        m_console = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
+        // The console's own screen buffer (Wine's console without a display
+        // has no second buffer to give).
+        m_console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(m_console, INVALID_HANDLE_VALUE);
         // As large as the console allows: the help must not scroll out.
         SetConsoleScreenBufferSize(m_console, COORD{kBufferWidth, kBufferHeight});
