@@ -1,9 +1,12 @@
 # Installation and the Debian package: the two programs, and for the window
-# its desktop entry and icon. Everything else the programs need (pictures,
+# its desktop entry and icon; the players' guide. Everything else the programs need (pictures,
 # character lists, texts) is built into them.
 include(GNUInstallDirs)
 
 install(TARGETS typekiln-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The players' guide, in traditional and simplified Chinese, with its pictures.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/guide/"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide)
 if(TYPEKILN_GUI)
   install(TARGETS typekiln RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/linux/typekiln.desktop"

@@ -1,20 +1,26 @@
 #!/usr/bin/python3
-"""Adds the traditional form of every new Chinese text in src/ to
+"""Writes the traditional form of every Chinese text in src/ into
 src/support/text_table.cpp.
 
 Every string literal under src/ that holds a Han character is a text of ours,
-written in simplified characters. Its traditional form is made once, here,
-with OpenCC's s2tw conversion (characters only: the wording stays ours), and
-committed, so the program needs no converter when it runs. Lines already in
-the table are kept exactly as they are, so a form corrected by hand stays
-corrected; only literals the table lacks are converted and added, and texts
-no longer in the sources are dropped. Literals
-that are names rather than texts (face names, alias tables) belong in the
-table's second list, which keeps them as they are; move them there by hand.
+written in simplified characters. Its traditional form is made here, in
+Taiwan's words: OpenCC's s2twp conversion (phrases as well as characters:
+文件夹 becomes 資料夾, 默认 預設, 字节 位元組, 保存 儲存, 程序 程式, 线程 執行緒,
+字体 字型), then the corrections below, for the places where the conversion
+is wrong for this program. The table is committed, so the program needs no
+converter when it runs.
 
-OpenCC converts character by character where it knows no phrase, so read the
-new lines over for the usual one-to-many slips (制/製, 干/乾/幹, 发/髮, 面/麵,
-只/隻, 台/臺/颱, 复/復/複, 里/裡, 后/後, 余/餘, 准/準, 系/係/繫) before committing.
+The whole table is made anew on every run from the sources and CORRECTIONS,
+so it is the same whoever runs it: after a merge, take either side of a
+conflict in text_table.cpp and run this again. A form that reads wrong is
+mended by a line in CORRECTIONS, never by editing the table. Literals that
+are names rather than texts (face names, alias tables) belong in the table's
+second list, which keeps them as they are; move them there by hand.
+
+Read the changed lines over before committing (git diff): OpenCC knows no
+context, so look for one-to-many slips (制/製, 干/乾/幹, 发/髮, 面/麵, 只/隻,
+台/臺/颱, 复/復/複, 里/裡, 后/後, 余/餘, 准/準, 系/係/繫) and for mainland
+phrases it maps to the wrong Taiwanese word.
 
 Needs only the standard library and the `opencc` command. Run from anywhere:
     /usr/bin/python3 tools/make_text_table.py
@@ -35,6 +41,30 @@ HAN = re.compile("[\u3400-\u9fff\uf900-\ufaff]")
 TEXTS_BEGIN = "const TextPair kTraditionalTexts[] = {"
 KEPT_BEGIN = "const char* const kKeptAsIs[] = {"
 LIST_END = "};"
+
+# (pattern, replacement) applied in order to every converted text.
+CORRECTIONS = [
+    # The game's font entry is a 字庫; s2twp reads 字库 as a font file.
+    (r"字型檔(?![案名])", "字庫"),
+    # A pixel is 像素 in Taiwan too; 图像 is 影像, not 影象.
+    (r"畫素", "像素"),
+    (r"預覽影象素", "預覽圖像素"),
+    (r"影象", "影像"),
+    (r"示例", "範例"),
+    (r"格里", "格裡"),
+    (r"制作", "製作"),
+    # s2twp reads 字体制作 as 字 + 体制 + 作.
+    (r"字體製作", "字型製作"),
+    (r"窗口", "視窗"),
+    (r"一箇", "一個"),
+    (r"宕機", "當機"),
+    (r"隻讀", "唯讀"),
+    (r"錯誤程式碼", "錯誤代碼"),
+    (r"許可權", "權限"),
+    (r"臨時(檔案|資料夾)", r"暫存\1"),
+    # A person's name in the sample sentence: 岳, not 嶽 (mountain).
+    (r"甄嶽", "甄岳"),
+]
 
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\", "'": "'", "0": "\0", "?": "?"}
 
@@ -140,35 +170,40 @@ def read_table():
     return lines[:start + 1], pairs, kept, lines[kept_end:], lines[end:kept_start + 1]
 
 
+def corrected(text):
+    for pattern, replacement in CORRECTIONS:
+        text = re.sub(pattern, replacement, text)
+    return text
+
+
 def to_traditional(texts):
-    """s2tw of each text, one call for all (texts hold no line breaks once escaped)."""
+    """s2twp and CORRECTIONS of each text, one opencc call for all (texts hold
+    no line breaks once escaped)."""
     if not texts:
         return []
     joined = "\n".join(quoted(t) for t in texts) + "\n"
-    result = subprocess.run(["opencc", "-c", "s2tw.json"], input=joined.encode("utf-8"),
+    result = subprocess.run(["opencc", "-c", "s2twp.json"], input=joined.encode("utf-8"),
                             stdout=subprocess.PIPE, check=True)
     lines = result.stdout.decode("utf-8").rstrip("\n").split("\n")
     if len(lines) != len(texts):
         sys.exit("opencc changed the number of lines")
-    return [string_literals(line)[0] for line in lines]
+    return [corrected(string_literals(line)[0]) for line in lines]
 
 
 def main():
-    prologue, pairs, kept, epilogue, middle = read_table()
-    texts = source_texts()
-    for stale in sorted(set(pairs) - texts):
-        del pairs[stale]
-        print("removed (no longer in the sources): " + quoted(stale))
-    new = sorted(t for t in texts if t not in pairs and t not in kept)
-    for text, traditional in zip(new, to_traditional(new)):
-        pairs[text] = traditional
-        print("added: " + quoted(text) + " -> " + quoted(traditional))
-    body = ["    {" + quoted(s) + ", " + quoted(pairs[s]) + "}," for s in sorted(pairs)]
+    prologue, old_pairs, kept, epilogue, middle = read_table()
+    texts = sorted(t for t in source_texts() if t not in kept)
+    pairs = dict(zip(texts, to_traditional(texts)))
+    for stale in sorted(set(old_pairs) - set(pairs)):
+        print("removed (no longer in the sources, or kept as a name): " + quoted(stale))
+    for text in texts:
+        if old_pairs.get(text) != pairs[text]:
+            verb = "added" if text not in old_pairs else "changed"
+            print(verb + ": " + quoted(text) + " -> " + quoted(pairs[text]))
+    body = ["    {" + quoted(s) + ", " + quoted(pairs[s]) + "}," for s in texts]
     kept_body = ["    " + quoted(k) + "," for k in sorted(kept)]
     with open(TABLE, "w", encoding="utf-8") as f:
         f.write("\n".join(prologue + body + middle + kept_body + epilogue))
-    if not new:
-        print("every text already has its traditional form")
 
 
 if __name__ == "__main__":

@@ -1,18 +1,40 @@
 #include "cli/cli_text.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <vector>
 
+#include "platform/console.h"
 #include "support/texts.h"
 
 void PrintText(std::FILE* out, const char* format, ...) {
     std::string localized = Localize(format);
     std::va_list args;
     va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::vfprintf(out, localized.c_str(), args);
+    int length = std::vsnprintf(nullptr, 0, localized.c_str(), args);
+    std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, localized.c_str(), again);
 #pragma GCC diagnostic pop
+    va_end(again);
     va_end(args);
+    WriteText(out, text);
+}
+
+void WriteText(std::FILE* out, const std::string& text) {
+    if (out != stdout && out != stderr) {
+        std::fwrite(text.data(), 1, text.size(), out);
+        return;
+    }
+#if defined(_WIN32)
+    const std::string shown = WithBackslashPaths(text);
+#else
+    const std::string& shown = text;
+#endif
+    WriteConsoleText(out == stderr ? StdStream::kErr : StdStream::kOut, shown);
 }
 
 namespace {
@@ -43,6 +65,149 @@ std::size_t DisplayWidth(const std::string& text) {
         i += length;
     }
     return width;
+}
+
+namespace {
+
+std::size_t Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+}
+
+// Characters no line may begin with, and characters no line may end with.
+bool ClosesPhrase(const std::string& c) {
+    static const char* const kClosing[] = {"，", "。", "、", "：", "；", "！", "？", "）",
+                                           "」", "』", "”",  "’",  "…",  "》", "〉", "】"};
+    for (const char* k : kClosing)
+        if (c == k) return true;
+    return c.size() == 1 && std::string(",.:;!?)]}").find(c[0]) != std::string::npos;
+}
+
+bool OpensPhrase(const std::string& c) {
+    static const char* const kOpening[] = {"（", "「", "『", "“", "‘", "《", "〈", "【"};
+    for (const char* k : kOpening)
+        if (c == k) return true;
+    return c.size() == 1 && std::string("([{").find(c[0]) != std::string::npos;
+}
+
+// Pieces of one paragraph that may not be split: a run of non-space ASCII
+// (a word, an option name, a path), one other character, or one space.
+std::vector<std::string> WrapUnits(const std::string& text) {
+    std::vector<std::string> units;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == ' ') {
+            units.emplace_back(" ");
+            ++i;
+        } else if (lead < 0x80) {
+            std::size_t j = i;
+            while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80 && text[j] != ' ')
+                ++j;
+            units.push_back(text.substr(i, j - i));
+            i = j;
+        } else {
+            std::size_t length = std::min(Utf8Length(lead), text.size() - i);
+            units.push_back(text.substr(i, length));
+            i += length;
+        }
+    }
+    return units;
+}
+
+bool IsPathBreak(const std::string& c) {
+    if (c.size() == 1) return c[0] == ' ' || c[0] == '\t' || c[0] == '\n' || c[0] == '\r';
+    // Chinese punctuation only: ASCII dots, colons and brackets belong to paths.
+    return c.size() > 1 && (ClosesPhrase(c) || OpensPhrase(c));
+}
+
+bool LooksLikePath(const std::string& word) {
+    if (word.find('/') == std::string::npos || word.find("://") != std::string::npos) return false;
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (word.size() >= 3 && letter(word[0]) && word[1] == ':' &&
+        (word[2] == '/' || word[2] == '\\'))
+        return true;
+    if (word.find('\\') != std::string::npos) return true;  // half Windows' already
+    if (word.rfind("./", 0) == 0 || word.rfind("../", 0) == 0 || word[0] == '/') return true;
+    if (word.back() == '/') return true;
+    std::string name = word.substr(word.rfind('/') + 1);
+    std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot + 1 < name.size() &&
+           std::any_of(name.begin() + std::ptrdiff_t(dot) + 1, name.end(), letter);
+}
+
+}  // namespace
+
+std::string WithBackslashPaths(const std::string& text) {
+    std::string out;
+    std::string word;
+    auto flush = [&] {
+        if (LooksLikePath(word)) std::replace(word.begin(), word.end(), '/', '\\');
+        out += word;
+        word.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length =
+            std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        std::string c = text.substr(i, length);
+        if (IsPathBreak(c)) {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+        i += length;
+    }
+    flush();
+    return out;
+}
+
+std::string WrapText(const std::string& text, std::size_t columns, std::size_t firstIndent,
+                     std::size_t nextIndent) {
+    std::string out;
+    std::size_t paragraphStart = 0;
+    bool first = true;
+    while (paragraphStart <= text.size()) {
+        std::size_t end = text.find('\n', paragraphStart);
+        if (end == std::string::npos) end = text.size();
+        std::vector<std::string> units =
+            WrapUnits(text.substr(paragraphStart, end - paragraphStart));
+        // Glue the units into groups that stay together: a break may fall
+        // only between two groups.
+        std::vector<std::string> groups;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const std::string& u = units[i];
+            bool join = !groups.empty() && u != " " && groups.back() != " " &&
+                        (ClosesPhrase(u) || OpensPhrase(units[i - 1]));
+            if (join) {
+                groups.back() += u;
+            } else {
+                groups.push_back(u);
+            }
+        }
+        std::string line(first ? firstIndent : nextIndent, ' ');
+        std::size_t indent = line.size();
+        bool lineEmpty = true;
+        auto flush = [&] {
+            while (line.size() > indent && line.back() == ' ') line.pop_back();
+            out += line + "\n";
+            line.assign(nextIndent, ' ');
+            indent = nextIndent;
+            lineEmpty = true;
+        };
+        for (const std::string& g : groups) {
+            if (g == " ") {
+                if (!lineEmpty) line += g;
+                continue;
+            }
+            if (!lineEmpty && DisplayWidth(line) + DisplayWidth(g) > columns) flush();
+            line += g;
+            lineEmpty = false;
+        }
+        flush();
+        first = false;
+        if (end == text.size()) break;
+        paragraphStart = end + 1;
+    }
+    return out;
 }
 
 std::string PadToWidth(const std::string& text, std::size_t width) {

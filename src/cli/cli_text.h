@@ -17,8 +17,30 @@
 
 void PrintText(std::FILE* out, const char* format, ...) TK_PRINTF_LIKE(2, 3);
 
+// Writes finished text to stdout or stderr (any other stream gets the bytes
+// as they are): on Windows with its paths in backslashes, and on a console
+// through the console's own interface (platform/console.h).
+void WriteText(std::FILE* out, const std::string& text);
+
+// `text` with the forward slashes of its paths turned into backslashes, as
+// Windows writes paths: a word (between spaces and Chinese punctuation) is
+// a path when it begins with a drive ("C:/"), "./", "../" or "/", holds a
+// backslash already, ends in a slash, or ends in a file name with an
+// extension. Other slashes ("3/27",
+// "TrueType/OpenType", "DXT1/3/5") and addresses ("https://") stay.
+std::string WithBackslashPaths(const std::string& text);
+
 // Width of `text` in terminal columns: East Asian wide characters take two.
 std::size_t DisplayWidth(const std::string& text);
+
+// `text` broken into lines of at most `columns` columns, each ending in a
+// line break: the first indented by `firstIndent` spaces, the rest by
+// `nextIndent`. Lines break at spaces and beside Chinese characters (not
+// before closing punctuation nor after opening punctuation), never inside
+// a word of Latin letters, an option name or a path; only a word wider than
+// the whole line can make a line wider. Line breaks in `text` are kept.
+std::string WrapText(const std::string& text, std::size_t columns, std::size_t firstIndent,
+                     std::size_t nextIndent);
 
 // `text` followed by spaces up to `width` columns.
 std::string PadToWidth(const std::string& text, std::size_t width);

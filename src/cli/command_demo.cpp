@@ -57,7 +57,7 @@ CommandRun AddDemo(CLI::App& app) {
     sub->add_option("DIR", options->strFolder, "写入的文件夹（不存在时创建）")
         ->type_name("文件夹")
         ->required();
-    sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）");
+    sub->add_option("--threads", options->nThreads, "线程数（默认：全部核心）")->type_name("个数");
     sub->add_flag("--big-endian", options->bBigEndian, "按大端字节序写（默认：小端）");
     return [options] { return RunDemo(*options); };
 }

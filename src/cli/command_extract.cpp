@@ -68,7 +68,9 @@ CommandRun AddExtract(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("extract", "取出一项的存储数据（或解压后的数据）");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
-    sub->add_option("--entry", options->nEntry, "项号")->required();
+    sub->add_option("--entry", options->nEntry, "项号（字库是 1050）")
+        ->type_name("项号")
+        ->required();
     sub->add_option("--out", options->strOut, "输出文件")->type_name("文件")->required();
     sub->add_flag("--unpack", options->bUnpack,
                   "解压：单个压缩包写入 --out 给的文件，分块写入该文件名加 _k 的文件");

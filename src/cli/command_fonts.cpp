@@ -93,6 +93,7 @@ CommandRun AddFonts(CLI::App& app) {
         ->check(OneOf({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
     sub->add_option("--game", options->strGame,
-                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）");
+                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
     return [options] { return RunFonts(*options); };
 }

@@ -14,6 +14,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/parser_texts.h"
 #include "cli/png_writer.h"
 #include "font/glyph_sheets.h"
 #include "font/line_preview.h"
@@ -143,6 +144,23 @@ Status CellsFromFace(const GlyphRenderOptions& render, const std::vector<char16_
     return Status::Success();
 }
 
+// The cells of a face's name drawn with that face, small, for the caption
+// of its line.
+Status CaptionCells(const GlyphRenderOptions& face, std::vector<Bytes>& cells) {
+    std::string name = face.strFontFile.empty()
+                           ? face.strFaceName
+                           : PathText(PathFromText(face.strFontFile).filename());
+    std::vector<char16_t> units;
+    TK_RETURN_IF_ERROR(Utf8ToUnits(name, units));
+    GlyphRenderOptions small = face;
+    small.fit = GlyphFit();
+    small.fit.nFaceSize = GAME_SHEET_GEOMETRY.nFontHeight / 2;
+    std::vector<std::uint32_t> positions(units.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = std::uint32_t(i);
+    GlyphCoverageReport report;
+    return RenderListCells(small, units, GAME_SHEET_GEOMETRY, positions, cells, report);
+}
+
 int RunText(const PreviewOptions& options) {
     std::vector<char16_t> text;
     Status parsed = Utf8ToUnits(options.strText, text);
@@ -193,19 +211,27 @@ int RunText(const PreviewOptions& options) {
             faces.push_back(other);
         }
         for (GlyphRenderOptions& face : faces) {
+            // Lines to compare say whose they are.
+            if (faces.size() > 1) {
+                Status named = CaptionCells(face, cells);
+                if (!named.ok()) return ReportFailure(named);
+                lines.push_back(ComposeCaption(cells, side, margin));
+            }
             Status fitted = ApplyAutoFit(options.face, options.strGame, list, face);
             if (fitted.ok()) fitted = CellsFromFace(face, list, positions, cells);
             if (!fitted.ok()) return ReportFailure(fitted);
             lines.push_back(ComposeLine(cells, side, pitch, margin));
         }
     }
+    // Captions are not lines of game text.
+    const std::size_t faceLines = std::max<std::size_t>(1, options.aCompareFonts.size() + 1);
     LinePicture picture = ScalePicture(StackPictures(lines), options.nScale);
     Status written =
         WritePngFile(options.strOut, picture.nWidth, picture.nHeight, kRgb, picture.rgb);
     if (!written.ok()) return ReportFailure(written);
     PrintText(stdout, "预览已写入 %s（%u × %u，%zu 个字%s）\n", options.strOut.c_str(),
               picture.nWidth, picture.nHeight, text.size(),
-              lines.size() > 1 ? ("，" + std::to_string(lines.size()) + " 行").c_str() : "");
+              faceLines > 1 ? ("，" + std::to_string(faceLines) + " 行").c_str() : "");
     return 0;
 }
 
@@ -218,20 +244,29 @@ CommandRun AddPreview(CLI::App& app) {
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
     sub->add_option("--out", options->strOut, "PNG 文件")->type_name("文件")->required();
-    options->pSheet = sub->add_option(
-        "--sheet", options->nSheet, "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）");
-    CLI::Option* text = sub->add_option(
-        "--text", options->strText,
-        "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
-        "不给字体时用游戏数据里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）");
+    options->pSheet = sub->add_option("--sheet", options->nSheet,
+                                      "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）")
+                          ->type_name("序号")
+                          ->check(IntegerBetween(1, 0xFFFFFFFFLL));
+    CLI::Option* text =
+        sub->add_option(
+               "--text", options->strText,
+               "按游戏拼字的方式画这行文字：一个字格接一个字格，白字叠在深色背景上。"
+               "不给字体时用游戏数据里现在的字库，给了字体时按字体和适配设置画（不改游戏文件）")
+            ->type_name("文字");
     text->excludes(options->pSheet);
-    sub->add_option("--scale", options->nScale, "放大倍数（默认：1）")->needs(text);
+    sub->add_option("--scale", options->nScale, "放大倍数（默认：1）")
+        ->type_name("倍数")
+        ->check(IntegerBetween(1, kMaxScale))
+        ->needs(text);
     sub->add_option("--charset", options->strCharset,
                     "文字按哪个内置字表找字格（默认：traditional）")
-        ->check(CLI::IsMember({"traditional", "simplified"}))
+        ->type_name("字表")
+        ->check(OneOf({"traditional", "simplified"}))
         ->needs(text);
     sub->add_option("--compare-font", options->aCompareFonts,
                     "再用这些字体各画一行，设置相同，便于比较（可多次给出）")
+        ->type_name("字体名称")
         ->needs(text);
     AddFaceOptions(sub, options->face);
     return [options] {

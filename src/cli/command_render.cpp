@@ -107,9 +107,10 @@ void PrintReport(const GlyphCoverageReport& report) {
     PrintText(stdout, "字表：%u 个位置，%u 张字形表\n", report.nListPositions, report.nSheets);
     for (std::size_t i = 0; i < report.aFaces.size(); ++i) {
         const FaceCoverage& used = report.aFaces[i];
-        PrintText(stdout, "%s：%s（%s，第 %d 个字体）画了 %u 个字\n", i == 0 ? "字体" : "后备字体",
-                  used.face.strFamily.c_str(), used.face.strFile.c_str(), used.face.nIndex,
-                  used.nPositions);
+        // The role is a text of ours like the format: both are localized.
+        PrintText(stdout, "%s：%s（%s，第 %d 个字体）画了 %u 个字\n",
+                  Localize(i == 0 ? "字体" : "后备字体").c_str(), used.face.strFamily.c_str(),
+                  used.face.strFile.c_str(), used.face.nIndex, used.nPositions);
     }
     PrintText(stdout, "所选字体缺少：%u 个字\n", report.nChosenLacks);
     PrintText(stdout, "没有字体能画、留空：%u 个字", report.nEmpty);

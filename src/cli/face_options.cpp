@@ -19,6 +19,7 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
                             ->check(ExistingFileValue());
     CLI::Option* index =
         sub->add_option("--face-index", options.nFaceIndex, "字体文件中的第几个字体（从 0 起）")
+            ->type_name("序号")
             ->check(NonNegativeInteger());
     options.pFontOption = font;
     font->excludes(file);
@@ -35,12 +36,15 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
         sub->add_option(
                "--face-size,--font-height", options.nFaceSize,
                "字体大小，像素（字体的上伸加下伸；默认：32）。字格始终是游戏的 32 × 32 像素")
-            ->type_name("像素");
-    CLI::Option* offset = sub->add_option("--baseline-offset", options.nBaselineOffset,
-                                          "基线下移的像素，可为负（默认：0，范围 -" +
-                                              std::to_string(MaxBaselineOffset(cell)) + " 到 " +
-                                              std::to_string(MaxBaselineOffset(cell)) + "）")
-                              ->type_name("像素");
+            ->type_name("像素")
+            ->check(IntegerBetween(MIN_FACE_SIZE, MaxFaceSize(cell)));
+    CLI::Option* offset =
+        sub->add_option("--baseline-offset", options.nBaselineOffset,
+                        "基线下移的像素，可为负（默认：0，范围 -" +
+                            std::to_string(MaxBaselineOffset(cell)) + " 到 " +
+                            std::to_string(MaxBaselineOffset(cell)) + "）")
+            ->type_name("像素")
+            ->check(IntegerBetween(-MaxBaselineOffset(cell), MaxBaselineOffset(cell)));
     sub->add_option("--placement", options.strPlacement,
                     "字在字格里的水平位置：centre（按步进宽度居中，默认）或 left（笔位在左边）")
         ->type_name("位置")
@@ -52,7 +56,7 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
         ->check(OneOf({"auto"}))
         ->excludes(size)
         ->excludes(offset);
-    sub->add_option("--threads", options.nThreads, "线程数（默认：全部核心）");
+    sub->add_option("--threads", options.nThreads, "线程数（默认：全部核心）")->type_name("个数");
 }
 
 Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,

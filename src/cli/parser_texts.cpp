@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/cli_text.h"
+#include "platform/console.h"
 #include "support/texts.h"
 
 namespace {
@@ -28,6 +30,16 @@ std::string ValueKind(const CLI::Option& option) {
     return type;  // set by the command itself, in Chinese
 }
 
+// What a number given for the option must be: the placeholders of counts
+// and numbers name what they count, not what kind of number they take.
+std::string NumberKind(const CLI::Option& option) {
+    const std::string kind = ValueKind(option);
+    for (const char* count : {"项号", "序号", "个数", "倍数"})
+        if (kind == count) return "非负整数";
+    if (kind == "像素") return "整数";
+    return kind;
+}
+
 // Flags take no value; the parser gives them no type name.
 bool IsFlag(const CLI::Option& option) {
     return option.get_type_name().empty();
@@ -40,11 +52,50 @@ std::string CommandPath(const CLI::App& command) {
     return path;
 }
 
+// Columns the help is fitted to: the terminal's, else COLUMNS, else 80.
+std::size_t HelpColumns() {
+    int width = TerminalWidth(StdStream::kOut);
+    if (width <= 0) {
+        const char* columns = std::getenv("COLUMNS");
+        width = columns != nullptr ? std::atoi(columns) : 0;
+    }
+    return width > 0 ? std::size_t(width) : 80;
+}
+
+// Option rows: names on the left, the description beside them, wrapped at
+// the terminal's edge; where the names leave too little room, the
+// description goes under them, indented.
+std::string HelpRows(const std::vector<std::pair<std::string, std::string>>& rows,
+                     std::size_t columns) {
+    constexpr std::size_t kIndent = 2;
+    constexpr std::size_t kGap = 2;
+    constexpr std::size_t kNarrowestText = 24;
+    constexpr std::size_t kUnderIndent = 6;
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, DisplayWidth(row.first));
+    const bool beside = kIndent + width + kGap + kNarrowestText <= columns;
+    std::string out;
+    for (const auto& [left, right] : rows) {
+        if (beside) {
+            const std::size_t textColumn = kIndent + width + kGap;
+            out += std::string(kIndent, ' ') + PadToWidth(left, width) + std::string(kGap, ' ');
+            std::string text = WrapText(right, columns, textColumn, textColumn);
+            out += text.substr(textColumn);
+        } else {
+            out += WrapText(left, columns, kIndent, kIndent + 2);
+            out += WrapText(right, columns, kUnderIndent, kUnderIndent);
+        }
+    }
+    return out;
+}
+
 class ChineseHelp final : public CLI::Formatter {
   public:
     std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+        const std::size_t columns = HelpColumns();
         std::string out;
-        if (!app->get_description().empty()) out += Localize(app->get_description()) + "\n\n";
+        if (!app->get_description().empty())
+            out += WrapText(Localize(app->get_description()), columns, 0, 0) + "\n";
         std::vector<const CLI::Option*> positionals;
         std::vector<const CLI::Option*> options;
         for (const CLI::Option* option : app->get_options()) {
@@ -55,15 +106,12 @@ class ChineseHelp final : public CLI::Formatter {
         if (!commands.empty()) usage += Localize(" 命令");
         for (const CLI::Option* p : positionals) usage += " " + Localize(ValueKind(*p));
         usage += Localize(" [选项]");
-        out += usage + "\n";
+        out += WrapText(usage, columns, 0, 2);
 
         std::vector<std::pair<std::string, std::string>> rows;
         auto section = [&](const char* title) {
-            std::size_t width = 0;
-            for (const auto& row : rows) width = std::max(width, DisplayWidth(row.first));
             out += "\n" + Localize(title) + "\n";
-            for (const auto& row : rows)
-                out += "  " + PadToWidth(row.first, width) + "  " + row.second + "\n";
+            out += HelpRows(rows, columns);
             rows.clear();
         };
         if (!commands.empty()) {
@@ -85,8 +133,9 @@ class ChineseHelp final : public CLI::Formatter {
         }
         section("选项：");
         if (!commands.empty())
-            out += "\n" + Localize("用“") + CommandPath(*app) +
-                   Localize(" 命令 --help”查看各命令的选项。") + "\n";
+            out += "\n" + WrapText(Localize("用“") + CommandPath(*app) +
+                                       Localize(" 命令 --help”查看各命令的选项。"),
+                                   columns, 0, 0);
         return out;
     }
 };
@@ -151,8 +200,8 @@ std::string HelpHint(const CLI::App& command) {
 }
 
 int ReportUsage(const CLI::App& command, const std::string& message) {
-    std::fprintf(stderr, "%s%s\n%s\n", Localize("错误：").c_str(), Localize(message).c_str(),
-                 Localize(HelpHint(command)).c_str());
+    WriteText(stderr,
+              Localize("错误：") + Localize(message) + "\n" + Localize(HelpHint(command)) + "\n");
     return EXIT_USAGE;
 }
 
@@ -233,7 +282,7 @@ std::string UsageErrorText(const CLI::App& command, const CLI::ParseError& error
     if (option != nullptr && dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
         std::size_t equals = what.find(" = ");
         std::string value = equals == std::string::npos ? std::string() : what.substr(equals + 3);
-        return "选项 " + name + " 的值“" + value + "”无效：应为" + ValueKind(*option);
+        return "选项 " + name + " 的值“" + value + "”无效：应为" + NumberKind(*option);
     }
     if (option != nullptr && dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
         std::size_t colon = what.find(": ");
@@ -266,10 +315,10 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(ParsedCommand(app).help().c_str(), stdout);
+        WriteText(stdout, ParsedCommand(app).help());
         return 0;
     } catch (const CLI::CallForVersion& e) {
-        std::printf("%s\n", Localize(e.what()).c_str());
+        WriteText(stdout, Localize(e.what()) + "\n");
         return 0;
     } catch (const CLI::ParseError& e) {
         const CLI::App& command = ParsedCommand(app);

@@ -82,6 +82,11 @@ bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& capt
 }
 
 void TerminalFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
+    // The job tells its success after its last step: the bar is full then.
+    if (m_bBarShown && text == SUCCESS_MESSAGE) {
+        m_bWorkDone = true;
+        DrawBar();
+    }
     EndBar();
     if (!m_bQuiet)
         PrintText(stdout, "%s：%s\n", Localize(caption).c_str(),
@@ -115,6 +120,7 @@ void TerminalFrontEnd::DrawBar() {
     double fraction = double(int(m_step)) / steps;
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0)
         fraction += double(m_nSheetsDone) / m_nSheetsTotal / steps;
+    if (m_bWorkDone) fraction = 1.0;
     char counts[64];
     std::snprintf(counts, sizeof counts, "%d/%d ", int(m_step) + 1, steps);
     std::string label = counts;
@@ -123,7 +129,10 @@ void TerminalFrontEnd::DrawBar() {
         std::snprintf(counts, sizeof counts, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
         label += counts;
     }
-    std::fprintf(stderr, "\r%s\033[K", ProgressLine(fraction, label, TerminalColumns()).c_str());
+    std::string line = "\r";
+    line += ProgressLine(fraction, label, TerminalColumns());
+    line += "\033[K";
+    WriteText(stderr, line);
     std::fflush(stderr);
     m_bBarShown = true;
 }

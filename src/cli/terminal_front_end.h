@@ -28,6 +28,7 @@ class TerminalFrontEnd final : public JobFrontEnd {
     bool m_bQuiet;
     bool m_bTerminal;
     bool m_bBarShown = false;
+    bool m_bWorkDone = false;
     JobStep m_step = JobStep::kCharacterSet;
     std::uint32_t m_nSheetsDone = 0;
     std::uint32_t m_nSheetsTotal = 0;

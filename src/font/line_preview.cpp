@@ -80,6 +80,59 @@ LinePicture ComposeLine(const std::vector<Bytes>& cells, std::uint32_t side, std
     return picture;
 }
 
+LinePicture ComposeCaption(const std::vector<Bytes>& cells, std::uint32_t side,
+                           std::uint32_t margin) {
+    constexpr int kShade = 0xB0;
+    struct Span {
+        std::uint32_t left = 0, right = 0;  // ink columns [left, right); empty for a space
+    };
+    std::vector<Span> spans;
+    std::uint32_t top = side, bottom = 0, width = 0;
+    for (const Bytes& cell : cells) {
+        Span span{side, 0};
+        if (cell.size() >= std::size_t(side) * side * 4) {
+            for (std::uint32_t y = 0; y < side; ++y) {
+                for (std::uint32_t x = 0; x < side; ++x) {
+                    if (cell[(std::size_t(y) * side + x) * 4 + 3] == 0) continue;
+                    span.left = std::min(span.left, x);
+                    span.right = std::max(span.right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        if (span.right <= span.left) span = Span{};
+        spans.push_back(span);
+        width += span.right > span.left ? span.right - span.left + 1 : side / 4;
+    }
+    LinePicture picture;
+    if (bottom <= top) return picture;
+    picture.nWidth = margin + width;
+    picture.nHeight = margin + (bottom - top);
+    picture.rgb.assign(std::size_t(picture.nWidth) * picture.nHeight * 3, LINE_BACKGROUND);
+    std::uint32_t pen = margin;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Span& span = spans[i];
+        if (span.right <= span.left) {
+            pen += side / 4;
+            continue;
+        }
+        for (std::uint32_t y = top; y < bottom; ++y) {
+            for (std::uint32_t x = span.left; x < span.right; ++x) {
+                const int a = cells[i][(std::size_t(y) * side + x) * 4 + 3];
+                std::uint8_t* out =
+                    picture.rgb.data() +
+                    ((std::size_t(margin) + y - top) * picture.nWidth + pen + x - span.left) * 3;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = std::uint8_t(LINE_BACKGROUND +
+                                          ((kShade - LINE_BACKGROUND) * a + 127) / 255);
+            }
+        }
+        pen += span.right - span.left + 1;
+    }
+    return picture;
+}
+
 LinePicture ScalePicture(const LinePicture& picture, std::uint32_t scale) {
     if (scale <= 1) return picture;
     LinePicture scaled;

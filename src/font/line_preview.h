@@ -36,6 +36,14 @@ std::vector<std::int64_t> ListPositionsOf(const std::vector<char16_t>& text,
 LinePicture ComposeLine(const std::vector<Bytes>& cells, std::uint32_t side, std::uint32_t pitch,
                         std::uint32_t margin);
 
+// A caption (a face's name) from the cells of its characters: each cell
+// cut to its ink and set after the previous one with a one-pixel gap (a cell
+// without ink is a space of a quarter cell), cut to the rows that hold ink,
+// `margin` pixels of background left and above, in grey so that it stands
+// apart from the white game text.
+LinePicture ComposeCaption(const std::vector<Bytes>& cells, std::uint32_t side,
+                           std::uint32_t margin);
+
 // Every pixel as a scale x scale block.
 LinePicture ScalePicture(const LinePicture& picture, std::uint32_t scale);
 

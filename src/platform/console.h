@@ -1,10 +1,20 @@
 // The text console the command line writes to.
 #pragma once
 
+#include <string_view>
+
 enum class StdStream { kIn, kOut, kErr };
 
-// Makes the console show the UTF-8 text the program writes (Chinese included).
+// Prepares the console for the program's UTF-8: input read as UTF-8, and
+// the escape sequence that clears the rest of a progress line understood.
 void PrepareConsoleForUtf8();
+
+// Writes UTF-8 text to stdout or stderr (kIn is taken as stdout). On a
+// Windows console it goes through the console's wide-character interface,
+// which shows Chinese whatever the console's code page; to a file or pipe,
+// and on POSIX, the bytes are written as they are. What the C stream holds
+// is flushed first, so the order of everything written stays.
+void WriteConsoleText(StdStream stream, std::string_view text);
 
 // True when the stream is an interactive terminal or console, not a file or pipe.
 bool IsTerminal(StdStream stream);

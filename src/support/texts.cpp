@@ -80,6 +80,7 @@ class PieceIndex {
     }
 
     std::string Convert(std::string_view text) const {
+        std::vector<bool> inPath = PathBytes(text);
         std::string out;
         out.reserve(text.size() + text.size() / 4);
         std::size_t i = 0;
@@ -87,7 +88,7 @@ class PieceIndex {
             std::size_t length =
                 std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
             const Entry* match = nullptr;
-            if (length > 1) {
+            if (length > 1 && !inPath[i]) {
                 auto bucket = m_byFirst.find(std::string(text.substr(i, length)));
                 if (bucket != m_byFirst.end()) {
                     for (const Entry& entry : bucket->second) {
@@ -110,6 +111,45 @@ class PieceIndex {
     }
 
   private:
+    // A folder or file name inside a path is the player's, not a text of
+    // ours: "/home/玩家/文件/" must not come out as ".../檔案/". The bytes of
+    // every word (between spaces and Chinese punctuation) that holds a slash
+    // or backslash are left alone.
+    static std::vector<bool> PathBytes(std::string_view text) {
+        std::vector<bool> inPath(text.size(), false);
+        std::size_t start = 0;
+        bool slash = false;
+        auto close = [&](std::size_t end) {
+            if (slash)
+                std::fill(inPath.begin() + std::ptrdiff_t(start),
+                          inPath.begin() + std::ptrdiff_t(end), true);
+            slash = false;
+        };
+        for (std::size_t i = 0; i < text.size();) {
+            auto lead = static_cast<unsigned char>(text[i]);
+            std::size_t length = std::min(Utf8Length(lead), text.size() - i);
+            if (IsWordBreak(text.substr(i, length))) {
+                close(i);
+                start = i + length;
+            } else if (lead == '/' || lead == '\\') {
+                slash = true;
+            }
+            i += length;
+        }
+        close(text.size());
+        return inPath;
+    }
+    static bool IsWordBreak(std::string_view c) {
+        if (c.size() == 1) return std::isspace(static_cast<unsigned char>(c[0])) != 0;
+        if (c.size() != 3) return false;
+        char32_t code = char32_t(static_cast<unsigned char>(c[0]) & 0x0F) << 12 |
+                        char32_t(static_cast<unsigned char>(c[1]) & 0x3F) << 6 |
+                        char32_t(static_cast<unsigned char>(c[2]) & 0x3F);
+        // CJK punctuation, fullwidth punctuation, curly quotes and the ellipsis.
+        return (code >= 0x3000 && code <= 0x303F) || (code >= 0xFF01 && code <= 0xFF0F) ||
+               (code >= 0xFF1A && code <= 0xFF20) || (code >= 0x2018 && code <= 0x201F) ||
+               code == 0x2026;
+    }
     struct Entry {
         std::string_view from;
         std::string_view to;

@@ -74,14 +74,14 @@ TEST_P(WindowLanguage, TitleAndButtonsAreInTheScript) {
     CTypekilnDlg dialog(game.Settings(), boxes);
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.Button(IDC_CHOOSEFONT)->text().toStdString(),
-              Traditional() ? "選擇字體" : "选择字体");
+              Traditional() ? "選擇字型" : "选择字体");
     EXPECT_EQ(dialog.Button(IDC_SAVEFONT)->text().toStdString(),
-              Traditional() ? "保存字體" : "保存字体");
+              Traditional() ? "儲存字型" : "保存字体");
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
-              Traditional() ? "還原字體" : "还原字体");
+              Traditional() ? "還原字型" : "还原字体");
     dialog.OnEnableButtons();  // the fourth button's caption is set anew from the model
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
-              Traditional() ? "還原字體" : "还原字体");
+              Traditional() ? "還原字型" : "还原字体");
     std::string title = dialog.windowTitle().toStdString();
     EXPECT_NE(title.find(Traditional() ? "繁體中文版" : "繁体中文版"), std::string::npos) << title;
 }
@@ -93,8 +93,8 @@ TEST_P(WindowLanguage, QuestionHasChineseYesAndNo) {
     bool yes = SystemMessageBoxes().AskYesNo(
         nullptr, "要把游戏的字体还原成第一次生成新字体之前的原字体吗？", "还原字体");
     EXPECT_FALSE(yes);
-    EXPECT_EQ(seen.strTitle, Traditional() ? "還原字體" : "还原字体");
-    EXPECT_EQ(seen.strText, Traditional() ? "要把遊戲的字體還原成第一次生成新字體之前的原字體嗎？"
+    EXPECT_EQ(seen.strTitle, Traditional() ? "還原字型" : "还原字体");
+    EXPECT_EQ(seen.strText, Traditional() ? "要把遊戲的字型還原成第一次生成新字型之前的原字型嗎？"
                                           : "要把游戏的字体还原成第一次生成新字体之前的原字体吗？");
     ASSERT_EQ(seen.buttons.size(), 2u);
     for (const std::string& button : seen.buttons) EXPECT_FALSE(HasAsciiLetter(button)) << button;
@@ -106,7 +106,7 @@ TEST_P(WindowLanguage, NoticeHasAChineseOkButton) {
     ReadAndCloseNextBox(seen);
     SystemMessageBoxes().Show(nullptr,
                               WindowMessage{"原字体已还原！", "还原字体", MessageKind::kSuccess});
-    EXPECT_EQ(seen.strText, Traditional() ? "原字體已還原！" : "原字体已还原！");
+    EXPECT_EQ(seen.strText, Traditional() ? "原字型已還原！" : "原字体已还原！");
     ASSERT_EQ(seen.buttons.size(), 1u);
     EXPECT_FALSE(HasAsciiLetter(seen.buttons[0])) << seen.buttons[0];
     EXPECT_NE(seen.buttons[0].find(Traditional() ? "確定" : "确定"), std::string::npos)

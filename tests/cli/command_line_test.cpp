@@ -140,7 +140,7 @@ TEST(CommandLine, HelpAndVersionSpeakChinese) {
 TEST(CommandLine, TheLocaleChoosesTheScript) {
     const std::string simplified = "错误：缺少选项 --entry\n" + Hint("typekiln-cli extract");
     const std::string traditional =
-        "錯誤：缺少選項 --entry\n用“typekiln-cli extract --help”查看用法。\n";
+        "錯誤：缺少選項 --entry\n用“typekiln-cli extract --help”檢視用法。\n";
     struct Case {
         const char* locale;
         const std::string* expected;
@@ -160,7 +160,7 @@ TEST(CommandLine, TheLocaleChoosesTheScript) {
     CliResult cn = RunCli({"--help"}, "zh_CN.UTF-8");
     CliResult tw = RunCli({"--help"}, "zh_TW.UTF-8");
     EXPECT_NE(cn.strOut.find("显示数据文件的字节序"), std::string::npos);
-    EXPECT_NE(tw.strOut.find("顯示數據文件的字節序"), std::string::npos);
+    EXPECT_NE(tw.strOut.find("顯示資料檔案的位元組序"), std::string::npos);
 }
 
 // Names that no installed face carries are refused before the game folder

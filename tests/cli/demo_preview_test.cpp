@@ -422,7 +422,7 @@ TEST(Preview, RefusesWhatItCannotShowWithAReason) {
     const std::vector<Case> cases = {
         {"sheet 0",
          {"preview", "--game", game.folder(), "--out", png, "--sheet", "0"},
-         "错误：没有第0张纹理"},
+         "错误：选项 --sheet 的值无效：应为 1 到 "},
         {"sheet past the last",
          {"preview", "--game", game.folder(), "--out", png, "--sheet", "4"},
          "错误：没有第4张纹理"},

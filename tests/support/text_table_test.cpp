@@ -156,10 +156,16 @@ TEST(Localize, ComposedMessagesTranslatePieceByPieceAndKeepValues) {
     std::string message =
         std::string("写入游戏数据") + "失败：" + "无法打开文件 " + "/home/玩家/游戏/DATA1.TRW";
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, message),
-              "寫入遊戲數據失敗：無法打開文件 /home/玩家/游戏/DATA1.TRW");
+              "寫入遊戲資料失敗：無法開啟檔案 /home/玩家/游戏/DATA1.TRW");
     EXPECT_EQ(LocalizeTo(TextLanguage::kSimplified, message), message);
+    // The face's name is the player's own, as typed: it names that face.
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, std::string("找不到字体：") + "楷体"),
-              "找不到字體：楷体");
+              "找不到字型：楷体");
+    // Folder names inside a path are the player's too, even where they spell
+    // a word of ours; the words around the path are still translated.
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional,
+                         "文件夹 C:\\文件\\游戏 文件夹\\ 不是文件夹：/tmp/文件夹/DATA0.TRW"),
+              "資料夾 C:\\文件\\游戏 文件夹\\ 不是資料夾：/tmp/文件夹/DATA0.TRW");
     // A printf format and the message made from it translate alike.
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "字表：%u 个位置，%u 张字形表\n"),
               "字表：%u 個位置，%u 張字形表\n");

@@ -3,8 +3,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 void PrepareConsoleForUtf8() {
     // Terminals here take the bytes as they are; the locale says how to show them.
+}
+
+void WriteConsoleText(StdStream stream, std::string_view text) {
+    std::FILE* file = stream == StdStream::kErr ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), file);
 }
 
 bool IsTerminal(StdStream stream) {

@@ -1,12 +1,56 @@
 #include "platform/console.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/win32/wide.h"
 
+namespace {
+
+// ENABLE_VIRTUAL_TERMINAL_PROCESSING, which older MinGW headers lack.
+constexpr DWORD kVirtualTerminalProcessing = 0x0004;
+
+}  // namespace
+
 void PrepareConsoleForUtf8() {
-    // The program writes UTF-8; a console left at the ANSI code page would
-    // show it as mojibake.
-    SetConsoleOutputCP(CP_UTF8);
+    // Output reaches a console through WriteConsoleText, in UTF-16, so the
+    // console's output code page (which outlives the program, for the next
+    // program in that console) is left as the player had it. Answers typed
+    // at the console are read as UTF-8.
     SetConsoleCP(CP_UTF8);
+    // The progress line clears its rest with an escape sequence.
+    for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        HANDLE handle = GetStdHandle(which);
+        DWORD mode = 0;
+        if (GetConsoleMode(handle, &mode))
+            SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | kVirtualTerminalProcessing);
+    }
+}
+
+void WriteConsoleText(StdStream stream, std::string_view text) {
+    std::FILE* file = stream == StdStream::kErr ? stderr : stdout;
+    HANDLE handle = GetStdHandle(stream == StdStream::kErr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        return;
+    }
+    std::fflush(file);
+    std::wstring wide = Widen(text);
+    std::size_t done = 0;
+    while (done < wide.size()) {
+        // Bounded pieces (old consoles refuse large writes), never between
+        // the two halves of a surrogate pair.
+        std::size_t piece = std::min<std::size_t>(wide.size() - done, 8192);
+        if (done + piece < wide.size() && wide[done + piece - 1] >= 0xD800 &&
+            wide[done + piece - 1] <= 0xDBFF)
+            --piece;
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, wide.data() + done, DWORD(piece), &written, nullptr) ||
+            written == 0)
+            return;
+        done += written;
+    }
 }
 
 bool IsTerminal(StdStream stream) {
