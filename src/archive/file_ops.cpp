@@ -1,5 +1,6 @@
 #include "archive/file_ops.h"
 
+#include "archive/retrying_file_ops.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 #include "support/file_io.h"
@@ -124,7 +125,10 @@ class SystemFiles final : public FileOps {
 
     Status CheckNotInUse(const std::string& path) override {
         SysResult r = ProbeWritable(path);
-        if (r.error() == SysError::kDenied || r.error() == SysError::kWrongType)
+        if (r.error() == SysError::kDenied)
+            return Status::Fail(ErrorKind::kDenied,
+                                "无法写入文件 " + path + "（" + ReasonText(r) + "）");
+        if (r.error() == SysError::kReadOnly || r.error() == SysError::kWrongType)
             return Status::Fail(ErrorKind::kRefused,
                                 "无法写入文件 " + path + "（" + r.reason() +
                                     "）。请确认它不是只读的，也没有被别的程序占用");
@@ -135,7 +139,9 @@ class SystemFiles final : public FileOps {
 }  // namespace
 
 FileOps& SystemFileOps() {
-    static SystemFiles ops;
+    // A file of ours that a scanner holds for a moment is waited for.
+    static SystemFiles files;
+    static RetryingFileOps ops(files);
     return ops;
 }
 

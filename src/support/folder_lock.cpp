@@ -36,10 +36,13 @@ Status FolderLock::TryLock(const std::string& folder, FolderLockMode mode) {
                 return Busy();
             case SysError::kNotFound:
             case SysError::kDenied:
+            case SysError::kReadOnly:
                 // Nobody can write there either: a reader needs no lock.
                 if (mode == FolderLockMode::kShared) return Status::Success();
-                return Status::Fail(ErrorKind::kIo,
-                                    "无法创建锁文件 " + path + "（" + locked.reason() + "）");
+                // Denied (not read-only) is what more rights can cure: its kind says so.
+                return Status::Fail(
+                    locked.error() == SysError::kDenied ? ErrorKind::kDenied : ErrorKind::kIo,
+                    "无法创建锁文件 " + path + "（" + locked.reason() + "）");
             case SysError::kWrongType:
                 return Status::Fail(ErrorKind::kRefused, path + " 不是普通文件，无法用作锁文件");
             default:

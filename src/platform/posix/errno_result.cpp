@@ -20,8 +20,9 @@ SysError ErrorOfErrno(int error) {
             return SysError::kNoSpace;
         case EACCES:
         case EPERM:
-        case EROFS:
             return SysError::kDenied;
+        case EROFS:
+            return SysError::kReadOnly;
         case EISDIR:
             return SysError::kWrongType;
         default:
