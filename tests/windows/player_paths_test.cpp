@@ -56,7 +56,9 @@ void RunEveryCommandIn(const std::string& game, const std::string& outFolder) {
     // apart: the traditional script's texts are put in word by word.)
     const std::string tail = game.substr(game.find_last_of("/\\") + 1);
     EXPECT_TRUE(Has(busy.strErr, tail.substr(tail.size() - 10) + "/DATA")) << busy.strErr;
-    if (!Has(game, "\\\\?\\")) EXPECT_FALSE(Has(busy.strErr, "\\\\?\\")) << busy.strErr;
+    if (!Has(game, "\\\\?\\")) {
+        EXPECT_FALSE(Has(busy.strErr, "\\\\?\\")) << busy.strErr;
+    }
     EXPECT_TRUE(Has(busy.strErr, "请先关闭游戏") || Has(busy.strErr, "請先關閉遊戲"))
         << busy.strErr;
     EXPECT_EQ(ReadAllEntries(game + "/"), before) << "nothing changed";
