@@ -1,8 +1,9 @@
 // The restart as administrator: the command line it is started with gives
 // the new process back exactly the options of this one.
-#include <gtest/gtest.h>
-#include <windows.h>
+// The core's glyph constants come before <windows.h>.
+#include "app/win32/win32_api.h"
 // After <windows.h>.
+#include <gtest/gtest.h>
 #include <shellapi.h>
 
 #include "app/model/failure_offer.h"
