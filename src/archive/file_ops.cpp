@@ -1,5 +1,6 @@
 #include "archive/file_ops.h"
 
+#include "archive/retrying_file_ops.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 #include "support/file_io.h"
@@ -111,7 +112,7 @@ class SystemFiles final : public FileOps {
         SysResult r = ::MakeFolder(path);
         if (r.error() == SysError::kExists)
             return Status::Fail(ErrorKind::kRefused, path + " 已存在，但不是文件夹");
-        return CreationStatusOf(r, "无法创建文件夹", path);
+        return StatusOf(r, "无法创建文件夹", path);
     }
 
     Status RemoveFolderTree(const std::string& path) override {
@@ -124,8 +125,10 @@ class SystemFiles final : public FileOps {
 
     Status CheckNotInUse(const std::string& path) override {
         SysResult r = ProbeWritable(path);
-        if (r.error() == SysError::kDenied || r.error() == SysError::kReadOnly ||
-            r.error() == SysError::kWrongType)
+        if (r.error() == SysError::kDenied)
+            return Status::Fail(ErrorKind::kDenied,
+                                "无法写入文件 " + path + "（" + ReasonText(r) + "）");
+        if (r.error() == SysError::kReadOnly || r.error() == SysError::kWrongType)
             return Status::Fail(ErrorKind::kRefused,
                                 "无法写入文件 " + path + "（" + r.reason() +
                                     "）。请确认它不是只读的，也没有被别的程序占用");
@@ -136,7 +139,9 @@ class SystemFiles final : public FileOps {
 }  // namespace
 
 FileOps& SystemFileOps() {
-    static SystemFiles ops;
+    // A file of ours that a scanner holds for a moment is waited for.
+    static SystemFiles files;
+    static RetryingFileOps ops(files);
     return ops;
 }
 

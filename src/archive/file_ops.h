@@ -60,7 +60,8 @@ class FileOps {
     }
 };
 
-// The real file system.
+// The real file system; a file of the tool's own that is busy for a moment
+// is waited for (see retrying_file_ops.h).
 FileOps& SystemFileOps();
 
 // The folder part of a path, with its final '/' ("./" for a bare name).

@@ -7,12 +7,20 @@
 #include "archive/entry_names.h"
 #include "archive/rewrite_recovery.h"
 #include "cli/cli_text.h"
+#include "job/failure_remedy.h"
 #include "job/game_folder_access.h"
 #include "support/file_io.h"
 #include "support/texts.h"
 
 int ReportFailure(const Status& status) {
     PrintText(stderr, "错误：%s\n", Localize(status.message()).c_str());
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    std::string remedy = CommandLineRemedyText(RemedyFor(status), windows);
+    if (!remedy.empty()) PrintText(stderr, "%s\n", Localize(remedy).c_str());
     return EXIT_FAILED;
 }
 

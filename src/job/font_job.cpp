@@ -46,11 +46,19 @@ class StepClock {
 // job's files (and what it reads back from them) elsewhere.
 Status MakeFolder(const std::string& folder) {
     std::error_code ec;
+    std::error_code made;
     fs::path bare = PathFromText(folder).parent_path();
-    fs::create_directory(bare, ec);
+    fs::create_directory(bare, made);
     if (fs::is_symlink(bare, ec))
         return Status::Fail(ErrorKind::kRefused, "工作文件夹 " + folder + " 是一个链接，拒绝使用");
-    if (!fs::is_directory(bare, ec)) return Status::Fail("无法创建文件夹 " + folder);
+    if (!fs::is_directory(bare, ec)) {
+        // Denied, unlike a read-only disk, is what administrator rights cure.
+        bool denied =
+            made == std::errc::permission_denied || made == std::errc::operation_not_permitted;
+        return Status::Fail(denied ? ErrorKind::kDenied : ErrorKind::kFailed,
+                            "无法创建文件夹 " + folder +
+                                (made ? "（" + SystemErrorText(made) + "）" : std::string()));
+    }
     return Status::Success();
 }
 

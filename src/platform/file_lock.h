@@ -14,7 +14,7 @@ using LockHandle = std::intptr_t;
 constexpr LockHandle NO_LOCK_HANDLE = -1;
 
 // Opens `path` (made when missing, never through a link) and locks it.
-// kInUse: another holder's lock conflicts. kNotFound or kDenied: the file is
+// kInUse: another holder's lock conflicts. kNotFound, kDenied or kReadOnly: the file is
 // not there and cannot be made. kWrongType: not a regular file.
 SysResult LockFileNoWait(const std::string& path, FileLockMode mode, LockHandle& handle);
 

@@ -16,8 +16,8 @@ enum class SysError {
     kExists,        // something already has that name
     kInUse,         // another program holds the file open and will not share it
     kNoSpace,       // the disk is full
-    kDenied,        // no permission, or the file is read-only
-    kReadOnly,      // the disk or medium itself cannot be written
+    kDenied,        // no permission for this user
+    kReadOnly,      // a read-only file or medium: no rights would help
     kShort,         // the file ends before the bytes asked for
     kWrongType,     // a folder where a file was expected, or the other way round
     kTimeout,       // a program did not end in the time given and was stopped

@@ -1,5 +1,7 @@
 #include "support/file_io.h"
 
+#include <algorithm>
+
 #include "platform/native_file.h"
 #include "platform/utf8_path.h"
 #include "support/sys_status.h"
@@ -9,6 +11,15 @@ std::string PathText(const std::filesystem::path& path) {
 }
 
 std::filesystem::path PathFromText(const std::string& text) {
+#ifdef _WIN32
+    // In a verbatim path (\\?\C:\...) a '/' is part of a name, and the
+    // program joins names with '/': they become Windows' own separators.
+    if (text.rfind("\\\\?\\", 0) == 0) {
+        std::string native = text;
+        std::replace(native.begin(), native.end(), '/', '\\');
+        return PathFromUtf8(native);
+    }
+#endif
     return PathFromUtf8(text);
 }
 

@@ -16,6 +16,8 @@ enum class ErrorKind {
     kCancelled,  // the player or a signal stopped the work
     kRefused,    // a request we will not carry out (unsafe, out of range)
     kIo,         // the system refused a read or write
+    kDenied,     // the system denies this user access: more rights may help
+    kInUse,      // another program holds a file open without sharing it (the game, usually)
 };
 
 class [[nodiscard]] Status {

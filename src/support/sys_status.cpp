@@ -7,7 +7,9 @@ ErrorKind KindOfSysError(SysError error) {
         case SysError::kNotFound:
             return ErrorKind::kNotFound;
         case SysError::kInUse:
-            return ErrorKind::kBusy;
+            return ErrorKind::kInUse;
+        case SysError::kDenied:
+            return ErrorKind::kDenied;
         case SysError::kNoSpace:
             return ErrorKind::kNoSpace;
         case SysError::kShort:
@@ -29,7 +31,7 @@ std::string ReasonText(const SysResult& result) {
         case SysError::kDenied:
             return "没有权限";
         case SysError::kReadOnly:
-            return "磁盘是只读的";
+            return "文件或磁盘是只读的";
         case SysError::kNoSpace:
             return "磁盘空间不足";
         case SysError::kExists:
@@ -48,9 +50,9 @@ std::string ReasonText(const SysResult& result) {
 Status StatusOf(const SysResult& result, const std::string& what, const std::string& path) {
     if (result.ok()) return Status::Success();
     if (result.error() == SysError::kInUse)
-        return Status::Fail(ErrorKind::kBusy, "文件 " + path +
-                                                  " 正被其他程序占用（游戏可能正在运行）。"
-                                                  "请先关闭游戏，再重新运行本工具");
+        return Status::Fail(ErrorKind::kInUse, "文件 " + path +
+                                                   " 正被其他程序占用（游戏可能正在运行）。"
+                                                   "请先关闭游戏，再重新运行本工具");
     return Status::Fail(KindOfSysError(result.error()),
                         what + " " + path + "（" + ReasonText(result) + "）");
 }

@@ -278,7 +278,7 @@ TEST(RewriteArchive, AFileHeldByTheGameStopsItBeforeAnythingChanges) {
         ASSERT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
         ASSERT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
         Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
-        EXPECT_EQ(s.kind(), ErrorKind::kBusy) << held << ": " << s.message();
+        EXPECT_EQ(s.kind(), ErrorKind::kInUse) << held << ": " << s.message();
         EXPECT_EQ(disk.Files(), before) << held;
         EXPECT_FALSE(disk.HasFolder(dir.folder() + STAGING_FOLDER_NAME + "/")) << held;
     }

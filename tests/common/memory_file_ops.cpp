@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "support/file_io.h"
+#include "support/sys_status.h"
 
 namespace {
 
@@ -229,8 +230,12 @@ Status MemoryFileOps::SyncFolder(const std::string& folder) {
 
 Status MemoryFileOps::CheckNotInUse(const std::string& path) {
     if (!Find(path)) return Missing(path);
+    // In the words and kinds the system's own check gives.
     if (m_busyFiles.count(path))
-        return Status::Fail(ErrorKind::kBusy, "文件正被其他程序占用：" + path);
+        return StatusOf(SysResult::Fail(SysError::kInUse, "sharing violation"), "无法写入文件",
+                        path);
+    if (m_denied.count(path))
+        return Status::Fail(ErrorKind::kDenied, "无法写入文件 " + path + "（没有权限）");
     if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kRefused, "只读文件 " + path);
     return Status::Success();
 }

@@ -26,6 +26,8 @@ class MemoryFileOps final : public FileOps {
     std::set<std::string> m_busyFiles;
     // Files that can be read but not opened for writing (read-only, immutable).
     std::set<std::string> m_readOnly;
+    // Files this user may not write (a protected folder such as Program Files).
+    std::set<std::string> m_denied;
     // When not 0, the disk holds this many bytes of file contents in all:
     // a change that would need more fails as a full disk does, and FreeSpace
     // reports what is left.

@@ -5,7 +5,9 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "app/model/failure_offer.h"
 #include "app/model/window_texts.h"
+#include "app/win32/elevation_win32.h"
 #include "app/win32/game_folder_chooser_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/typekiln_win32_dlg.h"
@@ -61,13 +63,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                 break;
             // Before anything else: a rewrite cut short leaves the archive half
             // written, and nothing may read or write it until it is put back.
+            // A protected folder is offered a restart as administrator; one the
+            // running game holds, another try once the game is closed.
             RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
             Status recovered = RecoverGameFolderAtStart(settings.strGameFolder, outcome);
-            if (!recovered.ok()) {
-                ShowWindowMessage(nullptr, WindowMessage{recovered.message(), ERROR_CAPTION,
-                                                         MessageKind::kError});
-                break;
-            }
+            while (!recovered.ok() &&
+                   PresentFailureOffer(nullptr, OfferAfterFailure(recovered, !ProcessIsElevated()),
+                                       RelaunchArguments(settings)) == OfferAnswer::kTryAgain)
+                recovered = RecoverGameFolderAtStart(settings.strGameFolder, outcome);
+            if (!recovered.ok()) break;
             std::string recoveryNote = RecoveryMessage(outcome);
             if (!recoveryNote.empty())
                 ShowWindowMessage(

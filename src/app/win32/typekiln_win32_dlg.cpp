@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "app/model/dialog_template.h"
+#include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
+#include "app/win32/elevation_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/ui_face.h"
@@ -356,15 +358,27 @@ void CTypekilnDlg::OnSaveFont() {
 
 void CTypekilnDlg::OnJobFinished(const Status& status) {
     m_pJob.reset();
+    const bool restore = m_model.RestoreRunning();
     JobEnd end = m_model.OnJobFinished(status);
     KillTimer(m_hWnd, 1);
     RepaintNow();
-    if (end.message) ShowWindowMessage(m_hWnd, *end.message);
+    OfferAnswer answer = OfferAnswer::kNothing;
+    if (end.message && !status.ok() && status.kind() != ErrorKind::kCancelled) {
+        answer = PresentFailureOffer(m_hWnd, OfferAfterFailure(status, !ProcessIsElevated()),
+                                     RelaunchArguments(m_model.Settings()));
+    } else if (end.message) {
+        ShowWindowMessage(m_hWnd, *end.message);
+    }
     SyncButtons();
-    if (end.bEndWindow) {
+    if (end.bEndWindow || answer == OfferAnswer::kEndProgram) {
         EndDialog(m_hWnd, m_model.ExitCode());
     } else if (end.bCloseWindow) {
         OnClose();
+    } else if (answer == OfferAnswer::kTryAgain) {
+        if (restore)
+            OnRestoreFont();
+        else
+            OnSaveFont();
     }
 }
 

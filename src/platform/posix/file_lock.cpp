@@ -43,8 +43,12 @@ SysResult LockFileNoWait(const std::string& path, FileLockMode mode, LockHandle&
     // A few rounds at most: each one lost only to a holder that was just leaving.
     for (int attempt = 0; attempt < 16; ++attempt) {
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+            const int refused = errno;
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            // No lock file to share: why it could not be made is the answer.
+            if (fd < 0 && errno == ENOENT) errno = refused;
+        }
         if (fd < 0) return ErrnoResult(errno);
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -66,6 +66,22 @@ HANDLE OpenLockFile(const std::wstring& name, bool& pending) {
     return handle;
 }
 
+// Every Typekiln opens the lock file sharing everything, so a sharing
+// violation is another program (a virus scanner, the search indexer) that
+// has it open for a moment: waited for with growing pauses, about two
+// seconds in all, as other files of ours are.
+HANDLE OpenLockFileWaiting(const std::wstring& name, bool& pending) {
+    DWORD waited = 0;
+    for (DWORD pause = 50;; pause *= 2) {
+        HANDLE handle = OpenLockFile(name, pending);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            waited + pause > 2000)
+            return handle;
+        Sleep(pause);
+        waited += pause;
+    }
+}
+
 }  // namespace
 
 SysResult LockFileNoWait(const std::string& path, FileLockMode mode, LockHandle& handle) {
@@ -78,9 +94,12 @@ SysResult LockFileNoWait(const std::string& path, FileLockMode mode, LockHandle&
     // leaving (its file pending deletion refuses to open or to count).
     for (int attempt = 0; attempt < 16; ++attempt) {
         bool pending = false;
-        HANDLE file = OpenLockFile(name, pending);
+        HANDLE file = OpenLockFileWaiting(name, pending);
         if (file == INVALID_HANDLE_VALUE) {
             DWORD code = GetLastError();
+            // Held that long, it is still no other job's lock.
+            if (code == ERROR_SHARING_VIOLATION)
+                return SysResult::Fail(SysError::kOther, Win32Result(code).reason());
             if (!pending || attempt == 15) return Win32Result(code);
             Sleep(10);
             continue;

@@ -192,7 +192,15 @@ SysResult ProbeWritable(const std::string& path) {
     UniqueHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return Win32Result(GetLastError());
+    if (!file.valid()) {
+        DWORD code = GetLastError();
+        // A file marked read-only refuses everyone alike: more rights would not help.
+        DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+        if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_READONLY))
+            return SysResult::Fail(SysError::kReadOnly, "文件是只读的");
+        return Win32Result(code);
+    }
     return SysResult::Ok();
 }
 

@@ -19,20 +19,51 @@ std::string Narrow(std::wstring_view utf16) {
     return out;
 }
 
+namespace {
+
+bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The full form of `path` as the system would resolve it ('.' and '..'
+// taken out, a relative path joined to the current folder); "" on failure.
+std::wstring FullPath(const std::wstring& path) {
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return std::wstring();
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return std::wstring();
+    full.resize(n);
+    return full;
+}
+
+}  // namespace
+
 std::wstring WidePath(std::string_view utf8) {
     std::wstring path = Widen(utf8);
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
-    // Only a full drive path may take the prefix: it turns off the system's
-    // own clean-up of the name, which relative paths need.
-    bool drivePath = path.size() >= 3 && path[1] == L':' && path[2] == L'\\';
-    if (drivePath && path.size() >= MAX_PATH - 12) {
-        std::wstring clean;
-        clean.reserve(path.size());
-        for (wchar_t c : path)
-            if (!(c == L'\\' && !clean.empty() && clean.back() == L'\\')) clean.push_back(c);
-        path = L"\\\\?\\" + clean;
+    // Already verbatim ("\\?\...") or a device: the system takes it as it is.
+    if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return path;
+    // Short paths go as they are: the prefix turns off the system's own
+    // clean-up of the name, which they may need. A relative path is short
+    // only when it is so together with the current folder.
+    const bool absolute =
+        StartsWith(path, L"\\\\") || (path.size() >= 3 && path[1] == L':' && path[2] == L'\\');
+    if (absolute && path.size() < MAX_PATH - 12) return path;
+    // A long one is cleaned up here instead, and then taken verbatim, so that
+    // MAX_PATH does not cut it off: a drive path as \\?\C:\..., a share
+    // (\\server\share\...) as \\?\UNC\server\share\....
+    std::wstring full = FullPath(path);
+    if (full.size() < MAX_PATH - 12) return path;
+    std::wstring clean;
+    clean.reserve(full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        bool doubled = full[i] == L'\\' && !clean.empty() && clean.back() == L'\\' && i > 1;
+        if (!doubled) clean.push_back(full[i]);
     }
+    if (StartsWith(clean, L"\\\\")) return L"\\\\?\\UNC\\" + clean.substr(2);
+    if (clean.size() >= 3 && clean[1] == L':' && clean[2] == L'\\') return L"\\\\?\\" + clean;
     return path;
 }
 
@@ -55,6 +86,7 @@ SysError ErrorOfWin32(DWORD code) {
         case ERROR_HANDLE_DISK_FULL:
             return SysError::kNoSpace;
         case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD:
             return SysError::kDenied;
         case ERROR_WRITE_PROTECT:
             return SysError::kReadOnly;

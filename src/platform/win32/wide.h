@@ -11,8 +11,9 @@
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
 
-// A path for the wide file calls: '/' becomes '\', and a long absolute path
-// gets the \\?\ prefix so that MAX_PATH does not cut it off.
+// A path for the wide file calls: '/' becomes '\', and a path that is long
+// (with the current folder, when relative) is made full and verbatim
+// (\\?\C:\... or \\?\UNC\server\share\...) so that MAX_PATH does not cut it off.
 std::wstring WidePath(std::string_view utf8);
 
 SysError ErrorOfWin32(DWORD code);

@@ -1,0 +1,34 @@
+// What a player can do about a failed command, decided from the failure's
+// kind alone (never from its words), the same for the window and the
+// command line. Every failure it looks at has left the game folder as it
+// was: a command that fails before or during its write puts everything back.
+#pragma once
+
+#include <string>
+
+#include "support/status.h"
+
+enum class FailureRemedy {
+    kNone,
+    // The system denied this user access to the game folder (a game under
+    // Program Files, say): started with administrator rights it would work.
+    kRunAsAdministrator,
+    // Another program (the running game, or its launcher) holds one of the
+    // archive files; once it is closed the same command works.
+    kCloseTheGame,
+};
+
+FailureRemedy RemedyFor(const Status& failure);
+
+// Said on the window's and the command line's behalf, after the failure's
+// own message, which tells what state the folder is in.
+constexpr const char* NEEDS_ADMINISTRATOR_TEXT =
+    "这个游戏文件夹需要管理员权限才能写入（游戏装在 Program Files 等受保护的文件夹里时常见）。";
+constexpr const char* RUN_CONSOLE_AS_ADMINISTRATOR_TEXT =
+    "请以管理员身份打开命令提示符（在开始菜单里右键点“命令提示符”，选“以管理员身份运行”），"
+    "再运行同一条命令。";
+
+// The lines the command line prints after "错误：<message>" for the remedy;
+// "" when it has nothing to add (the message of a file in use already asks
+// to close the game). `windows`: the console can be run as administrator.
+std::string CommandLineRemedyText(FailureRemedy remedy, bool windows);
