@@ -31,12 +31,12 @@
 #include <vector>
 
 #include "common/glyph_sheet_fixture.h"
-#include "font/dxt_alpha_memo.h"
-#include "font/dxt_decode.h"
-#include "font/dxt_encoder.h"
-#include "font/dxt_test_support.h"
-#include "font/internal/dxt_alpha.h"
-#include "font/internal/dxt_colour.h"
+#include "font/dxt/dxt_alpha_memo.h"
+#include "font/dxt/dxt_decode.h"
+#include "font/dxt/dxt_encoder.h"
+#include "font/dxt/dxt_test_support.h"
+#include "font/dxt/internal/dxt_alpha.h"
+#include "font/dxt/internal/dxt_colour.h"
 #include "support/parallel.h"
 
 namespace {

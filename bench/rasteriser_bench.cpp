@@ -22,8 +22,8 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "font/face_lookup.h"
-#include "font/glyph_sheets.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/typeface/face_lookup.h"
 #include "support/resources.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
-#include "font/glyph_sheets.h"
-#include "font/sheet_bitmap.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/drawing/sheet_bitmap.h"
 #include "support/file_io.h"
 #include "support/resources.h"
 

@@ -1,4 +1,4 @@
-// Writes src/font/internal/dxt5_glyph_alpha_table.inc to standard output:
+// Writes src/font/dxt/internal/dxt5_glyph_alpha_table.inc to standard output:
 // for every multiset of 16 glyph coverage levels, the endpoints the exact
 // search finds and the code WriteDxt5AlphaBlock gives each level. Only the
 // search and the writer are used, never the table, so a table made by an
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "font/internal/dxt5_glyph_alpha.h"
-#include "font/internal/dxt_alpha.h"
+#include "font/dxt/internal/dxt5_glyph_alpha.h"
+#include "font/dxt/internal/dxt_alpha.h"
 
 namespace {
 

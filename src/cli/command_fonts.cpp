@@ -12,9 +12,9 @@
 #include "cli/commands.h"
 #include "cli/face_options.h"
 #include "cli/parser_texts.h"
-#include "font/face_lookup.h"
-#include "font/glyph_sheets.h"
-#include "font/glyph_source.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
 #include "support/resources.h"
 #include "support/texts.h"
 

@@ -4,8 +4,8 @@
 
 #include "cli/cli_text.h"
 #include "cli/parser_texts.h"
-#include "font/auto_fit.h"
-#include "font/face_lookup.h"
+#include "font/drawing/auto_fit.h"
+#include "font/typeface/face_lookup.h"
 #include "job/game_font_sheets.h"
 #include "support/resources.h"
 #include "support/texts.h"

@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "font/glyph_sheets.h"
+#include "font/drawing/glyph_sheets.h"
 
 struct FaceOptions {
     std::string strFont;

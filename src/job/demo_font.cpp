@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "archive/container.h"
-#include "font/dxt_encoder.h"
-#include "font/glyph_sheets.h"
-#include "font/sheet_bitmap.h"
-#include "font/texture_bundle.h"
-#include "font/texture_bundle_writer.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/drawing/sheet_bitmap.h"
+#include "font/dxt/dxt_encoder.h"
+#include "font/font_file/texture_bundle.h"
+#include "font/font_file/texture_bundle_writer.h"
 #include "platform/file_system.h"
 #include "support/file_io.h"
 #include "support/folders.h"

@@ -16,7 +16,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/rewrite_recovery.h"
-#include "font/glyph_sheets.h"
+#include "font/drawing/glyph_sheets.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "font/glyph_fit.h"
-#include "font/texture_bundle.h"
+#include "font/drawing/glyph_fit.h"
+#include "font/font_file/texture_bundle.h"
 #include "support/bytes.h"
 #include "support/status.h"
 

@@ -16,8 +16,8 @@
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
 #include "app_test_support.h"
-#include "font/face_lookup.h"
-#include "font/glyph_source.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
 
 namespace {
 

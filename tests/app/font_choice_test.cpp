@@ -8,7 +8,7 @@
 #include "app/window/font_preview.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
-#include "font/face_lookup.h"
+#include "font/typeface/face_lookup.h"
 
 TEST(PreviewRules, CellHeightIsAscentPlusDescent) {
     for (int height : {12, 24, 40}) {

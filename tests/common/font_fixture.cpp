@@ -4,7 +4,7 @@
 
 #include "common/archive_fixture.h"
 #include "common/temp_dir.h"
-#include "font/sheet_bitmap.h"
+#include "font/drawing/sheet_bitmap.h"
 #include "support/file_io.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "font/face_lookup.h"
+#include "font/typeface/face_lookup.h"
 
 inline constexpr const char* kFaceUKaiTW = "AR PL UKai TW";
 inline constexpr const char* kFaceUMingTW = "AR PL UMing TW";

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "font/font_pieces.h"
-#include "font/texture_bundle.h"
+#include "font/font_file/font_pieces.h"
+#include "font/font_file/texture_bundle.h"
 
 namespace {
 

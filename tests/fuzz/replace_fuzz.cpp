@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "font/font_pieces.h"
-#include "font/texture_bundle.h"
-#include "font/texture_decode.h"
-#include "font/texture_replace.h"
+#include "font/font_file/font_pieces.h"
+#include "font/font_file/texture_bundle.h"
+#include "font/font_file/texture_decode.h"
+#include "font/font_file/texture_replace.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "font/font_pieces.h"
-#include "font/texture_bundle.h"
-#include "font/texture_decode.h"
+#include "font/font_file/font_pieces.h"
+#include "font/font_file/texture_bundle.h"
+#include "font/font_file/texture_decode.h"
 
 namespace {
 

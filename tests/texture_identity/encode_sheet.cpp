@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "font/dxt_encoder.h"
+#include "font/dxt/dxt_encoder.h"
 #include "platform/utf8_path.h"
 #include "support/file_io.h"
 
 #ifndef _WIN32
 #include "common/glyph_sheet_fixture.h"
-#include "font/dxt_test_support.h"
+#include "font/dxt/dxt_test_support.h"
 #endif
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/window_model.h"
-#include "font/sheet_geometry.h"
+#include "font/drawing/sheet_geometry.h"
 #include "job/demo_game.h"
 #include "model_test_support.h"
 

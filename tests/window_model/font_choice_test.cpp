@@ -6,7 +6,7 @@
 
 #include "app/model/face_coverage.h"
 #include "app/model/window_model.h"
-#include "font/face_lookup.h"
+#include "font/typeface/face_lookup.h"
 #include "model_test_support.h"
 
 TEST(PreviewRules, HeightFromTheChosenSize) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "font/face_lookup.h"
-#include "font/face_plan.h"
-#include "font/glyph_sheets.h"
-#include "font/glyph_source.h"
+#include "font/drawing/face_plan.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
 #include "support/resources.h"
 
 namespace {

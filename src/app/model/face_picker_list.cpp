@@ -4,9 +4,9 @@
 #include <optional>
 #include <tuple>
 
-#include "font/face_lookup.h"
-#include "font/glyph_sheets.h"
-#include "font/glyph_source.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
 #include "support/resources.h"
 
 bool OfferedFace(std::uint32_t lacking, std::uint32_t listPositions) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "font/auto_fit.h"
-#include "font/glyph_sheets.h"
+#include "font/drawing/auto_fit.h"
+#include "font/drawing/glyph_sheets.h"
 #include "job/game_font_sheets.h"
 #include "support/resources.h"
 

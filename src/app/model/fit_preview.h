@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "font/glyph_fit.h"
-#include "font/glyph_render_options.h"
-#include "font/line_preview.h"
+#include "font/drawing/glyph_fit.h"
+#include "font/drawing/glyph_render_options.h"
+#include "font/drawing/line_preview.h"
 #include "support/status.h"
 
 // Background around each line of cells: lines of the sample lie a cell

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "app/model/dialog_template.h"
-#include "font/face_lookup.h"
-#include "font/sheet_geometry.h"
+#include "font/drawing/sheet_geometry.h"
+#include "font/typeface/face_lookup.h"
 #include "job/font_backup.h"
 #include "support/file_io.h"
 #include "support/resources.h"

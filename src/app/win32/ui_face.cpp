@@ -7,8 +7,8 @@
 #include "app/model/progress_display.h"
 #include "app/model/window_texts.h"
 #include "app/win32/gdi_object.h"
-#include "font/face_lookup.h"
-#include "font/win32/gdi_faces.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/win32/gdi_faces.h"
 #include "job/font_job.h"
 #include "platform/win32/wide.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 // clang-format off
-#include "font/sheet_geometry.h"
+#include "font/drawing/sheet_geometry.h"
 #include <windows.h>
 // clang-format on
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "app/model/fit_layout.h"
-#include "font/sheet_geometry.h"
+#include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
 

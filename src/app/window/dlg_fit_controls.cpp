@@ -12,7 +12,7 @@
 #include "app/model/fit_layout.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
-#include "font/sheet_geometry.h"
+#include "font/drawing/sheet_geometry.h"
 #include "support/texts.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/model/font_choice.h"
 #include "app/window/font_preview.h"
-#include "font/glyph_source.h"
+#include "font/typeface/glyph_source.h"
 #include "support/texts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "font/face_lookup.h"
+#include "font/typeface/face_lookup.h"
 
 QString ResolveQtFamily(const std::string& name) {
     QString wanted = QString::fromStdString(name);

@@ -4,7 +4,7 @@
 
 #include "app/win32/ui_face.h"
 #include "app/win32/win32_arguments.h"
-#include "font/win32/gdi_faces.h"
+#include "font/typeface/win32/gdi_faces.h"
 #include "platform/win32/wide.h"
 
 TEST(InterfaceFace, DrawsEveryCharacterOfTheWindowInEitherScript) {

@@ -1,0 +1,35 @@
+// Which face draws each list position: the chosen face where it has the
+// character, else the first stand-in face that has it, else none. Decided
+// once, before drawing, by the rasteriser and by the window's coverage note
+// alike, so that what the player is told is what the job will draw.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "font/drawing/glyph_render_options.h"
+#include "support/status.h"
+
+constexpr std::uint16_t NO_FACE = 0xFFFF;
+
+struct PositionPlan {
+    std::uint16_t nFace = NO_FACE;  // index in the glyph source
+    std::uint32_t nGlyph = 0;
+};
+
+// Finds the chosen face (by file and index, or by family name) and opens
+// it as face 0 of `source`; `chosen` tells where it was found.
+Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
+                      FaceLocation& chosen);
+
+// Opens the chosen face once and lets it go: a face file that cannot be
+// opened as a font (a FIFO, a folder, a damaged file) is refused at once.
+Status CheckFontFile(const GlyphRenderOptions& options);
+
+// With the chosen face open as face 0 of `source`, decides every position's
+// face and glyph, adding the stand-in faces used to `source` (in the order
+// of report.aFaces). Fills the face counts of `report` (aFaces, nChosenLacks,
+// nEmpty, aEmptyUnits). Code units up to 0x20 are never drawn.
+Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
+                     const std::vector<char16_t>& units, CGlyphSource& source,
+                     std::vector<PositionPlan>& plan, GlyphCoverageReport& report);

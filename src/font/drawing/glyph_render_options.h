@@ -1,0 +1,53 @@
+// What the rasteriser is asked to draw with (face, fallback, fitting) and
+// what it reports back about the faces it used and how the glyphs fitted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "font/drawing/glyph_fit.h"
+#include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
+
+struct GlyphRenderOptions {
+    // The face: by family name, or by font file and face index when
+    // strFontFile is given.
+    std::string strFaceName;
+    std::string strFontFile;
+    int nFaceIndex = 0;
+    HintingMode eHinting = DEFAULT_HINTING;
+    // Characters the face lacks are drawn with another face that has them:
+    // strFallbackFamily when given, else fontconfig's choices for the face.
+    bool bFallback = true;
+    std::string strFallbackFamily;
+    // Size and place of the face inside the fixed cells.
+    GlyphFit fit;
+    unsigned nThreads = 0;  // 0: one per core
+    // Sheets written so far out of all sheets. Called from any drawing
+    // thread, never from two at once.
+    std::function<void(std::uint32_t done, std::uint32_t total)> onProgress;
+};
+
+struct FaceCoverage {
+    FaceLocation face;
+    std::uint32_t nPositions = 0;  // list positions drawn with this face
+};
+
+struct GlyphCoverageReport {
+    std::uint32_t nListPositions = 0;
+    std::uint32_t nSheets = 0;
+    // The chosen face first, then each fallback face that drew something.
+    std::vector<FaceCoverage> aFaces;
+    // Positions above 0x20 that the chosen face has no glyph for.
+    std::uint32_t nChosenLacks = 0;
+    // Positions above 0x20 that no face could draw; their cells stay empty.
+    std::uint32_t nEmpty = 0;
+    // Distinct code units behind nEmpty, in list order (at most 64 kept).
+    std::vector<char16_t> aEmptyUnits;
+    // Positions whose glyph exists but the glyph source could not render.
+    std::uint32_t nRenderFailures = 0;
+    // How the drawn glyphs sit in their cells.
+    FitReport fit;
+};

@@ -1,0 +1,276 @@
+#include "font/drawing/glyph_sheets.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "font/drawing/face_plan.h"
+#include "font/drawing/sheet_bitmap.h"
+#include "support/file_io.h"
+#include "support/large_buffer.h"
+#include "support/parallel.h"
+
+namespace {
+
+// Positions measured per task when nothing is drawn.
+constexpr std::uint32_t MEASURE_CHUNK = 512;
+
+// Everything a drawing thread needs, decided before any drawing starts so
+// that every thread draws the same thing.
+struct DrawPlan {
+    std::vector<PositionPlan> aPositions;
+    std::vector<FaceLocation> aFaces;  // in glyph-source order
+    const std::vector<char16_t>* pUnits = nullptr;
+    SheetLayout layout;
+    CoverageLevels levels;
+    GlyphFit fit;
+    int nCell = 0;
+    int nAscent = 0;  // the chosen face's: every glyph stands on its baseline
+    bool bMono = false;
+    HintingMode eHinting = DEFAULT_HINTING;
+};
+
+Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    std::uint32_t count = std::uint32_t(units.size());
+    TK_RETURN_IF_ERROR(CheckSheetGeometry(geometry, count));
+    TK_RETURN_IF_ERROR(CheckGlyphFit(options.fit, geometry.nFontHeight));
+    if (options.strFontFile.empty() && options.strFaceName.empty())
+        return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
+
+    plan.pUnits = &units;
+    plan.layout = SheetLayout::For(geometry);
+    plan.levels = LevelsFor(geometry.nOutlineFormat);
+    plan.fit = options.fit;
+    plan.nCell = geometry.nFontHeight;
+    plan.bMono = geometry.nOutlineFormat == GGO_BITMAP;
+    plan.eHinting = options.eHinting;
+    CGlyphSource planner;
+    TK_RETURN_IF_ERROR(planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono));
+    FaceLocation chosen;
+    TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
+    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
+    plan.nAscent = planner.Ascent(0);
+    for (const FaceCoverage& used : report.aFaces) plan.aFaces.push_back(used.face);
+    report.nListPositions = count;
+    report.nSheets = SheetLayout::SheetCount(count);
+    return Status::Success();
+}
+
+// Fits position p into the cell at (x0, y0) and, when `pixels` is given,
+// draws it there, clipped to the cell. Counts glyphs the source refused.
+void DrawPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, std::uint8_t* pixels,
+                  std::uint32_t width, std::uint32_t height, std::int64_t x0, std::int64_t y0,
+                  FitTally& tally, std::uint32_t& failures) {
+    const PositionPlan& planned = plan.aPositions[p];
+    if (planned.nFace == NO_FACE) return;
+    GlyphImage glyph;
+    if (!source.Render(planned.nFace, planned.nGlyph, glyph)) {
+        ++failures;
+        return;
+    }
+    CellPen pen = PlaceGlyph(plan.fit, plan.nCell, plan.nAscent, glyph.nAdvance);
+    tally.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, plan.levels, pen));
+    if (pixels == nullptr) return;
+    PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
+    BlitGlyph(glyph, plan.levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
+}
+
+// Runs `task(source, worker, index, tally, failures)` for indices 0 .. tasks - 1 on
+// up to `threads` workers, each with its own glyph source holding the
+// planned faces (glyph-source objects are never shared between threads).
+Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
+                  const std::function<Status(CGlyphSource&, unsigned, std::uint32_t, FitTally&,
+                                             std::uint32_t&)>& task,
+                  GlyphCoverageReport& report) {
+    if (threads == 0) threads = HardwareThreads();
+    std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, tasks));
+    std::vector<Status> taskStatus(tasks);
+    std::vector<Status> workerStatus(workers);
+    std::vector<std::uint32_t> failures(workers, 0);
+    std::vector<FitTally> tallies(workers, FitTally(plan.nCell));
+    std::atomic<std::uint32_t> next{0};
+    ParallelFor(
+        workers,
+        [&](std::size_t worker) {
+            CGlyphSource source;
+            Status opened = source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono);
+            for (std::size_t f = 0; opened.ok() && f < plan.aFaces.size(); ++f)
+                opened = source.AddFace(plan.aFaces[f]);
+            if (!opened.ok()) {
+                workerStatus[worker] = opened;
+                return;
+            }
+            for (std::uint32_t t = next++; t < tasks; t = next++)
+                taskStatus[t] =
+                    task(source, unsigned(worker), t, tallies[worker], failures[worker]);
+        },
+        unsigned(workers));
+    for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
+    for (const Status& status : taskStatus) TK_RETURN_IF_ERROR(status);
+    FitTally all(plan.nCell);
+    for (std::size_t w = 0; w < workers; ++w) {
+        report.nRenderFailures += failures[w];
+        all.Merge(tallies[w]);
+    }
+    report.fit = all.Finish();
+    return Status::Success();
+}
+
+// Hands progress to the caller's callback one call at a time.
+class ProgressRelay {
+  public:
+    ProgressRelay(const GlyphRenderOptions& options, std::uint32_t total)
+        : m_callback(options.onProgress), m_nTotal(total) {}
+    void SheetDone() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nDone;
+        if (m_callback) m_callback(m_nDone, m_nTotal);
+    }
+
+  private:
+    const std::function<void(std::uint32_t, std::uint32_t)>& m_callback;
+    std::mutex m_mutex;
+    std::uint32_t m_nDone = 0;
+    std::uint32_t m_nTotal;
+};
+
+}  // namespace
+
+Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units) {
+    units.clear();
+    if (bytes.size() < 2 || LoadLE16(bytes.data()) != 0xFEFF)
+        return Status::Fail(ErrorKind::kCorrupt, "字库txt不是Unicode格式！");
+    std::size_t count = (bytes.size() - 2) / 2;
+    if (count > MAX_LIST_UNITS)
+        return Status::Fail(ErrorKind::kRefused, "字库txt超过32768个字符！");
+    units.resize(count);
+    for (std::size_t i = 0; i < count; ++i) units[i] = char16_t(LoadLE16(bytes.data() + 2 + 2 * i));
+    return Status::Success();
+}
+
+Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
+                         const SheetGeometry& geometry, const std::filesystem::path& outFolder,
+                         GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    Bytes list;
+    TK_RETURN_IF_ERROR(ReadWholeFile(listPath, list));
+    return RenderGlyphSheetsFromList(options, list, geometry, outFolder, report);
+}
+
+unsigned DrawingThreads(unsigned threads) {
+    return threads == 0 ? HardwareThreads() : threads;
+}
+
+Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
+                       const SheetGeometry& geometry, const SheetSink& sink,
+                       GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    std::vector<char16_t> units;
+    TK_RETURN_IF_ERROR(ReadCharacterList(list, units));
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t sheets = report.nSheets;
+
+    std::size_t bufferBytes = 0;
+    for (std::uint32_t s = 0; s < sheets; ++s)
+        bufferBytes =
+            std::max(bufferBytes, std::size_t(plan.layout.Width(s)) * plan.layout.Height(s) * 4);
+    // One sheet buffer per worker, kept from sheet to sheet.
+    const unsigned threads = DrawingThreads(options.nThreads);
+    std::vector<Bytes> buffers(threads);
+    ProgressRelay progress(options, sheets);
+    auto drawSheet = [&](CGlyphSource& source, unsigned worker, std::uint32_t sheet,
+                         FitTally& tally, std::uint32_t& failures) -> Status {
+        Bytes& buffer = buffers[worker];
+        if (buffer.empty()) AssignLargeZeroed(buffer, bufferBytes);
+        std::uint32_t width = plan.layout.Width(sheet);
+        std::uint32_t height = plan.layout.Height(sheet);
+        std::size_t bytes = std::size_t(width) * height * 4;
+        // Only the glyphs' pixels are drawn: the rest of the sheet must be clear.
+        std::memset(buffer.data(), 0, bytes);
+        std::size_t first = std::size_t(sheet) * GLYPHS_PER_SHEET;
+        std::size_t last = std::min(units.size(), first + GLYPHS_PER_SHEET);
+        for (std::size_t p = first; p < last; ++p) {
+            std::uint64_t x0 = 0, y0 = 0;
+            plan.layout.CellOrigin(std::uint32_t(p), x0, y0);
+            DrawPosition(plan, source, std::uint32_t(p), buffer.data(), width, height,
+                         std::int64_t(x0), std::int64_t(y0), tally, failures);
+        }
+        DrawnSheet drawn;
+        drawn.nIndex = sheet;
+        drawn.nWidth = width;
+        drawn.nHeight = height;
+        drawn.pixels = ByteSpan(buffer.data(), bytes);
+        drawn.nWorker = worker;
+        Status taken = sink(drawn);
+        progress.SheetDone();
+        return taken;
+    };
+    return RunWorkers(plan, threads, sheets, drawSheet, report);
+}
+
+Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
+                                 const SheetGeometry& geometry,
+                                 const std::filesystem::path& outFolder,
+                                 GlyphCoverageReport& report) {
+    report = GlyphCoverageReport();
+    // The folder is made once the first sheet is drawn: a list, face or
+    // fitting that is refused leaves nothing behind.
+    std::once_flag made;
+    Status folder;
+    auto write = [&](const DrawnSheet& sheet) {
+        std::call_once(made, [&] {
+            std::error_code ec;
+            std::filesystem::create_directories(outFolder, ec);
+            if (!std::filesystem::is_directory(outFolder, ec))
+                folder = Status::Fail(ErrorKind::kIo, "无法创建文件夹 " + PathText(outFolder));
+        });
+        TK_RETURN_IF_ERROR(folder);
+        return WriteSheetBitmap(sheet.pixels, sheet.nWidth, sheet.nHeight,
+                                outFolder / SheetFileName(sheet.nIndex + 1));
+    };
+    return DrawGlyphSheets(options, list, geometry, write, report);
+}
+
+Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, const std::vector<std::uint32_t>& positions,
+                       std::vector<Bytes>& cells, GlyphCoverageReport& report) {
+    cells.clear();
+    for (std::uint32_t p : positions) {
+        if (p >= units.size())
+            return Status::Fail(ErrorKind::kRefused, "字表里没有第" + std::to_string(p) + "个位置");
+    }
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t side = std::uint32_t(plan.nCell);
+    cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
+    auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i, FitTally& tally,
+                        std::uint32_t& failures) -> Status {
+        DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally,
+                     failures);
+        return Status::Success();
+    };
+    return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
+}
+
+Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    const std::uint32_t count = std::uint32_t(units.size());
+    const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
+    auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk, FitTally& tally,
+                            std::uint32_t& failures) -> Status {
+        std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
+        for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
+            DrawPosition(plan, source, p, nullptr, 0, 0, 0, 0, tally, failures);
+        return Status::Success();
+    };
+    return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);
+}

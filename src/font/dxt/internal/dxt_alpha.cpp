@@ -1,0 +1,439 @@
+#include "font/dxt/internal/dxt_alpha.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "font/dxt/dxt_alpha_memo.h"
+#include "font/dxt/internal/dxt5_glyph_alpha.h"
+
+// Why a search of our own: the usual DXT5 alpha fitters place the endpoints
+// at (or near) the block's minimum and maximum. Glyph coverage comes in five
+// levels (0, 63, 126, 189, 252) that never sit on such a ladder, so they lose
+// about 12 dB against the best pair. The best pair depends only on the
+// distinct values of a block and their counts, and every value must lie near
+// some code, which confines the pairs worth trying to a few small regions.
+
+namespace {
+
+// Distinct values of a block, ascending, with how often each occurs.
+struct ValueSet {
+    int count = 0;
+    int value[16];
+    int weight[16];
+};
+
+ValueSet CollectValues(const SortedAlpha& sorted) {
+    ValueSet set;
+    for (int i = 0; i < 16; ++i) {
+        if (set.count > 0 && set.value[set.count - 1] == sorted[i]) {
+            ++set.weight[set.count - 1];
+        } else {
+            set.value[set.count] = sorted[i];
+            set.weight[set.count] = 1;
+            ++set.count;
+        }
+    }
+    return set;
+}
+
+// Squared error of the set against endpoints; stops counting once `limit`
+// is reached, since the caller only wants to know whether it beats it.
+int SetError(const ValueSet& set, int a0, int a1, int limit) {
+    int codes[8];
+    Dxt5AlphaCodes(a0, a1, codes);
+    int error = 0;
+    for (int j = 0; j < set.count; ++j) {
+        int best = INT_MAX;
+        for (int c : codes) {
+            int d = set.value[j] - c;
+            best = std::min(best, d * d);
+        }
+        error += set.weight[j] * best;
+        if (error >= limit) return error;
+    }
+    return error;
+}
+
+int FloorDiv(int a, int b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int CeilDiv(int a, int b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
+// Largest deviation d with weight * d^2 < budget; -1 when none fits.
+int MaxDeviation(int budget, int weight) {
+    if (budget <= 0) return -1;
+    int d = int(std::sqrt(double(budget - 1) / weight));
+    while (d > 0 && weight * d * d >= budget) --d;
+    while (weight * (d + 1) * (d + 1) < budget) ++d;
+    return d;
+}
+
+// Blocks with more distinct values than this (gradients, photographs) have
+// large errors, and the pairs that survive the bounds grow with the error;
+// they get a local search around fitted endpoints instead. Glyph blocks have
+// at most five values.
+constexpr int kMostValuesSearchedExactly = 6;
+
+// Guard against slow exact searches all the same: after this many trials
+// the best so far is kept. Glyph blocks finish far below it.
+constexpr int kTrialBudget = 4000;
+
+// A few closed ranges of the high endpoint, ascending and disjoint.
+struct RangeList {
+    int count = 0;
+    int lo[16];
+    int hi[16];
+
+    void Add(int a, int b) {
+        if (a > b) return;
+        lo[count] = a;
+        hi[count] = b;
+        ++count;
+    }
+
+    // Sorts and merges ranges that touch.
+    void Normalise() {
+        for (int i = 1; i < count; ++i) {
+            for (int j = i; j > 0 && lo[j] < lo[j - 1]; --j) {
+                std::swap(lo[j], lo[j - 1]);
+                std::swap(hi[j], hi[j - 1]);
+            }
+        }
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            if (out > 0 && lo[i] <= hi[out - 1] + 1) {
+                hi[out - 1] = std::max(hi[out - 1], hi[i]);
+            } else {
+                lo[out] = lo[i];
+                hi[out] = hi[i];
+                ++out;
+            }
+        }
+        count = out;
+    }
+
+    void IntersectWith(const RangeList& other) {
+        RangeList result;
+        int i = 0, j = 0;
+        while (i < count && j < other.count) {
+            result.Add(std::max(lo[i], other.lo[j]), std::min(hi[i], other.hi[j]));
+            if (hi[i] < other.hi[j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        *this = result;
+    }
+};
+
+class EndpointSearch {
+  public:
+    explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
+
+    void Try(int a0, int a1) {
+        ++m_nTrials;
+        int error = SetError(m_set, a0, a1, Bound());
+        if (error < Bound()) {
+            m_nBest = error;
+            m_best.a0 = std::uint8_t(a0);
+            m_best.a1 = std::uint8_t(a1);
+        }
+    }
+
+    bool Done() const { return m_nBest == 0 || m_nTrials >= kTrialBudget; }
+    int BestError() const { return m_nBest; }
+
+    // Searches only for errors below `ceiling` (or the best so far, if
+    // lower); a search that finds one has found the best of all.
+    void LimitTo(int ceiling) { m_nCeiling = ceiling; }
+    int Bound() const { return std::min(m_nBest, m_nCeiling); }
+    Dxt5AlphaEndpoints Best() const { return m_best; }
+
+    // All pairs whose error can still beat the best so far, one low endpoint
+    // at a time. The ladder has steps + 1 codes, code t being
+    // ((steps - t) * low + t * high) / steps (truncated): the eight-code mode
+    // has seven steps, low = a1 and high = a0 > low; the six-code mode has
+    // five steps, low = a0 <= high = a1, and the fixed codes 0 and 255. A pair can only beat the
+    // best error E if every value v of weight n lies within d (n * d^2 < E) of some code; for a
+    // given low endpoint that confines the high endpoint to a union of at most `steps` ranges per
+    // value, and the pairs left are those in all of them.
+    void SearchMode(bool eightCodes) {
+        const int steps = eightCodes ? 7 : 5;
+        bool rows[256];
+        AllowedLowEndpoints(steps, eightCodes, rows);
+        int deviation[16];
+        int deviationFor = -1;
+        for (int low = 0; low <= 255 && !Done(); ++low) {
+            if (!rows[low]) continue;
+            if (deviationFor != Bound()) {
+                for (int j = 0; j < m_set.count; ++j)
+                    deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
+                deviationFor = Bound();
+            }
+            RangeList feasible;
+            feasible.Add(eightCodes ? low + 1 : low, 255);
+            for (int j = 0; j < m_set.count && feasible.count > 0; ++j) {
+                const int v = m_set.value[j], d = deviation[j];
+                if (v - d <= low && low <= v + d) continue;             // served by code `low`
+                if (!eightCodes && (v <= d || 255 - v <= d)) continue;  // by 0 or 255
+                RangeList near;
+                for (int t = 1; t <= steps; ++t) {
+                    near.Add(CeilDiv(steps * (v - d) - (steps - t) * low, t),
+                             FloorDiv(steps * (v + d) + steps - 1 - (steps - t) * low, t));
+                }
+                near.Normalise();
+                feasible.IntersectWith(near);
+            }
+            for (int r = 0; r < feasible.count; ++r) {
+                for (int high = feasible.lo[r]; high <= feasible.hi[r] && !Done(); ++high) {
+                    if (eightCodes) {
+                        Try(high, low);
+                    } else {
+                        Try(low, high);
+                    }
+                }
+            }
+        }
+    }
+
+    // Refines endpoints by least squares: each value keeps the ladder step
+    // nearest to it, and low and high are solved for, a few times over.
+    void RefineByLeastSquares(int low, int high, bool eightCodes) {
+        const int steps = eightCodes ? 7 : 5;
+        for (int round = 0; round < 3; ++round) {
+            double saa = 0, sab = 0, sbb = 0, sav = 0, sbv = 0;
+            for (int j = 0; j < m_set.count; ++j) {
+                const int v = m_set.value[j];
+                int bestStep = 0, bestError = INT_MAX;
+                for (int t = 0; t <= steps; ++t) {
+                    int d = v - ((steps - t) * low + t * high) / steps;
+                    if (d * d < bestError) {
+                        bestError = d * d;
+                        bestStep = t;
+                    }
+                }
+                // Values the fixed 0 or 255 serve better stay out of the fit.
+                if (!eightCodes && (v * v < bestError || (255 - v) * (255 - v) < bestError))
+                    continue;
+                const double a = double(steps - bestStep) / steps, b = double(bestStep) / steps;
+                const double n = m_set.weight[j];
+                saa += n * a * a;
+                sab += n * a * b;
+                sbb += n * b * b;
+                sav += n * a * v;
+                sbv += n * b * v;
+            }
+            const double det = saa * sbb - sab * sab;
+            if (std::fabs(det) < 1e-9) return;
+            const double fitLow = (sav * sbb - sbv * sab) / det,
+                         fitHigh = (sbv * saa - sav * sab) / det;
+            const int baseLow = std::clamp(int(std::floor(fitLow)), 0, 255);
+            const int baseHigh = std::clamp(int(std::floor(fitHigh)), 0, 255);
+            for (int l = baseLow; l <= std::min(baseLow + 1, 255); ++l) {
+                for (int h = baseHigh; h <= std::min(baseHigh + 1, 255); ++h) {
+                    if (eightCodes && h > l) Try(h, l);
+                    if (!eightCodes && h >= l) Try(l, h);
+                }
+            }
+            if (eightCodes) {
+                if (m_best.a0 <= m_best.a1) return;
+                low = m_best.a1;
+                high = m_best.a0;
+            } else {
+                if (m_best.a0 > m_best.a1) return;
+                low = m_best.a0;
+                high = m_best.a1;
+            }
+        }
+    }
+
+    // Tries the pairs within `radius` of the best one, again while that
+    // improves it.
+    void SearchAround(int radius) {
+        for (int round = 0; round < 8 && !Done(); ++round) {
+            const Dxt5AlphaEndpoints centre = m_best;
+            for (int a0 = centre.a0 - radius; a0 <= centre.a0 + radius; ++a0) {
+                for (int a1 = centre.a1 - radius; a1 <= centre.a1 + radius; ++a1) {
+                    if (a0 >= 0 && a0 <= 255 && a1 >= 0 && a1 <= 255) Try(a0, a1);
+                }
+            }
+            if (m_best.a0 == centre.a0 && m_best.a1 == centre.a1) return;
+        }
+    }
+
+  private:
+    // Low endpoints for which the lowest and the highest value that the ladder
+    // must serve can both lie near codes: for steps tl < th, the two bounds
+    // on (steps - t) * low + t * high pin `low` to a range. The same values
+    // sharing one code, or no value needing the ladder, bound nothing.
+    void AllowedLowEndpoints(int steps, bool eightCodes, bool rows[256]) const {
+        int jl = -1, jh = -1;
+        int deviation[16];
+        for (int j = 0; j < m_set.count; ++j) {
+            deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
+            const int v = m_set.value[j], d = deviation[j];
+            if (!eightCodes && (v <= d || 255 - v <= d)) continue;
+            if (jl < 0) jl = j;
+            jh = j;
+        }
+        std::fill(rows, rows + 256, jl < 0);
+        if (jl < 0) return;
+        const int lo = m_set.value[jl], hi = m_set.value[jh], dlo = deviation[jl],
+                  dhi = deviation[jh];
+        if (hi - lo <= dlo + dhi) {
+            std::fill(rows, rows + std::min(256, lo + dlo + 1), true);
+            return;
+        }
+        for (int tl = 0; tl < steps; ++tl) {
+            for (int th = tl + 1; th <= steps; ++th) {
+                const int span = steps * (th - tl);
+                int lowMin =
+                    CeilDiv(th * steps * (lo - dlo) - tl * (steps * (hi + dhi) + steps - 1), span);
+                int lowMax =
+                    FloorDiv(th * (steps * (lo + dlo) + steps - 1) - tl * steps * (hi - dhi), span);
+                lowMin = std::max(lowMin, 0);
+                lowMax = std::min(lowMax, 255);
+                for (int low = lowMin; low <= lowMax; ++low) rows[low] = true;
+            }
+        }
+    }
+
+  private:
+    const ValueSet& m_set;
+    int m_nBest = INT_MAX;
+    int m_nCeiling = INT_MAX;
+    int m_nTrials = 0;
+    Dxt5AlphaEndpoints m_best;
+};
+
+// The single code that best serves the whole set lies next to its mean.
+void TrySingleCode(EndpointSearch& search, const ValueSet& set) {
+    int sum = 0;
+    for (int j = 0; j < set.count; ++j) sum += set.value[j] * set.weight[j];
+    const int floorMean = sum / 16;
+    search.Try(floorMean, floorMean);
+    if (floorMean < 255) search.Try(floorMean + 1, floorMean + 1);
+}
+
+}  // namespace
+
+void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
+    codes[0] = a0;
+    codes[1] = a1;
+    if (a0 <= a1) {
+        for (int i = 1; i < 5; ++i) codes[1 + i] = ((5 - i) * a0 + i * a1) / 5;
+        codes[6] = 0;
+        codes[7] = 255;
+    } else {
+        for (int i = 1; i < 7; ++i) codes[1 + i] = ((7 - i) * a0 + i * a1) / 7;
+    }
+}
+
+namespace {
+
+Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
+    EndpointSearch search(set);
+    const int m = set.count;
+
+    // Cheap starting points that make the bounds below tight early.
+    TrySingleCode(search, set);
+    search.Try(set.value[m - 1], set.value[0]);
+    int first = 0, last = m - 1;
+    if (set.value[first] == 0) ++first;
+    if (set.value[last] == 255) --last;
+    search.RefineByLeastSquares(set.value[first], set.value[last], false);
+    search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
+    if (m > kMostValuesSearchedExactly) {
+        search.SearchAround(2);
+        return search.Best();
+    }
+
+    // The work grows with the error bound, and the starting points can be far
+    // above the best, so search under a small ceiling first and raise it
+    // until something is found below it.
+    for (int ceiling = 16;; ceiling *= 3) {
+        const bool last = ceiling >= search.BestError();
+        search.LimitTo(last ? INT_MAX : ceiling);
+        search.SearchMode(false);
+        search.SearchMode(true);
+        if (last || search.BestError() < ceiling || search.Done()) break;
+    }
+    return search.Best();
+}
+
+}  // namespace
+
+Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16], DxtAlphaMemo* memo) {
+    SortedAlpha sorted;
+    std::copy(alpha, alpha + 16, sorted.begin());
+    std::sort(sorted.begin(), sorted.end());
+    const ValueSet set = CollectValues(sorted);
+
+    // Up to two values besides 0 and 255 are exact in six-code mode.
+    int first = 0, last = set.count - 1;
+    if (set.value[first] == 0 && first < last) ++first;
+    if (set.value[last] == 255 && last > first) --last;
+    if (last - first <= 1) {
+        Dxt5AlphaEndpoints exact;
+        exact.a0 = std::uint8_t(set.value[first]);
+        exact.a1 = std::uint8_t(set.value[last]);
+        return exact;
+    }
+
+    Dxt5AlphaEndpoints endpoints;
+    if (memo && memo->Find(sorted, endpoints)) return endpoints;
+    endpoints = SearchEndpoints(set);
+    if (memo) memo->Remember(sorted, endpoints);
+    return endpoints;
+}
+
+int Dxt5AlphaError(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints) {
+    int codes[8];
+    Dxt5AlphaCodes(endpoints.a0, endpoints.a1, codes);
+    int error = 0;
+    for (int i = 0; i < 16; ++i) {
+        int best = INT_MAX;
+        for (int c : codes) best = std::min(best, (alpha[i] - c) * (alpha[i] - c));
+        error += best;
+    }
+    return error;
+}
+
+void WriteDxt5AlphaBlock(const std::uint8_t alpha[16], Dxt5AlphaEndpoints endpoints,
+                         std::uint8_t out[8]) {
+    int codes[8];
+    Dxt5AlphaCodes(endpoints.a0, endpoints.a1, codes);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        int bestIndex = 0, best = INT_MAX;
+        for (int k = 0; k < 8; ++k) {
+            int d = (alpha[i] - codes[k]) * (alpha[i] - codes[k]);
+            if (d < best) {
+                best = d;
+                bestIndex = k;
+            }
+        }
+        bits |= std::uint64_t(bestIndex) << (3 * i);
+    }
+    out[0] = endpoints.a0;
+    out[1] = endpoints.a1;
+    for (int b = 0; b < 6; ++b) out[2 + b] = std::uint8_t(bits >> (8 * b));
+}
+
+void EncodeDxt5AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8], DxtAlphaMemo* memo) {
+    if (EncodeDxt5GlyphAlphaBlock(alpha, out)) return;
+    WriteDxt5AlphaBlock(alpha, FindDxt5AlphaEndpoints(alpha, memo), out);
+}
+
+void EncodeDxt3AlphaBlock(const std::uint8_t alpha[16], std::uint8_t out[8]) {
+    for (int i = 0; i < 8; ++i) {
+        int low = (alpha[2 * i] * 2 + 17) / 34;  // round(a / 17)
+        int high = (alpha[2 * i + 1] * 2 + 17) / 34;
+        out[i] = std::uint8_t(low | high << 4);
+    }
+}

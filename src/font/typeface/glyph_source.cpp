@@ -1,0 +1,266 @@
+#include "font/typeface/glyph_source.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+
+#include "platform/native_file.h"
+#include "support/sys_status.h"
+
+namespace {
+
+// A face file read through our own handle. The handle is opened without
+// blocking and kept only for a regular file, so a FIFO or a device given as
+// a font file is refused at once instead of waited on (with the game
+// folder's lock held). FreeType closes the stream, and with it this object,
+// when the face goes or when opening it fails.
+struct FaceFileStream {
+    FT_StreamRec stream{};
+    NativeFile file;
+};
+
+unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 means it is possible
+    if (offset >= stream->size) return 0;
+    count = std::min(count, stream->size - offset);
+    auto* self = static_cast<FaceFileStream*>(stream->descriptor.pointer);
+    if (!self->file.ReadAt(offset, {buffer, std::size_t(count)}).ok()) return 0;
+    return count;
+}
+
+void CloseFaceFile(FT_Stream stream) {
+    delete static_cast<FaceFileStream*>(stream->descriptor.pointer);
+}
+
+// FT_New_Face through a FaceFileStream; `why` says what is wrong with a file
+// that is no font file at all.
+FT_Error OpenFaceFile(FT_Library library, const std::string& path, long index, FT_Face* face,
+                      Status& why) {
+    auto holder = std::make_unique<FaceFileStream>();
+    SysResult opened = NativeFile::Open(path, OpenMode::kRead, holder->file);
+    std::uint64_t size = 0;
+    if (opened.ok()) opened = holder->file.Size(size);
+    if (opened.ok() && size > 0xFFFFFFFFu)
+        opened = SysResult::Fail(SysError::kOther, "文件过大，不是字体文件");
+    if (!opened.ok()) {
+        why = StatusOf(opened, "无法打开字体文件", path);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    FT_Stream stream = &holder->stream;
+    stream->size = static_cast<unsigned long>(size);
+    stream->descriptor.pointer = holder.get();
+    stream->read = ReadFaceFile;
+    stream->close = CloseFaceFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    holder.release();  // FreeType owns it from here on, opened or not
+    return FT_Open_Face(library, &args, index, face);
+}
+
+struct ScaledFace {
+    FT_Face pFace = nullptr;
+    int nAscent = 0;
+};
+
+// Ascent and descent in font units that the platform's cell height stands
+// for: the OS/2 Windows metrics, else the horizontal header, else FreeType's
+// own idea of them, else the em square.
+void CellMetrics(FT_Face face, long& ascent, long& descent) {
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        ascent = os2->usWinAscent;
+        descent = os2->usWinDescent;
+        return;
+    }
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (hhea != nullptr && hhea->Ascender - hhea->Descender > 0) {
+        ascent = hhea->Ascender;
+        descent = -hhea->Descender;
+        return;
+    }
+    if (face->ascender - face->descender > 0) {
+        ascent = face->ascender;
+        descent = -face->descender;
+        return;
+    }
+    ascent = face->units_per_EM;
+    descent = 0;
+}
+
+// Rounds a / b to the nearest integer, halves away from zero (b > 0).
+long RoundDiv(long long a, long long b) {
+    return long(a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b)));
+}
+
+}  // namespace
+
+struct CGlyphSource::Impl {
+    FT_Library pLibrary = nullptr;
+    std::vector<ScaledFace> aFaces;
+    int nCellHeight = 0;
+    FT_Int32 nLoadFlags = 0;
+    FT_Render_Mode eRenderMode = FT_RENDER_MODE_NORMAL;
+
+    ~Impl() {
+        for (ScaledFace& face : aFaces) FT_Done_Face(face.pFace);
+        if (pLibrary != nullptr) FT_Done_FreeType(pLibrary);
+    }
+};
+
+CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
+CGlyphSource::~CGlyphSource() = default;
+
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
+    m_pImpl = std::make_unique<Impl>();
+    if (cellHeight <= 0) return Status::Fail("字体高度无效");
+    if (FT_Init_FreeType(&m_pImpl->pLibrary) != 0) {
+        m_pImpl->pLibrary = nullptr;
+        return Status::Fail("无法启动字形引擎（FreeType）");
+    }
+    m_pImpl->nCellHeight = cellHeight;
+    // Embedded bitmaps are left aside: they exist only at a few sizes and
+    // in one bit per pixel, so every glyph comes from its outline alike.
+    FT_Int32 flags = FT_LOAD_NO_BITMAP;
+    switch (mode) {
+        case HintingMode::Native:
+            break;
+        case HintingMode::AutoHinter:
+            flags |= FT_LOAD_FORCE_AUTOHINT;
+            break;
+        case HintingMode::Light:
+            flags |= FT_LOAD_TARGET_LIGHT;
+            break;
+        case HintingMode::None:
+            flags |= FT_LOAD_NO_HINTING;
+            break;
+    }
+    if (mono && mode != HintingMode::Light) flags |= FT_LOAD_TARGET_MONO;
+    m_pImpl->nLoadFlags = flags;
+    m_pImpl->eRenderMode = mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    return Status::Success();
+}
+
+Status CGlyphSource::AddFace(const FaceLocation& location) {
+    if (m_pImpl->pLibrary == nullptr) return Status::Fail("字形引擎未启动");
+    ScaledFace scaled;
+    Status why;
+    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace, why) != 0)
+        return !why.ok() ? why
+                         : Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
+                                        std::to_string(location.nIndex) + "个字体）");
+    FT_Face face = scaled.pFace;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+        FT_Done_Face(face);
+        return Status::Fail("不是可缩放的字体：" + location.strFile);
+    }
+    FT_Select_Charmap(face,
+                      FT_ENCODING_UNICODE);  // a face without one simply lacks every character
+    long ascent = 0, descent = 0;
+    CellMetrics(face, ascent, descent);
+    long long cell = m_pImpl->nCellHeight;
+    // The em size that makes ascent + descent one cell high, in 1/64 pixel.
+    long emSize = RoundDiv(cell * 64 * face->units_per_EM, ascent + descent);
+    if (emSize <= 0 || FT_Set_Char_Size(face, 0, emSize, 72, 72) != 0) {
+        FT_Done_Face(face);
+        return Status::Fail("无法按字体高度缩放字体：" + location.strFile);
+    }
+    scaled.nAscent = int(RoundDiv(cell * ascent, ascent + descent));
+    m_pImpl->aFaces.push_back(scaled);
+    return Status::Success();
+}
+
+bool CGlyphSource::CanLoad(std::size_t face, std::uint32_t glyphIndex) {
+    if (face >= m_pImpl->aFaces.size()) return false;
+    return FT_Load_Glyph(m_pImpl->aFaces[face].pFace, glyphIndex,
+                         FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0;
+}
+
+void CGlyphSource::RemoveLastFace() {
+    if (m_pImpl->aFaces.empty()) return;
+    FT_Done_Face(m_pImpl->aFaces.back().pFace);
+    m_pImpl->aFaces.pop_back();
+}
+
+std::size_t CGlyphSource::FaceCount() const {
+    return m_pImpl->aFaces.size();
+}
+
+int CGlyphSource::Ascent(std::size_t face) const {
+    return m_pImpl->aFaces[face].nAscent;
+}
+
+std::string CGlyphSource::FamilyName(std::size_t face) const {
+    const char* name = m_pImpl->aFaces[face].pFace->family_name;
+    return name != nullptr ? name : "";
+}
+
+std::uint32_t CGlyphSource::GlyphIndex(std::size_t face, char32_t c) const {
+    return FT_Get_Char_Index(m_pImpl->aFaces[face].pFace, FT_ULong(c));
+}
+
+bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out) {
+    out = GlyphImage();
+    FT_Face ftFace = m_pImpl->aFaces[face].pFace;
+    if (FT_Load_Glyph(ftFace, glyphIndex, m_pImpl->nLoadFlags) != 0) return false;
+    FT_GlyphSlot slot = ftFace->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, m_pImpl->eRenderMode) != 0)
+        return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return false;
+    out.bMono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    out.nWidth = bitmap.width;
+    out.nHeight = bitmap.rows;
+    out.nLeft = slot->bitmap_left;
+    out.nTop = slot->bitmap_top;
+    out.nAdvance = int((slot->advance.x + 32) >> 6);
+    out.nPitch = bitmap.pitch;
+    out.pTopRow = bitmap.buffer;
+    // A negative pitch means the buffer starts with the bottom row.
+    if (bitmap.pitch < 0 && bitmap.rows > 0)
+        out.pTopRow = bitmap.buffer + std::ptrdiff_t(bitmap.rows - 1) * -bitmap.pitch;
+    if (out.pTopRow == nullptr) out.nWidth = out.nHeight = 0;
+    return true;
+}
+
+Status CountLackingUnits(const FaceLocation& face, const std::vector<char16_t>& units,
+                         std::uint32_t& lacking) {
+    lacking = 0;
+    CGlyphSource source;
+    TK_RETURN_IF_ERROR(source.Open(32, HintingMode::None, false));
+    TK_RETURN_IF_ERROR(source.AddFace(face));
+    for (char16_t u : units) {
+        if (u > 0x20 && source.GlyphIndex(0, u) == 0) ++lacking;
+    }
+    return Status::Success();
+}
+
+Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& faces) {
+    faces.clear();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return Status::Fail("字形引擎未启动");
+    FT_Face first = nullptr;
+    Status why;
+    if (OpenFaceFile(library, path, 0, &first, why) != 0) {
+        FT_Done_FreeType(library);
+        return !why.ok() ? why : Status::Fail(ErrorKind::kNotFound, "无法作为字体打开：" + path);
+    }
+    const long count = first->num_faces;
+    FT_Done_Face(first);
+    for (long index = 0; index < count; ++index) {
+        FT_Face face = nullptr;
+        Status ignored;
+        if (OpenFaceFile(library, path, index, &face, ignored) != 0) continue;
+        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->family_name != nullptr)
+            faces.push_back(FaceLocation{path, int(index), face->family_name});
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    if (faces.empty())
+        return Status::Fail(ErrorKind::kRefused, "字体文件里没有可缩放的字体：" + path);
+    return Status::Success();
+}

@@ -1,0 +1,82 @@
+// The automatic fit against the sample game's font, which stands in for the
+// game's original: each test face comes out at the original's ideograph
+// size, with no ideograph clipped by more than a pixel.
+#include "font/drawing/auto_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "common/test_faces.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/font_file/font_pieces.h"
+#include "font/font_file/texture_decode.h"
+#include "job/demo_font.h"
+#include "support/resources.h"
+
+namespace {
+
+// The ink of the sample font's cells, read back from its DXT textures.
+FitReport SampleFontInk(const std::vector<char16_t>& units) {
+    Bytes file;
+    Status built = BuildDemoFontFile(file, ArchiveByteOrder::Little(), 0);
+    EXPECT_TRUE(built.ok()) << built.message();
+    PieceTextures piece;
+    piece.m_pData = file;
+    EXPECT_TRUE(ListPieceTextures(piece).ok());
+    const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
+    FitTally tally(GAME_SHEET_GEOMETRY.nFontHeight);
+    for (std::uint32_t s = 0; s < piece.m_anTextureOffsets.size(); ++s) {
+        TextureRecord record;
+        Bytes bgra;
+        EXPECT_TRUE(
+            GetTextureLayout(file, piece.m_anTextureOffsets[s], ArchiveByteOrder::Little(), record)
+                .ok());
+        EXPECT_TRUE(DecodeTexture(file, record, bgra).ok());
+        TallySheetInk(bgra.data(), record.nWidth, record.nHeight, s, layout, units, tally);
+    }
+    return tally.Finish();
+}
+
+TEST(AutoFit, EachTestFaceMatchesTheSampleFont) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    ASSERT_TRUE(list.has_value());
+    std::vector<char16_t> units;
+    ASSERT_TRUE(ReadCharacterList(*list, units).ok());
+    const FitReport original = SampleFontInk(units);
+    ASSERT_GT(original.nIdeographs, 13000u);
+    // WenQuanYi Zen Hei at 32 pixels: about 24 pixels of ink.
+    EXPECT_NEAR(double(original.nMedianIdeographHeight), 24.0, 2.0);
+
+    for (const char* face : {"AR PL UKai TW", "AR PL UMing TW", "WenQuanYi Zen Hei"}) {
+        GlyphRenderOptions options;
+        options.strFaceName = face;
+        GlyphFit fit;
+        GlyphCoverageReport report;
+        Status fitted = AutoFitGlyphs(options, units, GAME_SHEET_GEOMETRY, original, fit, report);
+        ASSERT_TRUE(fitted.ok()) << face << ": " << fitted.message();
+        EXPECT_TRUE(CheckGlyphFit(fit, GAME_SHEET_GEOMETRY.nFontHeight).ok()) << face;
+        EXPECT_LE(
+            std::abs(int(report.fit.nMedianIdeographHeight) - int(original.nMedianIdeographHeight)),
+            1)
+            << face << " size " << fit.nFaceSize;
+        EXPECT_LE(report.fit.nMaxIdeographClip, AUTO_FIT_MAX_CLIP) << face;
+        // The ink sits at the original's height too.
+        EXPECT_LE(std::abs(report.fit.nMedianIdeographMiddle2 - original.nMedianIdeographMiddle2),
+                  2)
+            << face;
+    }
+}
+
+TEST(AutoFit, RefusesAnOriginalWithoutIdeographs) {
+    GlyphRenderOptions options;
+    options.strFaceName = "AR PL UKai TW";
+    GlyphFit fit;
+    GlyphCoverageReport report;
+    EXPECT_EQ(AutoFitGlyphs(options, {u'國'}, GAME_SHEET_GEOMETRY, FitReport(), fit, report).kind(),
+              ErrorKind::kRefused);
+}
+
+}  // namespace
