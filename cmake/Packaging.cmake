@@ -24,7 +24,8 @@ endif()
 # project's own licence, word for word from LICENSE, and the notices of what
 # is compiled into the programs.
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license_text)
-string(REGEX REPLACE "^MIT License\n\n" "" license_text "${license_text}")
+# The licence's text alone: its title and copyright line are said above.
+string(REGEX REPLACE "^MIT License\n\nCopyright[^\n]*\n\n" "" license_text "${license_text}")
 string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
 string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REPLACE "\n" "\n " TYPEKILN_LICENSE_PARAGRAPHS " ${license_text}")
