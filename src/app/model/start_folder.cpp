@@ -113,23 +113,28 @@ StartFolderOutcome SettleStartFolder(const StartFolderView& view, CSettingsStore
     // Decided before anything is remembered: a folder picked and then given
     // up on is no game folder.
     const bool moveMe = OnlyCandidateIsProgramFolder(view, store);
+    std::optional<std::string> picked = PickGameFolder(view, store, choose, show);
+    if (picked) return Open(*picked, StartFolderSource::kPicked);
+    StartFolderOutcome end;
+    if (moveMe)
+        end.endMessage =
+            WindowMessage{MissingIndexMessage(IndexPathOf(WithFinalSlash(view.strProgramFolder))),
+                          ERROR_CAPTION, MessageKind::kError};
+    return end;
+}
+
+std::optional<std::string> PickGameFolder(const StartFolderView& view, CSettingsStore& store,
+                                          const FolderChooser& choose, const MessageShower& show) {
     std::string start = RecallPickedFolder(store);
     if (start.empty()) start = view.strHomeFolder;
     for (;;) {
         std::optional<std::string> picked = choose ? choose(start) : std::nullopt;
-        if (!picked || picked->empty()) {
-            StartFolderOutcome end;
-            if (moveMe)
-                end.endMessage = WindowMessage{
-                    MissingIndexMessage(IndexPathOf(WithFinalSlash(view.strProgramFolder))),
-                    ERROR_CAPTION, MessageKind::kError};
-            return end;
-        }
+        if (!picked || picked->empty()) return std::nullopt;
         std::string folder = WithFinalSlash(*picked);
         RememberPickedFolder(store, folder);
         if (Holds(view, folder)) {
             RememberGameFolder(store, folder);
-            return Open(folder, StartFolderSource::kPicked);
+            return folder;
         }
         if (show)
             show(WindowMessage{FolderWithoutIndexMessage(folder), NOTICE_CAPTION,

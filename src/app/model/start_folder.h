@@ -67,6 +67,13 @@ std::optional<StartFolderOutcome> StartFolderWithoutChooser(const StartFolderVie
 StartFolderOutcome SettleStartFolder(const StartFolderView& view, CSettingsStore& store,
                                      const FolderChooser& choose, const MessageShower& show);
 
+// The chooser part alone, also for picking another game folder while the
+// window is open: opens at the folder picked last time (else `homeFolder`),
+// says so of a folder without the index and opens there again, and
+// remembers what was picked. Nothing when the player cancels.
+std::optional<std::string> PickGameFolder(const StartFolderView& view, CSettingsStore& store,
+                                          const FolderChooser& choose, const MessageShower& show);
+
 // The said notice for a folder picked without the index.
 std::string FolderWithoutIndexMessage(const std::string& folder);
 
