@@ -49,6 +49,8 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
                     "字在字格里的水平位置：centre（按步进宽度居中，默认）或 left（笔位在左边）")
         ->type_name("位置")
         ->check(OneOf({"centre", "left"}));
+    sub->add_flag("--bold", options.bBold,
+                  "粗体：用字体自带的粗体，没有粗体的字体把字形加粗（仍在各自的字格里）");
     sub->add_option("--fit", options.strFit,
                     "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
                     "（用 --game 所指游戏文件夹里的原字库量）")
@@ -73,6 +75,7 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
     render.fit.nFaceSize = options.nFaceSize;
     render.fit.nBaselineOffset = options.nBaselineOffset;
     ParseGlyphPlacement(options.strPlacement, render.fit.ePlacement);
+    render.fit.bBold = options.bBold;
     render.nThreads = options.nThreads;
     return CheckGlyphFit(render.fit, GAME_SHEET_GEOMETRY.nFontHeight);
 }
@@ -110,6 +113,8 @@ int RefuseFaceName(const std::string& name, const Status& status) {
     }
     PrintText(stderr, "错误：%s\n", Localize(message).c_str());
     PrintText(stderr, "用“typekiln-cli fonts”查看已安装的字体。\n");
+    if (status.kind() == ErrorKind::kNotFound)
+        PrintText(stderr, "%s。\n", Localize(InstallFaceAdvice()).c_str());
     return EXIT_USAGE;
 }
 

@@ -17,6 +17,7 @@ struct FaceOptions {
     int nFaceSize = DEFAULT_FACE_SIZE;
     int nBaselineOffset = 0;
     std::string strPlacement = GlyphPlacementName(DEFAULT_PLACEMENT);
+    bool bBold = false;
     std::string strFit;  // "auto": size and offset measured against the game's own font
     unsigned nThreads = 0;
 
@@ -28,7 +29,7 @@ struct FaceOptions {
 
 // Adds --font, --font-file, --face-index, --hinting, --no-fallback,
 // --fallback-font, --face-size (alias --font-height), --baseline-offset,
-// --placement, --fit and --threads.
+// --placement, --bold, --fit and --threads.
 void AddFaceOptions(CLI::App* sub, FaceOptions& options);
 
 // The rasteriser's options for these choices; `defaultFace` when neither

@@ -14,6 +14,13 @@ bool CScriptedBoxes::AskYesNo(QWidget* owner, const std::string& text, const std
     return bAnswerYes;
 }
 
+QuestionAnswer CScriptedBoxes::Ask(QWidget* owner, const QuestionBox& question) {
+    aShown.push_back({question.strText, question.strCaption, owner != nullptr, true});
+    eLastDefault = question.eDefault;
+    if (onQuestion) onQuestion();
+    return answer.value_or(question.eDefault);
+}
+
 GameFolder::GameFolder() {
     std::ofstream(m_dir / "DATA0.TRW").put('\0');
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,13 @@ class CScriptedBoxes : public CMessageBoxes {
   public:
     void Show(QWidget* owner, const WindowMessage& message) override;
     bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) override;
+    // Answers with `answer`, or with the question's default when unset.
+    QuestionAnswer Ask(QWidget* owner, const QuestionBox& question) override;
 
     std::vector<ShownBox> aShown;
     bool bAnswerYes = false;
+    std::optional<QuestionAnswer> answer;
+    QuestionAnswer eLastDefault = QuestionAnswer::kCancel;  // of the last question asked
     // Runs while a question is open, on the window's thread, with the job
     // waiting for the answer.
     std::function<void()> onQuestion;

@@ -191,8 +191,25 @@ TEST(CommandLine, UnknownFaceNamesAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(run.nExitCode, EXIT_USAGE) << c.message;
         EXPECT_EQ(run.strErr.rfind("错误：" + c.message, 0), 0u) << run.strErr;
         EXPECT_NE(run.strErr.find("用“typekiln-cli fonts”查看已安装的字体。\n"), std::string::npos);
+        // A face that is not installed comes with the package that gives one.
+        const bool missing = c.message.rfind("找不到字体：", 0) == 0;
+        EXPECT_EQ(run.strErr.find("sudo apt install fonts-arphic-ukai") != std::string::npos,
+                  missing)
+            << run.strErr;
         EXPECT_EQ(Snapshot(game.path()), before) << c.message;
     }
+}
+
+// --bold is a fitting setting like the others: the fit report says so.
+TEST(CommandLine, BoldIsAFittingOption) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    CliResult regular = RunCli({"fonts", "--font", "AR PL UKai TW"});
+    CliResult bold = RunCli({"fonts", "--font", "AR PL UKai TW", "--bold"});
+    ASSERT_EQ(regular.nExitCode, 0) << regular.strErr;
+    ASSERT_EQ(bold.nExitCode, 0) << bold.strErr;
+    EXPECT_EQ(regular.strOut.find("，粗体；"), std::string::npos);
+    EXPECT_NE(bold.strOut.find("按步进宽度居中，粗体；字格 32 × 32 像素"), std::string::npos)
+        << bold.strOut;
 }
 
 // Copies of the game on other systems may carry its files in lower case.

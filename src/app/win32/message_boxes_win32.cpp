@@ -27,3 +27,20 @@ bool AskWindowYesNo(HWND owner, const std::string& text, const std::string& capt
     return MessageBoxW(owner, Text(text).c_str(), Text(caption).c_str(),
                        MB_YESNO | MB_ICONQUESTION | OwnerFlags(owner)) == IDYES;
 }
+
+QuestionAnswer AskWindowQuestion(HWND owner, const QuestionBox& question) {
+    // The buttons are Yes, No, Cancel in this order.
+    UINT defaultButton = question.eDefault == QuestionAnswer::kYes  ? MB_DEFBUTTON1
+                         : question.eDefault == QuestionAnswer::kNo ? MB_DEFBUTTON2
+                                                                    : MB_DEFBUTTON3;
+    // With a Cancel button, Esc and the close box answer IDCANCEL.
+    switch (MessageBoxW(owner, Text(question.strText).c_str(), Text(question.strCaption).c_str(),
+                        MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton | OwnerFlags(owner))) {
+        case IDYES:
+            return QuestionAnswer::kYes;
+        case IDNO:
+            return QuestionAnswer::kNo;
+        default:
+            return QuestionAnswer::kCancel;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/model/save_questions.h"
 #include "app/model/window_texts.h"
 #include "app/win32/win32_api.h"
 
@@ -12,3 +13,6 @@ void ShowWindowMessage(HWND owner, const WindowMessage& message);
 // A question with Yes and No; true for Yes. Without an owner the box still
 // keeps the window's thread from taking input until it is answered.
 bool AskWindowYesNo(HWND owner, const std::string& text, const std::string& caption);
+// A question with Yes, No and Cancel; Enter presses `question.eDefault`,
+// and closing the box or Esc answers kCancel.
+QuestionAnswer AskWindowQuestion(HWND owner, const QuestionBox& question);

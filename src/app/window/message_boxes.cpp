@@ -30,6 +30,35 @@ class CSystemMessageBoxes : public CMessageBoxes {
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
+
+    QuestionAnswer Ask(QWidget* owner, const QuestionBox& question) override {
+        QMessageBox box(QMessageBox::Question, Qs(question.strCaption), Qs(question.strText),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+        box.setDefaultButton(ButtonFor(question.eDefault));
+        // The title bar's close button and Esc both press the escape button.
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return QuestionAnswer::kYes;
+            case QMessageBox::No:
+                return QuestionAnswer::kNo;
+            default:
+                return QuestionAnswer::kCancel;
+        }
+    }
+
+  private:
+    static QMessageBox::StandardButton ButtonFor(QuestionAnswer answer) {
+        switch (answer) {
+            case QuestionAnswer::kYes:
+                return QMessageBox::Yes;
+            case QuestionAnswer::kNo:
+                return QMessageBox::No;
+            case QuestionAnswer::kCancel:
+                break;
+        }
+        return QMessageBox::Cancel;
+    }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/model/save_questions.h"
 #include "app/model/window_texts.h"
 
 class QWidget;
@@ -16,6 +17,9 @@ class CMessageBoxes {
     virtual void Show(QWidget* owner, const WindowMessage& message) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(QWidget* owner, const std::string& text, const std::string& caption) = 0;
+    // A question with Yes, No and Cancel; Enter presses `question.eDefault`,
+    // and closing the box or Esc answers kCancel.
+    virtual QuestionAnswer Ask(QWidget* owner, const QuestionBox& question) = 0;
 };
 
 // The real boxes (QMessageBox).

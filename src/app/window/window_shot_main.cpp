@@ -31,6 +31,14 @@ class CAnsweringBoxes : public CMessageBoxes {
         std::printf("[%s] %s -> 否\n", caption.c_str(), text.c_str());
         return false;
     }
+    // Enter on every question: its default button.
+    QuestionAnswer Ask(QWidget*, const QuestionBox& question) override {
+        std::printf("[%s] %s -> %s\n", question.strCaption.c_str(), question.strText.c_str(),
+                    question.eDefault == QuestionAnswer::kYes  ? "是"
+                    : question.eDefault == QuestionAnswer::kNo ? "否"
+                                                               : "取消");
+        return question.eDefault;
+    }
 };
 
 // Lets the window run until `done` says so or `limitMs` has passed.

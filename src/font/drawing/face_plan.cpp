@@ -19,7 +19,7 @@ Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
         return Status::Success();
     }
     if (options.strFaceName.empty()) return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
-    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, chosen));
+    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, chosen, options.fit.bBold));
     return source.AddFace(chosen);
 }
 
@@ -53,7 +53,7 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
         std::vector<FaceLocation> candidates;
         if (!options.strFallbackFamily.empty()) {
             FaceLocation named;
-            TK_RETURN_IF_ERROR(FindFaceByName(options.strFallbackFamily, named));
+            TK_RETURN_IF_ERROR(FindFaceByName(options.strFallbackFamily, named, options.fit.bBold));
             if (!named.SameFace(chosen)) candidates.push_back(named);
         } else {
             std::vector<char32_t> needed;

@@ -38,6 +38,9 @@ struct GlyphFit {
     // Moves every glyph down (positive) or up, in pixels.
     int nBaselineOffset = 0;
     GlyphPlacement ePlacement = DEFAULT_PLACEMENT;
+    // Drawn bold: with the face's own bold style where the family has one,
+    // else with its outlines emboldened. Clipped to the cell like any glyph.
+    bool bBold = false;
 };
 
 // Largest face size and baseline offset accepted for a cell of `cell` pixels.

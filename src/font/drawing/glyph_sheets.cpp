@@ -51,7 +51,8 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
     plan.bMono = geometry.nOutlineFormat == GGO_BITMAP;
     plan.eHinting = options.eHinting;
     CGlyphSource planner;
-    TK_RETURN_IF_ERROR(planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono));
+    TK_RETURN_IF_ERROR(
+        planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono, options.fit.bBold));
     FaceLocation chosen;
     TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
     TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
@@ -99,7 +100,8 @@ Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
         workers,
         [&](std::size_t worker) {
             CGlyphSource source;
-            Status opened = source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono);
+            Status opened =
+                source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono, plan.fit.bBold);
             for (std::size_t f = 0; opened.ok() && f < plan.aFaces.size(); ++f)
                 opened = source.AddFace(plan.aFaces[f]);
             if (!opened.ok()) {

@@ -67,11 +67,11 @@ FaceLocation LocationOf(FcPattern* font) {
 
 // How far a style is from the upright regular one (smaller is closer); file
 // and index last so that the choice never depends on fontconfig's order.
-auto StyleDistance(FcPattern* font) {
+auto StyleDistance(FcPattern* font, int wantedWeight = FC_WEIGHT_REGULAR) {
     int slant = IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN);
     int weight = IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR);
     int width = IntegerOf(font, FC_WIDTH, FC_WIDTH_NORMAL);
-    return std::make_tuple(slant != FC_SLANT_ROMAN, std::abs(weight - FC_WEIGHT_REGULAR),
+    return std::make_tuple(slant != FC_SLANT_ROMAN, std::abs(weight - wantedWeight),
                            std::abs(width - FC_WIDTH_NORMAL), StringOf(font, FC_FILE),
                            IntegerOf(font, FC_INDEX, 0));
 }
@@ -87,27 +87,47 @@ FontSetPtr ListScalable(const std::string* family) {
     return FontSetPtr(FcFontList(Config(), pattern.get(), objects.get()));
 }
 
-// The installed scalable face literally named `name`, if any.
-bool FindLiteral(const std::string& name, FaceLocation& out) {
+// The installed scalable face literally named `name`, if any: its upright
+// style nearest to regular, or with `bold` its bold style when it has one.
+bool FindLiteral(const std::string& name, bool bold, FaceLocation& out) {
     FontSetPtr fonts = ListScalable(&name);
     if (!fonts || fonts->nfont == 0) return false;
     FcPattern* best = nullptr;
+    FcPattern* boldest = nullptr;
     for (int i = 0; i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         if (StringOf(font, FC_FILE).empty()) continue;
         if (best == nullptr || StyleDistance(font) < StyleDistance(best)) best = font;
+        if (IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD &&
+            (boldest == nullptr ||
+             StyleDistance(font, FC_WEIGHT_BOLD) < StyleDistance(boldest, FC_WEIGHT_BOLD)))
+            boldest = font;
     }
     if (best == nullptr) return false;
+    // A bold style in italics only is no bold for an upright text.
+    if (bold && boldest != nullptr &&
+        IntegerOf(boldest, FC_SLANT, FC_SLANT_ROMAN) == IntegerOf(best, FC_SLANT, FC_SLANT_ROMAN))
+        best = boldest;
     out = LocationOf(best);
     return true;
 }
 
 }  // namespace
 
-Status FindFaceByName(const std::string& name, FaceLocation& out) {
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
     out = FaceLocation();
     if (!FontconfigReady()) return Status::Fail("无法读取系统的字体配置（fontconfig）");
-    return ChooseFaceByName(name, FindLiteral, out);
+    return ChooseFaceByName(
+        name,
+        [bold](const std::string& family, FaceLocation& found) {
+            return FindLiteral(family, bold, found);
+        },
+        out);
+}
+
+const char* InstallFaceAdvice() {
+    return "可以安装含中文的字体，例如在终端里输入：sudo apt install fonts-arphic-ukai"
+           "（楷体；也可以是 fonts-noto-cjk 或 fonts-wqy-zenhei）";
 }
 
 std::vector<std::string> InstalledFamilyNames() {

@@ -15,8 +15,14 @@
 // does: case and blanks ignored, any of the face's localised family names),
 // by the rule of face_names.h: our alias table counts, nothing else is put in
 // its place. Among the styles of that family the upright regular one is
-// taken. Fails with kNotFound ("找不到字体：<name>") otherwise.
-Status FindFaceByName(const std::string& name, FaceLocation& out);
+// taken, or with `bold` the family's bold style where it has one (the glyph
+// source emboldens the regular style of a family without one). Fails with
+// kNotFound ("找不到字体：<name>") otherwise.
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold = false);
+
+// How the player gets a face that is not installed, in the platform's terms
+// (the Debian packages to install; on Windows, a font file to choose).
+const char* InstallFaceAdvice();
 
 // Every family name (localised ones too) of the installed scalable faces.
 std::vector<std::string> InstalledFamilyNames();

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -64,7 +65,31 @@ FT_Error OpenFaceFile(FT_Library library, const std::string& path, long index, F
 struct ScaledFace {
     FT_Face pFace = nullptr;
     int nAscent = 0;
+    // How much wider (x) and higher (y) each outline is made, in 1/64
+    // pixel; 0 for a face drawn as it is.
+    FT_Pos nEmboldenX = 0;
+    FT_Pos nEmboldenY = 0;
 };
+
+// A face whose own style is bold: its style flag, or a weight class of
+// semibold or more.
+bool StyleIsBold(FT_Face face) {
+    if (face->style_flags & FT_STYLE_FLAG_BOLD) return true;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass >= 600;
+}
+
+// A 24th of the em, the usual synthetic bold, in whole pixels and at least
+// one: a fraction of a pixel would blur every hinted stem. Upwards only
+// half as much, so that the dense horizontal strokes of ideographs do not
+// run together at the game's small sizes.
+void EmboldenStrength(FT_Face face, FT_Pos& x, FT_Pos& y) {
+    FT_Pos em = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale);
+    FT_Pos pixels = (em / 24 + 32) / 64;
+    if (pixels < 1) pixels = 1;
+    x = pixels * 64;
+    y = (pixels / 2) * 64;
+}
 
 // Ascent and descent in font units that the platform's cell height stands
 // for: the OS/2 Windows metrics, else the horizontal header, else FreeType's
@@ -104,6 +129,7 @@ struct CGlyphSource::Impl {
     int nCellHeight = 0;
     FT_Int32 nLoadFlags = 0;
     FT_Render_Mode eRenderMode = FT_RENDER_MODE_NORMAL;
+    bool bBold = false;
 
     ~Impl() {
         for (ScaledFace& face : aFaces) FT_Done_Face(face.pFace);
@@ -114,7 +140,7 @@ struct CGlyphSource::Impl {
 CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
 CGlyphSource::~CGlyphSource() = default;
 
-Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold) {
     m_pImpl = std::make_unique<Impl>();
     if (cellHeight <= 0) return Status::Fail("字体高度无效");
     if (FT_Init_FreeType(&m_pImpl->pLibrary) != 0) {
@@ -122,6 +148,7 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
         return Status::Fail("无法启动字形引擎（FreeType）");
     }
     m_pImpl->nCellHeight = cellHeight;
+    m_pImpl->bBold = bold;
     // Embedded bitmaps are left aside: they exist only at a few sizes and
     // in one bit per pixel, so every glyph comes from its outline alike.
     FT_Int32 flags = FT_LOAD_NO_BITMAP;
@@ -169,6 +196,8 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
         return Status::Fail("无法按字体高度缩放字体：" + location.strFile);
     }
     scaled.nAscent = int(RoundDiv(cell * ascent, ascent + descent));
+    if (m_pImpl->bBold && !StyleIsBold(face))
+        EmboldenStrength(face, scaled.nEmboldenX, scaled.nEmboldenY);
     m_pImpl->aFaces.push_back(scaled);
     return Status::Success();
 }
@@ -204,9 +233,17 @@ std::uint32_t CGlyphSource::GlyphIndex(std::size_t face, char32_t c) const {
 
 bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out) {
     out = GlyphImage();
-    FT_Face ftFace = m_pImpl->aFaces[face].pFace;
+    const ScaledFace& scaled = m_pImpl->aFaces[face];
+    FT_Face ftFace = scaled.pFace;
     if (FT_Load_Glyph(ftFace, glyphIndex, m_pImpl->nLoadFlags) != 0) return false;
     FT_GlyphSlot slot = ftFace->glyph;
+    if (scaled.nEmboldenX != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // The outline grows to the right and upwards; the wider advance
+        // keeps a centred glyph in the middle of its cell.
+        if (FT_Outline_EmboldenXY(&slot->outline, scaled.nEmboldenX, scaled.nEmboldenY) != 0)
+            return false;
+        if (slot->advance.x != 0) slot->advance.x += scaled.nEmboldenX;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, m_pImpl->eRenderMode) != 0)
         return false;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -53,8 +53,12 @@ class CGlyphSource {
     CGlyphSource& operator=(const CGlyphSource&) = delete;
 
     // Starts FreeType for this source; faces are added afterwards. `mono`
-    // selects one-bit images, otherwise 256-level coverage.
-    Status Open(int cellHeight, HintingMode mode, bool mono);
+    // selects one-bit images, otherwise 256-level coverage. `bold` draws
+    // every face bold: a face whose own style is bold as it is, any other
+    // with its outlines emboldened (wider by about a 24th of the em, in
+    // whole pixels, so that hinted stems stay sharp; the advance grows by
+    // as much).
+    Status Open(int cellHeight, HintingMode mode, bool mono, bool bold = false);
 
     // Opens a face and scales it so that its ascent plus descent (OS/2
     // Windows metrics, else the horizontal header's) is the cell height in

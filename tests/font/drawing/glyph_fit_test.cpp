@@ -28,10 +28,10 @@ Bytes ListOf(const std::u16string& units) {
 }
 
 GlyphRenderOptions Face(const char* name, int size = DEFAULT_FACE_SIZE, int offset = 0,
-                        GlyphPlacement placement = DEFAULT_PLACEMENT) {
+                        GlyphPlacement placement = DEFAULT_PLACEMENT, bool bold = false) {
     GlyphRenderOptions options;
     options.strFaceName = name;
-    options.fit = GlyphFit{size, offset, placement};
+    options.fit = GlyphFit{size, offset, placement, bold};
     options.nThreads = 1;
     return options;
 }
@@ -142,35 +142,83 @@ TEST(GlyphFit, NoPixelOutsideItsCell) {
         for (int size : {24, 32, 48, 64})
             for (int offset : {-16, 0, 16})
                 for (GlyphPlacement placement :
-                     {GlyphPlacement::PenAtLeft, GlyphPlacement::Centred}) {
-                    std::string name = std::string(face) + " size " + std::to_string(size) +
-                                       " offset " + std::to_string(offset) + " " +
-                                       GlyphPlacementName(placement);
-                    TempDir dir;
-                    GlyphCoverageReport report;
-                    ASSERT_TRUE(RenderGlyphSheetsFromList(Face(face, size, offset, placement),
-                                                          ListOf(units), GAME_SHEET_GEOMETRY,
-                                                          dir.path(), report)
-                                    .ok())
-                        << name;
-                    SheetFile sheet;
-                    ASSERT_TRUE(sheet.Read(dir.path() / SheetFileName(1))) << name;
-                    std::size_t stray = 0, inked = 0;
-                    for (std::uint32_t y = 0; y < 96; ++y)
-                        for (std::uint32_t x = 0; x < 2048; ++x) {
-                            if (!sheet.Touched(x, y)) continue;
-                            std::uint32_t position = (y / 32) * 64 + x / 32;
-                            if (units[position] == u' ') ++stray;
-                            inked += sheet.Alpha(x, y) != 0;
+                     {GlyphPlacement::PenAtLeft, GlyphPlacement::Centred})
+                    for (bool bold : {false, true}) {
+                        std::string name = std::string(face) + " size " + std::to_string(size) +
+                                           " offset " + std::to_string(offset) + " " +
+                                           GlyphPlacementName(placement) + (bold ? " bold" : "");
+                        TempDir dir;
+                        GlyphCoverageReport report;
+                        ASSERT_TRUE(RenderGlyphSheetsFromList(
+                                        Face(face, size, offset, placement, bold), ListOf(units),
+                                        GAME_SHEET_GEOMETRY, dir.path(), report)
+                                        .ok())
+                            << name;
+                        SheetFile sheet;
+                        ASSERT_TRUE(sheet.Read(dir.path() / SheetFileName(1))) << name;
+                        std::size_t stray = 0, inked = 0;
+                        for (std::uint32_t y = 0; y < 96; ++y)
+                            for (std::uint32_t x = 0; x < 2048; ++x) {
+                                if (!sheet.Touched(x, y)) continue;
+                                std::uint32_t position = (y / 32) * 64 + x / 32;
+                                if (units[position] == u' ') ++stray;
+                                inked += sheet.Alpha(x, y) != 0;
+                            }
+                        EXPECT_EQ(stray, 0u) << name;
+                        EXPECT_GT(inked, 0u) << name;
+                        // The report owns up to what the cells cut off.
+                        if (size == 64) {
+                            EXPECT_GT(report.fit.nClipped, 0u) << name;
                         }
-                    EXPECT_EQ(stray, 0u) << name;
-                    EXPECT_GT(inked, 0u) << name;
-                    // The report owns up to what the cells cut off.
-                    if (size == 64) {
-                        EXPECT_GT(report.fit.nClipped, 0u) << name;
+                        EXPECT_LE(report.fit.nClipped, report.fit.nGlyphs) << name;
                     }
-                    EXPECT_LE(report.fit.nClipped, report.fit.nGlyphs) << name;
+}
+
+// Bold on faces that have no bold style of their own: every glyph is drawn
+// with more ink than the regular one, and stays inside its cell.
+TEST(GlyphFit, BoldDrawsMoreInkInsideTheCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    const std::u16string sample = u"國永龍鬱心理一";
+    // Every other cell, so that ink out of a cell would land on a blank one.
+    std::u16string units(64 * 3, u' ');
+    for (std::size_t i = 0; i < sample.size(); ++i) units[64 + 2 * i + 1] = sample[i];
+    for (const char* face : kFaces)
+        for (int size : {24, 32, 40, 48}) {
+            std::uint64_t ink[2] = {0, 0};
+            std::vector<std::uint64_t> glyphInk[2];
+            for (bool bold : {false, true}) {
+                std::string name = std::string(face) + " size " + std::to_string(size) +
+                                   (bold ? " bold" : " regular");
+                TempDir dir;
+                GlyphCoverageReport report;
+                ASSERT_TRUE(RenderGlyphSheetsFromList(Face(face, size, 0, DEFAULT_PLACEMENT, bold),
+                                                      ListOf(units), GAME_SHEET_GEOMETRY,
+                                                      dir.path(), report)
+                                .ok())
+                    << name;
+                SheetFile sheet;
+                ASSERT_TRUE(sheet.Read(dir.path() / SheetFileName(1))) << name;
+                for (std::size_t i = 0; i < sample.size(); ++i) {
+                    const int left = int(64 + 2 * i + 1) % 64 * 32;
+                    std::uint64_t sum = 0;
+                    for (int y = 32; y < 64; ++y)
+                        for (int x = left; x < left + 32; ++x)
+                            sum += sheet.Alpha(std::uint32_t(x), std::uint32_t(y));
+                    glyphInk[bold].push_back(sum);
+                    ink[bold] += sum;
                 }
+                std::size_t stray = 0;
+                for (std::uint32_t y = 0; y < 96; ++y)
+                    for (std::uint32_t x = 0; x < 2048; ++x)
+                        if (sheet.Touched(x, y) && units[(y / 32) * 64 + x / 32] == u' ') ++stray;
+                EXPECT_EQ(stray, 0u) << name;
+            }
+            std::string name = std::string(face) + " size " + std::to_string(size);
+            for (std::size_t i = 0; i < sample.size(); ++i)
+                EXPECT_GT(glyphInk[1][i], glyphInk[0][i]) << name << " glyph " << i;
+            // A pixel wider in every stroke: clearly more ink over the sample.
+            EXPECT_GT(double(ink[1]), 1.1 * double(ink[0])) << name;
+        }
 }
 
 // Issue case: 64 晉 over a row of ideographic spaces, baseline pushed down.

@@ -50,6 +50,19 @@ TEST(FaceLookup, TakesTheUprightRegularStyle) {
     EXPECT_EQ(face.strFile.substr(face.strFile.rfind('/') + 1), "DejaVuSans.ttf");
 }
 
+// Bold takes the family's own upright bold style; a family without one
+// gives its regular style, which the glyph source then emboldens.
+TEST(FaceLookup, BoldTakesTheFamilysOwnBoldStyle) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    FaceLocation face;
+    ASSERT_TRUE(FindFaceByName("DejaVu Sans", face, true).ok());
+    EXPECT_EQ(face.strFile.substr(face.strFile.rfind('/') + 1), "DejaVuSans-Bold.ttf");
+    FaceLocation regular, bold;
+    ASSERT_TRUE(FindFaceByName(kFaceUKaiTW, regular).ok());
+    ASSERT_TRUE(FindFaceByName(kFaceUKaiTW, bold, true).ok());
+    EXPECT_TRUE(bold.SameFace(regular));
+}
+
 // Installed, localised and alias names are taken; every other name is
 // refused the same way, whatever the system's own font matching would put
 // in its place.

@@ -69,7 +69,14 @@ std::vector<std::wstring> GdiTrueTypeFamilies(const std::wstring& name) {
     return found.families;
 }
 
-Status FindFaceByName(const std::string& name, FaceLocation& out) {
+const char* InstallFaceAdvice() {
+    return "可以在“选择字体”里用“使用字体文件…”选一个含中文的字体文件（命令行用 --font-file）";
+}
+
+// GDI takes the family's bold face itself when the glyph source asks for
+// bold, so the family is all there is to find.
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
+    (void)bold;
     auto findLiteral = [](const std::string& family, FaceLocation& found) {
         std::vector<std::wstring> families = GdiTrueTypeFamilies(Widen(family));
         if (families.empty()) return false;

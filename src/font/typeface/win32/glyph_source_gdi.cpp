@@ -36,6 +36,7 @@ struct CGlyphSource::Impl {
     std::vector<GdiFace> aFaces;
     int nCellHeight = 0;
     bool bMono = false;
+    bool bBold = false;
     std::size_t nSelected = SIZE_MAX;
     std::vector<std::uint8_t> raw;     // GetGlyphOutlineW's buffer
     std::vector<std::uint8_t> pixels;  // the same as coverage or bits for GlyphImage
@@ -57,7 +58,7 @@ struct CGlyphSource::Impl {
 CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
 CGlyphSource::~CGlyphSource() = default;
 
-Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold) {
     (void)mode;
     m_pImpl = std::make_unique<Impl>();
     if (cellHeight <= 0) return Status::Fail("字体高度无效");
@@ -65,6 +66,7 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono) {
     if (m_pImpl->hDc == nullptr) return Status::Fail("无法启动字形引擎（GDI）");
     m_pImpl->nCellHeight = cellHeight;
     m_pImpl->bMono = mono;
+    m_pImpl->bBold = bold;
     return Status::Success();
 }
 
@@ -75,7 +77,9 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
         return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + location.strFile);
     LOGFONTW font{};
     font.lfHeight = m_pImpl->nCellHeight;  // positive: the cell height, not the em size
-    font.lfWeight = FW_NORMAL;
+    // Bold: GDI takes the family's own bold face where one is installed
+    // and emboldens the regular one otherwise.
+    font.lfWeight = m_pImpl->bBold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
