@@ -71,21 +71,13 @@ void TerminalFrontEnd::Finish() {
     EndBar();
 }
 
-bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
-    EndBar();
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption) {
     PrintText(stderr, "%s：%s（是/否，y/n）", Localize(caption).c_str(),
               Localize(TerminalText(text)).c_str());
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "是";
-}
-
-void TerminalFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
-    EndBar();
-    if (!m_bQuiet)
-        PrintText(stdout, "%s：%s\n", Localize(caption).c_str(),
-                  Localize(TerminalText(text)).c_str());
 }
 
 void TerminalFrontEnd::OnStep(JobStep step) {
