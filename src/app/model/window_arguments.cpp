@@ -28,7 +28,7 @@ bool TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const 
 }  // namespace
 
 ArgumentsOutcome ParseWindowArguments(const std::vector<std::string>& arguments,
-                                     const std::string& moduleDir, WindowSettings& settings) {
+                                      const std::string& moduleDir, WindowSettings& settings) {
     std::string game, forum, face;
     bool gameGiven = false, forumGiven = false, faceGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
