@@ -134,13 +134,15 @@ int main(int argc, char** argv) {
     CloseHandle(process.hThread);
     int status = 1;
     if (HWND main = WaitForDialog(process.dwProcessId, true, 120s)) {
-        // Painted with the face chosen (its coverage is measured first).
-        std::this_thread::sleep_for(3s);
+        // Painted with the face chosen (its coverage is measured first) and
+        // the fit report's line measured.
+        std::this_thread::sleep_for(10s);
         bool saved = SaveClientArea(main, out + "window-windows.png");
         // The face picker, then cancelled.
         PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CHOOSEFONT, BN_CLICKED), 0);
         if (HWND picker = WaitForDialog(process.dwProcessId, false, 120s)) {
-            std::this_thread::sleep_for(2s);
+            // Each face draws its own line: a moment for them all.
+            std::this_thread::sleep_for(6s);
             saved = SaveClientArea(picker, out + "font-picker-windows.png") && saved;
             PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
             std::this_thread::sleep_for(1s);
