@@ -101,6 +101,9 @@ TEST(FacePicker, InstalledListHasNoGenericAliases) {
 // lack, and the chosen one reaches the job as the file and face.
 TEST(FacePicker, FacesOfAFontFileComeFirstAndCarryTheirFile) {
     TK_SKIP_WITHOUT_TEST_FACES();
+#if defined(_WIN32)
+    GTEST_SKIP() << "GDI names an installed face by its family, not by a file to pick";
+#endif
     FaceLocation installed;
     ASSERT_TRUE(FindFaceByName(TEST_FACE, installed).ok());
     CFacePicker picker(SampleFaces(), Start(TEST_FACE));
