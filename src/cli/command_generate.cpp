@@ -83,16 +83,18 @@ int RunGenerate(const GenerateOptions& options) {
     settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
-    } else if (!IsTerminal(StdStream::kIn)) {
-        settings.bSimplified = false;  // nobody to ask: the game's own traditional characters
+    } else if (IsTerminal(StdStream::kIn)) {
+        settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION);
     }
+    // Nobody to ask: the game's own traditional characters.
     CancelToken cancel;
     settings.pCancel = &cancel;
     InterruptSignals signals(cancel);
     TerminalFrontEnd frontEnd(options.bQuiet);
-    JobReport report;
-    Status status = RunFontJob(settings, frontEnd, report);
-    frontEnd.Finish();
+    JobResult result = RunFontJob(settings, frontEnd);
+    const Status& status = result.status;
+    const JobReport& report = result.report;
+    frontEnd.Finish(status.ok());
     PrintRecoveryNote(report.recovery);
     if (options.bTimings) PrintTimings(report);
     // A signal before the archive write stops the job, whatever step it
@@ -103,6 +105,8 @@ int RunGenerate(const GenerateOptions& options) {
     }
     if (!status.ok()) return ReportFailure(status);
     if (!options.bQuiet) {
+        PrintText(stdout, "%s：%s\n", Localize(SUCCESS_CAPTION).c_str(),
+                  Localize(TerminalText(SUCCESS_MESSAGE)).c_str());
         PrintCoverage(report);
         if (report.bBackupMade)
             PrintText(stdout, "原字库已备份到 %s%s，可用 restore 恢复\n",

@@ -67,30 +67,23 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     Finish();
 }
 
-void TerminalFrontEnd::Finish() {
+void TerminalFrontEnd::Finish(bool workDone) {
+    // A job that succeeded has done all its work: the bar ends full, whatever
+    // share its last step was given.
+    if (workDone && m_bBarShown) {
+        m_bWorkDone = true;
+        DrawBar();
+    }
     EndBar();
 }
 
-bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& caption) {
-    EndBar();
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption) {
     PrintText(stderr, "%s：%s（是/否，y/n）", Localize(caption).c_str(),
               Localize(TerminalText(text)).c_str());
     std::fflush(stderr);
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "是";
-}
-
-void TerminalFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
-    // The job tells its success after its last step: the bar is full then.
-    if (m_bBarShown && text == SUCCESS_MESSAGE) {
-        m_bWorkDone = true;
-        DrawBar();
-    }
-    EndBar();
-    if (!m_bQuiet)
-        PrintText(stdout, "%s：%s\n", Localize(caption).c_str(),
-                  Localize(TerminalText(text)).c_str());
 }
 
 void TerminalFrontEnd::OnStep(JobStep step) {

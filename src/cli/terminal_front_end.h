@@ -1,4 +1,5 @@
-// The font job's questions, messages and progress at a terminal.
+// The font job's progress at a terminal, and the one question the command
+// line asks before the job starts.
 #pragma once
 
 #include <cstdio>
@@ -13,11 +14,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
     explicit TerminalFrontEnd(bool quiet);
     ~TerminalFrontEnd() override;
 
-    // Ends the progress line, so that what follows starts on a line of its own.
-    void Finish();
+    // Ends the progress line, so that what follows starts on a line of its
+    // own; `workDone` draws it full first.
+    void Finish(bool workDone = false);
 
-    bool AskYesNo(const std::string& text, const std::string& caption) override;
-    void ShowMessage(const std::string& text, const std::string& caption) override;
     void OnStep(JobStep step) override;
     void OnSheets(std::uint32_t done, std::uint32_t total) override;
 
@@ -33,6 +33,16 @@ class TerminalFrontEnd final : public JobFrontEnd {
     std::uint32_t m_nSheetsDone = 0;
     std::uint32_t m_nSheetsTotal = 0;
 };
+
+// The character-list question, asked before the job, and the words the
+// command line tells a finished job with.
+constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
+constexpr const char* CHARSET_CAPTION = "繁体简体转换";
+constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
+constexpr const char* SUCCESS_CAPTION = "恭喜";
+
+// A yes/no question on stderr, answered on stdin; false when nothing comes.
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption);
 
 // Text for a terminal: the design's "\r\n" line breaks become "\n".
 std::string TerminalText(const std::string& text);

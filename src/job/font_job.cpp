@@ -106,7 +106,6 @@ class FontJob {
             StepClock clock(JobStep::kCleanUp, m_frontEnd, m_report);
             CleanUp(false);
         }
-        m_frontEnd.ShowMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
         return Status::Success();
     }
 
@@ -171,9 +170,7 @@ class FontJob {
         if (!fs::is_directory(PathFromText(m_settings.strGameFolder), ec))
             return Status::Fail(ErrorKind::kNotFound,
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
-        bool simplified = m_settings.bSimplified.has_value()
-                              ? *m_settings.bSimplified
-                              : m_frontEnd.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
+        const bool simplified = m_settings.bSimplified;
         TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
         TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
         const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
@@ -371,8 +368,9 @@ bool MarkerFilePresent(const std::string& gameFolder) {
     return fs::exists(PathFromText(gameFolder + MARKER_FILE_NAME), ec);
 }
 
-Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report) {
-    report = JobReport();
-    FontJob job(settings, frontEnd, report);
-    return job.Run();
+JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd) {
+    JobResult result;
+    FontJob job(settings, frontEnd, result.report);
+    result.status = job.Run();
+    return result;
 }

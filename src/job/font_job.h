@@ -1,7 +1,8 @@
 // The font job: the whole pipeline, from the game's archive to a game that
 // shows the chosen typeface, run once in a fixed order. Both front ends (the
-// window and typekiln-cli) call RunFontJob and show its questions, messages
-// and progress their own way.
+// window and typekiln-cli) ask what is to be asked before it starts, call
+// RunFontJob, show its progress their own way and tell its end in their own
+// words; the job itself asks and tells nothing.
 //
 // Failure means nothing changed: the archive is written only by the last
 // step, atomically, and every earlier failure leaves it byte for byte as it
@@ -37,14 +38,10 @@ enum class JobStep : int {
 // The step's name in the system's words, for progress and failure messages.
 const char* JobStepName(JobStep step);
 
-// How the job talks to the player. Calls come from the job's own thread.
+// Where the job's progress goes. Calls come from the job's own thread.
 class JobFrontEnd {
   public:
     virtual ~JobFrontEnd() = default;
-    // A question with Yes and No; true for Yes.
-    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
-    // A message with an OK button; returns once the player has seen it.
-    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     // A step begins.
     virtual void OnStep(JobStep step) = 0;
     // Glyph sheets drawn so far during kRender.
@@ -55,14 +52,9 @@ constexpr const char* MARKER_FILE_NAME = "vorlan.txt";
 constexpr const char* TEMP_FONT_FOLDER = "TEMPFONT/";
 constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
 constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
-constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
-constexpr const char* CHARSET_CAPTION = "繁体简体转换";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
-constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
-constexpr const char* SUCCESS_CAPTION = "恭喜";
-constexpr const char* ERROR_CAPTION = "出错啦！";
 
 struct JobSettings {
     std::string strGameFolder;  // ends in '/'; holds the index (INDEX_FILE_NAME)
@@ -71,8 +63,8 @@ struct JobSettings {
     // counts the threads of every step (0: all cores); the game's data come
     // out the same whatever it is.
     GlyphRenderOptions glyphs;
-    // Answered ahead (simplified: true); unset asks the front end.
-    std::optional<bool> bSimplified;
+    // The character list to draw, asked by the front end before the start.
+    bool bSimplified = false;
     // Working folders stay when false (the marker file was there at start-up).
     bool bCleanUp = true;
     std::string strConverterPath;  // external DXT converter; empty: built in
@@ -91,14 +83,18 @@ struct JobReport {
     std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
 };
 
+struct JobResult {
+    Status status;
+    JobReport report;  // as far as the job came
+};
+
 // Runs the job. It holds the game folder's lock for its whole run (kBusy at
 // once when another job has it) and starts by rolling back an interrupted
-// rewrite and clearing working folders left by an earlier run. On success
-// the success message has been shown. On failure the returned message names
-// the failed step and why; the front end shows it (the job does not), the
-// working folders are cleaned as on success, and the archive is as it was.
-// A cancel ends it with kCancelled and JOB_CANCELLED_MESSAGE.
-Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report);
+// rewrite and clearing working folders left by an earlier run. On failure
+// the status names the failed step and why, the working folders are cleaned
+// as on success, and the archive is as it was. A cancel ends it with
+// kCancelled and JOB_CANCELLED_MESSAGE.
+JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
 bool MarkerFilePresent(const std::string& gameFolder);

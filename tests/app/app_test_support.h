@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/face_picker.h"
 #include "app/model/window_settings.h"
 #include "app/window/message_boxes.h"
 #include "common/temp_dir.h"
@@ -52,3 +53,10 @@ bool RunEventsUntil(const std::function<bool()>& done, int limitMs);
 
 // The family the tests choose: a traditional Kai face the test machine has.
 constexpr const char* TEST_FACE = "AR PL UKai TW";
+
+// The test face as the face picker returns it, at `points`.
+inline FaceChoice TestFaceChoice(int points = 24) {
+    FaceChoice choice;
+    choice.font = FontDescription{TEST_FACE, points * 10, 400, false};
+    return choice;
+}

@@ -25,11 +25,7 @@ class FitControls : public ::testing::Test {
         ASSERT_TRUE(m_pDialog->OnInitDialog());
     }
 
-    void Choose(double points) {
-        QFont face(QString::fromUtf8(TEST_FACE));
-        face.setPointSizeF(points);
-        m_pDialog->ApplyFontChoice(face);
-    }
+    void Choose(int points) { m_pDialog->Controller().TakeFontChoice(TestFaceChoice(points)); }
 
     // The sample picture's area as the window shows it now.
     QImage SampleArea() {
@@ -109,26 +105,27 @@ TEST_F(FitControls, AutomaticFitThatCannotMeasureUnticksItself) {
     EXPECT_NE(m_pDialog->Model().FitNote().find("自动适配"), std::string::npos);
 }
 
-// A large preview face and the largest face size move nothing: the coverage
-// note keeps its own rectangle inside the window, below the fit line and
-// clear of the sample text however large it is drawn.
-TEST_F(FitControls, CoverageNoteStaysInsideTheWindowAtAnyFaceSize) {
-    for (double points : {9.0, 72.0}) {
+// The scene as Qt measures it, at a small and the largest preview face and
+// the face sizes' ends: every item inside the window, none over another,
+// each text inside its rectangle.
+TEST_F(FitControls, TheSceneFitsTheWindowAtAnyFaceSize) {
+    for (int points : {9, 72}) {
         SCOPED_TRACE(points);
         Choose(points);
-        qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE))->setValue(MIN_FACE_SIZE);
-        qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE))->setValue(MaxFaceSize(32));
-        ASSERT_FALSE(m_pDialog->CoverageText().empty());
-        QRect note = m_pDialog->CoverageNoteBounds();
-        EXPECT_FALSE(note.isEmpty());
-        EXPECT_TRUE(QRect(QPoint(0, 0), MainWindowPixelSize()).contains(note));
-        EXPECT_GE(note.top(), FIT_NOTE_TOP + FIT_NOTE_HEIGHT);
-        EXPECT_LE(note.bottom(), COVERAGE_NOTE_BOTTOM);
-        EXPECT_LE(note.right(), NOTES_RIGHT);
-        EXPECT_GT(note.left(), TEXT_RIGHT_EDGE);
-        // Nothing of the picture reaches down into the notes.
-        EXPECT_LE(SAMPLE_PICTURE_TOP + int(m_pDialog->Model().SamplePicture().nHeight),
-                  STATE_LINE_TOP);
+        for (int size : {MIN_FACE_SIZE, MaxFaceSize(32)}) {
+            qobject_cast<QSpinBox*>(m_pDialog->FitControl(IDC_FACESIZE))->setValue(size);
+            ASSERT_FALSE(m_pDialog->Model().CoverageNote().empty());
+            WindowScene scene = m_pDialog->Scene();
+            const QRect window(0, 0, scene.nWidth, scene.nHeight);
+            std::vector<QRect> placed;
+            for (const SceneItem& item : scene.items) {
+                if (item.kind == SceneItem::Kind::kBackground) continue;
+                QRect r(item.rect.nLeft, item.rect.nTop, item.rect.nWidth, item.rect.nHeight);
+                EXPECT_TRUE(window.contains(r)) << item.strText;
+                for (const QRect& other : placed) EXPECT_FALSE(other.intersects(r)) << item.strText;
+                placed.push_back(r);
+            }
+        }
     }
     EXPECT_TRUE(WaitForMeasurement());
 }

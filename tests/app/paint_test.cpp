@@ -26,21 +26,20 @@ TEST(Painting, ProgressLineAndQuipWhileAJobWaits) {
     CScriptedBoxes boxes;
     CTypekilnDlg dialog(game.Settings(), boxes);
     ASSERT_TRUE(dialog.OnInitDialog());
-    QFont face(QString::fromUtf8(TEST_FACE));
-    face.setPointSize(24);
-    dialog.ApplyFontChoice(face);
+    dialog.Controller().TakeFontChoice(TestFaceChoice());
 
     QImage before = dialog.grab().toImage();
     QImage during;
     ProgressView shown;
-    // The job waits for its question meanwhile: the ticker runs until the
-    // first quip shows (3 s in), and the window is painted then.
+    // While the question before the job is open the progress state runs;
+    // ticked until the first quip shows (3 s in), the window is painted then.
     boxes.onQuestion = [&] {
-        RunEventsUntil([&] { return !dialog.Model().Progress().quips.empty(); }, 10000);
+        for (int tick = 0; tick < 40 && dialog.Model().Progress().quips.empty(); ++tick)
+            dialog.Controller().OnTick();
         shown = dialog.Model().Progress();
         during = dialog.grab().toImage();
     };
-    dialog.OnSaveFont();
+    dialog.Controller().OnSaveFont();
     ASSERT_TRUE(RunEventsUntil([&] { return !dialog.JobRunning(); }, 300000));
 
     ASSERT_TRUE(shown.bShown);

@@ -79,7 +79,8 @@ TEST_P(WindowLanguage, TitleAndButtonsAreInTheScript) {
               Traditional() ? "儲存字型" : "保存字体");
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
               Traditional() ? "還原字型" : "还原字体");
-    dialog.OnEnableButtons();  // the fourth button's caption is set anew from the model
+    dialog.Controller()
+        .OnEnableButtons();  // the fourth button's caption is set anew from the model
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
               Traditional() ? "還原字型" : "还原字体");
     std::string title = dialog.windowTitle().toStdString();

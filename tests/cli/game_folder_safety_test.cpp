@@ -406,8 +406,6 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     struct CancellingFrontEnd final : JobFrontEnd {
         CancelToken* pToken = nullptr;
         bool bRefused = false;
-        bool AskYesNo(const std::string&, const std::string&) override { return false; }
-        void ShowMessage(const std::string&, const std::string&) override {}
         void OnStep(JobStep step) override {
             if (step == JobStep::kRewrite)
                 bRefused = !pToken->RequestCancel() && !pToken->RequestCancel();
@@ -421,8 +419,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.glyphs.strFaceName = kFace;
     settings.bSimplified = false;
     settings.pCancel = &token;
-    JobReport report;
-    Status s = RunFontJob(settings, frontEnd, report);
+    Status s = RunFontJob(settings, frontEnd).status;
     EXPECT_TRUE(s.ok()) << s.message();
     EXPECT_TRUE(frontEnd.bRefused);
     ExpectWholeArchive(game);
@@ -433,8 +430,6 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     std::map<std::string, Bytes> before = Snapshot(second.path());
     struct EarlyCancel final : JobFrontEnd {
         CancelToken* pToken = nullptr;
-        bool AskYesNo(const std::string&, const std::string&) override { return false; }
-        void ShowMessage(const std::string&, const std::string&) override {}
         void OnStep(JobStep step) override {
             if (step == JobStep::kTextures) {
                 EXPECT_TRUE(pToken->RequestCancel());
@@ -447,7 +442,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.strGameFolder = second.folder();
     settings.pCancel = &token2;
     settings.bCleanUp = false;  // a cancel cleans up all the same
-    s = RunFontJob(settings, early, report);
+    s = RunFontJob(settings, early).status;
     EXPECT_EQ(s.kind(), ErrorKind::kCancelled);
     EXPECT_EQ(Snapshot(second.path()), before);
 }

@@ -36,20 +36,8 @@ namespace {
 
 class ScriptedFrontEnd final : public JobFrontEnd {
   public:
-    bool bAnswerYes = false;
-    int nQuestions = 0;
-    std::vector<std::string> messages;
     std::vector<JobStep> steps;
 
-    bool AskYesNo(const std::string& text, const std::string& caption) override {
-        EXPECT_EQ(text, CHARSET_QUESTION);
-        EXPECT_EQ(caption, CHARSET_CAPTION);
-        ++nQuestions;
-        return bAnswerYes;
-    }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        messages.push_back(caption + "|" + text);
-    }
     void OnStep(JobStep step) override { steps.push_back(step); }
     void OnSheets(std::uint32_t, std::uint32_t) override {}
 };
@@ -136,14 +124,9 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
 
         ScriptedFrontEnd frontEnd;
         JobSettings settings = SettingsFor(game);
-        settings.bSimplified.reset();
         settings.bCleanUp = !MarkerFilePresent(game.folder());
-        JobReport report;
-        Status status = RunFontJob(settings, frontEnd, report);
+        auto [status, report] = RunFontJob(settings, frontEnd);
         ASSERT_TRUE(status.ok()) << status.message();
-        EXPECT_EQ(frontEnd.nQuestions, 1);
-        EXPECT_EQ(frontEnd.messages,
-                  std::vector<std::string>{std::string(SUCCESS_CAPTION) + "|" + SUCCESS_MESSAGE});
         EXPECT_EQ(report.nTexturesReplaced, 4u);
         EXPECT_EQ(report.coverage.nSheets, 27u);
         EXPECT_TRUE(report.bBackupMade);
@@ -217,8 +200,7 @@ TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
             settings.bCleanUp = !run.bKeep;
             settings.glyphs.nThreads = run.nThreads;
             ScriptedFrontEnd frontEnd;
-            JobReport report;
-            Status status = RunFontJob(settings, frontEnd, report);
+            auto [status, report] = RunFontJob(settings, frontEnd);
             ASSERT_TRUE(status.ok()) << status.message();
             EXPECT_EQ(report.nTexturesReplaced, 4u);
             std::map<std::string, Bytes> archive;
@@ -272,8 +254,8 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
     std::vector<std::uintmax_t> sizes;
     for (int run = 0; run < 2; ++run) {
         ScriptedFrontEnd frontEnd;
-        JobReport report;
-        ASSERT_TRUE(RunFontJob(SettingsFor(game), frontEnd, report).ok());
+        auto [status, report] = RunFontJob(SettingsFor(game), frontEnd);
+        ASSERT_TRUE(status.ok());
         EXPECT_EQ(report.bBackupMade, run == 0);  // a second run keeps the first backup
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
         EXPECT_FALSE(fs::exists(game.path() / PLUGIN_FOLDER));
@@ -332,11 +314,9 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         c.setUp(game, settings);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         ScriptedFrontEnd frontEnd;
-        JobReport report;
-        Status status = RunFontJob(settings, frontEnd, report);
+        Status status = RunFontJob(settings, frontEnd).status;
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
-        EXPECT_TRUE(frontEnd.messages.empty());
         EXPECT_EQ(Snapshot(game.path()), before);
         EXPECT_FALSE(fs::exists(game.path() / BACKUP_FOLDER));
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));

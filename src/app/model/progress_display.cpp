@@ -49,8 +49,8 @@ constexpr std::array<std::int32_t, 18> kQuipOrder = {0,  6, 1, 14, 2,  16, 5,  1
 constexpr std::uint32_t kFirstQuipTick = 15;   // 3 s into the job
 constexpr std::uint32_t kQuipEveryTicks = 25;  // then one every 5 s
 constexpr std::uint32_t kQuipTicks = 14;       // shown for about 3 s
-constexpr std::int32_t kQuipTop = 110;
-constexpr std::int32_t kQuipLineStep = 36;
+constexpr std::int32_t kQuipTop = 100;
+constexpr std::int32_t kQuipLineStep = 34;
 
 }  // namespace
 

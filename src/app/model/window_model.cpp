@@ -207,18 +207,6 @@ void CWindowModel::OnJobSheets(std::uint32_t done, std::uint32_t total) {
     m_nSheetsTotal = total;
 }
 
-WindowMessage CWindowModel::OnJobMessage(const std::string& text, const std::string& caption) {
-    // The job's one message after its last step is the success message.
-    if (m_nJobStep == static_cast<std::int32_t>(JobStep::kCleanUp)) {
-        StopProgress();
-        std::string full = text;
-        if (BackupExists(m_settings.strGameFolder))
-            full += "\r\n\r\n" + BackupNote(m_settings.strGameFolder + BACKUP_FOLDER);
-        return WindowMessage{full, caption, MessageKind::kSuccess};
-    }
-    return WindowMessage{text, caption, MessageKind::kNotice};
-}
-
 JobEnd CWindowModel::OnJobFinished(const Status& status) {
     JobEnd end;
     m_bJobRunning = false;
@@ -244,7 +232,10 @@ JobEnd CWindowModel::OnJobFinished(const Status& status) {
         return end;
     }
     if (status.ok()) {
-        // The job has shown its success message; the program ends with 0.
+        // The program's work is done: it ends with 0 once the player has read this.
+        std::string text = SUCCESS_MESSAGE;
+        if (m_bBackup) text += "\r\n\r\n" + BackupNote(m_settings.strGameFolder + BACKUP_FOLDER);
+        end.message = WindowMessage{text, SUCCESS_CAPTION, MessageKind::kSuccess};
         m_nExitCode = 0;
         end.bEndWindow = true;
         return end;

@@ -112,10 +112,9 @@ class CWindowModel {
     // The job's progress, copied from its thread.
     void OnJobStep(JobStep step);
     void OnJobSheets(std::uint32_t done, std::uint32_t total);
-    // A message from the job: its kind for the toolkit. The success message
-    // is the job's last word: the progress is gone before it shows.
-    WindowMessage OnJobMessage(const std::string& text, const std::string& caption);
-    // The job has returned.
+    // The job has returned: what to tell, and whether the window ends. A
+    // save's success is told with the backup's place; the program's work is
+    // then done.
     JobEnd OnJobFinished(const Status& status);
 
     // The ticker: whether it is to run, and one tick (the line blinks, quips
@@ -129,7 +128,7 @@ class CWindowModel {
     ProgressView Progress() const;
 
     // A close of the window: true when it may close now; during a job the
-    // close waits for the job's end.
+    // close waits for the job's end (the caller asks the job to stop).
     bool RequestClose();
     bool CloseRequested() const { return m_bCloseRequested; }
 

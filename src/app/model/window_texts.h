@@ -1,9 +1,15 @@
-// The window's own texts: captions and messages its commands show. The job's
-// texts (its question, its success message) are the job's and live with it.
+// The window's own texts: captions and messages its commands show, the
+// question asked before a job and the words a job's end is told with.
 #pragma once
 
 #include <string>
 
+constexpr const char* ERROR_CAPTION = "出错啦！";
+// Asked when the save is clicked, before the job starts.
+constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
+constexpr const char* CHARSET_CAPTION = "繁体简体转换";
+constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
+constexpr const char* SUCCESS_CAPTION = "恭喜";
 constexpr const char* NOTICE_CAPTION = "提示";
 constexpr const char* CHOOSE_FONT_FIRST = "请先选择字体！";
 constexpr const char* MISSING_INDEX_FORMAT = "找不到%s，请将我移动到游戏根目录！";

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const wchar_t* kSettingsKey = L"Software\\Typekiln\\Typekiln";
-constexpr const wchar_t* kLastFolderValue = L"lastGameFolder";
 
 // Releases a COM interface on every way out.
 template <typename Interface>
@@ -38,7 +37,10 @@ std::string ProgramPath(const wchar_t* path) {
     return text;
 }
 
-std::optional<std::string> ChooseFolder(const std::string& start) {
+}  // namespace
+
+std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& title,
+                                             const std::string& start) {
     ComReleaser<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p))))
@@ -46,14 +48,14 @@ std::optional<std::string> ChooseFolder(const std::string& start) {
     DWORD options = 0;
     dialog.p->GetOptions(&options);
     dialog.p->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-    dialog.p->SetTitle(Widen(Localize(CHOOSE_GAME_FOLDER_TITLE)).c_str());
+    dialog.p->SetTitle(Widen(Localize(title)).c_str());
     if (!start.empty()) {
         ComReleaser<IShellItem> folder;
         if (SUCCEEDED(SHCreateItemFromParsingName(ShellPath(start).c_str(), nullptr, IID_IShellItem,
                                                   reinterpret_cast<void**>(&folder.p))))
             dialog.p->SetFolder(folder.p);
     }
-    if (FAILED(dialog.p->Show(nullptr))) return std::nullopt;
+    if (FAILED(dialog.p->Show(owner))) return std::nullopt;
     ComReleaser<IShellItem> result;
     if (FAILED(dialog.p->GetResult(&result.p))) return std::nullopt;
     PWSTR path = nullptr;
@@ -64,27 +66,17 @@ std::optional<std::string> ChooseFolder(const std::string& start) {
     return chosen;
 }
 
-std::string RecallFolder() {
+std::string RecallSettingWin32(const std::string& key) {
     wchar_t buffer[4096] = {};
     DWORD size = sizeof buffer - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, RRF_RT_REG_SZ, nullptr,
+    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, Widen(key).c_str(), RRF_RT_REG_SZ, nullptr,
                      buffer, &size) != ERROR_SUCCESS)
         return std::string();
     return Narrow(buffer);
 }
 
-void RememberFolder(const std::string& folder) {
-    std::wstring value = Widen(folder);
-    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kLastFolderValue, REG_SZ, value.c_str(),
+void RememberSettingWin32(const std::string& key, const std::string& setting) {
+    std::wstring value = Widen(setting);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, Widen(key).c_str(), REG_SZ, value.c_str(),
                     DWORD((value.size() + 1) * sizeof(wchar_t)));
-}
-
-}  // namespace
-
-GameFolderQuestion SystemGameFolderQuestion() {
-    GameFolderQuestion question;
-    question.choose = &ChooseFolder;
-    question.recall = &RecallFolder;
-    question.remember = &RememberFolder;
-    return question;
 }

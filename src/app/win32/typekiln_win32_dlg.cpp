@@ -1,4 +1,5 @@
-// Start-up of the main window, its commands, its keys and its close rule.
+// Start-up of the main window, its messages, and what it does for the
+// controller: boxes, choosers, the ticker and the hand-over to its thread.
 #include "app/win32/typekiln_win32_dlg.h"
 
 #include <commctrl.h>
@@ -10,19 +11,19 @@
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
-#include "app/win32/elevation_win32.h"
+#include "app/win32/face_picker_win32.h"
+#include "app/win32/game_folder_chooser_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/ui_face.h"
-#include "job/font_restore.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
 
 namespace {
 
-// The buttons' text, and the notes' and the state line's, in design pixels.
+// The buttons' text in design pixels.
 constexpr int kInterfacePixels = 14;
-constexpr int kNotePixels = 15;
+constexpr UINT_PTR kTickerTimer = 1;
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 
@@ -45,19 +46,13 @@ void SetResult(HWND window, LRESULT result) {
 
 }  // namespace
 
-CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings)
-    : m_model(settings),
-      // Answers posted once the window has gone are dropped with the queue.
-      m_fitScheduler([this](std::function<void()> call) { m_queue.Post(std::move(call)); },
-                     [this](const FitResult& result) { OnFitMeasured(result); }) {}
+CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings) : m_controller(settings, *this) {}
 
 CTypekilnDlg::~CTypekilnDlg() {
     // Ended without a close (the process is going away during a job): the
-    // job stops at its next step, or finishes or rolls back a rewrite under
-    // way, before the window's state goes.
+    // job ends before the window's state goes, and its end is told.
+    m_controller.Shutdown();
     m_queue.SetWindow(nullptr);
-    m_pJob.reset();
-    m_fitScheduler.Stop();
 }
 
 int CTypekilnDlg::DoModal(HINSTANCE instance) {
@@ -81,7 +76,7 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_INITDIALOG:
             if (!OnInitDialog()) {
-                EndDialog(m_hWnd, 0);
+                EndWindow(0);
                 return FALSE;
             }
             SetFocus(GetDlgItem(m_hWnd, IDC_CHOOSEFONT));
@@ -98,6 +93,8 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 // Enter in a number box takes the number.
                 int focused = GetDlgCtrlID(GetFocus());
                 if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) OnFitControl(focused);
+            } else if (id == IDC_AUTOFIT && code == BN_CLICKED) {
+                OnFitControl(id);
             } else if (code == BN_CLICKED) {
                 // Esc (IDCANCEL) never closes the window; the close box does (WM_CLOSE).
                 OnCommand(id);
@@ -113,7 +110,7 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return TRUE;
         case WM_CLOSE:
-            OnClose();
+            if (m_controller.OnClose()) EndWindow(m_controller.ExitCode());
             return TRUE;
         case WM_DESTROY:
             OnDestroy();
@@ -126,19 +123,20 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             OnPaint();
             return TRUE;
         case WM_TIMER:
-            OnProgressTick();
+            m_controller.OnTick();
             return TRUE;
         case WM_RUNQUEUED:
             m_queue.RunQueued();
             return TRUE;
         case WM_ENABLEBUTTONS:
-            OnEnableButtons();
+            m_controller.OnEnableButtons();
             SetResult(m_hWnd, 0);
             return TRUE;
         case WM_QUERYDRAGICON:
             return reinterpret_cast<INT_PTR>(m_hIcon);
         case WM_DPICHANGED:
-            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            // Moved to a monitor of another resolution: the same proportions at its scale.
+            LayOut(ScaleForMonitor(HIWORD(wParam)));
             return TRUE;
         default:
             return FALSE;
@@ -166,25 +164,16 @@ bool CTypekilnDlg::OnInitDialog() {
     for (const ButtonTemplate& button : MAIN_BUTTONS)
         SetDlgItemTextW(m_hWnd, button.nId, Widen(Localize(button.pszCaption)).c_str());
 
-    LayOut(ScaleForMonitor(WindowDpi(m_hWnd)));
-    ShowWindow(m_hWnd, SW_SHOWNORMAL);
-
     CellFont defaults = DefaultTextFont();
     m_defaultFont.Reset(CreateFontW(defaults.nCellHeight, 0, 0, 0, defaults.nWeight, FALSE, FALSE,
                                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                     PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                     InstalledFaceFor(defaults.strFamily).c_str()));
-    MakeSampleFont();
-
-    if (std::optional<WindowMessage> failure = m_model.Start()) {
-        ShowWindowMessage(m_hWnd, *failure);
-        return false;
-    }
+    LayOut(ScaleForMonitor(WindowDpi(m_hWnd)));
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
     m_queue.SetWindow(m_hWnd);
-    SyncButtons();
-
-    const std::string& face = m_model.Settings().strFaceName;
-    if (!face.empty()) ApplyFontChoice(face);
+    if (!m_controller.Start()) return false;
+    SyncControls();
     return true;
 }
 
@@ -212,7 +201,7 @@ double CTypekilnDlg::ScaleForMonitor(UINT dpi) const {
 void CTypekilnDlg::LayOut(double scale) {
     // The design's pixels (682 x 353 dialog units at the classic shell font's
     // base units), not the units of whatever face the system maps the shell
-    // font to: the picture and the buttons keep their proportions.
+    // font to: the picture and the controls keep their proportions.
     m_dScale = scale;
     auto scaled = [scale](int pixels) { return int(std::lround(pixels * scale)); };
     RECT outer{0, 0, scaled(MainWindowPixelWidth()), scaled(MainWindowPixelHeight())};
@@ -229,14 +218,8 @@ void CTypekilnDlg::LayOut(double scale) {
         top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
     }
     SetWindowPos(m_hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const ButtonTemplate& button : MAIN_BUTTONS) {
-        DialogPixelRect rect =
-            DialogRectToPixels(button.nLeft, button.nTop, button.nWidth, button.nHeight);
-        MoveWindow(GetDlgItem(m_hWnd, button.nId), scaled(rect.nLeft), scaled(rect.nTop),
-                   scaled(rect.nWidth), scaled(rect.nHeight), TRUE);
-    }
     MakeInterfaceFont();
-    PlaceFitControls();
+    PlaceControls();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -248,166 +231,90 @@ void CTypekilnDlg::MakeInterfaceFont() {
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, face));
     // Drawn in design pixels, scaled with the rest of the painting.
-    m_noteFont.Reset(CreateFontW(-kNotePixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    m_noteFont.Reset(CreateFontW(-SCENE_NOTE_PIXELS, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                  CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
-    for (const ButtonTemplate& button : MAIN_BUTTONS)
-        SendDlgItemMessageW(m_hWnd, button.nId, WM_SETFONT,
-                            reinterpret_cast<WPARAM>(m_interfaceFont.get()), TRUE);
-}
-
-void CTypekilnDlg::OnDpiChanged(UINT dpi, const RECT&) {
-    // Moved to a monitor of another resolution: the same proportions at its scale.
-    LayOut(ScaleForMonitor(dpi));
-}
-
-void CTypekilnDlg::SyncButtons() {
-    for (const ButtonTemplate& button : MAIN_BUTTONS)
-        EnableWindow(GetDlgItem(m_hWnd, button.nId), m_model.ButtonsEnabled());
-    // Restore, or cancel while a job runs.
-    SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT,
-                    Widen(Localize(m_model.FourthButtonCaption())).c_str());
-    EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), m_model.FourthButtonEnabled());
-    SyncFitControls();
 }
 
 void CTypekilnDlg::OnCommand(int id) {
     switch (id) {
         case IDC_CHOOSEFONT:
-            OnChooseFont();
+            m_controller.OnChooseFont();
             break;
         case IDC_SAVEFONT:
-            OnSaveFont();
+            m_controller.OnSaveFont();
             break;
         case IDC_FORUM:
-            OnOpenForum();
+            m_controller.OnOpenForum();
             break;
         case IDC_RESTOREFONT:
-            OnFourthButton();
+            m_controller.OnFourthButton();
             break;
         default:
             break;
     }
 }
 
-void CTypekilnDlg::OnClose() {
-    if (!m_model.RequestClose()) {
-        // The window closes itself when the job has ended; meanwhile it says so.
-        RepaintNow();
-        return;
-    }
-    EndDialog(m_hWnd, m_model.ExitCode());
-}
-
 void CTypekilnDlg::OnDestroy() {
-    KillTimer(m_hWnd, 1);
+    KillTimer(m_hWnd, kTickerTimer);
+    m_controller.Shutdown();
     m_queue.SetWindow(nullptr);
-    m_pJob.reset();
-    m_fitScheduler.Stop();
     if (m_hIcon != nullptr) DestroyIcon(m_hIcon);
     if (m_hSmallIcon != nullptr) DestroyIcon(m_hSmallIcon);
     m_hIcon = m_hSmallIcon = nullptr;
 }
 
-void CTypekilnDlg::OnEnableButtons() {
-    m_model.EnableButtons();
-    SyncButtons();
+void CTypekilnDlg::Post(std::function<void()> call) {
+    // Dropped once the window has gone.
+    m_queue.Post(std::move(call));
 }
 
-void CTypekilnDlg::OnOpenForum() {
+void CTypekilnDlg::ShowMessage(const WindowMessage& message) {
+    ShowWindowMessage(m_bEnded ? nullptr : m_hWnd, message);
+}
+
+bool CTypekilnDlg::AskYesNo(const std::string& text, const std::string& caption) {
+    return AskWindowYesNo(m_hWnd, text, caption);
+}
+
+void CTypekilnDlg::Repaint() {
+    if (m_hWnd == nullptr || m_bEnded) return;
+    SyncControls();
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateWindow(m_hWnd);
+}
+
+void CTypekilnDlg::StartTicker(int intervalMs) {
+    SetTimer(m_hWnd, kTickerTimer, UINT(intervalMs), nullptr);
+}
+
+void CTypekilnDlg::StopTicker() {
+    if (m_hWnd != nullptr) KillTimer(m_hWnd, kTickerTimer);
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
+                                                      const std::string& start) {
+    return ChooseFolderWin32(m_hWnd, title, start);
+}
+
+std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {
+    return PickFaceWin32(m_hWnd, picker);
+}
+
+void CTypekilnDlg::OpenAddress(const std::string& url) {
     // Nothing is shown when no browser takes the address.
-    ShellExecuteW(m_hWnd, L"open", Widen(m_model.Settings().strForumUrl).c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
+    ShellExecuteW(m_hWnd, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-Win32JobTarget CTypekilnDlg::JobTarget() {
-    Win32JobTarget target;
-    target.hOwner = m_hWnd;
-    target.onMessage = [this](const std::string& text, const std::string& caption) {
-        WindowMessage message = m_model.OnJobMessage(text, caption);
-        if (!m_model.TickerRunning()) KillTimer(m_hWnd, 1);
-        RepaintNow();
-        return message;
-    };
-    target.onStep = [this](JobStep step) {
-        m_model.OnJobStep(step);
-        InvalidateRect(m_hWnd, nullptr, FALSE);
-    };
-    // Shown at the next tick; the ticker repaints often enough.
-    target.onSheets = [this](std::uint32_t done, std::uint32_t total) {
-        m_model.OnJobSheets(done, total);
-    };
-    target.onFinished = [this](const Status& status) { OnJobFinished(status); };
-    return target;
+std::string CTypekilnDlg::Recall(const std::string& key) {
+    return RecallSettingWin32(key);
 }
 
-void CTypekilnDlg::StartJob(CWin32Job::Work work) {
-    m_pJob = std::make_unique<CWin32Job>(m_queue, JobTarget(), std::move(work));
-    StartProgressTicker();
+void CTypekilnDlg::Remember(const std::string& key, const std::string& value) {
+    RememberSettingWin32(key, value);
 }
 
-void CTypekilnDlg::OnSaveFont() {
-    CWindowModel::SaveStart start = m_model.RequestSave();
-    if (start.refusal) {
-        ShowWindowMessage(m_hWnd, *start.refusal);
-        return;
-    }
-    SyncButtons();
-    StartJob(CWin32Job::FontJob(std::move(start.settings)));
-}
-
-void CTypekilnDlg::OnJobFinished(const Status& status) {
-    m_pJob.reset();
-    const bool restore = m_model.RestoreRunning();
-    JobEnd end = m_model.OnJobFinished(status);
-    KillTimer(m_hWnd, 1);
-    RepaintNow();
-    OfferAnswer answer = OfferAnswer::kNothing;
-    if (end.message && !status.ok() && status.kind() != ErrorKind::kCancelled) {
-        answer = PresentFailureOffer(m_hWnd, OfferAfterFailure(status, !ProcessIsElevated()),
-                                     RelaunchArguments(m_model.Settings()));
-    } else if (end.message) {
-        ShowWindowMessage(m_hWnd, *end.message);
-    }
-    SyncButtons();
-    if (end.bEndWindow || answer == OfferAnswer::kEndProgram) {
-        EndDialog(m_hWnd, m_model.ExitCode());
-    } else if (end.bCloseWindow) {
-        OnClose();
-    } else if (answer == OfferAnswer::kTryAgain) {
-        if (restore)
-            OnRestoreFont();
-        else
-            OnSaveFont();
-    }
-}
-
-void CTypekilnDlg::OnRestoreFont() {
-    CWindowModel::RestoreStart start = m_model.RequestRestore();
-    if (start.refusal) {
-        ShowWindowMessage(m_hWnd, *start.refusal);
-        return;
-    }
-    if (!AskWindowYesNo(m_hWnd, start.strQuestion, start.strCaption)) return;
-    m_model.BeginRestore();
-    SyncButtons();
-    std::string folder = m_model.Settings().strGameFolder;
-    RestoreMode mode = m_model.RestoreModeToUse();
-    // The restore goes through the same rewrite as a save; it asks nothing
-    // and tells its end through the window.
-    StartJob([folder, mode](JobFrontEnd& frontEnd, CancelToken& cancel) {
-        frontEnd.OnStep(JobStep::kRewrite);
-        RestoreReport report;
-        return RestoreGame(folder, mode, report, &cancel);
-    });
-}
-
-void CTypekilnDlg::OnFourthButton() {
-    if (!m_pJob) {
-        OnRestoreFont();
-        return;
-    }
-    if (std::optional<WindowMessage> note = m_model.OnCancelAnswer(m_pJob->Cancel()))
-        ShowWindowMessage(m_hWnd, *note);
-    SyncButtons();
+void CTypekilnDlg::EndWindow(int exitCode) {
+    m_bEnded = true;
+    EndDialog(m_hWnd, exitCode);
 }

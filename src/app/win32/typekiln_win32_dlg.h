@@ -1,29 +1,27 @@
-// The main window on Windows: the dialog of template IDD_MAIN, painted with
-// GDI from its model (CWindowModel) and forwarding its events to it. Its
-// handlers are spread over files by their job: start-up, commands and
-// closing (typekiln_win32_dlg.cpp), painting and the ticker
-// (win32_dlg_paint.cpp), the font choice (win32_dlg_font_choice.cpp).
+// The main window on Windows: the dialog of template IDD_MAIN. It draws the
+// scene the controller composes with GDI (win32_dlg_paint.cpp), creates its
+// controls and forwards their events (win32_dlg_fit_controls.cpp), and does
+// for the controller what needs Win32: boxes, choosers, the ticker and the
+// hand-over to its thread (this file's .cpp).
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/model/fit_scheduler.h"
-#include "app/model/window_model.h"
+#include "app/model/window_controller.h"
+#include "app/model/window_port.h"
 #include "app/win32/gdi_object.h"
 #include "app/win32/win32_api.h"
-#include "app/win32/win32_job.h"
 #include "app/win32/window_thread_queue.h"
 
 // The design's message that gives the three buttons back to the player.
 constexpr UINT WM_ENABLEBUTTONS = 0x1818;
 
-class CTypekilnDlg {
+class CTypekilnDlg final : private WindowPort {
   public:
     explicit CTypekilnDlg(const WindowSettings& settings);
-    ~CTypekilnDlg();
+    ~CTypekilnDlg() override;
     CTypekilnDlg(const CTypekilnDlg&) = delete;
     CTypekilnDlg& operator=(const CTypekilnDlg&) = delete;
 
@@ -37,54 +35,46 @@ class CTypekilnDlg {
     // False when the program is to end at once (the player has been told why).
     bool OnInitDialog();
     void OnCommand(int id);
-    void OnClose();
     void OnDestroy();
-    void OnDpiChanged(UINT dpi, const RECT& suggested);
 
-    void OnChooseFont();
-    // Takes `family` at the chooser's start size as if the chooser had returned it.
-    void ApplyFontChoice(const std::string& family);
-    void TakeChoice(const FontDescription& chosen);
-    void OnSaveFont();
-    void OnOpenForum();
-    void OnFourthButton();
-    void OnRestoreFont();
-    void OnEnableButtons();
+    // WindowPort.
+    void Post(std::function<void()> call) override;
+    void ShowMessage(const WindowMessage& message) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void Repaint() override;
+    void StartTicker(int intervalMs) override;
+    void StopTicker() override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& start) override;
+    std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    void OpenAddress(const std::string& url) override;
+    std::string Recall(const std::string& key) override;
+    void Remember(const std::string& key, const std::string& value) override;
+    void EndWindow(int exitCode) override;
 
     // The fitting controls (win32_dlg_fit_controls.cpp): made once, placed
-    // with the buttons, shown as the model has them.
+    // where the scene puts them, shown as the controller has them.
     void CreateFitControls();
-    void PlaceFitControls();
-    void SyncFitControls();
+    void PlaceControls();
+    void SyncControls();
     // A control's value committed (arrow, focus leaving, Enter, a choice).
     void OnFitControl(int id);
-    // Hands the model's next fit measurement, if one is due, to the scheduler.
-    void StartFitMeasurement();
-    void OnFitMeasured(const FitResult& result);
 
-    Win32JobTarget JobTarget();
-    void StartJob(CWin32Job::Work work);
-    void OnJobFinished(const Status& status);
-
+    // Painting (win32_dlg_paint.cpp).
     void OnPaint();
-    void PaintScene(HDC dc);
-    void StartProgressTicker();
-    void OnProgressTick();
-    void RepaintNow();
+    WindowScene Scene(HDC dc);
+    void PaintScene(HDC dc, const WindowScene& scene);
+    HFONT SceneFontHandle(SceneFont font);
+    void MakeSampleFont(const CellFont& font);
 
-    // The buttons as the model has them.
-    void SyncButtons();
-    // Sizes the window and places its buttons at `scale` times the design's
+    // Sizes the window and places its controls at `scale` times the design's
     // pixels (the monitor's resolution, or less where the screen is smaller)
     // and centres it in the free area of its monitor.
     void LayOut(double scale);
     double ScaleForMonitor(UINT dpi) const;
     // The controls' face at the window's scale.
     void MakeInterfaceFont();
-    void MakeSampleFont();
-    double Scale() const { return m_dScale; }
 
-    CWindowModel m_model;
     HWND m_hWnd = nullptr;
     HICON m_hIcon = nullptr;
     HICON m_hSmallIcon = nullptr;
@@ -93,13 +83,14 @@ class CTypekilnDlg {
     UniqueFont m_interfaceFont;  // the controls' face at the monitor's resolution
     UniqueFont m_defaultFont;    // the default text font, in design pixels
     UniqueFont m_sampleFont;     // the preview, in design pixels
-    UniqueFont m_noteFont;       // notes and the state line, in design pixels
-    LOGFONTW m_logFont{};        // kept between choices: the chooser opens at the last style
+    CellFont m_sampleCell;
+    UniqueFont m_noteFont;  // notes and labels, in design pixels
     double m_dScale = 1.0;
+    bool m_bEnded = false;
     CWindowThreadQueue m_queue;
-    std::unique_ptr<CWin32Job> m_pJob;
-    CFitScheduler m_fitScheduler;
-    // Set while the controls are being shown as the model has them, so that
-    // the showing is not taken for a change.
-    bool m_bSyncingFit = false;
+    // Set while the controls are being shown as the controller has them, so
+    // that the showing is not taken for a change.
+    bool m_bSyncing = false;
+    // Last, so that it goes first: its shutdown still uses the window.
+    CWindowController m_controller;
 };

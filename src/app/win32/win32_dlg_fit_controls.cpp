@@ -1,7 +1,7 @@
-// The fitting controls: face size, baseline offset, placement and the
-// automatic fit. Each committed change goes to the model, which redraws the
-// sample from the job's cells at once; the fit report's line is measured on
-// a thread of its own and arrives a moment later.
+// The window's controls as the controller has them: the buttons' state and
+// the fitting controls (face size, baseline offset, placement, automatic
+// fit), placed where the scene puts them. A committed change goes to the
+// controller.
 #include "app/win32/typekiln_win32_dlg.h"
 // After <windows.h>, which the window's header brings.
 #include <commctrl.h>
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
@@ -18,9 +19,6 @@ namespace {
 
 // The arrows beside a number box share its row.
 constexpr int kArrowsIdOffset = 100;
-// The number boxes leave room after them for the unit, painted by the window.
-constexpr int kNumberWidth = 70;
-constexpr int kCheckBoxSide = 18;
 
 struct NumberRange {
     int nLow, nHigh;
@@ -70,8 +68,8 @@ void CTypekilnDlg::CreateFitControls() {
             SendMessageW(made, CB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(Widen(Localize(PLACEMENT_LEFT_CAPTION)).c_str()));
         } else {
-            // The box alone: its label is painted beside it, light on the dark foreground.
-            made = CreateWindowExW(0, L"BUTTON", Widen(Localize(control.pszLabel)).c_str(),
+            // The box alone: its label is the scene's, light on the dark foreground.
+            made = CreateWindowExW(0, L"BUTTON", L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
                                    m_hWnd, id, instance, nullptr);
         }
@@ -79,84 +77,72 @@ void CTypekilnDlg::CreateFitControls() {
     }
 }
 
-void CTypekilnDlg::PlaceFitControls() {
+void CTypekilnDlg::PlaceControls() {
     auto scaled = [this](int pixels) { return int(std::lround(pixels * m_dScale)); };
-    for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
-        const int id = FIT_CONTROLS[row].nId;
-        const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
-        HWND control = GetDlgItem(m_hWnd, id);
-        if (IsNumberBox(id)) {
-            MoveWindow(control, scaled(FIT_CONTROL_LEFT), scaled(top), scaled(kNumberWidth),
-                       scaled(FIT_ROW_HEIGHT), TRUE);
+    MemoryDc measuring;
+    const WindowScene scene = Scene(measuring.get());
+    for (const SceneItem& item : scene.items) {
+        if (item.kind != SceneItem::Kind::kControl) continue;
+        const SceneRect& r = item.rect;
+        HWND control = GetDlgItem(m_hWnd, item.nControlId);
+        // A drop-down's height includes its open list.
+        const int height = item.nControlId == IDC_PLACEMENT ? r.nHeight * 4 : r.nHeight;
+        MoveWindow(control, scaled(r.nLeft), scaled(r.nTop), scaled(r.nWidth), scaled(height),
+                   TRUE);
+        if (IsNumberBox(item.nControlId)) {
             // The arrows sit at the box's right edge again.
-            HWND arrows = GetDlgItem(m_hWnd, id + kArrowsIdOffset);
+            HWND arrows = GetDlgItem(m_hWnd, item.nControlId + kArrowsIdOffset);
             SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(control), 0);
-        } else if (id == IDC_PLACEMENT) {
-            // A drop-down's height includes its open list.
-            MoveWindow(control, scaled(FIT_CONTROL_LEFT), scaled(top), scaled(FIT_CONTROL_WIDTH),
-                       scaled(FIT_ROW_HEIGHT * 4), TRUE);
-        } else {
-            MoveWindow(control, scaled(FIT_LABEL_LEFT),
-                       scaled(top + (FIT_ROW_HEIGHT - kCheckBoxSide) / 2), scaled(kCheckBoxSide),
-                       scaled(kCheckBoxSide), TRUE);
         }
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_interfaceFont.get()), TRUE);
     }
 }
 
-void CTypekilnDlg::SyncFitControls() {
-    m_bSyncingFit = true;
-    const GlyphFit& fit = m_model.Fit();
-    SendDlgItemMessageW(m_hWnd, IDC_FACESIZE + kArrowsIdOffset, UDM_SETPOS32, 0, fit.nFaceSize);
+void CTypekilnDlg::SyncControls() {
+    m_bSyncing = true;
+    const ControlsState state = m_controller.Controls();
+    for (const ButtonTemplate& button : MAIN_BUTTONS)
+        EnableWindow(GetDlgItem(m_hWnd, button.nId), state.bButtonsEnabled);
+    // Restore, or cancel while a job runs.
+    SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT, Widen(state.strFourthCaption).c_str());
+    EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), state.bFourthEnabled);
+    SendDlgItemMessageW(m_hWnd, IDC_FACESIZE + kArrowsIdOffset, UDM_SETPOS32, 0,
+                        state.fit.nFaceSize);
     SendDlgItemMessageW(m_hWnd, IDC_BASELINEOFFSET + kArrowsIdOffset, UDM_SETPOS32, 0,
-                        fit.nBaselineOffset);
+                        state.fit.nBaselineOffset);
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
-                        fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
-    CheckDlgButton(m_hWnd, IDC_AUTOFIT, m_model.AutoFit() ? BST_CHECKED : BST_UNCHECKED);
-    // A job draws with the settings it started with; they stay put meanwhile.
-    const bool enabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
+                        state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
+    CheckDlgButton(m_hWnd, IDC_AUTOFIT, state.bAutoFit ? BST_CHECKED : BST_UNCHECKED);
     for (const FitControlTemplate& control : FIT_CONTROLS) {
-        EnableWindow(GetDlgItem(m_hWnd, control.nId), enabled);
+        EnableWindow(GetDlgItem(m_hWnd, control.nId), state.bFitEnabled);
         if (IsNumberBox(control.nId))
-            EnableWindow(GetDlgItem(m_hWnd, control.nId + kArrowsIdOffset), enabled);
+            EnableWindow(GetDlgItem(m_hWnd, control.nId + kArrowsIdOffset), state.bFitEnabled);
     }
-    m_bSyncingFit = false;
+    m_bSyncing = false;
 }
 
 void CTypekilnDlg::OnFitControl(int id) {
-    if (m_bSyncingFit) return;
+    if (m_bSyncing) return;
+    const ControlsState state = m_controller.Controls();
     if (IsNumberBox(id)) {
         wchar_t text[32] = {};
         GetDlgItemTextW(m_hWnd, id, text, 32);
         wchar_t* end = nullptr;
         long value = std::wcstol(text, &end, 10);
-        // Anything but a number in range only puts the box back to the value in force.
+        // Anything but a number only puts the box back to the value in force.
         if (end != text && *end == L'\0' && value >= INT32_MIN && value <= INT32_MAX) {
-            int number = int(value);
-            if (id == IDC_FACESIZE && number != m_model.Fit().nFaceSize) {
-                (void)m_model.SetFaceSize(number);
-            } else if (id == IDC_BASELINEOFFSET && number != m_model.Fit().nBaselineOffset) {
-                (void)m_model.SetBaselineOffset(number);
+            const int number = int(value);
+            if (id == IDC_FACESIZE && number != state.fit.nFaceSize) {
+                m_controller.OnFaceSize(number);
+            } else if (id == IDC_BASELINEOFFSET && number != state.fit.nBaselineOffset) {
+                m_controller.OnBaselineOffset(number);
             }
         }
     } else if (id == IDC_PLACEMENT) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_GETCURSEL, 0, 0);
-        m_model.SetPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
+        m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
     } else if (id == IDC_AUTOFIT) {
-        m_model.SetAutoFit(IsDlgButtonChecked(m_hWnd, IDC_AUTOFIT) == BST_CHECKED);
+        m_controller.OnAutoFit(IsDlgButtonChecked(m_hWnd, IDC_AUTOFIT) == BST_CHECKED);
     }
-    SyncFitControls();
-    StartFitMeasurement();
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-void CTypekilnDlg::StartFitMeasurement() {
-    if (std::optional<FitRequest> request = m_model.TakeFitRequest())
-        m_fitScheduler.Request(std::move(*request));
-}
-
-void CTypekilnDlg::OnFitMeasured(const FitResult& result) {
-    m_model.OnFitMeasured(result);
-    SyncFitControls();
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    SyncControls();
 }

@@ -1,77 +1,83 @@
-// Painting of the main window from its model into a picture of the client
-// area first (so that nothing flickers), and the progress ticker that
-// drives it. Painting only reads the model.
+// The scene drawn with GDI into a picture of the client area first (so that
+// nothing flickers): texts measured with the window's fonts, then drawn item
+// by item. Painting only reads.
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "app/model/dialog_template.h"
-#include "app/model/fit_layout.h"
 #include "app/win32/typekiln_win32_dlg.h"
+#include "app/win32/ui_face.h"
 #include "platform/win32/wide.h"
-#include "support/texts.h"
 
 namespace {
 
-constexpr int kBackgroundWidth = 1024;
-constexpr int kBackgroundHeight = 576;
-// No text is clipped: a rectangle's bottom plays no part.
-constexpr int kUnboundedHeight = 4096;
-constexpr int kNoteGap = 6;
-// As the fitting controls are placed (win32_dlg_fit_controls.cpp).
-constexpr int kNumberBoxWidth = 70;
-constexpr int kCheckBoxSide = 18;
-constexpr UINT_PTR kTickerTimer = 1;
-constexpr COLORREF kNoteColour = RGB(220, 220, 220);
-constexpr COLORREF kWaitColour = RGB(255, 224, 128);
+constexpr UINT kOneLine = DT_LEFT | DT_TOP | DT_NOPREFIX | DT_NOCLIP;
+constexpr UINT kWrapped = kOneLine | DT_WORDBREAK;
 
-RECT TextRect(int left, int top, int right = TEXT_RIGHT_EDGE) {
-    return RECT{left, top, right, top + kUnboundedHeight};
+RECT ToRect(const SceneRect& r) {
+    return RECT{r.nLeft, r.nTop, r.Right(), r.Bottom()};
 }
 
-COLORREF ToColorRef(Rgb colour) {
-    return RGB(colour.r, colour.g, colour.b);
-}
-
-constexpr UINT kNoteFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
-
-// `text` wrapped within `rect`, cut short with an ellipsis as little as
-// needed for it to stay inside.
-std::wstring FitIntoRect(HDC dc, const RECT& rect, const std::wstring& text) {
-    auto fits = [&](const std::wstring& t) {
-        RECT measured = rect;
-        DrawTextW(dc, t.c_str(), int(t.size()), &measured, kNoteFormat | DT_CALCRECT);
-        return measured.bottom <= rect.bottom && measured.right <= rect.right;
-    };
-    if (fits(text)) return text;
-    std::size_t good = 0, tooLong = text.size();
-    while (tooLong - good > 1) {
-        std::size_t middle = (good + tooLong) / 2;
-        if (fits(text.substr(0, middle) + L"\u2026")) {
-            good = middle;
-        } else {
-            tooLong = middle;
+// The picture's pixels as a bottom-up-free DIB wants them: BGR rows padded to four bytes.
+void DrawPicture(HDC dc, const LinePicture& picture, const SceneRect& at, double scale) {
+    const std::size_t stride = (std::size_t(picture.nWidth) * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bgr(stride * picture.nHeight);
+    for (std::uint32_t y = 0; y < picture.nHeight; ++y) {
+        for (std::uint32_t x = 0; x < picture.nWidth; ++x) {
+            const std::uint8_t* from = &picture.rgb[(std::size_t(y) * picture.nWidth + x) * 3];
+            std::uint8_t* to = &bgr[y * stride + x * 3];
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
         }
     }
-    return text.substr(0, good) + L"\u2026";
-}
-
-// A note in its own rectangle, in the player's script.
-void DrawNote(HDC dc, const std::string& text, RECT rect) {
-    std::wstring shown = FitIntoRect(dc, rect, Widen(Localize(text)));
-    DrawTextW(dc, shown.c_str(), int(shown.size()), &rect, kNoteFormat);
-}
-
-// Draws `text` in the player's script; returns the bottom of what was drawn.
-int DrawWindowText(HDC dc, const std::string& text, RECT rect, UINT format) {
-    std::wstring wide = Widen(Localize(text));
-    RECT measured = rect;
-    DrawTextW(dc, wide.c_str(), -1, &measured, format | DT_CALCRECT);
-    DrawTextW(dc, wide.c_str(), -1, &rect, format);
-    return measured.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = LONG(picture.nWidth);
+    info.bmiHeader.biHeight = -LONG(picture.nHeight);  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    SetStretchBltMode(dc, scale == 1.0 ? COLORONCOLOR : HALFTONE);
+    // The game's own cells, pixel for pixel at the designed size.
+    StretchDIBits(dc, int(std::lround(at.nLeft * scale)), int(std::lround(at.nTop * scale)),
+                  int(std::lround(at.nWidth * scale)), int(std::lround(at.nHeight * scale)), 0, 0,
+                  int(picture.nWidth), int(picture.nHeight), bgr.data(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
 }
 
 }  // namespace
+
+void CTypekilnDlg::MakeSampleFont(const CellFont& font) {
+    if (font == m_sampleCell && m_sampleFont) return;
+    m_sampleCell = font;
+    m_sampleFont.Reset(CreateFontW(font.nCellHeight, 0, 0, 0, font.nWeight, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                   InstalledFaceFor(font.strFamily).c_str()));
+}
+
+HFONT CTypekilnDlg::SceneFontHandle(SceneFont font) {
+    switch (font) {
+        case SceneFont::kSample:
+            return m_sampleFont ? m_sampleFont.get() : m_defaultFont.get();
+        case SceneFont::kNote:
+            return m_noteFont.get();
+        default:
+            return m_defaultFont.get();
+    }
+}
+
+WindowScene CTypekilnDlg::Scene(HDC dc) {
+    MakeSampleFont(m_controller.Model().SampleFont());
+    return m_controller.Scene([this, dc](SceneFont font, const std::string& text, int wrapWidth) {
+        SelectedObject selected(dc, SceneFontHandle(font));
+        std::wstring wide = Widen(text);
+        RECT measured{0, 0, wrapWidth > 0 ? wrapWidth : 1 << 14, 0};
+        DrawTextW(dc, wide.c_str(), int(wide.size()), &measured,
+                  (wrapWidth > 0 ? kWrapped : kOneLine) | DT_CALCRECT);
+        return SceneSize{int(measured.right - measured.left), int(measured.bottom - measured.top)};
+    });
+}
 
 void CTypekilnDlg::OnPaint() {
     PAINTSTRUCT paint;
@@ -81,161 +87,48 @@ void CTypekilnDlg::OnPaint() {
     MemoryDc buffer(screen);
     UniqueBitmap picture(CreateCompatibleBitmap(screen, client.right, client.bottom));
     if (buffer.get() != nullptr && picture) {
-        {
-            SelectedObject target(buffer.get(), picture.get());
-            PaintScene(buffer.get());
-            BitBlt(screen, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
-        }
+        SelectedObject target(buffer.get(), picture.get());
+        FillRect(buffer.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        PaintScene(buffer.get(), Scene(buffer.get()));
+        BitBlt(screen, 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
     }
     EndPaint(m_hWnd, &paint);
 }
 
-void CTypekilnDlg::PaintScene(HDC dc) {
-    const double scale = Scale();
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    if (m_background) {
-        MemoryDc source(dc);
-        SelectedObject picture(source.get(), m_background.get());
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, int(std::lround(kBackgroundWidth * scale)),
-                   int(std::lround(kBackgroundHeight * scale)), source.get(), 0, 0,
-                   kBackgroundWidth, kBackgroundHeight, SRCCOPY);
-    }
-
-    const LinePicture& sample = m_model.SamplePicture();
-    const std::size_t stride = (std::size_t(sample.nWidth) * 3 + 3) / 4 * 4;
-    if (sample.nWidth > 0 && sample.rgb.size() >= std::size_t(sample.nWidth) * sample.nHeight * 3) {
-        // The game's own cells, pixel for pixel at the designed size.
-        std::vector<std::uint8_t> bgr(stride * sample.nHeight);
-        for (std::uint32_t y = 0; y < sample.nHeight; ++y) {
-            for (std::uint32_t x = 0; x < sample.nWidth; ++x) {
-                const std::uint8_t* from = &sample.rgb[(std::size_t(y) * sample.nWidth + x) * 3];
-                std::uint8_t* to = &bgr[y * stride + x * 3];
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
+void CTypekilnDlg::PaintScene(HDC dc, const WindowScene& scene) {
+    const double scale = m_dScale;
+    // The pictures first, scaled by stretching; everything else is laid out
+    // in design pixels and scaled as one by the world transform.
+    for (const SceneItem& item : scene.items) {
+        if (item.kind == SceneItem::Kind::kBackground && m_background) {
+            MemoryDc source(dc);
+            SelectedObject bitmap(source.get(), m_background.get());
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, 0, 0, int(std::lround(item.rect.nWidth * scale)),
+                       int(std::lround(item.rect.nHeight * scale)), source.get(), 0, 0,
+                       item.rect.nWidth, item.rect.nHeight, SRCCOPY);
+        } else if (item.kind == SceneItem::Kind::kPicture) {
+            DrawPicture(dc, scene.picture, item.rect, scale);
         }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = LONG(sample.nWidth);
-        info.bmiHeader.biHeight = -LONG(sample.nHeight);  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        SetStretchBltMode(dc, scale == 1.0 ? COLORONCOLOR : HALFTONE);
-        StretchDIBits(dc, int(std::lround(SAMPLE_PICTURE_LEFT * scale)),
-                      int(std::lround(SAMPLE_PICTURE_TOP * scale)),
-                      int(std::lround(sample.nWidth * scale)),
-                      int(std::lround(sample.nHeight * scale)), 0, 0, int(sample.nWidth),
-                      int(sample.nHeight), bgr.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
-
-    // Everything else is laid out in design pixels; a scaled window gets it
-    // scaled as one.
     SetGraphicsMode(dc, GM_ADVANCED);
     XFORM transform{float(scale), 0.0f, 0.0f, float(scale), 0.0f, 0.0f};
     SetWorldTransform(dc, &transform);
-    {
-        // The picture's outline, in the default one-pixel black pen.
-        SelectedObject pen(dc, GetStockObject(BLACK_PEN));
-        SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, 0, 0, kBackgroundWidth, kBackgroundHeight);
-    }
     SetBkMode(dc, TRANSPARENT);
-
-    {
-        HFONT sampleFont =
-            m_model.FontChosen() && m_sampleFont ? m_sampleFont.get() : m_defaultFont.get();
-        SelectedObject font(dc, sampleFont);
-        SetTextColor(dc, RGB(255, 255, 255));
-        DrawWindowText(dc, SAMPLE_TEXT, TextRect(SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP),
-                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOCLIP);
-    }
-    {
-        SelectedObject font(dc, m_noteFont.get());
-        SetTextColor(dc, kNoteColour);
-        // The fitting controls' labels, and the numbers' unit after their boxes.
-        for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
-            const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
-            const int id = FIT_CONTROLS[row].nId;
-            RECT label{
-                id == IDC_AUTOFIT ? FIT_LABEL_LEFT + kCheckBoxSide + kNoteGap : FIT_LABEL_LEFT, top,
-                FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH, top + FIT_ROW_HEIGHT};
-            DrawWindowText(dc, FIT_CONTROLS[row].pszLabel, label,
-                           DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-            if (id == IDC_FACESIZE || id == IDC_BASELINEOFFSET) {
-                RECT unit{FIT_CONTROL_LEFT + kNumberBoxWidth, top,
-                          FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH + kNoteGap, top + FIT_ROW_HEIGHT};
-                DrawWindowText(dc, FIT_PIXELS_SUFFIX, unit,
-                               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-            }
+    for (const SceneItem& item : scene.items) {
+        if (item.kind == SceneItem::Kind::kBackground) {
+            // The picture's outline, in the default one-pixel black pen.
+            SelectedObject pen(dc, GetStockObject(BLACK_PEN));
+            SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, item.rect.nLeft, item.rect.nTop, item.rect.Right(), item.rect.Bottom());
+        } else if (item.kind == SceneItem::Kind::kText) {
+            SelectedObject font(dc, SceneFontHandle(item.font));
+            SetTextColor(dc, RGB(item.colour.r, item.colour.g, item.colour.b));
+            std::wstring text = Widen(item.strText);
+            RECT rect = ToRect(item.rect);
+            DrawTextW(dc, text.c_str(), int(text.size()), &rect, item.bWrap ? kWrapped : kOneLine);
         }
-        if (m_model.FontChosen()) {
-            const std::string& note = m_model.AutoFitPending()    ? AUTO_FIT_MEASURING
-                                      : m_model.FitNote().empty() ? FIT_MEASURING
-                                                                  : m_model.FitNote();
-            DrawNote(dc, note,
-                     RECT{NOTES_LEFT, FIT_NOTE_TOP, NOTES_RIGHT, FIT_NOTE_TOP + FIT_NOTE_HEIGHT});
-        }
-        const std::string& coverage = m_model.CoverageNote();
-        if (!coverage.empty()) {
-            DrawNote(dc, coverage,
-                     RECT{NOTES_LEFT, COVERAGE_NOTE_TOP, NOTES_RIGHT, COVERAGE_NOTE_BOTTOM});
-        }
-        // What the game folder holds, under the button column.
-        DrawWindowText(dc, m_model.FolderStateLine(),
-                       TextRect(STATE_LINE_LEFT, STATE_LINE_TOP, STATE_LINE_RIGHT),
-                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOCLIP);
-    }
-
-    ProgressView progress = m_model.Progress();
-    SelectedObject font(dc, m_defaultFont.get());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const int lineHeight = metrics.tmHeight;
-    if (progress.bShown) {
-        SetTextColor(dc, ToColorRef(progress.colour));
-        DrawWindowText(dc, progress.strLine, TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP),
-                       DT_LEFT | DT_TOP | DT_NOCLIP);
-        if (!progress.strStep.empty()) {
-            SetTextColor(dc, kNoteColour);
-            DrawWindowText(dc, progress.strStep,
-                           TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight),
-                           DT_LEFT | DT_TOP | DT_NOCLIP);
-        }
-        SetTextColor(dc, ToColorRef(QUIP_COLOUR));
-        for (const ProgressView::Quip& quip : progress.quips)
-            DrawWindowText(dc, quip.strText, TextRect(quip.nX, quip.nY),
-                           DT_LEFT | DT_TOP | DT_NOCLIP);
-    }
-    if (!progress.strWaitNote.empty()) {
-        SetTextColor(dc, kWaitColour);
-        DrawWindowText(dc, progress.strWaitNote,
-                       TextRect(PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight),
-                       DT_LEFT | DT_TOP | DT_NOCLIP);
     }
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);
-}
-
-void CTypekilnDlg::RepaintNow() {
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-    UpdateWindow(m_hWnd);
-}
-
-void CTypekilnDlg::StartProgressTicker() {
-    // The run flag is looked at before the first pause: a ticker started
-    // without it never ticks.
-    if (!m_model.TickerRunning()) return;
-    SetTimer(m_hWnd, kTickerTimer, TICK_INTERVAL_MS, nullptr);
-}
-
-void CTypekilnDlg::OnProgressTick() {
-    if (!m_model.OnTick()) {
-        KillTimer(m_hWnd, kTickerTimer);
-        return;
-    }
-    RepaintNow();
 }

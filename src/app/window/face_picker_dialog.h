@@ -1,16 +1,14 @@
-// The window's font picker: the installed outline faces that can draw the
-// game's characters, best first, each showing a line of Chinese in itself;
-// the faces that cannot draw most of them set apart, greyed, with the reason.
-// A size and a bold switch, and a preview drawn by the window's own preview
-// rules (the size and weight it will really use).
+// The face picker (the controller's CFacePicker) as a Qt dialog: its rows
+// in a list, each face writing a line of Chinese in itself, those set apart
+// greyed with the reason; a size, a bold switch, a preview drawn by the
+// window's own preview rules, and a button that takes a font file.
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 #include <optional>
 
-#include "app/model/face_picker_list.h"
-#include "app/model/font_choice.h"
+#include "app/model/face_picker.h"
 #include "support/status.h"
 
 class QCheckBox;
@@ -18,22 +16,13 @@ class QLabel;
 class QListWidget;
 class QSpinBox;
 
-// The line each face draws of itself, and the preview's text.
-constexpr const char* FACE_PICKER_SAMPLE = "永和九年，岁在癸丑，暮春之初";
-
 class CFacePickerDlg : public QDialog {
   public:
-    // Opens at `initial`'s family (when offered), size and weight.
-    CFacePickerDlg(const PickableFaces& faces, const QFont& initial, QWidget* owner);
+    CFacePickerDlg(CFacePicker& picker, QWidget* owner);
 
     // The chosen face, size and weight; nothing until a face is selected.
-    std::optional<QFont> Chosen() const;
-    // The font file and face of the chosen face; nothing for an installed one.
-    std::optional<FontFileFace> ChosenFile() const;
-
-    // Adds the faces of a font file that is not installed (.ttf, .otf, .ttc)
-    // at the top of the list and selects the first. Fails (with the reason,
-    // in our words) when the file holds no outline face Qt can draw.
+    std::optional<FaceChoice> Chosen() const;
+    // Adds the faces of a font file at the top of the list and selects the first.
     Status AddFontFile(const std::string& path);
 
     QListWidget* FaceList() const { return m_pList; }
@@ -43,15 +32,16 @@ class CFacePickerDlg : public QDialog {
     QFont PreviewFont() const;
 
   private:
+    void FillList();
     void UpdatePreview();
     void OnUseFontFile();
 
+    CFacePicker& m_picker;
     QListWidget* m_pList = nullptr;
     QSpinBox* m_pSize = nullptr;
     QCheckBox* m_pBold = nullptr;
     QLabel* m_pPreview = nullptr;
-    std::uint32_t m_nListPositions = 0;
 };
 
-// The picker as the window's FontPicker: the installed faces, measured now.
-std::optional<QFont> PickFontWithOurDialog(const QFont& initial, QWidget* owner);
+// The picker as the window runs it.
+std::optional<FaceChoice> PickFaceWithOurDialog(CFacePicker& picker, QWidget* owner);

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
-#include <map>
 
 #include "font/typeface/face_lookup.h"
 
@@ -46,25 +45,6 @@ QFont MakeCellFont(const CellFont& font) {
     return MakeCellHeightFont(ResolveQtFamily(font.strFamily), font.nCellHeight, font.nWeight);
 }
 
-QFont ToQFont(const FontDescription& description) {
-    QFont font(ResolveQtFamily(description.strFamily));
-    if (description.nSizeTenths > 0) font.setPointSizeF(description.nSizeTenths / 10.0);
-    font.setWeight(static_cast<QFont::Weight>(description.nWeight > 0 ? description.nWeight : 400));
-    font.setItalic(description.bItalic);
-    return font;
-}
-
-namespace {
-
-// Where the family last chosen under each name came from: a font file, or
-// (absent) the installed faces. Window thread only.
-std::map<QString, FontFileFace>& FileFaces() {
-    static std::map<QString, FontFileFace> faces;
-    return faces;
-}
-
-}  // namespace
-
 QString AddFontFileFace(const std::string& file, const std::string& family) {
     int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
     if (id < 0) return QString();
@@ -74,36 +54,4 @@ QString AddFontFileFace(const std::string& file, const std::string& family) {
     for (const QString& f : families)
         if (f.compare(wanted, Qt::CaseInsensitive) == 0) known = f;
     return known;
-}
-
-void NoteFontSource(const QString& family, const std::optional<FontFileFace>& file) {
-    if (file)
-        FileFaces()[family] = *file;
-    else
-        FileFaces().erase(family);
-}
-
-std::optional<FontFileFace> FileFaceOf(const QFont& font) {
-    auto file = FileFaces().find(font.family());
-    if (file == FileFaces().end()) return std::nullopt;
-    return file->second;
-}
-
-FontDescription DescriptionOf(const QFont& font) {
-    FontDescription description;
-    description.strFamily = font.family().toStdString();
-
-    description.nSizeTenths = SizeInTenths(font);
-    description.nWeight = font.weight();
-    description.bItalic = font.italic();
-    return description;
-}
-
-int SizeInTenths(const QFont& font) {
-    if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF() * 10));
-    // A size given in pixels: points at the screen's resolution.
-    qreal dpi = 96;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dpi = screen->logicalDotsPerInchY();
-    return static_cast<int>(std::lround(font.pixelSize() * 72.0 * 10 / dpi));
 }

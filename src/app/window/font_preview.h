@@ -23,16 +23,3 @@ QFont MakeCellFont(const CellFont& font);
 // the family Qt draws the face named `family` with, or "" when Qt cannot load
 // the file.
 QString AddFontFileFace(const std::string& file, const std::string& family);
-
-// Notes where the chosen `family` comes from (a font file, or nothing for the
-// installed faces), and tells it back for a chosen font; a family can be both
-// installed and in a file the player picked, and the last choice counts.
-void NoteFontSource(const QString& family, const std::optional<FontFileFace>& file);
-std::optional<FontFileFace> FileFaceOf(const QFont& font);
-
-// The chooser's font for a description, and a chosen font's description.
-QFont ToQFont(const FontDescription& description);
-FontDescription DescriptionOf(const QFont& font);
-
-// The size of a font in tenths of a point.
-int SizeInTenths(const QFont& font);

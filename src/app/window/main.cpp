@@ -1,26 +1,18 @@
 // typekiln: the window.
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "app/window/qt_translations.h"
+#include "app/model/window_arguments.h"
+#include "app/model/window_texts.h"
 #include "app/window/typekiln_app.h"
-#include "app/window/window_arguments.h"
+#include "support/module_dir.h"
 #include "support/texts.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
-
-bool AsksForHelp(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0 ||
-            std::strcmp(argv[i], "-?") == 0 || std::strcmp(argv[i], "--help-all") == 0)
-            return true;
-    }
-    return false;
-}
 
 // Whether a window can be shown at all: without a display Qt aborts.
 bool DisplayAvailable() {
@@ -39,22 +31,19 @@ bool DisplayAvailable() {
 
 int main(int argc, char** argv) {
     SetTextLanguage(SystemTextLanguage());
-    // The command line is read before the window's application object exists,
-    // so that help and argument errors need no display.
-    {
-        QCoreApplication console(argc, argv);
-        InstallQtTranslations(CurrentTextLanguage());
-        WindowSettings settings;
-        std::string error;
-        if (!ParseWindowSettings(QCoreApplication::arguments(), settings, error)) {
-            if (AsksForHelp(argc, argv)) {
-                std::fputs(error.c_str(), stdout);
-                return 0;
-            }
-            std::fprintf(stderr, "%s\n",
-                         Localize("错误：命令行参数无效。用“typekiln --help”查看用法。").c_str());
+    // The command line is read before the window's application object
+    // exists, so that help and argument errors need no display.
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    WindowSettings settings;
+    switch (ParseWindowArguments(arguments, GetModuleDir(), settings)) {
+        case ArgumentsOutcome::kHelp:
+            std::printf("%s\n", DisplayText(WindowUsageText()).c_str());
+            return 0;
+        case ArgumentsOutcome::kInvalid:
+            std::fprintf(stderr, "%s\n", Localize(ARGUMENTS_INVALID).c_str());
             return kExitUsage;
-        }
+        case ArgumentsOutcome::kRun:
+            break;
     }
     if (!DisplayAvailable()) {
         std::fprintf(
@@ -63,5 +52,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     CTypekilnApp app(argc, argv);
-    return app.InitInstance();
+    return app.InitInstance(settings);
 }

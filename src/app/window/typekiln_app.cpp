@@ -1,32 +1,10 @@
 #include "app/window/typekiln_app.h"
 
-#include <cstdio>
-
-#include "app/window/game_folder_choice.h"
 #include "app/window/message_boxes.h"
 #include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
-#include "app/window/window_arguments.h"
-#include "job/font_job.h"
-#include "job/game_folder_access.h"
 
-int RunTypekilnWindow(WindowSettings settings, CMessageBoxes& boxes,
-                      const GameFolderChooser* chooser) {
-    if (chooser != nullptr && !SettleGameFolder(settings, boxes, *chooser)) return 0;
-    // Before anything else: a rewrite cut short leaves the archive half
-    // written, and nothing may read or write it until it is put back.
-    RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-    Status recovered = RecoverGameFolderAtStart(settings.strGameFolder, outcome);
-    if (!recovered.ok()) {
-        // A job on an archive that could not be put back would build on a
-        // broken one; the recovery runs again at the next start.
-        boxes.Show(nullptr, WindowMessage{recovered.message(), ERROR_CAPTION, MessageKind::kError});
-        return 0;
-    }
-    std::string recoveryNote = RecoveryMessage(outcome);
-    if (!recoveryNote.empty())
-        boxes.Show(nullptr, WindowMessage{recoveryNote, NOTICE_CAPTION, MessageKind::kNotice});
-
+int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes) {
     CTypekilnDlg dialog(settings, boxes);
     if (!dialog.OnInitDialog()) return 0;
     dialog.exec();
@@ -39,13 +17,6 @@ CTypekilnApp::CTypekilnApp(int& argc, char** argv)
     InstallQtTranslations(CurrentTextLanguage());
 }
 
-int CTypekilnApp::InitInstance() {
-    WindowSettings settings;
-    std::string error;
-    if (!ParseWindowSettings(QCoreApplication::arguments(), settings, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 0;
-    }
-    GameFolderChooser chooser = SystemGameFolderChooser();
-    return RunTypekilnWindow(settings, SystemMessageBoxes(), &chooser);
+int CTypekilnApp::InitInstance(const WindowSettings& settings) {
+    return RunTypekilnWindow(settings, SystemMessageBoxes());
 }

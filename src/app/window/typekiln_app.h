@@ -1,5 +1,5 @@
-// The application: owns Qt's application object, puts back an interrupted
-// archive rewrite, and runs the main window until it ends.
+// The application: owns Qt's application object and runs the main window
+// until it ends.
 #pragma once
 
 #include <QApplication>
@@ -9,20 +9,16 @@
 
 class CMessageBoxes;
 
-struct GameFolderChooser;
-
-// Everything the application does once Qt runs: the game folder settled
-// (with `chooser`, when given, see game_folder_choice.h), recovery, then the
-// window. Returns the program's exit status (0 in every case the window
-// knows of: the player has been told what happened).
-int RunTypekilnWindow(WindowSettings settings, CMessageBoxes& boxes,
-                      const GameFolderChooser* chooser = nullptr);
+// The window on `settings`, with its boxes shown by `boxes`. Returns the
+// program's exit status (0 in every case the window knows of: the player
+// has been told what happened).
+int RunTypekilnWindow(const WindowSettings& settings, CMessageBoxes& boxes);
 
 class CTypekilnApp {
   public:
     CTypekilnApp(int& argc, char** argv);
-    // Returns the exit status.
-    int InitInstance();
+    // Runs the window with `settings`; returns the exit status.
+    int InitInstance(const WindowSettings& settings);
 
   private:
     std::unique_ptr<QApplication> m_pApp;

@@ -1,13 +1,16 @@
-// Start-up of the main window, its keys, its close rule and its buttons.
+// The main window's start-up, keys, close rule, and what it does for the
+// controller: boxes, choosers, the ticker and the hand-over to its thread.
 #include "app/window/typekiln_dlg.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QUrl>
 #include <algorithm>
 
@@ -15,48 +18,33 @@
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
-#include "app/window/window_job.h"
 #include "support/texts.h"
 
 CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent)
     : QDialog(parent),
-      m_model(settings),
       m_boxes(boxes),
-      m_fontPicker(&PickFontWithOurDialog),
+      m_facePicker(&PickFaceWithOurDialog),
       m_background(QString::fromUtf8(BACKGROUND_RESOURCE)),
       m_hIcon(QString::fromUtf8(ICON_RESOURCE)),
-      m_fitScheduler(
-          [this](std::function<void()> call) {
-              // Dropped with the window, should it go first.
-              QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-          },
-          [this](const FitResult& result) { OnFitMeasured(result); }) {
+      m_controller(settings, *this) {
     m_aButtons = LayOutMainWindow(*this);
-    connect(m_aButtons[0], &QPushButton::clicked, this, [this] { OnChooseFont(); });
-    connect(m_aButtons[1], &QPushButton::clicked, this, [this] { OnSaveFont(); });
-    connect(m_aButtons[2], &QPushButton::clicked, this, [this] { OnOpenForum(); });
-    connect(m_aButtons[3], &QPushButton::clicked, this, [this] { OnFourthButton(); });
+    connect(m_aButtons[0], &QPushButton::clicked, this, [this] { m_controller.OnChooseFont(); });
+    connect(m_aButtons[1], &QPushButton::clicked, this, [this] { m_controller.OnSaveFont(); });
+    connect(m_aButtons[2], &QPushButton::clicked, this, [this] { m_controller.OnOpenForum(); });
+    connect(m_aButtons[3], &QPushButton::clicked, this, [this] { m_controller.OnFourthButton(); });
+    m_defaultFont = MakeCellFont(DefaultTextFont());
+    m_noteFont = font();
+    m_noteFont.setPixelSize(SCENE_NOTE_PIXELS);
     CreateFitControls();
-    m_ticker.setInterval(TICK_INTERVAL_MS);
-    connect(&m_ticker, &QTimer::timeout, this, [this] { OnProgressTick(); });
+    connect(&m_ticker, &QTimer::timeout, this, [this] { m_controller.OnTick(); });
     // The picture is painted over the whole window; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CTypekilnDlg::~CTypekilnDlg() {
     // Torn down without a close (the application quits during a job): the
-    // job is cancelled and stops at its next step, or finishes or rolls back
-    // a rewrite under way, before the window goes. How it ended is still
-    // told, as at any job's end, in a box without an owner: that the game
-    // folder is unchanged, or why it failed.
-    m_ticker.stop();
-    m_fitScheduler.Stop();
-    if (!m_pJob) return;
-    m_pJob->Abandon();
-    Status result = m_pJob->Result();
-    m_pJob.reset();
-    JobEnd end = m_model.OnJobFinished(result);
-    if (end.message) m_boxes.Show(nullptr, *end.message);
+    // job ends before the window goes, and its end is told.
+    m_controller.Shutdown();
 }
 
 void CTypekilnDlg::FitToScreen(const QRect& available) {
@@ -73,25 +61,11 @@ void CTypekilnDlg::FitToScreen(const QRect& available) {
 
 bool CTypekilnDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
-
     show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         FitToScreen(screen->availableGeometry());
-    m_defaultFont = MakeCellFont(DefaultTextFont());
-    m_sampleFont = m_defaultFont;
-
-    if (std::optional<WindowMessage> failure = m_model.Start()) {
-        m_boxes.Show(this, *failure);
-        return false;
-    }
+    if (!m_controller.Start()) return false;
     m_aButtons[0]->setFocus(Qt::OtherFocusReason);
-
-    const std::string& face = m_model.Settings().strFaceName;
-    if (!face.empty()) {
-        QFont chosen(ResolveQtFamily(face));
-        chosen.setPointSize(DIALOG_START_POINTS);
-        ApplyFontChoice(chosen);
-    }
     return true;
 }
 
@@ -100,14 +74,6 @@ QPushButton* CTypekilnDlg::Button(int id) const {
         if (button && button->property(CONTROL_ID_PROPERTY).toInt() == id) return button;
     }
     return nullptr;
-}
-
-void CTypekilnDlg::SyncButtons() {
-    for (QPushButton* button : m_aButtons) button->setEnabled(m_model.ButtonsEnabled());
-    // Restore, or cancel while a job runs.
-    m_aButtons[3]->setText(QString::fromStdString(Localize(m_model.FourthButtonCaption())));
-    m_aButtons[3]->setEnabled(m_model.FourthButtonEnabled());
-    SyncFitControls();
 }
 
 void CTypekilnDlg::keyPressEvent(QKeyEvent* event) {
@@ -120,21 +86,70 @@ void CTypekilnDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTypekilnDlg::closeEvent(QCloseEvent* event) {
-    if (!m_model.RequestClose()) {
-        // The window closes itself when the job has ended; meanwhile it says so.
+    if (!m_bEnding && !m_controller.OnClose()) {
+        // The window ends itself when the job has ended.
         event->ignore();
-        update();
         return;
     }
     QDialog::closeEvent(event);
 }
 
-void CTypekilnDlg::OnEnableButtons() {
-    m_model.EnableButtons();
-    SyncButtons();
+void CTypekilnDlg::Post(std::function<void()> call) {
+    // Dropped with the window, should it go first.
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
-void CTypekilnDlg::OnOpenForum() {
-    // Nothing is shown when no browser takes the address.
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(m_model.Settings().strForumUrl)));
+void CTypekilnDlg::ShowMessage(const WindowMessage& message) {
+    m_boxes.Show(isVisible() ? this : nullptr, message);
+}
+
+bool CTypekilnDlg::AskYesNo(const std::string& text, const std::string& caption) {
+    return m_boxes.AskYesNo(this, text, caption);
+}
+
+void CTypekilnDlg::Repaint() {
+    SyncControls();
+    repaint();
+}
+
+void CTypekilnDlg::StartTicker(int intervalMs) {
+    m_ticker.start(intervalMs);
+}
+
+void CTypekilnDlg::StopTicker() {
+    m_ticker.stop();
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
+                                                      const std::string& start) {
+    QString folder = QFileDialog::getExistingDirectory(isVisible() ? this : nullptr,
+                                                       QString::fromStdString(Localize(title)),
+                                                       QString::fromStdString(start));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
+}
+
+std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {
+    return m_facePicker(picker, this);
+}
+
+void CTypekilnDlg::OpenAddress(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+std::string CTypekilnDlg::Recall(const std::string& key) {
+    return QSettings("Typekiln", "Typekiln")
+        .value(QString::fromStdString(key))
+        .toString()
+        .toStdString();
+}
+
+void CTypekilnDlg::Remember(const std::string& key, const std::string& value) {
+    QSettings("Typekiln", "Typekiln")
+        .setValue(QString::fromStdString(key), QString::fromStdString(value));
+}
+
+void CTypekilnDlg::EndWindow(int exitCode) {
+    m_bEnding = true;
+    done(exitCode == 0 ? QDialog::Accepted : QDialog::Rejected);
 }

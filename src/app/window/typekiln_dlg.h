@@ -1,9 +1,8 @@
-// The main window: a fixed picture with the sample text, three buttons, and
-// while a job runs the blinking progress line. It draws its model
-// (CWindowModel) and forwards its events to it; its handlers are spread over
-// files by their job: start-up, keys and closing (typekiln_dlg.cpp), painting
-// and the ticker (dlg_paint.cpp), font choice (dlg_font_choice.cpp), save
-// and the job (dlg_save_job.cpp).
+// The main window in Qt: a fixed picture with the scene the controller
+// composes, four buttons and the fitting controls. It draws the scene
+// (scene_painter.cpp), creates its controls and forwards their events
+// (fit_controls.cpp), and does for the controller what needs Qt: boxes,
+// choosers, the ticker and the thread hand-over (this file).
 #pragma once
 
 #include <QDialog>
@@ -16,51 +15,29 @@
 #include <optional>
 #include <string>
 
-#include "app/model/fit_scheduler.h"
-#include "app/model/window_model.h"
-#include "support/status.h"
+#include "app/model/window_controller.h"
+#include "app/model/window_port.h"
 
 class CMessageBoxes;
-class CWindowJob;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSpinBox;
 
-// Runs the font chooser: the font it opens at and its owner; nothing when the
-// player cancels.
-using FontPicker = std::function<std::optional<QFont>(const QFont& initial, QWidget* owner)>;
+// Runs the face picker over `picker`'s list; nothing when the player cancels.
+using FacePickerRun = std::function<std::optional<FaceChoice>(CFacePicker& picker, QWidget* owner)>;
 
-class CTypekilnDlg : public QDialog {
+class CTypekilnDlg : public QDialog, private WindowPort {
   public:
     CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent = nullptr);
-    // A job still running is abandoned: it is asked to stop and waited for.
+    // A job still running is stopped and waited for; how it ended is told.
     ~CTypekilnDlg() override;
 
-    // Start-up of the window. False when the program is to end at once (the
-    // game's index is not in the game folder; the player has been told).
+    // Shows the window and starts it up. False when the program is to end
+    // at once (the player has been told why).
     bool OnInitDialog();
 
-    // The button commands.
-    void OnChooseFont();
-    void OnSaveFont();
-    void OnOpenForum();
-    // Asks, then puts the original font back as a job.
-    void OnRestoreFont();
-    // Restores, or cancels the job while one runs.
-    void OnFourthButton();
-    // Gives the buttons back, in any state; a job goes on.
-    void OnEnableButtons();
-
-    // Takes `chosen` as if the font dialog had returned it.
-    void ApplyFontChoice(const QFont& chosen);
-    void SetFontPicker(FontPicker picker) { m_fontPicker = std::move(picker); }
-
-    // The job's progress and end, on the window's thread.
-    void OnJobStep(JobStep step);
-    void OnJobSheets(std::uint32_t done, std::uint32_t total);
-    WindowMessage OnJobMessage(const std::string& text, const std::string& caption);
-    void OnJobFinished(const Status& status);
+    void SetFacePicker(FacePickerRun picker) { m_facePicker = std::move(picker); }
 
     // Sizes the window to fit `available` (the screen's free area) and puts
     // it inside it: laid out as designed when it fits, else scaled as a whole.
@@ -68,22 +45,15 @@ class CTypekilnDlg : public QDialog {
     double Scale() const { return m_dScale; }
 
     QPushButton* Button(int id) const;
-    const CWindowModel& Model() const { return m_model; }
-    bool JobRunning() const { return m_model.JobRunning(); }
-    // What the program's exit status is once the window has ended.
-    int ExitCode() const { return m_model.ExitCode(); }
-    // The note under the sample text about the chosen face's coverage.
-    const std::string& CoverageText() const { return m_model.CoverageNote(); }
     // The fitting controls by id (IDC_FACESIZE ...), null for another id.
     QWidget* FitControl(int id) const;
-    // Where the coverage note is drawn, in window pixels at the designed
-    // size: wrapped, and shortened when it would leave its rectangle.
-    QRect CoverageNoteBounds() const;
-    // A measurement of the fit is running off the window's thread.
-    bool FitMeasuring() const { return m_fitScheduler.Measuring(); }
-    // The fonts the window draws its texts with.
-    const QFont& SampleFont() const { return m_sampleFont; }
-    const QFont& DefaultFont() const { return m_defaultFont; }
+    CWindowController& Controller() { return m_controller; }
+    const CWindowModel& Model() const { return m_controller.Model(); }
+    bool JobRunning() const { return m_controller.JobRunning(); }
+    bool FitMeasuring() const { return m_controller.FitMeasuring(); }
+    int ExitCode() const { return m_controller.ExitCode(); }
+    // The scene as it is drawn now, measured with the window's fonts.
+    WindowScene Scene() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,36 +61,45 @@ class CTypekilnDlg : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void OnProgressTick();
-    void StartProgressTicker();
-    // The buttons as the model has them.
-    void SyncButtons();
-    // The fitting controls: made once, shown as the model has them, scaled
-    // with the window, and what a change of them does.
-    void CreateFitControls();
-    void SyncFitControls();
-    void ScaleFitControls();
-    void OnFitControlChanged(const Status& status);
-    // Hands the model's next fit measurement, if one is due, to the scheduler.
-    void StartFitMeasurement();
-    void OnFitMeasured(const FitResult& result);
+    // WindowPort.
+    void Post(std::function<void()> call) override;
+    void ShowMessage(const WindowMessage& message) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void Repaint() override;
+    void StartTicker(int intervalMs) override;
+    void StopTicker() override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& start) override;
+    std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    void OpenAddress(const std::string& url) override;
+    std::string Recall(const std::string& key) override;
+    void Remember(const std::string& key, const std::string& value) override;
+    void EndWindow(int exitCode) override;
 
-    CWindowModel m_model;
+    // The fitting controls: made once, shown as the controller has them,
+    // scaled with the window.
+    void CreateFitControls();
+    void SyncControls();
+    void ScaleFitControls();
+    // The font of a scene's role.
+    const QFont& SceneQFont(SceneFont font) const;
+
     CMessageBoxes& m_boxes;
-    FontPicker m_fontPicker;
+    FacePickerRun m_facePicker;
     QPixmap m_background;
     QIcon m_hIcon;
-    // Made when the model's fonts change, never while painting.
     QFont m_defaultFont;
-    QFont m_sampleFont;
+    QFont m_noteFont;
+    mutable QFont m_sampleFont;
+    mutable CellFont m_sampleCell;
     std::array<QPushButton*, 4> m_aButtons{};
     QTimer m_ticker;
     double m_dScale = 1.0;
-    std::unique_ptr<CWindowJob> m_pJob;
-
+    bool m_bEnding = false;
     QSpinBox* m_pFaceSize = nullptr;
     QSpinBox* m_pBaselineOffset = nullptr;
     QComboBox* m_pPlacement = nullptr;
     QCheckBox* m_pAutoFit = nullptr;
-    CFitScheduler m_fitScheduler;
+    // Last, so that it goes first: its shutdown still uses the window.
+    CWindowController m_controller;
 };

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/model/window_texts.h"
 #include "app/window/face_picker_dialog.h"
-#include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
 #include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     RunUntil([] { return false; }, 500);
     if (!Save(dialog, outFolder + "window.png")) return 1;
     {
-        CFacePickerDlg picker(ListPickableFaces(), ToQFont(dialog.Model().ChooserStart()), &dialog);
+        CFacePicker faces(ListPickableFaces(), dialog.Model().ChooserStart());
+        CFacePickerDlg picker(faces, &dialog);
         picker.show();
         RunUntil([] { return false; }, 300);
         bool saved = picker.grab().save(QString::fromStdString(outFolder + "font-picker.png"));
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
         if (!saved) return 1;
     }
 
-    dialog.OnSaveFont();
+    dialog.Controller().OnSaveFont();
     // A moment in the drawing step when the line has two dots and its
     // brightest colour.
     bool shown = RunUntil(

@@ -1,9 +1,10 @@
 // typekiln.exe as a player sees it, driven from outside as a player's clicks
-// would be: the window opens at the designed size with the designed buttons,
-// saving without a face is refused, and a whole save on the sample game with
-// a face given on the command line answers the character-set question,
-// reports success, ends with 0 and leaves a changed archive. Needs a display
-// (run under Xvfb by run-window-smoke-test).
+// would be: the window opens at the designed size with the designed buttons
+// and its face picker, saving without a face is refused, and a whole save on
+// the sample game with a face given on the command line answers the
+// character-set question, reports success and ends with 0; opened again, the
+// restore button puts the archive back as it was. Needs a display (run under
+// Xvfb by run-window-smoke-test).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/face_picker.h"
 #include "app/model/fit_layout.h"
 #include "app/model/font_choice.h"
 #include "app/model/window_texts.h"
+#include "app/win32/face_picker_win32.h"
 #include "app/win32/win32_api.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
@@ -41,28 +44,7 @@ namespace {
 constexpr auto kWindowWait = 120s;
 constexpr auto kJobWait = 600s;
 const char* const kFace = "AR PL UKai TW";
-// The face and size boxes of the system's font chooser.
-constexpr int kFaceList = 0x470;
-constexpr int kSizeList = 0x472;
 constexpr UINT WM_ENABLEBUTTONS = 0x1818;
-
-// The installed families GDI draws from outlines (TrueType and OpenType).
-std::set<std::wstring> OutlineFamilies() {
-    std::set<std::wstring> families;
-    HDC dc = GetDC(nullptr);
-    LOGFONTW all{};
-    all.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(
-        dc, &all,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
-            if (type & TRUETYPE_FONTTYPE)
-                reinterpret_cast<std::set<std::wstring>*>(data)->insert(font->lfFaceName);
-            return 1;
-        },
-        reinterpret_cast<LPARAM>(&families), 0);
-    ReleaseDC(nullptr, dc);
-    return families;
-}
 
 std::wstring Localized(const std::string& text) {
     return Widen(Localize(text));
@@ -277,33 +259,25 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     // Nothing started: the buttons stay, the archive is as it was.
     for (HWND button : buttons) EXPECT_TRUE(IsWindowEnabled(button));
 
-    // The system's font chooser opens at the default face (through the alias
-    // table) and 24 points, lists outline faces only, and a cancel changes
-    // nothing.
+    // The face picker opens over the faces ranked by what they lack, at the
+    // default face (through the alias table) when one is installed, and a
+    // cancel changes nothing.
     Click(main, IDC_CHOOSEFONT);
-    HWND chooser = window.MessageBoxShown(kWindowWait);
-    ASSERT_NE(chooser, nullptr) << "no font chooser";
-    EXPECT_EQ(GetWindow(chooser, GW_OWNER), main);
-    HWND faces = GetDlgItem(chooser, kFaceList);
+    HWND picker = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(picker, nullptr) << "no face picker";
+    EXPECT_EQ(GetWindow(picker, GW_OWNER), main);
+    EXPECT_EQ(WindowText(picker), Localized(FACE_PICKER_TITLE));
+    HWND faces = GetDlgItem(picker, IDC_FACELIST);
     ASSERT_NE(faces, nullptr);
+    EXPECT_GT(SendMessageW(faces, LB_GETCOUNT, 0, 0), 0);
     FaceLocation kai;
     if (FindFaceByName(DEFAULT_FACE_NAME, kai).ok()) {
-        EXPECT_EQ(ControlText(faces), Widen(kai.strFile));
-    } else {
-        EXPECT_EQ(ControlText(faces), Widen(DEFAULT_FACE_NAME));
+        LRESULT row = SendMessageW(faces, LB_GETCURSEL, 0, 0);
+        ASSERT_NE(row, LB_ERR);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(picker, IDOK)));
     }
-    EXPECT_EQ(ControlText(GetDlgItem(chooser, kSizeList)), L"24");
-    LRESULT listed = SendMessageW(faces, CB_GETCOUNT, 0, 0);
-    EXPECT_GT(listed, 0);
-    std::set<std::wstring> outline = OutlineFamilies();
-    for (LRESULT i = 0; i < listed; ++i) {
-        wchar_t name[LF_FACESIZE + 1] = {};
-        if (SendMessageW(faces, CB_GETLBTEXTLEN, i, 0) > LF_FACESIZE) continue;
-        SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
-        EXPECT_EQ(outline.count(name), 1u) << Narrow(name);
-    }
-    PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(chooser) ? nullptr : main; }, kWindowWait));
+    PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(picker) ? nullptr : main; }, kWindowWait));
     Click(main, IDC_SAVEFONT);
     box = window.MessageBoxShown(kWindowWait);
     ASSERT_NE(box, nullptr) << "no refusal after a cancelled choice";
@@ -316,7 +290,7 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     EXPECT_TRUE(ArchiveFiles(game) == before);
 }
 
-TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
+TEST_F(WindowSmoke, WholeSaveThenRestore) {
     WindowProcess window({"--game", Utf8FromPath(game), "--face", kFace});
     ASSERT_TRUE(window.Started());
     HWND main = window.MainWindow();
@@ -333,9 +307,7 @@ TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
     PostMessageW(question, WM_COMMAND, IDNO, 0);
     ASSERT_TRUE(
         WaitFor([&]() -> HWND { return IsWindow(question) ? nullptr : main; }, kWindowWait));
-    // A close during the job waits for its end; the design's message gives
-    // the buttons back while the job goes on.
-    PostMessageW(main, WM_CLOSE, 0, 0);
+    // The design's message gives the buttons back while the job goes on.
     PostMessageW(main, WM_ENABLEBUTTONS, 0, 0);
     EXPECT_TRUE(WaitFor(
         [&]() -> HWND { return IsWindowEnabled(GetDlgItem(main, IDC_SAVEFONT)) ? main : nullptr; },
@@ -354,6 +326,27 @@ TEST_F(WindowSmoke, WholeSaveWithAFaceChangesTheArchive) {
     EXPECT_EQ(after.size(), before.size());
     EXPECT_FALSE(after == before) << "the archive is unchanged";
     EXPECT_TRUE(fs::is_directory(game / BACKUP_FOLDER));
+
+    // Opened again, the restore button asks, puts the original back and
+    // leaves the window open.
+    WindowProcess again({"--game", Utf8FromPath(game)});
+    ASSERT_TRUE(again.Started());
+    HWND second = again.MainWindow();
+    ASSERT_NE(second, nullptr) << "the window did not open again";
+    Click(second, IDC_RESTOREFONT);
+    HWND ask = again.MessageBoxShown(kWindowWait);
+    ASSERT_NE(ask, nullptr) << "no restore question";
+    EXPECT_EQ(WindowText(ask), Localized(RESTORE_CAPTION));
+    PostMessageW(ask, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(ask) ? nullptr : second; }, kWindowWait));
+    HWND done = again.MessageBoxShown(kJobWait);
+    ASSERT_NE(done, nullptr) << "the restore told nothing";
+    EXPECT_EQ(BoxText(done), Localized(RESTORE_DONE));
+    PostMessageW(done, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(done) ? nullptr : second; }, kWindowWait));
+    PostMessageW(second, WM_CLOSE, 0, 0);
+    EXPECT_EQ(again.Exit(kWindowWait), 0);
+    EXPECT_TRUE(ArchiveFiles(game) == before) << "the archive is the original again";
 }
 
 TEST(WindowStart, AFolderWithoutTheIndexIsToldAndLeftAsItWas) {

@@ -1,8 +1,8 @@
 // typekiln-window-shot.exe: pictures of the Windows window for the
 // documentation. Writes the sample game into a folder, starts typekiln.exe
 // (beside this program) on it with a face chosen, and saves the window's
-// client area as it shows on the screen; then saves once more while the
-// job's progress line shows (the character-set question answered "no") and
+// client area as it shows on the screen, and the face picker's; then saves
+// once more while the job's progress line shows (the character-set question answered "no") and
 // lets the job end.
 //
 //   typekiln-window-shot.exe OUT_DIR GAME_DIR [FACE]
@@ -134,9 +134,19 @@ int main(int argc, char** argv) {
     CloseHandle(process.hThread);
     int status = 1;
     if (HWND main = WaitForDialog(process.dwProcessId, true, 120s)) {
-        // Painted with the face chosen (its coverage is measured first).
-        std::this_thread::sleep_for(3s);
+        // Painted with the face chosen (its coverage is measured first) and
+        // the fit report's line measured.
+        std::this_thread::sleep_for(10s);
         bool saved = SaveClientArea(main, out + "window-windows.png");
+        // The face picker, then cancelled.
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CHOOSEFONT, BN_CLICKED), 0);
+        if (HWND picker = WaitForDialog(process.dwProcessId, false, 120s)) {
+            // Each face draws its own line: a moment for them all.
+            std::this_thread::sleep_for(6s);
+            saved = SaveClientArea(picker, out + "font-picker-windows.png") && saved;
+            PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+            std::this_thread::sleep_for(1s);
+        }
         PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_SAVEFONT, BN_CLICKED), 0);
         if (HWND question = WaitForDialog(process.dwProcessId, false, 60s)) {
             PostMessageW(question, WM_COMMAND, IDNO, 0);

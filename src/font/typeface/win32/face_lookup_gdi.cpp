@@ -8,6 +8,7 @@
 
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/win32/gdi_faces.h"
+#include "font/typeface/glyph_source.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -145,4 +146,23 @@ std::vector<std::string> InstalledFamilyNames() {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+// GDI draws by family name: a font file's faces are registered for this
+// process only, and named by the families that appear with them.
+Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& faces) {
+    faces.clear();
+    const std::vector<std::wstring> before = GdiTrueTypeFamilies(L"");
+    if (AddFontResourceExW(Widen(path).c_str(), FR_PRIVATE, nullptr) == 0)
+        return Status::Fail(ErrorKind::kNotFound, "无法作为字体文件打开：" + path);
+    const std::set<std::wstring> known(before.begin(), before.end());
+    for (const std::wstring& family : GdiTrueTypeFamilies(L"")) {
+        if (known.count(family) != 0) continue;
+        FaceLocation face = LocationOfFamily(family);
+        face.nIndex = int(faces.size());
+        faces.push_back(face);
+    }
+    if (faces.empty())
+        return Status::Fail(ErrorKind::kRefused, "这个字体文件里没有新的轮廓字体：" + path);
+    return Status::Success();
 }

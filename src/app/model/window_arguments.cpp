@@ -1,4 +1,4 @@
-#include "app/win32/win32_arguments.h"
+#include "app/model/window_arguments.h"
 
 #include <cstdlib>
 
@@ -27,8 +27,8 @@ bool TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const 
 
 }  // namespace
 
-ArgumentsOutcome ParseWin32Arguments(const std::vector<std::string>& arguments,
-                                     const std::string& moduleDir, WindowSettings& settings) {
+ArgumentsOutcome ParseWindowArguments(const std::vector<std::string>& arguments,
+                                      const std::string& moduleDir, WindowSettings& settings) {
     std::string game, forum, face;
     bool gameGiven = false, forumGiven = false, faceGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -63,7 +63,7 @@ ArgumentsOutcome ParseWin32Arguments(const std::vector<std::string>& arguments,
     return ArgumentsOutcome::kRun;
 }
 
-std::string Win32UsageText() {
+std::string WindowUsageText() {
     return Localize("用任意已安装的字体替换游戏的繁体中文字库") + "\r\n\r\ntypekiln [--game " +
            Localize("文件夹") + "] [--forum " + Localize("网址") + "] [--face " +
            Localize("字体名") + "]\r\n\r\n--game  " +

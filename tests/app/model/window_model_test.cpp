@@ -96,7 +96,6 @@ TEST_F(ModelJob, SaveHandsTheJobItsOwnCopyAndDisablesTheButtons) {
     EXPECT_EQ(settings.strGameFolder, m_game.folder());
     EXPECT_EQ(settings.glyphs.strFaceName, TEST_FACE);
     EXPECT_TRUE(settings.bCleanUp);
-    EXPECT_FALSE(settings.bSimplified.has_value()) << "the job asks";
     EXPECT_TRUE(m_model.JobRunning());
     EXPECT_FALSE(m_model.ButtonsEnabled());
     EXPECT_TRUE(m_model.TickerRunning());
@@ -139,18 +138,18 @@ TEST_F(ModelJob, StepsAndSheetsReachTheProgressView) {
     EXPECT_LE(m_model.Progress().quips.size(), 1u) << "the first has gone by now";
 }
 
-TEST_F(ModelJob, SuccessMessageComesAfterTheProgressHasGone) {
+TEST_F(ModelJob, SuccessIsToldAfterTheProgressHasGoneAndEndsTheWindow) {
     StartSave();
     ASSERT_TRUE(m_model.OnTick());
     m_model.OnJobStep(JobStep::kCleanUp);
-    WindowMessage message = m_model.OnJobMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
-    EXPECT_EQ(message.kind, MessageKind::kSuccess);
-    EXPECT_EQ(message.strText, SUCCESS_MESSAGE);
+    JobEnd end = m_model.OnJobFinished(Status::Success());
+    ASSERT_TRUE(end.message.has_value());
+    EXPECT_EQ(end.message->kind, MessageKind::kSuccess);
+    EXPECT_EQ(end.message->strText, SUCCESS_MESSAGE) << "no backup, no note of it";
+    EXPECT_EQ(end.message->strCaption, "恭喜");
     EXPECT_FALSE(m_model.TickerRunning());
     EXPECT_FALSE(m_model.Progress().bShown);
-    JobEnd end = m_model.OnJobFinished(Status::Success());
     EXPECT_TRUE(end.bEndWindow);
-    EXPECT_FALSE(end.message.has_value()) << "the job has told it already";
     EXPECT_EQ(m_model.ExitCode(), 0);
     EXPECT_FALSE(m_model.JobRunning());
 }
@@ -202,12 +201,12 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     EXPECT_TRUE(m_model.RequestRestore().refusal.has_value()) << "not while a job runs";
     ASSERT_TRUE(m_model.OnTick());
     m_model.OnJobStep(JobStep::kCleanUp);
-    WindowMessage success = m_model.OnJobMessage(SUCCESS_MESSAGE, SUCCESS_CAPTION);
-    EXPECT_EQ(success.strText, std::string(SUCCESS_MESSAGE) + "\r\n\r\n原字体备份在 " +
-                                   m_game.folder() + BACKUP_FOLDER +
-                                   "，可以用本窗口的“还原字体”或命令 typekiln-cli restore "
-                                   "换回原字体。");
-    (void)m_model.OnJobFinished(Status::Success());
+    JobEnd saved = m_model.OnJobFinished(Status::Success());
+    ASSERT_TRUE(saved.message.has_value());
+    EXPECT_EQ(saved.message->strText, std::string(SUCCESS_MESSAGE) + "\r\n\r\n原字体备份在 " +
+                                          m_game.folder() + BACKUP_FOLDER +
+                                          "，可以用本窗口的“还原字体”或命令 typekiln-cli "
+                                          "restore 换回原字体。");
     // A backup without its record: made by Typekiln, face unknown, the
     // saved font entry can go back.
     EXPECT_EQ(std::string(m_model.FolderStateLine()),

@@ -1,0 +1,112 @@
+// The main window's behaviour, written once for every toolkit: start-up
+// (the game folder, the rollback of a rewrite cut short, the index check),
+// the font choice, the fitting controls, save, restore, cancel, a close
+// while a job runs and the job's end. It owns the window's model, the job's
+// thread and the fit measurements; it asks the toolkit for the few things
+// that need one through a WindowPort, and tells it what to draw as a scene.
+// Every call comes from the window's thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/model/fit_scheduler.h"
+#include "app/model/job_thread.h"
+#include "app/model/window_model.h"
+#include "app/model/window_port.h"
+#include "app/model/window_scene.h"
+#include "job/font_job.h"
+#include "support/cancel_token.h"
+
+// The controls as the toolkit shows them.
+struct ControlsState {
+    bool bButtonsEnabled = true;
+    std::string strFourthCaption;  // restore, or cancel during a job (in the player's script)
+    bool bFourthEnabled = true;
+    bool bFitEnabled = true;  // a job draws with the settings it started with
+    GlyphFit fit;
+    bool bAutoFit = false;
+};
+
+// Where the last game folder is kept between runs (WindowPort::Recall).
+constexpr const char* LAST_GAME_FOLDER_KEY = "lastGameFolder";
+
+class CWindowController {
+  public:
+    // `port` outlives the controller; Shutdown() before either goes.
+    CWindowController(WindowSettings settings, WindowPort& port);
+    // Shuts down (see Shutdown()).
+    ~CWindowController();
+    CWindowController(const CWindowController&) = delete;
+    CWindowController& operator=(const CWindowController&) = delete;
+
+    // Start-up, with the window on screen: the game folder asked for when
+    // the program does not stand in one, a rewrite cut short rolled back,
+    // the index checked, the working folders made, and a face given on the
+    // command line chosen. False when the program is to end at once (the
+    // player has been told why, or cancelled the folder chooser).
+    bool Start();
+
+    // The buttons.
+    void OnChooseFont();
+    void OnSaveFont();
+    void OnOpenForum();
+    // Restore, or cancel while a job runs.
+    void OnFourthButton();
+    // Gives the buttons back, in any state; a job goes on.
+    void OnEnableButtons();
+    // The close box: true when the window may close now. During a job the
+    // job is asked to stop and the window ends once its end has been told.
+    bool OnClose();
+    // One tick of the ticker.
+    void OnTick();
+
+    // The fitting controls; a value out of range only shows the one in force.
+    void OnFaceSize(int size);
+    void OnBaselineOffset(int offset);
+    void OnPlacement(GlyphPlacement placement);
+    void OnAutoFit(bool on);
+
+    // Takes `choice` as if the face picker had returned it.
+    void TakeFontChoice(const FaceChoice& choice);
+
+    // The window is going away: a job still running is asked to stop and
+    // waited for, and how it ended is told; nothing is posted afterwards.
+    void Shutdown();
+
+    WindowScene Scene(const MeasureText& measure) const { return ComposeScene(m_model, measure); }
+    ControlsState Controls() const;
+    const CWindowModel& Model() const { return m_model; }
+    bool JobRunning() const { return m_pJob != nullptr; }
+    bool FitMeasuring() const { return m_fitScheduler.Measuring(); }
+    int ExitCode() const { return m_model.ExitCode(); }
+
+  private:
+    class CJobProgress;
+    struct Job;
+    using JobWork = std::function<Status(JobFrontEnd& progress, CancelToken& cancel)>;
+
+    // Which characters the job draws: simplified (true) or traditional;
+    // nothing when the player does not want to go on.
+    std::optional<bool> AskCharacterSet();
+    // Starts `work` as the job; its end reaches OnJobFinished.
+    void StartJob(JobWork work);
+    void OnRestoreFont();
+    bool SettleGameFolder();
+    void OnJobFinished(const Status& status);
+    void StartFitMeasurement();
+    void Show(const std::optional<WindowMessage>& message);
+    void Refresh();
+    void StartTickerIfRunning();
+    // What is posted reaches the controller only while it is there.
+    CJobThread::Post GuardedPost();
+
+    CWindowModel m_model;
+    WindowPort& m_port;
+    std::shared_ptr<CWindowController*> m_pAlive;
+    std::unique_ptr<Job> m_pJob;
+    CFitScheduler m_fitScheduler;
+    bool m_bShutDown = false;
+};

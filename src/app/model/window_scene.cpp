@@ -1,0 +1,196 @@
+#include "app/model/window_scene.h"
+
+#include <algorithm>
+
+#include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
+#include "app/model/window_model.h"
+#include "support/texts.h"
+
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kNoteColour{220, 220, 220};
+constexpr Rgb kWaitColour{255, 224, 128};
+constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
+
+// Every text reaches the screen in the player's script, with "\n" breaks.
+std::string Shown(const std::string& text) {
+    std::string shown = Localize(DisplayText(text));
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    return shown;
+}
+
+bool Fits(SceneSize size, SceneSize room) {
+    return size.nWidth <= room.nWidth && size.nHeight <= room.nHeight;
+}
+
+class CSceneBuilder {
+  public:
+    CSceneBuilder(WindowScene& scene, const MeasureText& measure)
+        : m_scene(scene), m_measure(measure) {}
+
+    // A text at (left, top) in a room of `room`, wrapped at its width or one
+    // line, shortened to stay inside; returns the item's bottom.
+    int Text(const std::string& text, int left, int top, SceneSize room, SceneFont font, Rgb colour,
+             bool wrap) {
+        if (text.empty()) return top;
+        SceneItem item;
+        item.kind = SceneItem::Kind::kText;
+        item.font = font;
+        item.colour = colour;
+        item.bWrap = wrap;
+        SceneSize bounds;
+        item.strText =
+            ShortenToFit(m_measure, font, Shown(text), room, wrap ? room.nWidth : 0, bounds);
+        // A wrapped text keeps its room's width, so that it wraps where it was measured.
+        item.rect = SceneRect{left, top, wrap ? room.nWidth : bounds.nWidth, bounds.nHeight};
+        m_scene.items.push_back(std::move(item));
+        return top + bounds.nHeight;
+    }
+
+    // A one-line label centred in a row's height.
+    void RowLabel(const std::string& text, int left, int rowTop, int right) {
+        SceneSize size = m_measure(SceneFont::kNote, Shown(text), 0);
+        int top = rowTop + std::max(0, (FIT_ROW_HEIGHT - size.nHeight) / 2);
+        Text(text, left, top, SceneSize{right - left, FIT_ROW_HEIGHT}, SceneFont::kNote,
+             kNoteColour, false);
+    }
+
+    void Control(int id, SceneRect rect) {
+        SceneItem item;
+        item.kind = SceneItem::Kind::kControl;
+        item.nControlId = id;
+        item.rect = rect;
+        m_scene.items.push_back(item);
+    }
+
+    // One line's height: an ideograph's (U+5B57), measured, not shown.
+    int LineHeight(SceneFont font) { return m_measure(font, "\xE5\xAD\x97", 0).nHeight; }
+
+  private:
+    WindowScene& m_scene;
+    const MeasureText& m_measure;
+};
+
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+}  // namespace
+
+std::string ShortenToFit(const MeasureText& measure, SceneFont font, const std::string& text,
+                         SceneSize room, int wrapWidth, SceneSize& bounds) {
+    bounds = measure(font, text, wrapWidth);
+    if (Fits(bounds, room)) return text;
+    // The longest start of the text that still fits with the ellipsis.
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    std::size_t fits = 0, tooLong = starts.size() - 1;
+    while (tooLong - fits > 1) {
+        std::size_t middle = (fits + tooLong) / 2;
+        if (Fits(measure(font, text.substr(0, starts[middle]) + kEllipsis, wrapWidth), room)) {
+            fits = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    std::string shortened = text.substr(0, starts[fits]) + kEllipsis;
+    bounds = measure(font, shortened, wrapWidth);
+    return shortened;
+}
+
+WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) {
+    WindowScene scene;
+    scene.nWidth = SCENE_WIDTH;
+    scene.nHeight = SCENE_HEIGHT;
+    scene.sampleFont = model.SampleFont();
+    CSceneBuilder build(scene, measure);
+
+    SceneItem background;
+    background.kind = SceneItem::Kind::kBackground;
+    background.rect = SceneRect{0, 0, SCENE_WIDTH, SCENE_HEIGHT};
+    scene.items.push_back(background);
+
+    // The sample as the game will show it, then as the face draws it itself.
+    const LinePicture& picture = model.SamplePicture();
+    if (picture.nWidth > 0 &&
+        picture.rgb.size() >= std::size_t(picture.nWidth) * picture.nHeight * 3) {
+        scene.picture = picture;
+        SceneItem item;
+        item.kind = SceneItem::Kind::kPicture;
+        item.rect = SceneRect{SAMPLE_PICTURE_LEFT, SAMPLE_PICTURE_TOP, int(picture.nWidth),
+                              int(picture.nHeight)};
+        scene.items.push_back(std::move(item));
+    }
+    build.Text(SAMPLE_TEXT, SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP,
+               SceneSize{TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT, SCENE_HEIGHT - SAMPLE_TEXT_TOP},
+               SceneFont::kSample, kWhite, true);
+
+    for (const ButtonTemplate& button : MAIN_BUTTONS) {
+        DialogPixelRect r =
+            DialogRectToPixels(button.nLeft, button.nTop, button.nWidth, button.nHeight);
+        build.Control(button.nId, SceneRect{r.nLeft, r.nTop, r.nWidth, r.nHeight});
+    }
+    // The fitting controls, each row with its label; the numbers' unit after their boxes.
+    for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
+        const int id = FIT_CONTROLS[row].nId;
+        const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
+        if (id == IDC_AUTOFIT) {
+            build.Control(
+                id, SceneRect{FIT_LABEL_LEFT, top + (FIT_ROW_HEIGHT - SCENE_CHECK_BOX_SIDE) / 2,
+                              SCENE_CHECK_BOX_SIDE, SCENE_CHECK_BOX_SIDE});
+            build.RowLabel(FIT_CONTROLS[row].pszLabel,
+                           FIT_LABEL_LEFT + SCENE_CHECK_BOX_SIDE + SCENE_LABEL_GAP, top,
+                           FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH);
+            continue;
+        }
+        build.RowLabel(FIT_CONTROLS[row].pszLabel, FIT_LABEL_LEFT, top, FIT_CONTROL_LEFT);
+        if (id == IDC_PLACEMENT) {
+            build.Control(id, SceneRect{FIT_CONTROL_LEFT, top, FIT_CONTROL_WIDTH, FIT_ROW_HEIGHT});
+        } else {
+            build.Control(id,
+                          SceneRect{FIT_CONTROL_LEFT, top, SCENE_NUMBER_BOX_WIDTH, FIT_ROW_HEIGHT});
+            build.RowLabel(FIT_PIXELS_SUFFIX, FIT_CONTROL_LEFT + SCENE_NUMBER_BOX_WIDTH, top,
+                           FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH);
+        }
+    }
+
+    // What the game folder holds, under the button column, then the notes.
+    const int notesWidth = NOTES_RIGHT - NOTES_LEFT;
+    build.Text(model.FolderStateLine(), STATE_LINE_LEFT, STATE_LINE_TOP,
+               SceneSize{STATE_LINE_RIGHT - STATE_LINE_LEFT, FIT_NOTE_TOP - STATE_LINE_TOP},
+               SceneFont::kNote, kNoteColour, true);
+    if (model.FontChosen()) {
+        const std::string& note = model.AutoFitPending()    ? AUTO_FIT_MEASURING
+                                  : model.FitNote().empty() ? FIT_MEASURING
+                                                            : model.FitNote();
+        build.Text(note, NOTES_LEFT, FIT_NOTE_TOP, SceneSize{notesWidth, FIT_NOTE_HEIGHT},
+                   SceneFont::kNote, kNoteColour, true);
+    }
+    build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
+               SceneSize{notesWidth, COVERAGE_NOTE_BOTTOM - COVERAGE_NOTE_TOP}, SceneFont::kNote,
+               kNoteColour, true);
+
+    // The progress line, the job's step under it (or the close's waiting
+    // note), and the quips.
+    ProgressView progress = model.Progress();
+    const int lineHeight = build.LineHeight(SceneFont::kDefault);
+    const SceneSize lineRoom{TEXT_RIGHT_EDGE - PROGRESS_TEXT_LEFT, lineHeight * 2};
+    if (progress.bShown) {
+        build.Text(progress.strLine, PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP, lineRoom,
+                   SceneFont::kDefault, progress.colour, false);
+        build.Text(progress.strStep, PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight, lineRoom,
+                   SceneFont::kDefault, kNoteColour, false);
+        for (const ProgressView::Quip& quip : progress.quips)
+            build.Text(quip.strText, quip.nX, quip.nY,
+                       SceneSize{TEXT_RIGHT_EDGE - quip.nX, lineHeight * 2}, SceneFont::kDefault,
+                       QUIP_COLOUR, false);
+    }
+    build.Text(progress.strWaitNote, PROGRESS_TEXT_LEFT, PROGRESS_TEXT_TOP + lineHeight, lineRoom,
+               SceneFont::kDefault, kWaitColour, false);
+    return scene;
+}

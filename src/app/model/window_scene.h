@@ -1,0 +1,82 @@
+// What the main window shows, as one value: every text, the picture and the
+// controls' places, with rectangles in window pixels at the designed size,
+// colours, the font each text is drawn in and whether it wraps. The
+// controller composes it (texts measured by the toolkit's own measure, and
+// shortened with an ellipsis where they would leave their room); a toolkit
+// only turns it into its drawing calls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/model/font_choice.h"
+#include "app/model/progress_display.h"
+#include "font/drawing/line_preview.h"
+
+struct SceneRect {
+    int nLeft = 0, nTop = 0, nWidth = 0, nHeight = 0;
+    int Right() const { return nLeft + nWidth; }
+    int Bottom() const { return nTop + nHeight; }
+    bool operator==(const SceneRect&) const = default;
+};
+
+struct SceneSize {
+    int nWidth = 0, nHeight = 0;
+};
+
+// The fonts a scene's texts use.
+enum class SceneFont {
+    kDefault,  // DefaultTextFont(): the progress line, its step, quips
+    kSample,   // WindowScene::sampleFont: the sample text
+    kNote,     // the window's interface face at SCENE_NOTE_PIXELS: labels and notes
+};
+constexpr int SCENE_NOTE_PIXELS = 15;
+
+struct SceneItem {
+    enum class Kind {
+        kBackground,  // the background picture, outlined
+        kPicture,     // WindowScene::picture, pixel for pixel
+        kText,
+        kControl,  // where a toolkit puts the control nControlId; nothing is drawn
+    };
+    Kind kind = Kind::kText;
+    SceneRect rect;
+    std::string strText;  // in the player's script, lines split by "\n"
+    SceneFont font = SceneFont::kNote;
+    Rgb colour{255, 255, 255};
+    // Wrapped at the rectangle's width (else one line per "\n").
+    bool bWrap = false;
+    int nControlId = 0;
+};
+
+struct WindowScene {
+    int nWidth = 0, nHeight = 0;
+    CellFont sampleFont;
+    LinePicture picture;
+    std::vector<SceneItem> items;  // in drawing order
+};
+
+// The size `text` takes in `font`: wrapped at `wrapWidth` when it is above
+// 0, else one line per "\n". The toolkit's own measure.
+using MeasureText =
+    std::function<SceneSize(SceneFont font, const std::string& text, int wrapWidth)>;
+
+// The window's size in pixels at the designed size: the background picture.
+constexpr int SCENE_WIDTH = 1024;
+constexpr int SCENE_HEIGHT = 576;
+// The fitting controls' parts, as both toolkits place them.
+constexpr int SCENE_NUMBER_BOX_WIDTH = 70;
+constexpr int SCENE_CHECK_BOX_SIDE = 18;
+constexpr int SCENE_LABEL_GAP = 6;
+
+// `text` as it fits into `room` (wrapped at `wrapWidth` when above 0): whole,
+// or its longest start that fits with an ellipsis. `bounds` gets the size it
+// takes.
+std::string ShortenToFit(const MeasureText& measure, SceneFont font, const std::string& text,
+                         SceneSize room, int wrapWidth, SceneSize& bounds);
+
+class CWindowModel;
+
+// The scene for the model's state.
+WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure);

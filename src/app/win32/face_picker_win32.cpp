@@ -1,0 +1,252 @@
+#include "app/win32/face_picker_win32.h"
+
+// After <windows.h>, which win32_api.h brings.
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "app/win32/gdi_object.h"
+#include "app/win32/resource_ids.h"
+#include "app/win32/ui_face.h"
+#include "platform/win32/wide.h"
+#include "support/texts.h"
+
+namespace {
+
+// A row: the face's line of Chinese in itself, its note under it.
+constexpr int kSamplePixels = 22;
+constexpr int kNotePixels = 14;
+constexpr int kRowPadding = 6;
+constexpr const char* kOkCaption = "确定";
+
+std::wstring Text(const std::string& text) {
+    return Widen(Localize(text));
+}
+
+class CFacePickerWin32 {
+  public:
+    explicit CFacePickerWin32(CFacePicker& picker) : m_picker(picker) {}
+
+    static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
+        auto* self = reinterpret_cast<CFacePickerWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self == nullptr) return FALSE;
+        return self->Handle(window, message, wParam, lParam);
+    }
+
+    std::optional<FaceChoice> m_chosen;
+
+  private:
+    INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_INITDIALOG:
+                m_hWnd = window;
+                OnInit();
+                return TRUE;
+            case WM_MEASUREITEM: {
+                auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+                item->itemHeight = UINT(Scaled(kSamplePixels + kNotePixels + 2 * kRowPadding) +
+                                        (RowHasFile(item->itemID) ? Scaled(kNotePixels) : 0));
+                return TRUE;
+            }
+            case WM_DRAWITEM:
+                DrawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+                return TRUE;
+            case WM_COMMAND:
+                OnCommand(LOWORD(wParam), HIWORD(wParam));
+                return TRUE;
+            case WM_CLOSE:
+                EndDialog(m_hWnd, IDCANCEL);
+                return TRUE;
+            default:
+                return FALSE;
+        }
+    }
+
+    int Scaled(int pixels) const { return MulDiv(pixels, int(m_nDpi), USER_DEFAULT_SCREEN_DPI); }
+
+    bool RowHasFile(UINT row) const {
+        return row < m_picker.Rows().size() && m_picker.Rows()[row].file.has_value();
+    }
+
+    void OnInit() {
+        HDC screen = GetDC(m_hWnd);
+        m_nDpi = UINT(GetDeviceCaps(screen, LOGPIXELSY));
+        ReleaseDC(m_hWnd, screen);
+        const std::wstring face =
+            PickInterfaceFace(WindowTextsToCover(CurrentTextLanguage()), CurrentTextLanguage());
+        m_noteFont.Reset(CreateFontW(-Scaled(kNotePixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                     face.empty() ? L"MS Shell Dlg 2" : face.c_str()));
+        // Every caption in the player's script, in a face that has it.
+        SetWindowTextW(m_hWnd, Text(FACE_PICKER_TITLE).c_str());
+        SetDlgItemTextW(m_hWnd, IDC_PICKERHEADING, Text(FACE_PICKER_HEADING).c_str());
+        SetDlgItemTextW(m_hWnd, IDC_PICKERSIZELABEL, Text(FACE_PICKER_SIZE_LABEL).c_str());
+        SetDlgItemTextW(m_hWnd, IDC_PICKERBOLD, Text(FACE_PICKER_BOLD_LABEL).c_str());
+        SetDlgItemTextW(m_hWnd, IDC_PICKERFILE, Text(FACE_PICKER_FILE_BUTTON).c_str());
+        SetDlgItemTextW(m_hWnd, IDOK, Text(kOkCaption).c_str());
+        SetDlgItemTextW(m_hWnd, IDCANCEL, Text("取消").c_str());
+        for (int id : {IDC_PICKERHEADING, IDC_PICKERSIZELABEL, IDC_PICKERBOLD, IDC_PICKERFILE, IDOK,
+                       IDCANCEL})
+            SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_noteFont.get()),
+                                TRUE);
+        SendDlgItemMessageW(m_hWnd, IDC_PICKERSIZEARROWS, UDM_SETRANGE32, FACE_PICKER_MIN_POINTS,
+                            FACE_PICKER_MAX_POINTS);
+        SendDlgItemMessageW(m_hWnd, IDC_PICKERSIZEARROWS, UDM_SETPOS32, 0, m_picker.StartPoints());
+        CheckDlgButton(m_hWnd, IDC_PICKERBOLD, m_picker.StartBold() ? BST_CHECKED : BST_UNCHECKED);
+        SetDlgItemTextW(m_hWnd, IDC_PICKERPREVIEW, Text(FACE_PICKER_SAMPLE).c_str());
+        FillList();
+    }
+
+    void FillList() {
+        HWND list = GetDlgItem(m_hWnd, IDC_FACELIST);
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        for (const FacePickerRow& row : m_picker.Rows()) {
+            // A font file's faces are made known to GDI, for this program only.
+            if (row.file) AddFontResourceExW(Widen(row.file->strFile).c_str(), FR_PRIVATE, nullptr);
+            SendMessageW(list, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(Widen(row.strFamily).c_str()));
+        }
+        if (std::optional<std::size_t> start = m_picker.StartRow())
+            SendMessageW(list, LB_SETCURSEL, WPARAM(*start), 0);
+        OnSelection();
+    }
+
+    std::optional<std::size_t> SelectedRow() const {
+        LRESULT row = SendDlgItemMessageW(m_hWnd, IDC_FACELIST, LB_GETCURSEL, 0, 0);
+        if (row == LB_ERR) return std::nullopt;
+        return std::size_t(row);
+    }
+
+    int Points() const {
+        BOOL ok = FALSE;
+        UINT points = GetDlgItemInt(m_hWnd, IDC_PICKERSIZE, &ok, FALSE);
+        return ok ? int(points) : m_picker.StartPoints();
+    }
+
+    std::optional<FaceChoice> Choice() const {
+        std::optional<std::size_t> row = SelectedRow();
+        if (!row) return std::nullopt;
+        return m_picker.Choose(*row, Points(),
+                               IsDlgButtonChecked(m_hWnd, IDC_PICKERBOLD) == BST_CHECKED);
+    }
+
+    void OnSelection() {
+        std::optional<FaceChoice> choice = Choice();
+        EnableWindow(GetDlgItem(m_hWnd, IDOK), choice.has_value());
+        // The preview as the window will draw its sample with this choice.
+        if (choice) {
+            CellFont preview = PreviewFontOf(choice->font);
+            m_previewFont.Reset(CreateFontW(MulDiv(preview.nCellHeight, int(m_nDpi), 96), 0, 0, 0,
+                                            preview.nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                                            DEFAULT_PITCH | FF_DONTCARE,
+                                            InstalledFaceFor(preview.strFamily).c_str()));
+            SendDlgItemMessageW(m_hWnd, IDC_PICKERPREVIEW, WM_SETFONT,
+                                reinterpret_cast<WPARAM>(m_previewFont.get()), TRUE);
+        }
+    }
+
+    void OnCommand(int id, int code) {
+        if (id == IDC_FACELIST && code == LBN_SELCHANGE) {
+            OnSelection();
+        } else if (id == IDC_FACELIST && code == LBN_DBLCLK) {
+            if (Choice()) OnCommand(IDOK, BN_CLICKED);
+        } else if ((id == IDC_PICKERSIZE && code == EN_CHANGE) ||
+                   (id == IDC_PICKERBOLD && code == BN_CLICKED)) {
+            OnSelection();
+        } else if (id == IDC_PICKERFILE && code == BN_CLICKED) {
+            OnUseFontFile();
+        } else if (id == IDOK && code == BN_CLICKED) {
+            m_chosen = Choice();
+            if (m_chosen) EndDialog(m_hWnd, IDOK);
+        } else if (id == IDCANCEL) {
+            EndDialog(m_hWnd, IDCANCEL);
+        }
+    }
+
+    void OnUseFontFile() {
+        wchar_t path[4096] = {};
+        std::wstring filter = Text(FACE_PICKER_FILE_FILTER);
+        // "name (patterns)", then the patterns, each ended by a null, and a null to end the list.
+        static const wchar_t kPatterns[] = L" (*.ttf;*.otf;*.ttc)\0*.ttf;*.otf;*.ttc\0";
+        filter.append(kPatterns, std::size(kPatterns));
+        OPENFILENAMEW request{};
+        request.lStructSize = sizeof request;
+        request.hwndOwner = m_hWnd;
+        request.lpstrFilter = filter.c_str();
+        request.lpstrFile = path;
+        request.nMaxFile = DWORD(std::size(path));
+        std::wstring title = Text(FACE_PICKER_FILE_TITLE);
+        request.lpstrTitle = title.c_str();
+        request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+        if (!GetOpenFileNameW(&request)) return;
+        Status added = m_picker.AddFontFile(Narrow(path));
+        if (!added.ok()) {
+            MessageBoxW(m_hWnd, Text(added.message()).c_str(), Text(FACE_PICKER_TITLE).c_str(),
+                        MB_OK | MB_ICONWARNING);
+            return;
+        }
+        FillList();
+    }
+
+    void DrawRow(const DRAWITEMSTRUCT& item) {
+        if (item.itemID >= m_picker.Rows().size()) return;
+        const FacePickerRow& row = m_picker.Rows()[item.itemID];
+        HDC dc = item.hDC;
+        const bool selected = (item.itemState & ODS_SELECTED) && row.bSelectable;
+        FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetBkMode(dc, TRANSPARENT);
+        const COLORREF text = !row.bSelectable ? GetSysColor(COLOR_GRAYTEXT)
+                              : selected       ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                               : GetSysColor(COLOR_WINDOWTEXT);
+        SetTextColor(dc, text);
+        RECT rect = item.rcItem;
+        rect.left += Scaled(kRowPadding);
+        rect.top += Scaled(kRowPadding) / 2;
+        if (row.bHeading) {
+            SelectedObject font(dc, m_noteFont.get());
+            std::wstring heading = Text(row.strNote);
+            DrawTextW(dc, heading.c_str(), int(heading.size()), &rect,
+                      DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE);
+            return;
+        }
+        // The family, then the sample drawn in the face itself (greyed when set apart).
+        std::wstring family = Widen(row.strFamily);
+        UniqueFont sample(CreateFontW(
+            -Scaled(kSamplePixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+            row.bSelectable ? family.c_str() : L"MS Shell Dlg 2"));
+        std::wstring line = family + L"\u3000" + Text(FACE_PICKER_SAMPLE);
+        {
+            SelectedObject font(dc, sample.get());
+            DrawTextW(dc, line.c_str(), int(line.size()), &rect,
+                      DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
+        rect.top += Scaled(kSamplePixels + kRowPadding / 2);
+        std::wstring note = Text(row.strNote);
+        if (row.file) note += L"\n" + Text(FACE_PICKER_FILE_ROW) + Widen(row.strFilePath);
+        SelectedObject font(dc, m_noteFont.get());
+        DrawTextW(dc, note.c_str(), int(note.size()), &rect,
+                  DT_LEFT | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+
+    CFacePicker& m_picker;
+    HWND m_hWnd = nullptr;
+    UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;
+    UniqueFont m_noteFont;
+    UniqueFont m_previewFont;
+};
+
+}  // namespace
+
+std::optional<FaceChoice> PickFaceWin32(HWND owner, CFacePicker& picker) {
+    CFacePickerWin32 dialog(picker);
+    INT_PTR result =
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_FACEPICKER), owner,
+                        &CFacePickerWin32::Proc, reinterpret_cast<LPARAM>(&dialog));
+    if (result != IDOK) return std::nullopt;
+    return dialog.m_chosen;
+}

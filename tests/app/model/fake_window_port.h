@@ -1,0 +1,97 @@
+// A window port without a toolkit: posted calls wait in a queue the test
+// runs on its own thread, boxes and questions are answered from a script and
+// recorded, and a face and a folder are picked as the test says.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/window_port.h"
+
+struct AskedQuestion {
+    std::string strText, strCaption;
+};
+
+class CFakeWindowPort final : public WindowPort {
+  public:
+    void Post(std::function<void()> call) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.push_back(std::move(call));
+        m_changed.notify_all();
+    }
+    void ShowMessage(const WindowMessage& message) override {
+        shown.push_back(message);
+        if (onShow) onShow(message);
+    }
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        asked.push_back({text, caption});
+        if (onAsk) onAsk();
+        if (answers.empty()) return false;
+        bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Repaint() override { ++nRepaints; }
+    void StartTicker(int intervalMs) override { nTickerInterval = intervalMs; }
+    void StopTicker() override { nTickerInterval = 0; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string& start) override {
+        folderStarts.push_back(start);
+        if (folderAnswers.empty()) return std::nullopt;
+        std::optional<std::string> answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override {
+        pickerRows = picker.Rows().size();
+        return face;
+    }
+    void OpenAddress(const std::string& url) override { opened.push_back(url); }
+    std::string Recall(const std::string& key) override { return kept[key]; }
+    void Remember(const std::string& key, const std::string& value) override { kept[key] = value; }
+    void EndWindow(int exitCode) override { nEndedWith = exitCode; }
+
+    // Runs what was posted, on the test's thread as the window's, until
+    // `done` or until `limitMs` has passed.
+    bool RunUntil(const std::function<bool()>& done, int limitMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done()) {
+            std::function<void()> call;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (!m_changed.wait_until(lock, end, [this] { return !m_posted.empty(); }))
+                    return done();
+                call = std::move(m_posted.front());
+                m_posted.pop_front();
+            }
+            call();
+        }
+        return true;
+    }
+
+    std::vector<WindowMessage> shown;
+    std::function<void(const WindowMessage&)> onShow;
+    std::vector<AskedQuestion> asked;
+    std::deque<bool> answers;  // "no" once they run out
+    std::function<void()> onAsk;
+    int nRepaints = 0;
+    int nTickerInterval = 0;  // 0 while stopped
+    std::deque<std::optional<std::string>> folderAnswers;
+    std::vector<std::string> folderStarts;
+    std::optional<FaceChoice> face;
+    std::size_t pickerRows = 0;
+    std::vector<std::string> opened;
+    std::map<std::string, std::string> kept;
+    int nEndedWith = -1;  // -1 while the window is open
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_posted;
+};

@@ -1,0 +1,327 @@
+// Every flow of the window, once, through its controller with a fake port:
+// start-up in and out of a game folder, the save with its question asked
+// before the job, the job's end in success and in failure, restore, cancel,
+// a close during a job and a window torn down during one.
+#include "app/model/window_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "archive/rewrite_journal.h"
+#include "common/test_faces.h"
+#include "fake_window_port.h"
+#include "job/demo_game.h"
+#include "model_test_support.h"
+#include "support/file_io.h"
+#include "support/resources.h"
+#include "support/texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kJobLimitMs = 600000;
+
+// Every file under `folder`, by path, with its bytes.
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] =
+                ReadFileBytes(entry.path());
+    return files;
+}
+
+FaceChoice TestFaceChoice() {
+    FaceChoice choice;
+    choice.font = FontDescription{TEST_FACE, 240, 400, false};
+    return choice;
+}
+
+// The sample game, and its settings as the command line gives them.
+class SampleGame {
+  public:
+    SampleGame() { m_status = WriteDemoGame(m_dir.folder(), ArchiveByteOrder::Little()); }
+    const Status& status() const { return m_status; }
+    WindowSettings Settings() const {
+        WindowSettings settings;
+        settings.strGameFolder = m_dir.folder();
+        settings.bGameFolderGiven = true;
+        return settings;
+    }
+    const TempDir& dir() const { return m_dir; }
+
+  private:
+    TempDir m_dir;
+    Status m_status;
+};
+
+}  // namespace
+
+TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    WindowSettings settings = game.Settings();
+    settings.strFaceName = TEST_FACE;
+    CWindowController controller(settings, port);
+    ASSERT_TRUE(controller.Start());
+    EXPECT_TRUE(port.shown.empty());
+    EXPECT_TRUE(port.folderStarts.empty());
+    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    // A face given on the command line is chosen at once.
+    EXPECT_TRUE(controller.Model().FontChosen());
+    EXPECT_EQ(controller.Model().FaceName(), TEST_FACE);
+    controller.OnOpenForum();
+    EXPECT_EQ(port.opened, std::vector<std::string>{"https://forum.example.org/test"});
+}
+
+TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
+    TempDir elsewhere;
+    ModelGameFolder game;
+    WindowSettings settings;
+    settings.strGameFolder = elsewhere.folder();
+
+    // Cancelled: the program's own folder lacks the index, which is said, and it ends.
+    {
+        CFakeWindowPort port;
+        CWindowController controller(settings, port);
+        EXPECT_FALSE(controller.Start());
+        ASSERT_EQ(port.folderStarts.size(), 1u);
+        ASSERT_EQ(port.shown.size(), 1u);
+        EXPECT_EQ(port.shown[0].strText,
+                  "找不到" + elsewhere.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
+        EXPECT_EQ(port.shown[0].strCaption, "出错啦！");
+        EXPECT_FALSE(fs::exists(elsewhere.path() / "TEMPFONT"));
+    }
+    // A folder without the index is said so and asked again; a game folder is taken and kept.
+    CFakeWindowPort port;
+    port.folderAnswers = {elsewhere.folder(), game.folder()};
+    CWindowController controller(settings, port);
+    ASSERT_TRUE(controller.Start());
+    EXPECT_EQ(port.folderStarts.size(), 2u);
+    EXPECT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(controller.Model().Settings().strGameFolder, game.folder());
+    EXPECT_EQ(port.kept[LAST_GAME_FOLDER_KEY], game.folder());
+    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+
+    // --game naming a folder without the index is not asked about: it is told, and ends.
+    CFakeWindowPort given;
+    settings.bGameFolderGiven = true;
+    CWindowController refused(settings, given);
+    EXPECT_FALSE(refused.Start());
+    EXPECT_TRUE(given.folderStarts.empty());
+    ASSERT_EQ(given.shown.size(), 1u);
+    EXPECT_EQ(given.shown[0].kind, MessageKind::kError);
+}
+
+// Leftovers of a rewrite cut short are put away before anything else, even
+// before the index is looked for.
+TEST(ControllerStart, LeftoversOfAnInterruptedRewriteGoFirst) {
+    TempDir dir;
+    // A journal is written under another name and renamed when whole.
+    std::ofstream(dir / (std::string(JOURNAL_FILE_NAME) + INDEX_TEMP_SUFFIX)) << "half a journal";
+    fs::create_directory(dir / STAGING_FOLDER_NAME);
+    std::ofstream(dir.path() / STAGING_FOLDER_NAME / "00001050.bin") << "staged";
+    std::ofstream(dir / (std::string("DATA0.TRW") + INDEX_TEMP_SUFFIX)) << "new index";
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    settings.bGameFolderGiven = true;
+    CFakeWindowPort port;
+    CWindowController controller(settings, port);
+    EXPECT_FALSE(controller.Start());
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].strCaption, "出错啦！");
+}
+
+// A damaged journal under its own name is never dropped: it is kept aside,
+// the player is told the game data may be damaged, and the window ends.
+TEST(ControllerStart, ADamagedJournalIsKeptAsideAndEndsTheWindow) {
+    TempDir dir;
+    std::ofstream(dir / JOURNAL_FILE_NAME) << "a journal with a bit flipped";
+    WindowSettings settings;
+    settings.strGameFolder = dir.folder();
+    settings.bGameFolderGiven = true;
+    CFakeWindowPort port;
+    CWindowController controller(settings, port);
+    EXPECT_FALSE(controller.Start());
+    EXPECT_FALSE(fs::exists(dir / JOURNAL_FILE_NAME));
+    EXPECT_TRUE(fs::exists(dir / JOURNAL_SET_ASIDE_NAME));
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_NE(port.shown[0].strText.find("可能已损坏"), std::string::npos);
+}
+
+TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothing) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.OnChooseFont();
+    EXPECT_GT(port.pickerRows, 0u);
+    EXPECT_FALSE(controller.Model().FontChosen());
+    port.face = TestFaceChoice();
+    controller.OnChooseFont();
+    EXPECT_TRUE(controller.Model().FontChosen());
+    EXPECT_FALSE(controller.Model().CoverageNote().empty());
+    // The fitting controls go to the model; a value out of range only shows the one in force.
+    controller.OnFaceSize(28);
+    EXPECT_EQ(controller.Controls().fit.nFaceSize, 28);
+    controller.OnFaceSize(1000);
+    EXPECT_EQ(controller.Controls().fit.nFaceSize, 28);
+    controller.OnPlacement(GlyphPlacement::PenAtLeft);
+    EXPECT_EQ(controller.Controls().fit.ePlacement, GlyphPlacement::PenAtLeft);
+    // The fit report's line arrives from its own thread.
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.Model().FitNote().empty(); }, 60000));
+}
+
+TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.OnSaveFont();
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].strText, "请先选择字体！");
+    EXPECT_EQ(port.shown[0].strCaption, "提示");
+    EXPECT_TRUE(port.asked.empty());
+    EXPECT_FALSE(controller.JobRunning());
+    EXPECT_TRUE(controller.Controls().bButtonsEnabled);
+}
+
+// The sample game saved with the question answered "yes" (simplified), then
+// put back by the restore button.
+TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    SampleGame game;
+    ASSERT_TRUE(game.status().ok()) << game.status().message();
+    // The marker keeps the working files: chars.txt tells which list was drawn.
+    fs::create_directory(game.dir() / "vorlan.txt");
+    const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
+
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    port.answers = {true};
+    port.onAsk = [&] {
+        // Asked before the job starts, with the buttons already disabled.
+        EXPECT_FALSE(controller.JobRunning());
+        EXPECT_FALSE(controller.Controls().bButtonsEnabled);
+    };
+    controller.OnSaveFont();
+    ASSERT_EQ(port.asked.size(), 1u);
+    EXPECT_EQ(port.asked[0].strText, "选择\"是\"生成简体字。选择\"否\"生成繁体字");
+    EXPECT_EQ(port.asked[0].strCaption, "繁体简体转换");
+    EXPECT_TRUE(controller.JobRunning());
+    EXPECT_EQ(port.nTickerInterval, 200);
+    EXPECT_FALSE(controller.Controls().bFitEnabled);
+    EXPECT_EQ(controller.Controls().strFourthCaption, Localize("取消"));
+    bool sawStep = false;
+    ASSERT_TRUE(port.RunUntil(
+        [&] {
+            sawStep = sawStep || controller.Model().JobStepNumber() >= 0;
+            return !controller.JobRunning();
+        },
+        kJobLimitMs));
+    EXPECT_TRUE(sawStep);
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].kind, MessageKind::kSuccess);
+    EXPECT_EQ(port.shown[0].strCaption, "恭喜");
+    EXPECT_EQ(port.shown[0].strText.rfind(
+                  "新字体制作成功！\r\n赶快进游戏体验一下吧！\r\n\r\n原字体备份在 ", 0),
+              0u);
+    EXPECT_EQ(port.nEndedWith, 0) << "a save's success ends the program";
+    EXPECT_EQ(port.nTickerInterval, 0);
+    std::optional<ByteSpan> simplified = FindEmbeddedResource(IDR_CHARS_SIMPLIFIED);
+    ASSERT_TRUE(simplified.has_value());
+    EXPECT_EQ(ReadFileBytes(game.dir().path() / "TEMPFONT" / "chars.txt"),
+              Bytes(simplified->begin(), simplified->end()));
+    EXPECT_NE(Snapshot(game.dir().path()), before);
+
+    // The window opened again restores after asking, and stays open.
+    CFakeWindowPort again;
+    CWindowController second(game.Settings(), again);
+    ASSERT_TRUE(second.Start());
+    again.answers = {true};
+    second.OnFourthButton();
+    ASSERT_EQ(again.asked.size(), 1u);
+    EXPECT_EQ(again.asked[0].strCaption, "还原字体");
+    ASSERT_TRUE(again.RunUntil([&] { return !second.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(again.shown.size(), 1u);
+    EXPECT_EQ(again.shown[0].strText, "原字体已还原！");
+    EXPECT_EQ(again.nEndedWith, -1);
+    EXPECT_TRUE(second.Controls().bButtonsEnabled);
+    fs::remove_all(game.dir() / "TEMPFONT");
+    fs::remove_all(game.dir() / "FontPlugins");
+    std::map<std::string, Bytes> after = Snapshot(game.dir().path());
+    EXPECT_EQ(after, before) << "the game folder is as it was, byte for byte";
+}
+
+// The one-byte index has no font entry: the job fails, says which step,
+// gives the buttons back and keeps the window open.
+TEST(ControllerSave, AFailedJobIsToldAndGivesTheButtonsBack) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    const Bytes indexBefore = ReadFileBytes(game.dir() / "DATA0.TRW");
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].kind, MessageKind::kError);
+    EXPECT_EQ(port.shown[0].strCaption, "出错啦！");
+    EXPECT_NE(port.shown[0].strText.find("失败："), std::string::npos) << port.shown[0].strText;
+    EXPECT_EQ(port.nEndedWith, -1);
+    EXPECT_TRUE(controller.Controls().bButtonsEnabled);
+    EXPECT_EQ(controller.Model().Tick(), 0u);
+    EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
+}
+
+// Cancel, a close, and a window torn down during a job on the sample game:
+// each stops the job before the game folder changes, and its end is told.
+TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    enum class Stop { kCancel, kClose, kTeardown };
+    for (Stop stop : {Stop::kCancel, Stop::kClose, Stop::kTeardown}) {
+        SCOPED_TRACE(int(stop));
+        SampleGame game;
+        ASSERT_TRUE(game.status().ok());
+        const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
+        CFakeWindowPort port;
+        auto controller = std::make_unique<CWindowController>(game.Settings(), port);
+        ASSERT_TRUE(controller->Start());
+        controller->TakeFontChoice(TestFaceChoice());
+        controller->OnSaveFont();
+        ASSERT_TRUE(controller->JobRunning());
+        if (stop == Stop::kCancel) {
+            controller->OnFourthButton();
+            EXPECT_FALSE(controller->Controls().bFourthEnabled) << "one cancel is enough";
+        } else if (stop == Stop::kClose) {
+            EXPECT_FALSE(controller->OnClose()) << "the window waits for the job's end";
+            EXPECT_EQ(controller->Model().Progress().strWaitNote,
+                      "正在等待字体生成完成，完成后窗口会自动关闭……");
+        } else {
+            controller.reset();
+        }
+        if (controller) {
+            ASSERT_TRUE(port.RunUntil([&] { return !controller->JobRunning(); }, kJobLimitMs));
+        }
+        ASSERT_EQ(port.shown.size(), 1u);
+        EXPECT_EQ(port.shown[0].strText, JOB_CANCELLED_MESSAGE);
+        EXPECT_EQ(port.shown[0].kind, MessageKind::kNotice);
+        EXPECT_EQ(port.nEndedWith, stop == Stop::kClose ? 0 : -1);
+        if (controller) {
+            EXPECT_TRUE(controller->Controls().bButtonsEnabled);
+        }
+        // Nothing of the job is left: the start-up's empty working folders aside.
+        fs::remove_all(game.dir() / "TEMPFONT");
+        fs::remove_all(game.dir() / "FontPlugins");
+        EXPECT_EQ(Snapshot(game.dir().path()), before);
+    }
+}

@@ -1,0 +1,155 @@
+// The scene the controller composes, for a table of the window's states:
+// every item inside the window, no two overlapping, every text inside its
+// rectangle as the toolkit's measure sees it. The measure here is a plain
+// one: each character as wide as the font is high (half for ASCII), lines
+// 6/5 of that apart, wrapped by characters.
+#include "app/model/window_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/model/window_model.h"
+#include "common/test_faces.h"
+#include "model_test_support.h"
+
+namespace {
+
+std::vector<std::u32string> Lines(const std::string& text) {
+    std::vector<std::u32string> lines(1);
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t point = c < 0x80 ? c : 0x4E00;  // only wide or not matters here
+        if (c == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back().push_back(point);
+        }
+        i += std::size_t(length);
+    }
+    return lines;
+}
+
+MeasureText PlainMeasure(int samplePixels) {
+    return [samplePixels](SceneFont font, const std::string& text, int wrapWidth) {
+        const int pixels = font == SceneFont::kSample ? samplePixels
+                           : font == SceneFont::kNote ? SCENE_NOTE_PIXELS
+                                                      : DEFAULT_TEXT_HEIGHT;
+        int lines = 0, widest = 0;
+        for (const std::u32string& line : Lines(text)) {
+            int x = 0, rows = 1;
+            for (char32_t c : line) {
+                int w = c < 0x80 ? pixels / 2 : pixels;
+                if (wrapWidth > 0 && x + w > wrapWidth && x > 0) {
+                    ++rows;
+                    x = 0;
+                }
+                x += w;
+                widest = std::max(widest, x);
+            }
+            lines += rows;
+        }
+        return SceneSize{widest, lines * pixels * 6 / 5};
+    };
+}
+
+bool Overlap(const SceneRect& a, const SceneRect& b) {
+    return a.nLeft < b.Right() && b.nLeft < a.Right() && a.nTop < b.Bottom() && b.nTop < a.Bottom();
+}
+
+void ExpectSound(const CWindowModel& model, const std::string& state) {
+    SCOPED_TRACE(state);
+    const MeasureText measure = PlainMeasure(model.SampleFont().nCellHeight);
+    WindowScene scene = ComposeScene(model, measure);
+    EXPECT_EQ(scene.nWidth, 1024);
+    EXPECT_EQ(scene.nHeight, 576);
+    std::vector<const SceneItem*> placed;
+    for (const SceneItem& item : scene.items) {
+        if (item.kind == SceneItem::Kind::kBackground) continue;
+        const SceneRect& r = item.rect;
+        std::string what =
+            item.strText.empty() ? "control " + std::to_string(item.nControlId) : item.strText;
+        EXPECT_TRUE(r.nLeft >= 0 && r.nTop >= 0 && r.Right() <= scene.nWidth &&
+                    r.Bottom() <= scene.nHeight)
+            << what << " at " << r.nLeft << "," << r.nTop << " " << r.nWidth << "x" << r.nHeight;
+        if (item.kind == SceneItem::Kind::kText) {
+            SceneSize size = measure(item.font, item.strText, item.bWrap ? r.nWidth : 0);
+            EXPECT_LE(size.nWidth, r.nWidth) << what;
+            EXPECT_LE(size.nHeight, r.nHeight) << what;
+        }
+        for (const SceneItem* other : placed)
+            EXPECT_FALSE(Overlap(other->rect, r))
+                << what << " overlaps " << (other->strText.empty() ? "a control" : other->strText);
+        placed.push_back(&item);
+    }
+}
+
+// Quips: light grey in the default font, below the progress line.
+std::size_t CountQuips(const WindowScene& scene) {
+    std::size_t n = 0;
+    for (const SceneItem& item : scene.items)
+        n += item.kind == SceneItem::Kind::kText && item.font == SceneFont::kDefault &&
+             item.colour == QUIP_COLOUR && item.rect.nTop >= 100;
+    return n;
+}
+
+}  // namespace
+
+TEST(WindowScene, EveryStateFitsTheWindow) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CWindowModel model(game.Settings());
+    ASSERT_FALSE(model.Start().has_value());
+    ExpectSound(model, "idle");
+    WindowScene idle = ComposeScene(model, PlainMeasure(24));
+    EXPECT_EQ(CountQuips(idle), 0u);
+
+    model.ChooseFont({TEST_FACE, 240, 400, false});
+    ExpectSound(model, "font chosen");
+    EXPECT_EQ(ComposeScene(model, PlainMeasure(24)).picture.nWidth, model.SamplePicture().nWidth);
+
+    ASSERT_FALSE(model.RequestSave().refusal.has_value());
+    model.OnJobStep(JobStep::kRender);
+    model.OnJobSheets(3, 27);
+    std::size_t mostQuips = 0;
+    for (int tick = 0; tick < 150; ++tick) {
+        ASSERT_TRUE(model.OnTick());
+        WindowScene scene = ComposeScene(model, PlainMeasure(24));
+        mostQuips = std::max(mostQuips, CountQuips(scene));
+        if (tick % 5 == 0) ExpectSound(model, "job running, tick " + std::to_string(tick));
+    }
+    EXPECT_GE(mostQuips, 1u);
+    EXPECT_FALSE(model.RequestClose());
+    ExpectSound(model, "job running, close waiting");
+
+    (void)model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "坏"));
+    ExpectSound(model, "job ended");
+
+    // The largest preview the picker offers, with long notes.
+    model.ChooseFont({TEST_FACE, 720, 700, false});
+    std::optional<FitRequest> request = model.TakeFitRequest();
+    ASSERT_TRUE(request.has_value());
+    FitResult result;
+    result.nGeneration = request->nGeneration;
+    result.fit = model.Fit();
+    for (int i = 0; i < 20; ++i) result.strSummary += "字形中位数大小与游戏原字库相比偏大，";
+    model.OnFitMeasured(result);
+    ExpectSound(model, "long notes at a large face size");
+    WindowScene large = ComposeScene(model, PlainMeasure(72));
+    bool shortened = false;
+    for (const SceneItem& item : large.items)
+        shortened = shortened || item.strText.ends_with("\xE2\x80\xA6");
+    EXPECT_TRUE(shortened) << "what does not fit is shortened, not drawn outside";
+}
+
+TEST(WindowScene, ShortenedTextKeepsWholeCharacters) {
+    const MeasureText measure = PlainMeasure(20);
+    SceneSize bounds;
+    std::string text = ShortenToFit(measure, SceneFont::kSample, "一二三四五六七八九十",
+                                    SceneSize{100, 24}, 0, bounds);
+    EXPECT_EQ(text, "一二三四\xE2\x80\xA6");
+    EXPECT_EQ(bounds.nWidth, 100);
+    EXPECT_EQ(ShortenToFit(measure, SceneFont::kSample, "一二", SceneSize{100, 24}, 0, bounds),
+              "一二");
+}
