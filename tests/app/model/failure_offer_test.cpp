@@ -101,8 +101,6 @@ class ImmutableFolder {
 
 class QuietFrontEnd final : public JobFrontEnd {
   public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void ShowMessage(const std::string&, const std::string&) override {}
     void OnStep(JobStep) override {}
     void OnSheets(std::uint32_t, std::uint32_t) override {}
 };
@@ -139,8 +137,7 @@ TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministrat
             settings.glyphs.strFaceName = kFaceUKaiTW;
             settings.bSimplified = false;
             QuietFrontEnd frontEnd;
-            JobReport report;
-            failure = RunFontJob(settings, frontEnd, report);
+            failure = RunFontJob(settings, frontEnd).status;
             ExpectAdvice(failure, FailureOfferKind::kRestartAsAdministrator, game + "/TEMPFONT/");
         }
         EXPECT_EQ(failure.kind(), ErrorKind::kDenied) << failure.message();
