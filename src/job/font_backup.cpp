@@ -1,11 +1,8 @@
 #include "job/font_backup.h"
 
-#include <filesystem>
-
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
 #include "job/font_job.h"
-#include "support/file_io.h"
 
 namespace {
 
@@ -20,13 +17,14 @@ Status WriteDurably(FileOps& ops, const std::string& path, ByteSpan data) {
 
 }  // namespace
 
-bool BackupExists(const std::string& gameFolder) {
+bool BackupExists(const std::string& gameFolder, FileOps& ops) {
     // Regular files only: a link would make the backup something outside the game folder.
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE), ec)) &&
-           std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE), ec));
+    auto regular = [&](const char* name) {
+        std::string path = gameFolder + BACKUP_FOLDER + name;
+        std::uint64_t size = 0;
+        return !ops.IsLink(path) && ops.FileSize(path, size).ok();
+    };
+    return regular(BACKUP_ENTRY_FILE) && regular(BACKUP_RECORD_FILE);
 }
 
 namespace {
@@ -48,10 +46,9 @@ Status WriteBackup(FileOps& ops, const std::string& folder, const CGameArchive& 
 }  // namespace
 
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made) {
+                           ByteSpan storedBytes, bool& made, FileOps& ops) {
     made = false;
-    if (BackupExists(gameFolder)) return Status::Success();
-    FileOps& ops = SystemFileOps();
+    if (BackupExists(gameFolder, ops)) return Status::Success();
     std::string folder = gameFolder + BACKUP_FOLDER;
     const bool folderThere = ops.Exists(folder);
     const bool recordThere = ops.Exists(folder + BACKUP_RECORD_FILE);
@@ -72,6 +69,6 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
     return Status::Success();
 }
 
-void RemoveBackup(const std::string& gameFolder) {
-    (void)SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
+void RemoveBackup(const std::string& gameFolder, FileOps& ops) {
+    (void)ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "archive/file_ops.h"
 #include "archive/game_archive.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -14,12 +15,12 @@ constexpr const char* BACKUP_ENTRY_FILE = "00001050.bin";
 constexpr const char* BACKUP_RECORD_FILE = "00001050.record";
 
 // True when a complete backup is in the game folder.
-bool BackupExists(const std::string& gameFolder);
+bool BackupExists(const std::string& gameFolder, FileOps& ops = SystemFileOps());
 
 // Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
 // record, unless a backup is already there. `made` tells whether it wrote one.
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made);
+                           ByteSpan storedBytes, bool& made, FileOps& ops = SystemFileOps());
 
 // Removes the backup (a job whose rewrite failed takes back the backup it made).
-void RemoveBackup(const std::string& gameFolder);
+void RemoveBackup(const std::string& gameFolder, FileOps& ops = SystemFileOps());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
 #include "font/glyph_sheets.h"
 #include "support/cancel_token.h"
@@ -76,6 +77,9 @@ struct JobSettings {
     // Looked at between steps; a cancel stops the job there, with the
     // working folders removed and the game folder unchanged. May be null.
     CancelToken* pCancel = nullptr;
+    // Every file of the game folder is read and written through these; null
+    // for the real file system.
+    FileOps* pFileOps = nullptr;
 };
 
 struct JobReport {
@@ -98,4 +102,4 @@ struct JobReport {
 Status RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
-bool MarkerFilePresent(const std::string& gameFolder);
+bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops = SystemFileOps());
