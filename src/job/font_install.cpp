@@ -12,14 +12,17 @@ Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
         return step ? step(which, work) : work();
     };
     backupMade = false;
+    // Only before the first rewrite is the archive as the game made it.
+    bool firstRewrite = ArchiveUnchangedSinceBackup(gameFolder, archive, ops);
     TK_RETURN_IF_ERROR(run(JobStep::kBackup, [&] {
         return MakeBackupIfMissing(gameFolder, archive, currentEntry, backupMade, ops);
     }));
+    firstRewrite = firstRewrite || backupMade;
     // The record that puts the whole archive back grows with each run
     // and knows the state each run leaves.
     bool committed = false;
     Status rewritten = run(JobStep::kRewrite, [&] {
-        return RewriteKeepingRecord(gameFolder, archive, replacements, backupMade, face, ops,
+        return RewriteKeepingRecord(gameFolder, archive, replacements, firstRewrite, face, ops,
                                     &committed);
     });
     // Past the commit the archive holds the new font, and the backup is the

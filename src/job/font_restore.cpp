@@ -75,8 +75,12 @@ Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreRepor
         return Status::Success();
     }
     if (cancel && cancel->CancelRequested()) return Cancelled();
-    if (!BackupExists(gameFolder, ops))
+    if (!BackupExists(gameFolder, ops)) {
+        std::string problem = BackupProblem(gameFolder, ops);
+        if (!problem.empty())
+            return Status::Fail(ErrorKind::kRefused, problem + "，无法恢复，游戏数据未改动");
         return Status::Fail(ErrorKind::kNotFound, RESTORE_NO_BACKUP_MESSAGE);
+    }
     if (mode == RestoreMode::kExact) return RestoreExactly(gameFolder, report, cancel, ops);
     return RestoreFontEntry(gameFolder, cancel, ops);
 }
@@ -84,7 +88,11 @@ Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreRepor
 Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state, FileOps& ops) {
     state = GameFolderState();
     TK_RETURN_IF_ERROR(CheckOwnFoldersAreReal(gameFolder, ops));
-    if (!BackupExists(gameFolder, ops)) return Status::Success();
+    if (!BackupExists(gameFolder, ops)) {
+        state.strBackupProblem = BackupProblem(gameFolder, ops);
+        if (!state.strBackupProblem.empty()) state.strBackupFolder = gameFolder + BACKUP_FOLDER;
+        return Status::Success();
+    }
     state.bFontBackup = true;
     state.strBackupFolder = gameFolder + BACKUP_FOLDER;
     RestoreRecord record;
@@ -124,6 +132,8 @@ Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state,
 std::string GameFolderStateText(const GameFolderState& state) {
     switch (state.state) {
         case GameFontState::kOriginal:
+            if (!state.strBackupProblem.empty())
+                return state.strBackupProblem + "，无法判断游戏数据是否是原样，也无法恢复";
             if (state.bFontBackup) return "游戏数据是原样的（还留有备份，可以删除）";
             return "游戏原来的字库";
         case GameFontState::kMadeByTypekiln: {

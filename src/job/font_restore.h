@@ -55,6 +55,8 @@ struct GameFolderState {
     bool bExactRestore = false;      // RestoreMode::kExact can run
     std::string strBackupFolder;     // where the backup is
     std::uint64_t nRecordBytes = 0;  // size of the record for the exact restore
+    // What is missing from a backup folder that is there but incomplete; "" otherwise.
+    std::string strBackupProblem;
 };
 
 // What the game folder holds now. Takes the folder's lock shared for the

@@ -9,8 +9,7 @@
 #include "archive/game_archive.h"
 
 // Every regular file of `folder` (ending in '/') named "%.8d.bin", by entry number.
-ReplacementEntries ReplacementsInFolder(const std::string& folder,
-                                        FileOps& ops = SystemFileOps());
+ReplacementEntries ReplacementsInFolder(const std::string& folder, FileOps& ops = SystemFileOps());
 
 // Reads the folder's replacements through `ops` and rewrites `archive` with
 // them; `committed`, when given, tells whether the rewrite got past its commit.

@@ -15,10 +15,12 @@
 #include "common/archive_fixture.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
+#include "job/font_backup.h"
 #include "job/font_install.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
+#include "job/restore_record.h"
 
 namespace {
 
@@ -47,12 +49,10 @@ Bytes Font(std::size_t size, std::uint32_t seed) {
 
 // What generate does to the game folder once its font is made: the start,
 // the archive read, the backup, the rewrite with its record, through `ops`.
-Status Generate(const std::string& game, FileOps& ops, const Bytes& font,
-                const std::string& face) {
+Status Generate(const std::string& game, FileOps& ops, const Bytes& font, const std::string& face) {
     FolderLock lock;
     RecoveryOutcome recovery;
-    TK_RETURN_IF_ERROR(
-        OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kNewFont, ops));
+    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kNewFont, ops));
     CGameArchive archive;
     TK_RETURN_IF_ERROR(archive.OpenIndex(game + "DATA0.TRW", ops));
     TK_RETURN_IF_ERROR(archive.CheckAgainstPackages(ops));
@@ -78,8 +78,11 @@ struct Command {
     const char* name;
     MemoryFileOps before;
     std::function<Status(FileOps&)> run;
+    // Whether a stop may leave what a later run would take for an archive
+    // changed elsewhere (a first backup, a committed restore): a generate
+    // and a restore after the start then check that the exact restore lived.
+    bool bCheckALaterRun;
 };
-
 
 enum class Stop { kDiskFullOnce, kDiskFullForGood, kCrash, kCrashLosingUnflushed, kLostWrite };
 
@@ -118,13 +121,13 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
 
     std::vector<Command> commands = {
         {"generate, first run", s0.AfterCrash(false),
-         [&](FileOps& ops) { return Generate(g, ops, Font(600000, 5), "A"); }},
+         [&](FileOps& ops) { return Generate(g, ops, Font(600000, 5), "A"); }, true},
         {"generate, second run", s1.AfterCrash(false),
-         [&](FileOps& ops) { return Generate(g, ops, Font(1000, 6), "B"); }},
+         [&](FileOps& ops) { return Generate(g, ops, Font(1000, 6), "B"); }, false},
         {"restore", s2.AfterCrash(false),
-         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kExact); }},
+         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kExact); }, true},
         {"restore --font-only", s2.AfterCrash(false),
-         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kFontOnly); }},
+         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kFontOnly); }, false},
     };
 
     int stops = 0;
@@ -142,22 +145,21 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
             for (Stop stop : {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
                               Stop::kCrashLosingUnflushed, Stop::kLostWrite}) {
                 ++stops;
-                std::string at = std::string(command.name) + ", call " + std::to_string(k) +
-                                 ", " + StopName(stop);
+                std::string at = std::string(command.name) + ", call " + std::to_string(k) + ", " +
+                                 StopName(stop);
                 std::vector<std::string> faults;
                 MemoryFileOps disk = command.before.AfterCrash(false);
-                FaultyFileOps::Mode mode = stop == Stop::kDiskFullOnce ? FaultyFileOps::Mode::kDiskFull
-                                           : stop == Stop::kDiskFullForGood
-                                               ? FaultyFileOps::Mode::kDiskFullForGood
-                                               : FaultyFileOps::Mode::kCrash;
+                FaultyFileOps::Mode mode =
+                    stop == Stop::kDiskFullOnce      ? FaultyFileOps::Mode::kDiskFull
+                    : stop == Stop::kDiskFullForGood ? FaultyFileOps::Mode::kDiskFullForGood
+                                                     : FaultyFileOps::Mode::kCrash;
                 FaultyFileOps faulty(disk, mode, k);
                 Status s = command.run(faulty);
-                MemoryFileOps next = stop == Stop::kCrash ? disk.AfterCrash(CrashLoss::kNothing)
-                                     : stop == Stop::kCrashLosingUnflushed
-                                         ? disk.AfterCrash(CrashLoss::kUnflushed)
-                                     : stop == Stop::kLostWrite
-                                         ? disk.AfterCrash(CrashLoss::kUnflushedDataOfRenames)
-                                         : disk.AfterCrash(CrashLoss::kNothing);
+                MemoryFileOps next =
+                    stop == Stop::kCrash                  ? disk.AfterCrash(CrashLoss::kNothing)
+                    : stop == Stop::kCrashLosingUnflushed ? disk.AfterCrash(CrashLoss::kUnflushed)
+                    : stop == Stop::kLostWrite ? disk.AfterCrash(CrashLoss::kUnflushedDataOfRenames)
+                                               : disk.AfterCrash(CrashLoss::kNothing);
                 const bool exited = !faulty.Crashed();
                 // The exit tells the truth: success only with the new state
                 // on disk and its record in step.
@@ -176,15 +178,23 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 GameFolderState state;
                 Status described = DescribeHeldGameFolder(g, state, next);
                 if (!described.ok() || state.state == GameFontState::kChangedElsewhere)
-                    faults.push_back("record out of step: " +
-                                     (described.ok() ? GameFolderStateText(state)
-                                                     : described.message()));
+                    faults.push_back("record out of step: " + (described.ok()
+                                                                   ? GameFolderStateText(state)
+                                                                   : described.message()));
+                if (command.bCheckALaterRun) {
+                    // The exact restore survives one more run.
+                    MemoryFileOps later = next.AfterCrash(CrashLoss::kNothing);
+                    Status again = Generate(g, later, Font(5000, 9), "C");
+                    Status back = Restore(g, later, RestoreMode::kExact);
+                    if (!again.ok() || ArchiveFiles(later, g) != original)
+                        faults.push_back("a generate and a restore after the start: " +
+                                         (again.ok() ? back.message() : again.message()));
+                }
                 Status restored = Restore(g, next, RestoreMode::kExact);
                 if (ArchiveFiles(next, g) != original)
-                    faults.push_back("a following restore did not bring back the original (" +
-                                     (restored.ok() ? std::string("it said it did")
-                                                    : restored.message()) +
-                                     ")");
+                    faults.push_back(
+                        "a following restore did not bring back the original (" +
+                        (restored.ok() ? std::string("it said it did") : restored.message()) + ")");
                 if (!faults.empty()) {
                     ++failures;
                     std::string all;
@@ -198,4 +208,77 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
     RecordProperty("stops", stops);
     EXPECT_EQ(failures, 0);
     EXPECT_GT(stops, 200);
+}
+
+// A backup folder that lost a file is never taken for a new "original":
+// generate and restore refuse with the folder unchanged, inspect says what
+// is missing. A lost restore record only loses the exact restore.
+TEST(IncompleteBackup, NoCommandTakesItForANewOriginal) {
+    Game game;
+    const std::string g = game.Folder();
+    const Bytes gameFont = Font(300000, 77);
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &gameFont), g);
+    MemoryFileOps generated;
+    generated.LoadFolder(g);
+    ASSERT_TRUE(Generate(g, generated, Font(600000, 5), "A").ok());
+    const std::string backup = g + BACKUP_FOLDER;
+    Bytes keptFont;
+    ASSERT_TRUE(generated.ReadFile(backup + BACKUP_ENTRY_FILE, keptFont).ok());
+    ASSERT_EQ(keptFont, gameFont);
+
+    enum class Cmd { kGenerate, kRestore, kFontOnly, kInspect };
+    struct Row {
+        const char* lost;
+        Cmd command;
+        bool bRefused;
+    };
+    const Row rows[] = {
+        {BACKUP_ENTRY_FILE, Cmd::kGenerate, true},    {BACKUP_ENTRY_FILE, Cmd::kRestore, true},
+        {BACKUP_ENTRY_FILE, Cmd::kFontOnly, true},    {BACKUP_ENTRY_FILE, Cmd::kInspect, true},
+        {BACKUP_RECORD_FILE, Cmd::kGenerate, true},   {BACKUP_RECORD_FILE, Cmd::kRestore, true},
+        {BACKUP_RECORD_FILE, Cmd::kFontOnly, true},   {BACKUP_RECORD_FILE, Cmd::kInspect, true},
+        {RESTORE_RECORD_FILE, Cmd::kGenerate, false}, {RESTORE_RECORD_FILE, Cmd::kRestore, true},
+        {RESTORE_RECORD_FILE, Cmd::kFontOnly, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.lost) + ", command " + std::to_string(int(row.command)));
+        MemoryFileOps disk = generated.AfterCrash(CrashLoss::kNothing);
+        ASSERT_TRUE(disk.Remove(backup + row.lost).ok());
+        const Files before = disk.Files();
+        Status s;
+        std::string said;
+        switch (row.command) {
+            case Cmd::kGenerate:
+                s = Generate(g, disk, Font(2000, 6), "B");
+                break;
+            case Cmd::kRestore:
+                s = Restore(g, disk, RestoreMode::kExact);
+                break;
+            case Cmd::kFontOnly:
+                s = Restore(g, disk, RestoreMode::kFontOnly);
+                break;
+            case Cmd::kInspect: {
+                GameFolderState state;
+                ASSERT_TRUE(DescribeHeldGameFolder(g, state, disk).ok());
+                said = GameFolderStateText(state);
+                EXPECT_NE(said.find(row.lost), std::string::npos) << said;
+                EXPECT_NE(said.find("不完整"), std::string::npos) << said;
+                continue;
+            }
+        }
+        if (row.bRefused) {
+            EXPECT_FALSE(s.ok());
+            EXPECT_EQ(disk.Files(), before) << s.message();
+            if (std::string(row.lost) != RESTORE_RECORD_FILE) {
+                EXPECT_NE(s.message().find(row.lost), std::string::npos) << s.message();
+            }
+        } else {
+            EXPECT_TRUE(s.ok()) << s.message();
+        }
+        // Whatever happened, the original font is still the one kept, or back in the archive.
+        Bytes kept;
+        if (disk.ReadFile(backup + BACKUP_ENTRY_FILE, kept).ok()) {
+            EXPECT_EQ(kept, gameFont);
+        }
+    }
 }
