@@ -83,10 +83,11 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
     if (written.ok()) written = ops.Remove(journalPath);  // the commit
     if (written.ok()) {
         // Should the removal not reach the disk, a crash brings the journal
-        // back and the next start rolls back to the state before, whole.
-        (void)ops.SyncFolder(gameFolder);
-        return CutZeroTailsAfterRestore(gameFolder, target, ops)
-            .WithContext("游戏数据已恢复，但数据文件末尾多出的空白没能去掉");
+        // back and the next start rolls back to the state before, whole: so
+        // nothing that counts on the restore may follow until it has.
+        Status finished = ops.SyncFolder(gameFolder);
+        if (finished.ok()) finished = CutZeroTailsAfterRestore(gameFolder, target, ops);
+        return finished.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
     }
 
     bool changed = false;

@@ -44,7 +44,8 @@ constexpr std::uint64_t kBlock = 4096;
 
 struct Placement {
     std::uint32_t nEntry = 0;
-    std::string strSource;  // the replacement file, or the staged copy of a moved entry
+    const Bytes* pData = nullptr;  // the replacement's bytes, in memory
+    std::string strSource;         // the staged copy of a moved entry
     bool bStaged = false;
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
@@ -74,23 +75,6 @@ std::uint64_t BlocksOf(std::uint64_t bytes) {
     return RoundUp(bytes, kBlock);
 }
 
-bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// "%.8d.bin" names (the extension in any case) of entries below `count`.
-bool ParseReplacementName(const std::string& name, std::uint32_t count, std::uint32_t& entry) {
-    std::size_t digits = 0;
-    while (digits < name.size() && IsAsciiDigit(name[digits])) ++digits;
-    if (digits < 8 || digits > 10 || name.size() != digits + 4 || name[digits] != '.' ||
-        !HasExtensionIgnoringCase(name, "bin"))
-        return false;
-    std::uint64_t n = std::stoull(name.substr(0, digits));
-    if (n >= count || EntryNumberText(std::uint32_t(n)) != name.substr(0, digits)) return false;
-    entry = std::uint32_t(n);
-    return true;
-}
-
 bool AllZero(const std::uint8_t* data, std::size_t n) {
     return n == 0 || (data[0] == 0 && std::memcmp(data, data + 1, n - 1) == 0);
 }
@@ -117,20 +101,20 @@ Status CopyRange(FileOps& ops, const std::string& from, std::uint64_t fromOffset
 
 class ArchiveRewrite {
   public:
-    ArchiveRewrite(CGameArchive& archive, const std::string& folder, FileOps& ops,
-                   const BeforeArchiveChange& beforeChange)
+    ArchiveRewrite(CGameArchive& archive, const ReplacementEntries& replacements, FileOps& ops,
+                   const RewriteHooks& hooks)
         : m_archive(archive),
-          m_strFolder(WithTrailingSlash(folder)),
+          m_replacements(replacements),
           m_strGameFolder(FolderOf(archive.IndexPath())),
           m_strStaging(m_strGameFolder + STAGING_FOLDER_NAME + "/"),
           m_strJournal(m_strGameFolder + JOURNAL_FILE_NAME),
           m_ops(ops),
-          m_beforeChange(beforeChange) {}
+          m_hooks(hooks) {}
 
     Status Run() {
         TK_RETURN_IF_ERROR(ReadIndex());
         TK_RETURN_IF_ERROR(m_archive.CheckAgainstPackages(m_ops));
-        TK_RETURN_IF_ERROR(FindReplacements());
+        TK_RETURN_IF_ERROR(CheckReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
         TK_RETURN_IF_ERROR(CheckWritable());
         BuildJournal();
@@ -142,22 +126,20 @@ class ArchiveRewrite {
         if (!journaled.ok()) return Abandon(journaled);
 
         Status written = WritePackages();
+        if (written.ok()) written = TellBeforeCommit();
         if (written.ok()) written = ReplaceIndexAtomically(m_archive.IndexPath(), m_image, m_ops);
         if (written.ok()) written = m_ops.Remove(m_strJournal);
         if (!written.ok()) return RollBack(written);
-        // Committed. Should the removal not reach the disk, a crash brings the
-        // journal back and the next start rolls back to the old archive, whole.
-        (void)m_ops.SyncFolder(m_strGameFolder);
-
-        // What is left only frees room: a package that got
-        // shorter still holds zeros past its new end, which the next
-        // rewrite cuts away if this does not get to.
-        for (const PackagePlan& plan : m_plans)
-            if (plan.Changes() && plan.nFinalLength < plan.nOriginalLength)
-                (void)m_ops.Truncate(plan.strPath, plan.nFinalLength);
+        if (m_hooks.committed) m_hooks.committed();
+        Status finished = FinishCommit();
         if (m_ops.Exists(m_strStaging))
             (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
-        return m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
+        Status loaded = m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
+        if (!finished.ok())
+            return Status::Fail(finished.kind(), "新数据已写入游戏，但收尾没有完成（" +
+                                                     finished.message() +
+                                                     "）。下次启动本工具时会自动完成。");
+        return loaded;
     }
 
   private:
@@ -185,18 +167,14 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status FindReplacements() {
-        std::vector<FolderItem> items;
-        TK_RETURN_IF_ERROR(m_ops.ListFolder(m_strFolder, items));
-        for (const FolderItem& item : items) {
-            std::uint32_t entry = 0;
-            if (!ParseReplacementName(item.strName, m_archive.EntryCount(), entry)) continue;
-            // A folder (or anything else) named like a replacement is not one,
-            // and leaving it out would make a failed job look like a success.
-            if (!item.bRegularFile)
+    Status CheckReplacements() {
+        for (const auto& [entry, data] : m_replacements) {
+            if (entry >= m_archive.EntryCount())
                 return Status::Fail(ErrorKind::kRefused,
-                                    m_strFolder + item.strName + " 不是普通文件，无法作为替换数据");
-            m_replacementFiles[entry] = m_strFolder + item.strName;
+                                    "替换数据指向索引中没有的第" + std::to_string(entry) + "项");
+            if (data.size() > 0xFFFFFFFFu)
+                return Status::Fail(ErrorKind::kRefused,
+                                    "第" + std::to_string(entry) + "项的替换数据过大");
         }
         return Status::Success();
     }
@@ -301,15 +279,11 @@ class ArchiveRewrite {
                 const ArchiveEntry e = m_archive.Entry(n);
                 Placement placement;
                 placement.nEntry = n;
-                auto replacement = m_replacementFiles.find(n);
-                if (replacement != m_replacementFiles.end()) {
-                    placement.strSource = replacement->second;
-                    TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, placement.nLength));
-                    if (placement.nLength > 0xFFFFFFFFu)
-                        return Status::Fail(ErrorKind::kRefused,
-                                            "替换文件过大：" + placement.strSource);
-                    TK_RETURN_IF_ERROR(
-                        ReadSizeField(placement.strSource, 0, placement.nLength, placement.nSize));
+                auto replacement = m_replacements.find(n);
+                if (replacement != m_replacements.end()) {
+                    placement.pData = &replacement->second;
+                    placement.nLength = replacement->second.size();
+                    placement.nSize = SizeField(replacement->second, placement.nLength);
                 } else if (e.m_nStoredSize != 0 &&
                            e.m_nOffset + e.m_nStoredSize > plan.nInsertion) {
                     // In the way of what is written from the insertion point on: move it along.
@@ -343,6 +317,37 @@ class ArchiveRewrite {
             m_plans.push_back(std::move(plan));
         }
         return Status::Success();
+    }
+
+    // Committed. Should the journal's removal not reach the disk, a crash
+    // brings the journal back and the next start rolls back to the old
+    // archive, whole, so nothing may count on the commit before it has. A
+    // package that got shorter still holds zeros past its new end: it is cut
+    // now, durably, before the caller's records take the new archive as
+    // theirs; a stop before that is finished by the next start.
+    Status FinishCommit() {
+        TK_RETURN_IF_ERROR(m_ops.SyncFolder(m_strGameFolder));
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes() || plan.nFinalLength >= plan.nOriginalLength) continue;
+            TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
+            TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
+        }
+        return m_hooks.afterCommit ? m_hooks.afterCommit() : Status::Success();
+    }
+
+    Status TellBeforeCommit() {
+        if (!m_hooks.beforeCommit) return Status::Success();
+        std::vector<PackageChange> finals;
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            PackageChange change;
+            change.nPackage = plan.nPackage;
+            change.strPath = plan.strPath;
+            change.nLength = plan.nFinalLength;
+            change.nFirstChanged = std::min(plan.nInsertion, plan.nOriginalLength);
+            finals.push_back(std::move(change));
+        }
+        return m_hooks.beforeCommit(m_image, finals);
     }
 
     // A file that cannot be written would fail half-way; find out first.
@@ -426,7 +431,7 @@ class ArchiveRewrite {
     }
 
     Status TellBeforeChange() {
-        if (!m_beforeChange) return Status::Success();
+        if (!m_hooks.beforeChange) return Status::Success();
         std::vector<PackageChange> changes;
         for (const PackagePlan& plan : m_plans) {
             PackageChange change;
@@ -440,7 +445,7 @@ class ArchiveRewrite {
             changes.push_back(std::move(change));
         }
         // The records are already pointed at their new places in m_image.
-        return m_beforeChange(m_archive.IndexImage(), changes);
+        return m_hooks.beforeChange(m_archive.IndexImage(), changes);
     }
 
     Status WriteJournal() {
@@ -477,6 +482,15 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
+    Status WriteInChunks(const std::string& path, std::uint64_t offset, ByteSpan data) {
+        for (std::size_t done = 0; done < data.size();) {
+            std::size_t n = std::min(kCopyBufferSize, data.size() - done);
+            TK_RETURN_IF_ERROR(m_ops.WriteAt(path, offset + done, data.subspan(done, n)));
+            done += n;
+        }
+        return Status::Success();
+    }
+
     Status WriteZeros(const std::string& path, std::uint64_t offset, std::uint64_t length) {
         Bytes zeros(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, length)), 0);
         for (std::uint64_t done = 0; done < length;) {
@@ -488,12 +502,17 @@ class ArchiveRewrite {
     }
 
     Status Place(const PackagePlan& plan, const Placement& placement) {
-        std::uint64_t length = 0;
-        TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
-        if (length != placement.nLength)
-            return Status::Fail(ErrorKind::kBusy, "文件在写入期间被改动过：" + placement.strSource);
-        TK_RETURN_IF_ERROR(CopyRange(m_ops, placement.strSource, 0, plan.strPath, placement.nOffset,
-                                     placement.nLength));
+        if (placement.pData) {
+            TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, placement.nOffset, *placement.pData));
+        } else {
+            std::uint64_t length = 0;
+            TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
+            if (length != placement.nLength)
+                return Status::Fail(ErrorKind::kBusy,
+                                    "文件在写入期间被改动过：" + placement.strSource);
+            TK_RETURN_IF_ERROR(CopyRange(m_ops, placement.strSource, 0, plan.strPath,
+                                         placement.nOffset, placement.nLength));
+        }
         std::uint64_t padding = RoundUp(placement.nLength, kAlignment) - placement.nLength;
         if (padding == 0) return Status::Success();
         return WriteZeros(plan.strPath, placement.nOffset + placement.nLength, padding);
@@ -527,14 +546,13 @@ class ArchiveRewrite {
     }
 
     CGameArchive& m_archive;
-    std::string m_strFolder;
+    const ReplacementEntries& m_replacements;
     std::string m_strGameFolder;
     std::string m_strStaging;
     std::string m_strJournal;
     FileOps& m_ops;
-    const BeforeArchiveChange& m_beforeChange;
+    const RewriteHooks& m_hooks;
     Bytes m_image;  // the index being written
-    std::map<std::uint32_t, std::string> m_replacementFiles;
     std::vector<PackagePlan> m_plans;
     std::uint64_t m_nStagedBytes = 0;
     std::uint64_t m_nSpaceNeeded = 0;
@@ -544,8 +562,8 @@ class ArchiveRewrite {
 
 }  // namespace
 
-Status CGameArchive::RewriteArchive(const std::string& strFolder, FileOps& ops,
-                                    const BeforeArchiveChange& beforeChange) {
-    ArchiveRewrite rewrite(*this, strFolder, ops, beforeChange);
+Status CGameArchive::RewriteArchive(const ReplacementEntries& replacements, FileOps& ops,
+                                    const RewriteHooks& hooks) {
+    ArchiveRewrite rewrite(*this, replacements, ops, hooks);
     return rewrite.Run();
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "archive/byte_order.h"
-#include "archive/mapped_file.h"
 #include "support/file_io.h"
 #include "support/large_buffer.h"
 
@@ -23,9 +22,9 @@ void CGameArchive::Reset() {
     m_anFirstEntry.fill(0);
 }
 
-Status CGameArchive::OpenIndex(const std::string& path) {
+Status CGameArchive::OpenIndex(const std::string& path, FileOps& ops) {
     Bytes image;
-    Status read = ReadWholeFile(path, image);
+    Status read = ops.ReadFile(path, image);
     if (!read.ok()) {
         if (path != m_strIndexPath) m_bBigEndian = false;
         m_strIndexPath = path;
@@ -134,11 +133,11 @@ int CGameArchive::PackageOfEntry(std::uint32_t n) const {
     return -1;
 }
 
-Status CGameArchive::ExtractFontEntry(Bytes& out) const {
-    return ExtractEntry(FONT_ENTRY_INDEX, out);
+Status CGameArchive::ExtractFontEntry(Bytes& out, FileOps& ops) const {
+    return ExtractEntry(FONT_ENTRY_INDEX, out, ops);
 }
 
-Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
+Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out, FileOps& ops) const {
     out.clear();
     int p = PackageOfEntry(n);
     if (n >= ReadEntryCount() || p < 0)
@@ -147,22 +146,19 @@ Status CGameArchive::ExtractEntry(std::uint32_t n, Bytes& out) const {
     if (e.m_nStoredSize > 0xFFFFFFFFu)
         return Status::Fail(ErrorKind::kCorrupt, "第" + std::to_string(n) + "项过大，无法读取");
     std::string package = GetPackagePath(p);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathFromText(package), ec))
+    std::uint64_t fileSize = 0;
+    if (!ops.FileSize(package, fileSize).ok())
         return Status::Fail(ErrorKind::kNotFound,
                             std::string(kMsgMissingPackage) + "（" + package + "）");
-    std::uint64_t fileSize = std::filesystem::file_size(PathFromText(package), ec);
-    if (ec || !RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
+    if (!RangeInside(e.m_nOffset, e.m_nStoredSize, fileSize))
         return Status::Fail(ErrorKind::kCorrupt,
                             "第" + std::to_string(n) + "项超出数据文件范围（" + package + "）");
     AssignLargeZeroed(out, std::size_t(e.m_nStoredSize));
     if (out.empty()) return Status::Success();
-    CMappedFile file;
-    file.SetFile(package);
-    file.m_nPosition = e.m_nOffset;
-    if (!file.Read(out.data(), std::uint32_t(out.size()))) {
+    Status read = ops.ReadAt(package, e.m_nOffset, out);
+    if (!read.ok()) {
         out.clear();
-        return Status::Fail(ErrorKind::kIo, "无法读取数据文件 " + package);
+        return read.WithContext("无法读取数据文件 " + package);
     }
     return Status::Success();
 }

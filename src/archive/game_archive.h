@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,31 @@ struct PackageChange {
     std::vector<JournalExtent> nonZero;
 };
 
+// New stored bytes of entries, by entry number: what a rewrite writes.
+using ReplacementEntries = std::map<std::uint32_t, Bytes>;
+
 // Called once a rewrite has planned its work and before anything of the
 // archive changes, with the index as it is and every package of the archive;
 // a failure stops the rewrite with nothing changed.
 using BeforeArchiveChange =
     std::function<Status(ByteSpan indexImage, const std::vector<PackageChange>& packages)>;
+
+// Called once every package the rewrite changes holds its new bytes,
+// flushed, and before the new index is written (the commit): with that
+// index and each changed package as it will be (nLength its final length).
+// A failure rolls the rewrite back.
+using BeforeArchiveCommit =
+    std::function<Status(ByteSpan newIndex, const std::vector<PackageChange>& packages)>;
+
+// What a caller keeps in step with a rewrite (see archive_rewriter.cpp).
+struct RewriteHooks {
+    BeforeArchiveChange beforeChange;
+    BeforeArchiveCommit beforeCommit;
+    // Told right after the commit: from here on a failure leaves the new archive.
+    std::function<void()> committed;
+    // Once the commit is whole and durable, every package at its final length.
+    std::function<Status()> afterCommit;
+};
 
 // The index is kept as read (one copy, whatever its size) and its records
 // are decoded when asked for: a player's index may hold millions of them.
@@ -64,19 +85,19 @@ class CGameArchive {
     // Reads the index at `path` and fills the lists. Fails when the index
     // cannot be read and when its records would make an eighth package (the
     // records before that one are kept, as the game's own reader keeps them).
-    Status OpenIndex(const std::string& path);
+    Status OpenIndex(const std::string& path, FileOps& ops = SystemFileOps());
 
     // The same from an index image already in memory.
     Status LoadIndexImage(const std::string& path, ByteSpan image);
     Status LoadIndexImage(const std::string& path, Bytes&& image);
 
     // Stored bytes of entry 1050, the game's font file.
-    Status ExtractFontEntry(Bytes& out) const;
+    Status ExtractFontEntry(Bytes& out, FileOps& ops = SystemFileOps()) const;
 
     // Stored bytes of entry n, exactly as in its package file. Fails for an
     // entry the index does not have, a missing package file, or a range
     // outside the package file.
-    Status ExtractEntry(std::uint32_t n, Bytes& out) const;
+    Status ExtractEntry(std::uint32_t n, Bytes& out, FileOps& ops = SystemFileOps()) const;
 
     // Package p's file: the index path less ".TRW" and its digit, then p + 1 and ".TRW".
     std::string GetPackagePath(int p) const;
@@ -90,18 +111,11 @@ class CGameArchive {
     // past the end of its package file. Records that share bytes are sound.
     Status CheckAgainstPackages(FileOps& ops = SystemFileOps()) const;
 
-    // Builds "%.8d.bin" replacement files in `strFolder` for every entry that
-    // has edited working files there (see replacement_builder.cpp).
-    Status CollectReplacements(const std::string& strFolder, FileOps& ops = SystemFileOps());
-    Status RebuildEntryFile(std::uint32_t nEntry, const std::string& strPackagePath,
-                            std::uint64_t nOffset, std::uint64_t nStoredSize,
-                            const std::string& strFolder, FileOps& ops = SystemFileOps());
-
-    // Writes every "%.8d.bin" file of `strFolder` into the archive as the new
-    // stored bytes of its entry, then reads the new index (see archive_rewriter.cpp).
+    // Writes each of `replacements` into the archive as the new stored bytes
+    // of its entry, then reads the new index (see archive_rewriter.cpp).
     // Either the whole rewrite lands or the archive stays as it was.
-    Status RewriteArchive(const std::string& strFolder, FileOps& ops = SystemFileOps(),
-                          const BeforeArchiveChange& beforeChange = {});
+    Status RewriteArchive(const ReplacementEntries& replacements, FileOps& ops = SystemFileOps(),
+                          const RewriteHooks& hooks = {});
 
   private:
     void Reset();

@@ -1,11 +1,11 @@
 #include "job/font_backup.h"
 
-#include <filesystem>
+#include <algorithm>
 
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
 #include "job/font_job.h"
-#include "support/file_io.h"
+#include "job/restore_record.h"
 
 namespace {
 
@@ -20,13 +20,73 @@ Status WriteDurably(FileOps& ops, const std::string& path, ByteSpan data) {
 
 }  // namespace
 
-bool BackupExists(const std::string& gameFolder) {
+bool BackupExists(const std::string& gameFolder, FileOps& ops) {
     // Regular files only: a link would make the backup something outside the game folder.
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE), ec)) &&
-           std::filesystem::is_regular_file(std::filesystem::symlink_status(
-               PathFromText(gameFolder + BACKUP_FOLDER + BACKUP_RECORD_FILE), ec));
+    auto regular = [&](const char* name) {
+        std::string path = gameFolder + BACKUP_FOLDER + name;
+        std::uint64_t size = 0;
+        return !ops.IsLink(path) && ops.FileSize(path, size).ok();
+    };
+    return regular(BACKUP_ENTRY_FILE) && regular(BACKUP_RECORD_FILE);
+}
+
+namespace {
+
+bool IsRegularFile(FileOps& ops, const std::string& path, std::uint64_t& size) {
+    return !ops.IsLink(path) && ops.FileSize(path, size).ok();
+}
+
+}  // namespace
+
+std::string BackupProblem(const std::string& gameFolder, FileOps& ops) {
+    const std::string folder = gameFolder + BACKUP_FOLDER;
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    if (!ops.Exists(bare) && !ops.IsLink(bare)) return std::string();
+    std::string missing;
+    std::uint64_t size = 0;
+    for (const char* name : {BACKUP_ENTRY_FILE, BACKUP_RECORD_FILE}) {
+        if (IsRegularFile(ops, folder + name, size) &&
+            (name != std::string(BACKUP_RECORD_FILE) || size == INDEX_RECORD_SIZE))
+            continue;
+        missing += (missing.empty() ? "" : "、") + std::string(name);
+    }
+    if (missing.empty()) return std::string();
+    return "备份文件夹 " + folder + " 不完整（缺少或损坏：" + missing + "）";
+}
+
+namespace {
+
+// The index record the backup keeps is the one the archive still has.
+bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& archive, FileOps& ops) {
+    std::uint64_t size = 0;
+    Bytes kept;
+    Bytes index;
+    if (!IsRegularFile(ops, folder + BACKUP_RECORD_FILE, size) ||
+        !ops.ReadFile(folder + BACKUP_RECORD_FILE, kept).ok() ||
+        !ops.ReadFile(archive.m_strIndexPath, index).ok())
+        return false;
+    std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
+    return kept.size() == INDEX_RECORD_SIZE && RangeInside(at, INDEX_RECORD_SIZE, index.size()) &&
+           std::equal(kept.begin(), kept.end(), index.begin() + std::ptrdiff_t(at));
+}
+
+// What a stop while the first backup was being written leaves: the
+// archive has not been changed since.
+bool LeftByAFirstBackupCutShort(const std::string& folder, const CGameArchive& archive,
+                                FileOps& ops) {
+    if (ops.Exists(folder + BACKUP_ENTRY_FILE) || ops.Exists(folder + RESTORE_RECORD_FILE))
+        return false;
+    return !ops.Exists(folder + BACKUP_RECORD_FILE) ||
+           IndexRecordIsTheBackups(folder, archive, ops);
+}
+
+}  // namespace
+
+bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchive& archive,
+                                 FileOps& ops) {
+    const std::string folder = gameFolder + BACKUP_FOLDER;
+    return BackupExists(gameFolder, ops) && !ops.Exists(folder + RESTORE_RECORD_FILE) &&
+           IndexRecordIsTheBackups(folder, archive, ops);
 }
 
 namespace {
@@ -44,11 +104,17 @@ Status WriteBackup(FileOps& ops, const std::string& folder, const CGameArchive& 
 }  // namespace
 
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made) {
+                           ByteSpan storedBytes, bool& made, FileOps& ops) {
     made = false;
-    if (BackupExists(gameFolder)) return Status::Success();
-    FileOps& ops = SystemFileOps();
+    if (BackupExists(gameFolder, ops)) return Status::Success();
     std::string folder = gameFolder + BACKUP_FOLDER;
+    std::string problem = BackupProblem(gameFolder, ops);
+    if (!problem.empty() && !LeftByAFirstBackupCutShort(folder, archive, ops))
+        return Status::Fail(ErrorKind::kRefused,
+                            problem +
+                                "，游戏原来的字库可能已经不在了。Typekiln 不会把游戏现在的字库"
+                                "当作原字库备份，游戏数据未改动。请先用游戏自带的文件校验功能"
+                                "修复游戏数据，再删除这个文件夹后重试");
     const bool folderThere = ops.Exists(folder);
     const bool recordThere = ops.Exists(folder + BACKUP_RECORD_FILE);
     Status written = WriteBackup(ops, folder, archive, storedBytes);
@@ -68,6 +134,6 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
     return Status::Success();
 }
 
-void RemoveBackup(const std::string& gameFolder) {
-    (void)SystemFileOps().RemoveFolderTree(gameFolder + BACKUP_FOLDER);
+void RemoveBackup(const std::string& gameFolder, FileOps& ops) {
+    (void)ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER);
 }

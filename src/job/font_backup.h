@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "archive/file_ops.h"
 #include "archive/game_archive.h"
 #include "support/bytes.h"
 #include "support/status.h"
@@ -14,12 +15,28 @@ constexpr const char* BACKUP_ENTRY_FILE = "00001050.bin";
 constexpr const char* BACKUP_RECORD_FILE = "00001050.record";
 
 // True when a complete backup is in the game folder.
-bool BackupExists(const std::string& gameFolder);
+bool BackupExists(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+
+// What is wrong with a backup folder that is there but incomplete (a file
+// missing, not a regular file, or a record of the wrong size), in the
+// system's words; "" when there is no backup folder or a complete backup.
+std::string BackupProblem(const std::string& gameFolder, FileOps& ops = SystemFileOps());
 
 // Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
 // record, unless a backup is already there. `made` tells whether it wrote one.
+// An incomplete backup is never replaced by a new "original", since the font
+// the archive holds now may be one of Typekiln's: it is refused (kRefused,
+// nothing changed), unless it is what a stop while the first backup was
+// being written leaves (no font file, no restore record, and the index
+// record it holds, if any, the one the archive still has).
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made);
+                           ByteSpan storedBytes, bool& made, FileOps& ops = SystemFileOps());
+
+// A complete backup without a restore record whose index record the archive
+// still has: a first run stopped between its backup and its first rewrite,
+// so the archive is still as it was before Typekiln first changed it.
+bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchive& archive,
+                                 FileOps& ops = SystemFileOps());
 
 // Removes the backup (a job whose rewrite failed takes back the backup it made).
-void RemoveBackup(const std::string& gameFolder);
+void RemoveBackup(const std::string& gameFolder, FileOps& ops = SystemFileOps());

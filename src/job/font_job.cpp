@@ -1,27 +1,23 @@
 #include "job/font_job.h"
 
-#include <filesystem>
 #include <new>
 #include <optional>
 
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
-#include "font/typeface/face_lookup.h"
 #include "font/drawing/face_plan.h"
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_piece_unpack.h"
 #include "font/font_file/font_pieces.h"
 #include "font/font_file/texture_replace.h"
-#include "job/font_backup.h"
+#include "font/typeface/face_lookup.h"
+#include "job/font_install.h"
 #include "job/game_folder_access.h"
-#include "job/restore_record.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
 #include "support/system_error_text.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -44,30 +40,19 @@ class StepClock {
 // A working folder of the job's own, one level inside the game folder
 // (which is never made): a real folder, never a link that would take the
 // job's files (and what it reads back from them) elsewhere.
-Status MakeFolder(const std::string& folder) {
-    std::error_code ec;
-    std::error_code made;
-    fs::path bare = PathFromText(folder).parent_path();
-    fs::create_directory(bare, made);
-    if (fs::is_symlink(bare, ec))
+Status MakeFolder(FileOps& ops, const std::string& folder) {
+    std::string bare = folder.substr(0, folder.size() - 1);
+    if (ops.IsLink(bare))
         return Status::Fail(ErrorKind::kRefused, "工作文件夹 " + folder + " 是一个链接，拒绝使用");
-    if (!fs::is_directory(bare, ec)) {
-        // Denied, unlike a read-only disk, is what administrator rights cure.
-        bool denied =
-            made == std::errc::permission_denied || made == std::errc::operation_not_permitted;
-        return Status::Fail(denied ? ErrorKind::kDenied : ErrorKind::kFailed,
-                            "无法创建文件夹 " + folder +
-                                (made ? "（" + SystemErrorText(made) + "）" : std::string()));
-    }
-    return Status::Success();
+    return ops.MakeFolder(bare);
 }
 
 // The index check at start-up, repeated: the folder may have changed since.
 // The index's mode is left alone: the rewrite replaces the file by a new one
 // with the same owner and mode, so a read-only index stays read-only.
-Status CheckIndexPresent(const std::string& indexPath) {
-    std::error_code ec;
-    if (!fs::is_regular_file(PathFromText(indexPath), ec))
+Status CheckIndexPresent(FileOps& ops, const std::string& indexPath) {
+    std::uint64_t size = 0;
+    if (!ops.FileSize(indexPath, size).ok())
         return Status::Fail(ErrorKind::kNotFound,
                             "找不到" + indexPath + "，请将我移动到游戏根目录！");
     return Status::Success();
@@ -77,6 +62,7 @@ class FontJob {
   public:
     FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report)
         : m_settings(settings),
+          m_ops(settings.pFileOps ? *settings.pFileOps : SystemFileOps()),
           m_frontEnd(frontEnd),
           m_report(report),
           m_strTempFontDir(settings.strGameFolder + TEMP_FONT_FOLDER),
@@ -94,8 +80,8 @@ class FontJob {
             TK_RETURN_IF_ERROR(CheckFontFile(m_settings.glyphs));
         }
         FolderLock lock;
-        TK_RETURN_IF_ERROR(
-            OpenGameFolderForWriting(m_settings.strGameFolder, lock, m_report.recovery));
+        TK_RETURN_IF_ERROR(OpenGameFolderForWriting(
+            m_settings.strGameFolder, lock, m_report.recovery, FolderWrite::kNewFont, m_ops));
         Status status = RunStepsWithinMemory();
         if (!status.ok()) {
             // A cancelled job leaves nothing behind, whatever the marker file says.
@@ -133,25 +119,13 @@ class FontJob {
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
             return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
-        FreeWorkingFiles();
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
         // game folder exactly as it was.
-        TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
-            return MakeBackupIfMissing(m_settings.strGameFolder, m_archive, m_entry,
-                                       m_report.bBackupMade);
-        }));
-        // The record that puts the whole archive back grows with each run
-        // and knows the state each run leaves.
-        Status rewritten = Step(JobStep::kRewrite, [&] {
-            return RewriteKeepingRecord(m_settings.strGameFolder, m_archive, m_strTempFontDir,
-                                        m_report.bBackupMade, FaceName());
-        });
-        if (!rewritten.ok() && m_report.bBackupMade) {
-            RemoveBackup(m_settings.strGameFolder);
-            m_report.bBackupMade = false;
-        }
-        return rewritten;
+        return InstallFontEntries(
+            m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
+            m_report.bBackupMade,
+            [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); });
     }
 
     template <typename Work>
@@ -166,21 +140,20 @@ class FontJob {
     }
 
     Status WriteCharacterList() {
-        std::error_code ec;
-        if (!fs::is_directory(PathFromText(m_settings.strGameFolder), ec))
+        if (!m_ops.Exists(m_settings.strGameFolder))
             return Status::Fail(ErrorKind::kNotFound,
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
         const bool simplified = m_settings.bSimplified;
-        TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
-        TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
         const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
         std::optional<ByteSpan> list = FindEmbeddedResource(id);
         if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
         m_list = *list;
-        // The steps hand their results on in memory; the working files are
-        // written only for whoever keeps the folders to look at them.
-        if (KeepWork()) return WriteWholeFile(m_strTempFontDir + "chars.txt", m_list);
-        return Status::Success();
+        // The steps hand their results on in memory; the working folders and
+        // files are made only for whoever keeps them to look at them.
+        if (!KeepWork()) return Status::Success();
+        TK_RETURN_IF_ERROR(MakeFolder(m_ops, m_strTempFontDir));
+        TK_RETURN_IF_ERROR(MakeFolder(m_ops, m_strPluginDir));
+        return m_ops.WriteFile(m_strTempFontDir + "chars.txt", m_list);
     }
 
     bool KeepWork() const { return !m_settings.bCleanUp; }
@@ -194,15 +167,15 @@ class FontJob {
     }
 
     Status OpenIndex() {
-        TK_RETURN_IF_ERROR(CheckIndexPresent(m_strIndexPath));
-        TK_RETURN_IF_ERROR(m_archive.OpenIndex(m_strIndexPath));
+        TK_RETURN_IF_ERROR(CheckIndexPresent(m_ops, m_strIndexPath));
+        TK_RETURN_IF_ERROR(m_archive.OpenIndex(m_strIndexPath, m_ops));
         // A damaged archive is refused before anything, the backup above all, is made from it.
-        return m_archive.CheckAgainstPackages();
+        return m_archive.CheckAgainstPackages(m_ops);
     }
 
     Status Extract() {
-        TK_RETURN_IF_ERROR(m_archive.ExtractFontEntry(m_entry));
-        if (KeepWork()) return WriteWholeFile(m_strFontFile, m_entry);
+        TK_RETURN_IF_ERROR(m_archive.ExtractFontEntry(m_entry, m_ops));
+        if (KeepWork()) return m_ops.WriteFile(m_strFontFile, m_entry);
         return Status::Success();
     }
 
@@ -232,9 +205,8 @@ class FontJob {
         m_piece.m_pData = std::move(unpacked.pieces.front().data);
         if (KeepWork()) {
             // The piece file as unpacked, in place of the extracted entry.
-            TK_RETURN_IF_ERROR(WriteWholeFile(piecePath, m_piece.m_pData));
-            std::error_code ec;
-            fs::remove(PathFromText(m_strFontFile), ec);
+            TK_RETURN_IF_ERROR(m_ops.WriteFile(piecePath, m_piece.m_pData));
+            (void)m_ops.Remove(m_strFontFile);
         }
         // A piece that cannot be listed fails the texture step, after the drawing.
         m_listed = ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
@@ -284,40 +256,29 @@ class FontJob {
         // rather than report a new font.
         if (m_report.nTexturesReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
-        if (KeepWork()) return WriteWholeFile(m_piece.m_strPath, m_piece.m_pData);
+        if (KeepWork()) return m_ops.WriteFile(m_piece.m_strPath, m_piece.m_pData);
         return Status::Success();
     }
 
-    // The replacement entry the rewrite takes from the working folder.
+    // The replacement entry the rewrite takes, in memory.
     Status Rebuild() {
         if (!m_pipelineFailure.ok()) return m_pipelineFailure.WithContext(m_piece.m_strPath);
-        TK_RETURN_IF_ERROR(WriteWholeFile(m_strFontFile, m_packed));
+        if (KeepWork()) TK_RETURN_IF_ERROR(m_ops.WriteFile(m_strFontFile, m_packed));
+        m_replacements[FONT_ENTRY_INDEX] = std::move(m_packed);
         m_piece = PieceTextures();
         m_packed = Bytes();
         return Status::Success();
     }
 
-    // The rewrite needs the disk more than the sheets and unpacked pieces do:
-    // only the replacement files it writes into the archive stay.
-    void FreeWorkingFiles() {
-        if (!m_settings.bCleanUp) return;  // the marker file asks to keep them
-        std::error_code ec;
-        for (fs::directory_iterator it(PathFromText(m_strTempFontDir), ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::string name = it->path().filename().string();
-            bool replacement = name.size() >= 12 && name.compare(name.size() - 4, 4, ".bin") == 0;
-            if (!replacement && it->is_regular_file(ec)) fs::remove(it->path(), ec);
-        }
-        (void)DeleteFolderTree(m_strPluginDir);
-    }
-
+    // Only a job that kept its working files wrote any.
     void CleanUp(bool always) {
-        if (!m_settings.bCleanUp && !always) return;
-        (void)DeleteFolderTree(m_strTempFontDir);
-        (void)DeleteFolderTree(m_strPluginDir);
+        if (!KeepWork() || !always) return;
+        (void)m_ops.RemoveFolderTree(m_strTempFontDir);
+        (void)m_ops.RemoveFolderTree(m_strPluginDir);
     }
 
     const JobSettings& m_settings;
+    FileOps& m_ops;
     JobFrontEnd& m_frontEnd;
     JobReport& m_report;
     std::string m_strTempFontDir;
@@ -327,9 +288,10 @@ class FontJob {
     ByteSpan m_list;  // the character list, embedded in the program
     CGameArchive m_archive;
     Bytes m_entry;
-    PieceTextures m_piece;  // the font's one piece, edited in memory
-    Status m_listed;        // whether its textures could be listed
-    Bytes m_packed;         // the edited piece as a container
+    PieceTextures m_piece;              // the font's one piece, edited in memory
+    Status m_listed;                    // whether its textures could be listed
+    Bytes m_packed;                     // the edited piece as a container
+    ReplacementEntries m_replacements;  // what the rewrite writes into the archive
     Status m_pipelineFailure;
     PipelineStage m_failedStage = PipelineStage::kDraw;
 };
@@ -363,9 +325,8 @@ const char* JobStepName(JobStep step) {
     }
 }
 
-bool MarkerFilePresent(const std::string& gameFolder) {
-    std::error_code ec;
-    return fs::exists(PathFromText(gameFolder + MARKER_FILE_NAME), ec);
+bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops) {
+    return ops.Exists(gameFolder + MARKER_FILE_NAME);
 }
 
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
+#include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/glyph_sheets.h"
 #include "support/cancel_token.h"
@@ -71,6 +72,9 @@ struct JobSettings {
     // Looked at between steps; a cancel stops the job there, with the
     // working folders removed and the game folder unchanged. May be null.
     CancelToken* pCancel = nullptr;
+    // Every file of the game folder is read and written through these; null
+    // for the real file system.
+    FileOps* pFileOps = nullptr;
 };
 
 struct JobReport {
@@ -97,4 +101,4 @@ struct JobResult {
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
-bool MarkerFilePresent(const std::string& gameFolder);
+bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops = SystemFileOps());

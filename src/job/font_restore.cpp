@@ -4,7 +4,6 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_restore.h"
-#include "archive/entry_names.h"
 #include "archive/file_ops.h"
 #include "archive/game_archive.h"
 #include "job/font_backup.h"
@@ -20,19 +19,18 @@ Status Cancelled() {
 
 // The backup goes whole, and durably: a folder with only half of it would
 // look like a game Typekiln never touched.
-Status RemoveBackupDurably(const std::string& gameFolder) {
-    FileOps& ops = SystemFileOps();
+Status RemoveBackupDurably(const std::string& gameFolder, FileOps& ops) {
     TK_RETURN_IF_ERROR(ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER));
     return ops.SyncFolder(gameFolder);
 }
 
-Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, CancelToken* cancel) {
+Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, CancelToken* cancel,
+                      FileOps& ops) {
     RestoreRecord record;
-    Status read = ReadRestoreRecord(gameFolder, record);
+    Status read = ReadRestoreRecord(gameFolder, record, ops);
     if (!read.ok() && read.kind() != ErrorKind::kNotFound) return read;
     if (!read.ok() || !record.bExact)
         return Status::Fail(ErrorKind::kRefused, RESTORE_NO_RECORD_MESSAGE);
-    FileOps& ops = SystemFileOps();
     // A restore that stopped just after its commit left zeros to cut.
     TK_RETURN_IF_ERROR(CutZeroTailsAfterRestore(gameFolder, record.original, ops));
     ArchiveFingerprint now;
@@ -42,75 +40,81 @@ Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, Canc
     if (now == original) {
         // Put back already (a restore that stopped before removing the backup).
         report.bWasAlreadyOriginal = true;
-        return RemoveBackupDurably(gameFolder);
+        return RemoveBackupDurably(gameFolder, ops);
     }
     if (!(now == record.last)) return Status::Fail(ErrorKind::kRefused, RESTORE_CHANGED_MESSAGE);
     if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
     TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, record.strBytesFile, ops));
-    return RemoveBackupDurably(gameFolder);
+    return RemoveBackupDurably(gameFolder, ops);
 }
 
-Status RestoreFontEntry(const std::string& gameFolder, CancelToken* cancel) {
-    FileOps& ops = SystemFileOps();
-    Bytes original;
-    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, original));
+Status RestoreFontEntry(const std::string& gameFolder, CancelToken* cancel, FileOps& ops) {
+    ReplacementEntries original;
+    TK_RETURN_IF_ERROR(
+        ops.ReadFile(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, original[FONT_ENTRY_INDEX]));
     CGameArchive archive;
-    TK_RETURN_IF_ERROR(archive.OpenIndex(IndexPathOf(gameFolder)));
+    TK_RETURN_IF_ERROR(archive.OpenIndex(IndexPathOf(gameFolder), ops));
     if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return Status::Fail("索引中没有第1050项");
-
-    // A folder of our own, so no other replacement file can join in.
-    std::string work = gameFolder + RESTORE_WORK_FOLDER;
-    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(work));
-    TK_RETURN_IF_ERROR(ops.MakeFolder(work));
-    Status status = ops.WriteFile(EntryBinPath(work, FONT_ENTRY_INDEX), original);
-    if (status.ok() && cancel && !cancel->BeginPointOfNoReturn()) status = Cancelled();
+    if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
     // The archive is then as Typekiln wrote it, with the game's own font entry.
-    if (status.ok()) status = RewriteKeepingRecord(gameFolder, archive, work, false, std::string());
-    (void)ops.RemoveFolderTree(work);
-    return status;
+    return RewriteKeepingRecord(gameFolder, archive, original, false, std::string(), ops);
 }
 
 }  // namespace
 
 Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreReport& report,
-                   CancelToken* cancel) {
+                   CancelToken* cancel, FileOps& ops) {
     report = RestoreReport();
     FolderLock lock;
-    TK_RETURN_IF_ERROR(
-        OpenGameFolderForWriting(gameFolder, lock, report.recovery, FolderWrite::kRepair));
+    RecordSettling settled = RecordSettling::kNothing;
+    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(gameFolder, lock, report.recovery,
+                                                FolderWrite::kRepair, ops, &settled));
+    // A restore that had committed was finished by the start: the archive is the original.
+    if (settled == RecordSettling::kRestoreFinished) {
+        report.bWasAlreadyOriginal = true;
+        return Status::Success();
+    }
     if (cancel && cancel->CancelRequested()) return Cancelled();
-    if (!BackupExists(gameFolder))
+    if (!BackupExists(gameFolder, ops)) {
+        std::string problem = BackupProblem(gameFolder, ops);
+        if (!problem.empty())
+            return Status::Fail(ErrorKind::kRefused, problem + "，无法恢复，游戏数据未改动");
         return Status::Fail(ErrorKind::kNotFound, RESTORE_NO_BACKUP_MESSAGE);
-    if (mode == RestoreMode::kExact) return RestoreExactly(gameFolder, report, cancel);
-    return RestoreFontEntry(gameFolder, cancel);
+    }
+    if (mode == RestoreMode::kExact) return RestoreExactly(gameFolder, report, cancel, ops);
+    return RestoreFontEntry(gameFolder, cancel, ops);
 }
 
-Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state) {
+Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state, FileOps& ops) {
     state = GameFolderState();
-    TK_RETURN_IF_ERROR(CheckOwnFoldersAreReal(gameFolder));
-    if (!BackupExists(gameFolder)) return Status::Success();
+    TK_RETURN_IF_ERROR(CheckOwnFoldersAreReal(gameFolder, ops));
+    if (!BackupExists(gameFolder, ops)) {
+        state.strBackupProblem = BackupProblem(gameFolder, ops);
+        if (!state.strBackupProblem.empty()) state.strBackupFolder = gameFolder + BACKUP_FOLDER;
+        return Status::Success();
+    }
     state.bFontBackup = true;
     state.strBackupFolder = gameFolder + BACKUP_FOLDER;
     RestoreRecord record;
-    Status read = ReadRestoreRecord(gameFolder, record);
+    Status read = ReadRestoreRecord(gameFolder, record, ops);
     if (!read.ok()) {
         // A backup from before the record existed: ours, but nothing to compare with.
         state.state = GameFontState::kMadeByTypekiln;
         return read.kind() == ErrorKind::kNotFound ? Status::Success() : read;
     }
     std::uint64_t size = 0;
-    (void)SystemFileOps().FileSize(gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE, size);
+    (void)ops.FileSize(gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE, size);
     state.nRecordBytes = size;
     state.strFace = record.strFace;
     state.nWrittenAt = record.nWrittenAt;
     ArchiveFingerprint now;
-    TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, SystemFileOps(), now));
+    TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));
     if (now == record.last) {
         state.state = GameFontState::kMadeByTypekiln;
         state.bExactRestore = record.bExact;
-    } else if (ArchiveFingerprint original;
-               record.bExact && OriginalFingerprint(record, SystemFileOps(), original).ok() &&
-               now == original) {
+    } else if (ArchiveFingerprint original; record.bExact &&
+                                            OriginalFingerprint(record, ops, original).ok() &&
+                                            now == original) {
         state.state = GameFontState::kOriginal;
         state.bExactRestore = true;  // only the backup is left to remove
     } else {
@@ -119,15 +123,17 @@ Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& st
     return Status::Success();
 }
 
-Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state) {
+Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state, FileOps& ops) {
     FolderLock lock;
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kShared));
-    return DescribeHeldGameFolder(gameFolder, state);
+    return DescribeHeldGameFolder(gameFolder, state, ops);
 }
 
 std::string GameFolderStateText(const GameFolderState& state) {
     switch (state.state) {
         case GameFontState::kOriginal:
+            if (!state.strBackupProblem.empty())
+                return state.strBackupProblem + "，无法判断游戏数据是否是原样，也无法恢复";
             if (state.bFontBackup) return "游戏数据是原样的（还留有备份，可以删除）";
             return "游戏原来的字库";
         case GameFontState::kMadeByTypekiln: {

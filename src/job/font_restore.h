@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
@@ -38,7 +39,7 @@ constexpr const char* RESTORE_NO_BACKUP_MESSAGE = "没有找到原字库的备�
 // Runs a restore. A cancel before the archive is touched ends it with
 // kCancelled and nothing changed; `cancel` may be null.
 Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreReport& report,
-                   CancelToken* cancel = nullptr);
+                   CancelToken* cancel = nullptr, FileOps& ops = SystemFileOps());
 
 enum class GameFontState {
     kOriginal,          // no backup: Typekiln has not changed this archive (or was undone)
@@ -54,14 +55,18 @@ struct GameFolderState {
     bool bExactRestore = false;      // RestoreMode::kExact can run
     std::string strBackupFolder;     // where the backup is
     std::uint64_t nRecordBytes = 0;  // size of the record for the exact restore
+    // What is missing from a backup folder that is there but incomplete; "" otherwise.
+    std::string strBackupProblem;
 };
 
 // What the game folder holds now. Takes the folder's lock shared for the
 // look (kBusy while a job is writing).
-Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state);
+Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state,
+                          FileOps& ops = SystemFileOps());
 
 // The same, for a caller that already holds the folder's lock.
-Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state);
+Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state,
+                              FileOps& ops = SystemFileOps());
 
 // One line in the system's words, for the window and inspect.
 std::string GameFolderStateText(const GameFolderState& state);

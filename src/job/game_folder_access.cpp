@@ -1,15 +1,8 @@
 #include "job/game_folder_access.h"
 
-#include <filesystem>
-
-#include "archive/file_ops.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
-#include "support/file_io.h"
-#include "support/folders.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,22 +15,33 @@ std::string Bare(const std::string& folder) {
     return bare;
 }
 
+bool IsRegularFile(FileOps& ops, const std::string& path) {
+    std::uint64_t size = 0;
+    return !ops.IsLink(path) && ops.FileSize(path, size).ok();
+}
+
+// A folder (or anything else that is neither a file nor a link) at `path`.
+bool IsFolder(FileOps& ops, const std::string& path) {
+    return ops.Exists(path) && !ops.IsLink(path) && !IsRegularFile(ops, path);
+}
+
+Status CheckGameFolder(const std::string& gameFolder, FileOps& ops) {
+    if (!IsFolder(ops, Bare(gameFolder)))
+        return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
+    return Status::Success();
+}
+
 // Working folders are the tool's own and rebuilt by every job: a link or a
 // file in their place goes (the link itself, never what it points to).
-Status RemoveLeftoverWorkingFolders(const std::string& gameFolder) {
-    for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER, RESTORE_WORK_FOLDER}) {
+Status RemoveLeftoverWorkingFolders(const std::string& gameFolder, FileOps& ops) {
+    for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER}) {
         std::string path = Bare(gameFolder + name);
-        std::error_code ec;
-        fs::file_status status = fs::symlink_status(PathFromText(path), ec);
-        if (status.type() == fs::file_type::not_found) continue;
-        if (status.type() == fs::file_type::regular) {
-            fs::remove(PathFromText(path), ec);
-            if (ec)
-                return Status::Fail(ErrorKind::kIo,
-                                    "无法删除 " + path + "（" + ec.message() + "）");
+        if (!ops.Exists(path) && !ops.IsLink(path)) continue;
+        if (ops.IsLink(path) || IsRegularFile(ops, path)) {
+            TK_RETURN_IF_ERROR(ops.Remove(path));
             continue;
         }
-        TK_RETURN_IF_ERROR(DeleteFolderTree(path).WithContext("无法清理上次留下的临时文件夹"));
+        TK_RETURN_IF_ERROR(ops.RemoveFolderTree(path).WithContext("无法清理上次留下的临时文件夹"));
     }
     return Status::Success();
 }
@@ -51,33 +55,34 @@ Status ToleratingSetAside(Status recovered, RecoveryOutcome recovery) {
 
 }  // namespace
 
-Status CheckOwnFoldersAreReal(const std::string& gameFolder) {
+Status CheckOwnFoldersAreReal(const std::string& gameFolder, FileOps& ops) {
     std::string backup = Bare(gameFolder + BACKUP_FOLDER);
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(PathFromText(backup), ec);
-    if (status.type() == fs::file_type::symlink)
+    if (ops.IsLink(backup))
         return Status::Fail(ErrorKind::kRefused,
                             "备份文件夹 " + backup +
                                 " 是一个链接，可能指向游戏文件夹以外，Typekiln 不会使用它；"
                                 "请把它换成普通文件夹后再试");
-    if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::directory)
+    if (IsRegularFile(ops, backup))
         return Status::Fail(ErrorKind::kRefused, backup + " 不是文件夹，请移走它后再试");
     return Status::Success();
 }
 
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery, FolderWrite purpose) {
+                                RecoveryOutcome& recovery, FolderWrite purpose, FileOps& ops,
+                                RecordSettling* settled) {
     recovery = RecoveryOutcome::kNothingToDo;
-    std::error_code ec;
-    if (!fs::is_directory(PathFromText(gameFolder), ec))
-        return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
+    RecordSettling settling = RecordSettling::kNothing;
+    if (settled) *settled = settling;
+    TK_RETURN_IF_ERROR(CheckGameFolder(gameFolder, ops));
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kExclusive));
-    Status status = CheckOwnFoldersAreReal(gameFolder);
+    Status status = CheckOwnFoldersAreReal(gameFolder, ops);
     if (status.ok()) {
-        status = RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery);
+        status = RecoverInterruptedRewrite(gameFolder, ops, recovery);
         if (purpose == FolderWrite::kRepair) status = ToleratingSetAside(status, recovery);
     }
-    if (status.ok()) status = RemoveLeftoverWorkingFolders(gameFolder);
+    if (status.ok()) status = SettleRestoreRecord(gameFolder, ops, settling);
+    if (settled) *settled = settling;
+    if (status.ok()) status = RemoveLeftoverWorkingFolders(gameFolder, ops);
     if (!status.ok()) lock.Unlock();
     return status;
 }
@@ -88,19 +93,17 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 }
 
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery) {
+                                RecoveryOutcome& recovery, FileOps& ops) {
     recovery = RecoveryOutcome::kNothingToDo;
-    std::error_code ec;
-    if (!fs::is_directory(PathFromText(gameFolder), ec))
-        return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameFolder);
+    TK_RETURN_IF_ERROR(CheckGameFolder(gameFolder, ops));
     std::string journal = gameFolder + JOURNAL_FILE_NAME;
-    if (fs::exists(fs::symlink_status(PathFromText(journal), ec))) {
+    if (ops.Exists(journal) || ops.IsLink(journal)) {
         // Someone may be writing right now: only the one who holds the folder
         // alone may decide that the journal was left by a crash.
         Status exclusive = lock.TryLock(gameFolder, FolderLockMode::kExclusive);
         if (exclusive.ok() && lock.Held()) {
-            Status recovered = ToleratingSetAside(
-                RecoverInterruptedRewrite(gameFolder, SystemFileOps(), recovery), recovery);
+            Status recovered =
+                ToleratingSetAside(RecoverInterruptedRewrite(gameFolder, ops, recovery), recovery);
             if (!recovered.ok()) {
                 lock.Unlock();
                 return recovered;
@@ -112,12 +115,13 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
     TK_RETURN_IF_ERROR(lock.TryLock(gameFolder, FolderLockMode::kShared));
     // Holding the folder shared, no writer is at work: a journal now is one
     // left by a crash, and rolling it back must wait for the other readers.
-    if (fs::exists(fs::symlink_status(PathFromText(journal), ec))) {
+    if (ops.Exists(journal) || ops.IsLink(journal)) {
         lock.Unlock();
         return Status::Fail(ErrorKind::kBusy, kMsgHotJournal);
     }
     if (recovery == RecoveryOutcome::kNothingToDo &&
-        fs::exists(fs::symlink_status(PathFromText(gameFolder + JOURNAL_SET_ASIDE_NAME), ec)))
+        (ops.Exists(gameFolder + JOURNAL_SET_ASIDE_NAME) ||
+         ops.IsLink(gameFolder + JOURNAL_SET_ASIDE_NAME)))
         recovery = RecoveryOutcome::kJournalSetAside;
     return Status::Success();
 }

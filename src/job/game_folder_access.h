@@ -6,20 +6,20 @@
 
 #include <string>
 
+#include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
+#include "job/restore_record.h"
 #include "support/folder_lock.h"
 #include "support/status.h"
-
-// Where a font-only restore builds its replacement entry.
-constexpr const char* RESTORE_WORK_FOLDER = "TypekilnRestore/";
 
 // For everything that changes the folder (generate, restore, the window's
 // save and restore, recovery at start): the lock, exclusively, for as long
 // as `lock` lives; then the journal of an interrupted rewrite is rolled back
 // (no one else can be working, so it is a crashed one); then the working
 // folders of earlier runs are removed, so that a job starts from nothing but
-// what it writes itself. Fails with kBusy (FOLDER_BUSY_MESSAGE) while
-// another job or a reader holds the folder, with nothing changed.
+// what it writes itself; and the restore record is brought into step with
+// the archive (SettleRestoreRecord; `settled` says what that found). Fails with kBusy
+// (FOLDER_BUSY_MESSAGE) while another job or a reader holds the folder, with nothing changed.
 //
 // A journal that recovery had to set aside (the data may be damaged) stops a
 // new font; a repair (putting the original back) goes on, with `recovery`
@@ -27,7 +27,8 @@ constexpr const char* RESTORE_WORK_FOLDER = "TypekilnRestore/";
 enum class FolderWrite { kNewFont, kRepair };
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery,
-                                FolderWrite purpose = FolderWrite::kNewFont);
+                                FolderWrite purpose = FolderWrite::kNewFont,
+                                FileOps& ops = SystemFileOps(), RecordSettling* settled = nullptr);
 
 // Recovery at a window's start: the same as OpenGameFolderForWriting, with
 // the lock let go again at once (each job takes it anew).
@@ -39,9 +40,9 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 // the read is refused, since the archive may be half written. A journal set
 // aside does not stop a read: `recovery` is then kJournalSetAside.
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery);
+                                RecoveryOutcome& recovery, FileOps& ops = SystemFileOps());
 
 // Fails (kRefused) when one of the folders the tool writes into its own
 // files is a link or not a folder: following it would read and write
 // outside the game folder.
-Status CheckOwnFoldersAreReal(const std::string& gameFolder);
+Status CheckOwnFoldersAreReal(const std::string& gameFolder, FileOps& ops = SystemFileOps());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
+#include "archive/archive_restore.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
 #include "support/file_io.h"
@@ -193,10 +195,10 @@ std::string RestoreRecordPath(const std::string& gameFolder) {
     return gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE;
 }
 
-Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record) {
+namespace {
+
+Status ReadRestoreRecordAt(const std::string& path, RestoreRecord& record, FileOps& ops) {
     record = RestoreRecord();
-    FileOps& ops = SystemFileOps();
-    std::string path = RestoreRecordPath(gameFolder);
     if (!ops.Exists(path)) return Status::Fail(ErrorKind::kNotFound, "没有恢复记录");
     std::uint64_t size = 0;
     TK_RETURN_IF_ERROR(ops.FileSize(path, size));
@@ -214,14 +216,20 @@ Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record) {
     return CheckDecoded(record);
 }
 
+}  // namespace
+
+Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record, FileOps& ops) {
+    return ReadRestoreRecordAt(RestoreRecordPath(gameFolder), record, ops);
+}
+
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
-                          const ExtentReader& originalBytes) {
+                          const ExtentReader& originalBytes, FileOps& ops) {
     std::string path = RestoreRecordPath(gameFolder);
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
         path, path + ".tmp",
         [&](const ByteSink& sink) { return EncodeRestoreRecord(record, originalBytes, sink); },
-        SystemFileOps()));
-    return ReadRestoreRecord(gameFolder, record);
+        ops));
+    return ReadRestoreRecord(gameFolder, record, ops);
 }
 
 // Package tails are read for their checksum this much at a time: the one
@@ -229,18 +237,25 @@ Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
 // several megabytes would cost more to clear than to checksum.
 constexpr std::size_t kFingerprintSlice = std::size_t(512) << 10;
 
-Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
-                       ArchiveFingerprint& out) {
+namespace {
+
+// The fingerprint of the packages as they are, or, for those `lengths`
+// names, as they will be once cut to that length; of `index` for the index.
+Status FingerprintOf(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
+                     ByteSpan index, const std::map<std::string, std::uint64_t>& lengths,
+                     ArchiveFingerprint& out) {
     out = ArchiveFingerprint();
-    Bytes index;
-    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + record.original.strIndexFile, index));
     out.nIndexLength = index.size();
     out.nIndexCrc = Crc32(0, index);
     Bytes slice;
     for (const JournalPackage& p : record.original.packages) {
         ArchiveFingerprint::Package now;
         std::string path = gameFolder + p.strFile;
-        TK_RETURN_IF_ERROR(ops.FileSize(path, now.nLength));
+        auto cut = lengths.find(path);
+        if (cut != lengths.end())
+            now.nLength = cut->second;
+        else
+            TK_RETURN_IF_ERROR(ops.FileSize(path, now.nLength));
         for (std::uint64_t at = p.nTailOffset; at < now.nLength; at += slice.size()) {
             slice.resize(std::size_t(std::min<std::uint64_t>(kFingerprintSlice, now.nLength - at)));
             TK_RETURN_IF_ERROR(ops.ReadAt(path, at, slice));
@@ -249,6 +264,15 @@ Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& recor
         out.packages.push_back(now);
     }
     return Status::Success();
+}
+
+}  // namespace
+
+Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
+                       ArchiveFingerprint& out) {
+    Bytes index;
+    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + record.original.strIndexFile, index));
+    return FingerprintOf(gameFolder, record, ops, index, {}, out);
 }
 
 Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFingerprint& out) {
@@ -270,23 +294,31 @@ Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFin
 }
 
 RestoreRecordKeeper::RestoreRecordKeeper(std::string gameFolder, bool firstRewrite,
-                                         std::string face)
+                                         std::string face, FileOps& ops)
     : m_strGameFolder(std::move(gameFolder)),
+      m_ops(ops),
       m_bFirstRewrite(firstRewrite),
       m_strFace(std::move(face)) {}
 
-BeforeArchiveChange RestoreRecordKeeper::BeforeChange() {
-    return [this](ByteSpan indexImage, const std::vector<PackageChange>& changes) {
+RewriteHooks RestoreRecordKeeper::Hooks() {
+    RewriteHooks hooks;
+    hooks.beforeChange = [this](ByteSpan indexImage, const std::vector<PackageChange>& changes) {
         return Prepare(indexImage, changes);
     };
+    hooks.beforeCommit = [this](ByteSpan newIndex, const std::vector<PackageChange>& finals) {
+        return WritePending(newIndex, finals);
+    };
+    hooks.committed = [this] { m_bCommitted = true; };
+    hooks.afterCommit = [this] { return MakePendingCurrent(); };
+    return hooks;
 }
 
 Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
                                     const std::vector<PackageChange>& changes) {
-    FileOps& ops = SystemFileOps();
+    FileOps& ops = m_ops;
     m_record = RestoreRecord();
     // A record without the backup it belongs to describes some other past.
-    bool fresh = m_bFirstRewrite || !ReadRestoreRecord(m_strGameFolder, m_record).ok();
+    bool fresh = m_bFirstRewrite || !ReadRestoreRecord(m_strGameFolder, m_record, ops).ok();
     if (fresh) {
         m_record = RestoreRecord();
         m_record.original.strIndexFile =
@@ -329,7 +361,7 @@ Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
     // The state the rewrite starts from, which is also the state after a rollback.
     TK_RETURN_IF_ERROR(TakeFingerprint(m_strGameFolder, m_record, ops, m_record.last));
     if (fresh) m_record.nWrittenAt = Now();
-    TK_RETURN_IF_ERROR(WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes()));
+    TK_RETURN_IF_ERROR(WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes(), ops));
     m_bPrepared = true;
     return Status::Success();
 }
@@ -340,29 +372,114 @@ ExtentReader RestoreRecordKeeper::OriginalBytes() const {
             return offset >= x.nOffset && offset - x.nOffset < x.nLength;
         });
         if (e == p.extents.end()) return BadRecord();
-        if (e->nDataAt == kInPackage)
-            return SystemFileOps().ReadAt(m_strGameFolder + p.strFile, offset, out);
-        return SystemFileOps().ReadAt(m_record.strBytesFile, e->nDataAt + (offset - e->nOffset),
-                                      out);
+        if (e->nDataAt == kInPackage) return m_ops.ReadAt(m_strGameFolder + p.strFile, offset, out);
+        return m_ops.ReadAt(m_record.strBytesFile, e->nDataAt + (offset - e->nOffset), out);
     };
 }
 
-Status RestoreRecordKeeper::AfterCommit() {
+Status RestoreRecordKeeper::WritePending(ByteSpan newIndex,
+                                         const std::vector<PackageChange>& finals) {
     if (!m_bPrepared) return Status::Success();
-    TK_RETURN_IF_ERROR(TakeFingerprint(m_strGameFolder, m_record, SystemFileOps(), m_record.last));
-    m_record.strFace = m_strFace;
-    m_record.nWrittenAt = Now();
-    return WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes());
+    std::map<std::string, std::uint64_t> lengths;
+    for (const PackageChange& change : finals) lengths[change.strPath] = change.nLength;
+    RestoreRecord next = m_record;
+    // Every package holds its new bytes below its final length already.
+    TK_RETURN_IF_ERROR(FingerprintOf(m_strGameFolder, next, m_ops, newIndex, lengths, next.last));
+    next.strFace = m_strFace;
+    next.nWrittenAt = Now();
+    std::string path = RestoreRecordPath(m_strGameFolder) + PENDING_RECORD_SUFFIX;
+    TK_RETURN_IF_ERROR(ReplaceFileDurably(
+        path, path + ".tmp",
+        [&](const ByteSink& sink) { return EncodeRestoreRecord(next, OriginalBytes(), sink); },
+        m_ops));
+    m_bPending = true;
+    return Status::Success();
+}
+
+Status RestoreRecordKeeper::MakePendingCurrent() {
+    if (!m_bPending) return Status::Success();
+    std::string path = RestoreRecordPath(m_strGameFolder);
+    TK_RETURN_IF_ERROR(m_ops.Rename(path + PENDING_RECORD_SUFFIX, path));
+    return m_ops.SyncFolder(FolderOf(path));
+}
+
+namespace {
+
+// Packages longer than `record` says, with nothing but zeros past that
+// length, are cut to it: a rewrite or restore that stopped between its
+// commit and its cut.
+Status CutZeroTailsTo(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops) {
+    for (std::size_t i = 0; i < record.original.packages.size(); ++i) {
+        std::string path = gameFolder + record.original.packages[i].strFile;
+        std::uint64_t target = record.last.packages[i].nLength;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        if (length <= target) continue;
+        std::vector<JournalExtent> data;
+        TK_RETURN_IF_ERROR(FindNonZeroExtents(path, target, length, ops, data));
+        if (!data.empty()) continue;
+        TK_RETURN_IF_ERROR(ops.Truncate(path, target));
+        TK_RETURN_IF_ERROR(ops.SyncFile(path));
+    }
+    return Status::Success();
+}
+
+bool IndexIs(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops) {
+    Bytes index;
+    return ops.ReadFile(gameFolder + record.original.strIndexFile, index).ok() &&
+           index.size() == record.last.nIndexLength && Crc32(0, index) == record.last.nIndexCrc;
+}
+
+}  // namespace
+
+Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSettling& settled) {
+    settled = RecordSettling::kNothing;
+    const std::string current = RestoreRecordPath(gameFolder);
+    const std::string pending = current + PENDING_RECORD_SUFFIX;
+    const std::string backup = FolderOf(current);
+    if (ops.Exists(pending) || ops.IsLink(pending)) {
+        RestoreRecord next;
+        bool committed = !ops.IsLink(pending) && ReadRestoreRecordAt(pending, next, ops).ok() &&
+                         IndexIs(gameFolder, next, ops);
+        if (committed) {
+            TK_RETURN_IF_ERROR(CutZeroTailsTo(gameFolder, next, ops));
+            ArchiveFingerprint now;
+            committed = TakeFingerprint(gameFolder, next, ops, now).ok() && now == next.last;
+        }
+        if (committed) {
+            TK_RETURN_IF_ERROR(ops.Rename(pending, current));
+            settled = RecordSettling::kPendingKept;
+        } else {
+            TK_RETURN_IF_ERROR(ops.Remove(pending));
+            settled = RecordSettling::kPendingDropped;
+        }
+        TK_RETURN_IF_ERROR(ops.SyncFolder(backup));
+    }
+    RestoreRecord record;
+    if (!ReadRestoreRecord(gameFolder, record, ops).ok() || !record.bExact)
+        return Status::Success();
+    Bytes index;
+    if (!ops.ReadFile(gameFolder + record.original.strIndexFile, index).ok() ||
+        index != record.original.indexImage)
+        return Status::Success();
+    TK_RETURN_IF_ERROR(CutZeroTailsAfterRestore(gameFolder, record.original, ops));
+    ArchiveFingerprint now;
+    ArchiveFingerprint original;
+    TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));
+    TK_RETURN_IF_ERROR(OriginalFingerprint(record, ops, original));
+    if (!(now == original)) return Status::Success();
+    // The archive is the game's own again: the backup has served.
+    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(backup));
+    TK_RETURN_IF_ERROR(ops.SyncFolder(gameFolder));
+    settled = RecordSettling::kRestoreFinished;
+    return Status::Success();
 }
 
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
-                            const std::string& replacementFolder, bool firstRewrite,
-                            const std::string& face) {
-    RestoreRecordKeeper record(gameFolder, firstRewrite, face);
-    TK_RETURN_IF_ERROR(
-        archive.RewriteArchive(replacementFolder, SystemFileOps(), record.BeforeChange()));
-    // Failing here only leaves a stale fingerprint: a later byte-exact
-    // restore then refuses, and the font-only restore still works.
-    (void)record.AfterCommit();
-    return Status::Success();
+                            const ReplacementEntries& replacements, bool firstRewrite,
+                            const std::string& face, FileOps& ops, bool* committed) {
+    RestoreRecordKeeper record(gameFolder, firstRewrite, face, ops);
+    Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks());
+    if (committed) *committed = record.Committed();
+    return rewritten;
 }

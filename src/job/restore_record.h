@@ -16,6 +16,10 @@
 #include "support/status.h"
 
 constexpr const char* RESTORE_RECORD_FILE = "archive.restore";
+// The record of the state a rewrite is about to commit: written before the
+// commit, renamed over RESTORE_RECORD_FILE once the commit is whole, and
+// settled by the next start after a stop in between.
+constexpr const char* PENDING_RECORD_SUFFIX = ".new";
 
 // Sizes and checksums of the index and of each package's bytes from the
 // first byte any rewrite has changed to the end: the only bytes a rewrite
@@ -58,11 +62,12 @@ Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& orig
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record);
 
 // kNotFound when the game folder has no record.
-Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record);
+Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
+                         FileOps& ops = SystemFileOps());
 // Durably: a temporary file, flushed, renamed, folder flushed; then `record`
 // is read back, so that its extents point into the new file.
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
-                          const ExtentReader& originalBytes);
+                          const ExtentReader& originalBytes, FileOps& ops);
 // The path of the game folder's record.
 std::string RestoreRecordPath(const std::string& gameFolder);
 
@@ -75,36 +80,61 @@ Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFin
 // Keeps the record in step with one rewrite of the archive: before anything
 // changes it makes sure the record holds the original of every byte the
 // rewrite will overwrite (and the fingerprint of the state the rewrite starts
-// from, which is the state after a rollback); after the commit it keeps the
-// new fingerprint, `face` and the time.
+// from, which is the state after a rollback); before the commit it writes the
+// record of the new state (its fingerprint, `face` and the time) beside the
+// record, and once the commit is whole that one takes the record's place.
+// After a stop anywhere, SettleRestoreRecord at the next start leaves the
+// record that describes the archive on disk.
 class RestoreRecordKeeper {
   public:
     // `firstRewrite`: no run has changed this archive before (the font backup
     // was made by this job); only then is the state now the original.
-    RestoreRecordKeeper(std::string gameFolder, bool firstRewrite, std::string face);
+    RestoreRecordKeeper(std::string gameFolder, bool firstRewrite, std::string face, FileOps& ops);
 
     // For CGameArchive::RewriteArchive.
-    BeforeArchiveChange BeforeChange();
-    // After the rewrite committed. A failure here leaves a stale fingerprint,
-    // which only makes a later byte-exact restore refuse.
-    Status AfterCommit();
+    RewriteHooks Hooks();
+    // Whether the rewrite got past its commit.
+    bool Committed() const { return m_bCommitted; }
 
   private:
     Status Prepare(ByteSpan indexImage, const std::vector<PackageChange>& changes);
+    Status WritePending(ByteSpan newIndex, const std::vector<PackageChange>& finals);
+    Status MakePendingCurrent();
     // Bytes of the record's extents: from the record on disk, or from the
     // package for those the coming rewrite is about to change.
     ExtentReader OriginalBytes() const;
 
     std::string m_strGameFolder;
+    FileOps& m_ops;
     bool m_bFirstRewrite;
     std::string m_strFace;
     RestoreRecord m_record;
     bool m_bPrepared = false;
+    bool m_bPending = false;
+    bool m_bCommitted = false;
 };
 
-// A rewrite of `archive` from the replacement files in `replacementFolder`,
-// with the record kept in step (see RestoreRecordKeeper). The way every job
-// writes the archive.
+// What the start of a writing command found and settled.
+enum class RecordSettling {
+    kNothing,
+    kPendingKept,      // a rewrite had committed: its record took the record's place
+    kPendingDropped,   // a rewrite had not committed: its record was removed
+    kRestoreFinished,  // a restore had committed: its cut finished and the backup removed
+};
+
+// Brings the record into step with the archive on disk after a stop: a
+// pending record becomes the record when the archive is the state it
+// describes (once packages are cut to its lengths where only zeros lie
+// past them), and is removed otherwise; an archive that is byte for byte
+// the original of an exact record has been restored (or never changed), so
+// its cut is finished and the backup removed. Runs after the rewrite's own
+// recovery, with the folder's lock held.
+Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSettling& settled);
+
+// A rewrite of `archive` with `replacements`, with the record kept in step
+// (see RestoreRecordKeeper). The way every job writes the archive.
+// `committed`, when given, tells whether the archive changed: a failure
+// after the commit leaves the new archive, and the next start finishes it.
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
-                            const std::string& replacementFolder, bool firstRewrite,
-                            const std::string& face);
+                            const ReplacementEntries& replacements, bool firstRewrite,
+                            const std::string& face, FileOps& ops, bool* committed = nullptr);

@@ -16,6 +16,7 @@
 #include "archive/rewrite_journal.h"
 #include "common/archive_fixture.h"
 #include "common/memory_file_ops.h"
+#include "common/replacement_folder.h"
 #include "common/temp_dir.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct Game {
     Status Rewrite(CGameArchive& archive) const {
         Status opened = archive.OpenIndex(Folder() + "DATA0.TRW");
         EXPECT_TRUE(opened.ok()) << opened.message();
-        return archive.RewriteArchive(Replacements());
+        return RewriteFromFolder(archive, Replacements());
     }
     std::uint64_t PackageLength(int p) const {
         return fs::file_size(PackagePathFor(Folder() + "DATA0.TRW", p));
@@ -210,13 +211,13 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
              fs::remove(g.dir.path() / "DATA3.TRW");
          },
          "无法找到文件"},
-        // Nothing else in the way: the folder itself must be what is refused.
-        {"replacement file is a folder named like one",
+        // Leaving it out would make a failed job look like a success.
+        {"replacement for an entry the index does not have",
          [](Game& g) {
-             fs::create_directories(g.Replacements() + "00001050.bin/x");
              g.Replace(5, PatternBytes(10, 1));
+             g.Replace(99999, PatternBytes(10, 2));
          },
-         "00001050.bin 不是普通文件"},
+         "索引中没有的第99999项"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +230,7 @@ TEST(RewriteArchive, RefusalsLeaveTheGameFolderAsItWas) {
             if (f.is_regular_file()) before[f.path().filename().string()] = ReadFileBytes(f.path());
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.Folder() + "DATA0.TRW").ok());
-        Status s = archive.RewriteArchive(game.Replacements());
+        Status s = RewriteFromFolder(archive, game.Replacements());
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
         for (const auto& [name, bytes] : before)
@@ -253,7 +254,7 @@ TEST(RewriteArchive, RefusesWhenTheDiskIsTooFull) {
     Bytes image;
     ASSERT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
     ASSERT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
-    Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
+    Status s = RewriteFromFolder(archive, dir.folder() + "TEMPFONT/", disk);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.message().find("磁盘空间不足"), std::string::npos) << s.message();
     EXPECT_EQ(disk.Files(), before);
@@ -277,7 +278,7 @@ TEST(RewriteArchive, AFileHeldByTheGameStopsItBeforeAnythingChanges) {
         Bytes image;
         ASSERT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
         ASSERT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
-        Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
+        Status s = RewriteFromFolder(archive, dir.folder() + "TEMPFONT/", disk);
         EXPECT_EQ(s.kind(), ErrorKind::kInUse) << held << ": " << s.message();
         EXPECT_EQ(disk.Files(), before) << held;
         EXPECT_FALSE(disk.HasFolder(dir.folder() + STAGING_FOLDER_NAME + "/")) << held;
@@ -372,7 +373,7 @@ TEST(RewriteArchive, RefusesADamagedArchiveAndChangesNothing) {
         auto before = FolderFiles(game.dir.path());
         CGameArchive archive;
         (void)archive.OpenIndex(game.Folder() + "DATA0.TRW");
-        Status s = archive.RewriteArchive(game.Replacements());
+        Status s = RewriteFromFolder(archive, game.Replacements());
         EXPECT_EQ(s.kind(), ErrorKind::kCorrupt) << s.message();
         EXPECT_NE(s.message().find("请先用游戏的校验功能修复"), std::string::npos) << s.message();
         EXPECT_TRUE(FolderFiles(game.dir.path()) == before);
@@ -438,13 +439,13 @@ TEST(RewriteArchive, ReadOnlyPackageIsFoundBeforeTheJournal) {
     FaultyFileOps counter(disk, FaultyFileOps::Mode::kNone, 0);
     CGameArchive archive;
     ASSERT_TRUE(archive.OpenIndex(dir.folder() + "DATA0.TRW").ok());
-    Status s = archive.RewriteArchive(dir.folder() + "TEMPFONT/", counter);
+    Status s = RewriteFromFolder(archive, dir.folder() + "TEMPFONT/", counter);
     EXPECT_EQ(s.kind(), ErrorKind::kRefused) << s.message();
     EXPECT_EQ(counter.ChangingCalls(), 0);  // not even a journal
     EXPECT_TRUE(disk.Files() == before);
     // A package the rewrite does not change may stay read-only.
     disk.m_readOnly = {dir.folder() + "DATA1.TRW", dir.folder() + "DATA3.TRW"};
-    Status ok = archive.RewriteArchive(dir.folder() + "TEMPFONT/", disk);
+    Status ok = RewriteFromFolder(archive, dir.folder() + "TEMPFONT/", disk);
     EXPECT_TRUE(ok.ok()) << ok.message();
 }
 
@@ -481,12 +482,12 @@ TEST(RewriteArchive, TightDisksEndBeforeOrAfterNeverBetween) {
         base.WriteFile(EntryBinPath(dir.folder() + "TEMPFONT/", 1049), PatternBytes(700000, 8))
             .ok());
     auto before = base.Files();
-    auto run = [&](MemoryFileOps& disk, FileOps& ops) {
+    auto run = [&](MemoryFileOps& disk, FileOps& ops, bool* committed = nullptr) {
         CGameArchive archive;
         Bytes image;
         EXPECT_TRUE(disk.ReadFile(dir.folder() + "DATA0.TRW", image).ok());
         EXPECT_TRUE(archive.LoadIndexImage(dir.folder() + "DATA0.TRW", image).ok());
-        return archive.RewriteArchive(dir.folder() + "TEMPFONT/", ops);
+        return RewriteFromFolder(archive, dir.folder() + "TEMPFONT/", ops, {}, committed);
     };
     std::uint64_t used = base.Used();
     int passed = 0;
@@ -509,8 +510,10 @@ TEST(RewriteArchive, TightDisksEndBeforeOrAfterNeverBetween) {
             MemoryFileOps tight = base.AfterCrash(false);
             tight.m_nCapacity = used + extra;
             FaultyFileOps faulty(tight, FaultyFileOps::Mode::kDiskFull, k);
-            Status r = run(tight, faulty);
-            if (!r.ok()) {
+            bool committed = false;
+            Status r = run(tight, faulty, &committed);
+            // Past the commit the archive is the new one, whatever fails after.
+            if (!r.ok() && !committed) {
                 auto now = tight.Files();
                 for (const auto& [path, bytes] : before)
                     EXPECT_TRUE(now.count(path) && now[path] == bytes)
@@ -558,7 +561,7 @@ TEST(RewriteArchive, MemoryStaysBoundedWithAHugeSparseTail) {
         if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(5);
         CGameArchive archive;
         if (!archive.OpenIndex(game.Folder() + "DATA0.TRW").ok()) _exit(4);
-        _exit(archive.RewriteArchive(replacements).ok() ? 0 : 3);
+        _exit(RewriteFromFolder(archive, replacements).ok() ? 0 : 3);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -21,6 +21,7 @@
 #include "archive/rewrite_recovery.h"
 #include "common/archive_fixture.h"
 #include "common/memory_file_ops.h"
+#include "common/replacement_folder.h"
 #include "common/temp_dir.h"
 
 namespace {
@@ -49,17 +50,32 @@ std::vector<Bytes> EntriesOn(FileOps& ops) {
     return out;
 }
 
-Status RunRewrite(FileOps& ops) {
+Status RunRewrite(FileOps& ops, bool* committed = nullptr) {
     Bytes image;
     TK_RETURN_IF_ERROR(ops.ReadFile(std::string(kGame) + "DATA0.TRW", image));
     CGameArchive archive;
     TK_RETURN_IF_ERROR(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image));
-    return archive.RewriteArchive(kWork, ops);
+    return RewriteFromFolder(archive, kWork, ops, {}, committed);
 }
 
 Status Recover(FileOps& ops) {
     RecoveryOutcome outcome;
     return RecoverInterruptedRewrite(kGame, ops, outcome);
+}
+
+constexpr CrashLoss kCrashLosses[] = {CrashLoss::kNothing, CrashLoss::kUnflushed,
+                                      CrashLoss::kUnflushedDataOfRenames};
+
+std::string CrashLossName(CrashLoss loss) {
+    switch (loss) {
+        case CrashLoss::kNothing:
+            return ", stopped";
+        case CrashLoss::kUnflushed:
+            return ", stopped losing unflushed writes";
+        case CrashLoss::kUnflushedDataOfRenames:
+            return ", stopped with renames durable before their data";
+    }
+    return "";
 }
 
 bool NothingLeftBehind(MemoryFileOps& disk) {
@@ -146,22 +162,24 @@ TEST(RewriteCrashSweep, EveryInterruptionLeavesBeforeOrAfter) {
             {
                 MemoryFileOps disk = scenario.disk.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kDiskFull, k);
-                Status s = RunRewrite(faulty);
+                bool committed = false;
+                Status s = RunRewrite(faulty, &committed);
                 std::vector<Bytes> now = EntriesOn(disk);
-                // A failure is reported and rolled back at once; success means the change is whole.
-                if (s.ok() ? now != after : now != before) {
+                // A failure before the commit is rolled back at once; success,
+                // or a failure told after the commit, means the change is whole.
+                if (committed ? now != after : now != before || s.ok()) {
                     ++tally.nCorrupt;
                     ADD_FAILURE() << at << ": disk full left a mixed state ("
                                   << (s.ok() ? "reported success" : s.message()) << ")";
                 }
                 Check(disk, before, after, at + ", disk full", tally);
             }
-            for (bool lose : {false, true}) {
+            for (CrashLoss lose : kCrashLosses) {
                 MemoryFileOps disk = scenario.disk.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
                 (void)RunRewrite(faulty);  // stopped part-way on purpose
                 MemoryFileOps crashed = disk.AfterCrash(lose);
-                std::string how = lose ? ", stopped losing unflushed writes" : ", stopped";
+                std::string how = CrashLossName(lose);
                 // Recovery interrupted too, at each of its own changing calls.
                 MemoryFileOps probe = crashed.AfterCrash(false);
                 FaultyFileOps recoveryCounter(probe, FaultyFileOps::Mode::kNone, 0);
@@ -205,7 +223,7 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
     CGameArchive archive;
     ASSERT_TRUE(archive.OpenIndex(finished.folder() + "DATA0.TRW").ok());
     FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
-    ASSERT_TRUE(archive.RewriteArchive(finished.folder() + "TEMPFONT/", counter).ok());
+    ASSERT_TRUE(RewriteFromFolder(archive, finished.folder() + "TEMPFONT/", counter).ok());
     std::vector<Bytes> after = ReadAllEntries(finished.folder());
 
     int corrupt = 0;
@@ -218,7 +236,7 @@ TEST(RewriteCrashSweep, ProcessStoppedAtEachCallOnDisk) {
             CGameArchive a;
             if (!a.OpenIndex(game.folder() + "DATA0.TRW").ok()) _exit(4);
             FaultyFileOps stopper(SystemFileOps(), FaultyFileOps::Mode::kExitProcess, k);
-            (void)a.RewriteArchive(game.folder() + "TEMPFONT/", stopper);
+            (void)RewriteFromFolder(a, game.folder() + "TEMPFONT/", stopper);
             _exit(3);  // never reached: the stop comes first
         }
         int status = 0;
@@ -265,8 +283,8 @@ RewriteJournal RewriteRecordingOriginal(MemoryFileOps& disk) {
     CGameArchive archive;
     EXPECT_TRUE(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image).ok());
     Bytes encoded;
-    Status s = archive.RewriteArchive(
-        kWork, disk, [&](ByteSpan index, const std::vector<PackageChange>& changes) {
+    Status s = RewriteFromFolder(
+        archive, kWork, disk, [&](ByteSpan index, const std::vector<PackageChange>& changes) {
             original.indexImage.assign(index.begin(), index.end());
             original.nNewIndexLength = index.size();
             for (const PackageChange& c : changes) {
@@ -347,13 +365,13 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
                 }
                 check(disk, ", disk full");
             }
-            for (bool lose : {false, true}) {
+            for (CrashLoss lose : kCrashLosses) {
                 MemoryFileOps disk = written.AfterCrash(false);
                 FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
                 (void)RewriteArchiveTo(kGame, record, kRecordFile,
                                        faulty);  // stopped part-way on purpose
                 MemoryFileOps crashed = disk.AfterCrash(lose);
-                check(crashed, lose ? ", stopped losing unflushed writes" : ", stopped");
+                check(crashed, CrashLossName(lose));
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "archive/rewrite_recovery.h"
 #include "common/archive_fixture.h"
 #include "common/memory_file_ops.h"
+#include "common/replacement_folder.h"
 #include "common/temp_dir.h"
 
 namespace {
@@ -72,7 +73,7 @@ Status RunRewrite(FileOps& ops) {
     TK_RETURN_IF_ERROR(ops.ReadFile(std::string(kGame) + "DATA0.TRW", image));
     CGameArchive archive;
     TK_RETURN_IF_ERROR(archive.LoadIndexImage(std::string(kGame) + "DATA0.TRW", image));
-    return archive.RewriteArchive(kWork, ops);
+    return RewriteFromFolder(archive, kWork, ops);
 }
 
 // The game folder as a rewrite stopped with packages half written leaves it.

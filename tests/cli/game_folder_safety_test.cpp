@@ -18,6 +18,7 @@
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
 #include "common/memory_file_ops.h"
+#include "common/replacement_folder.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -97,8 +98,8 @@ void ExpectWholeArchive(const TempDir& game) {
         }
     Bytes font;
     EXPECT_TRUE(UnpackContainer(now[FONT_ENTRY_INDEX], ArchiveByteOrder::Little(), font).ok());
-    for (const char* left : {JOURNAL_FILE_NAME, LOCK_FILE_NAME, STAGING_FOLDER_NAME, "TEMPFONT",
-                             "FontPlugins", "TypekilnRestore"})
+    for (const char* left :
+         {JOURNAL_FILE_NAME, LOCK_FILE_NAME, STAGING_FOLDER_NAME, "TEMPFONT", "FontPlugins"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(game.path() / left))) << left;
 }
 
@@ -208,12 +209,12 @@ TEST(OneJobAtATime, ReadersNeverRollBackALiveJournal) {
         CGameArchive probeArchive;
         ASSERT_TRUE(probeArchive.OpenIndex(probe.folder() + "DATA0.TRW").ok());
         FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
-        ASSERT_TRUE(probeArchive.RewriteArchive(probe.folder() + "TEMPFONT/", counter).ok());
+        ASSERT_TRUE(RewriteFromFolder(probeArchive, probe.folder() + "TEMPFONT/", counter).ok());
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
         FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash,
                             counter.ChangingCalls() - 3);
-        EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
+        EXPECT_FALSE(RewriteFromFolder(archive, game.folder() + "TEMPFONT/", crash).ok());
     }
     fs::remove_all(game.path() / "TEMPFONT");
     ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
@@ -270,9 +271,9 @@ TEST(Interruptions, ASignalBeforeTheRewriteCancelsAndLeavesNothing) {
         CopyGame(SampleGame(), game);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         auto run = StartCli(GenerateArgs(game));
-        // The working folder is made at the start and the glyphs take a
+        // The folder's lock is taken at the start and the glyphs take a
         // second or more to draw: the signal comes well before the rewrite.
-        WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT"); });
+        WaitUntil([&] { return fs::exists(game.path() / LOCK_FILE_NAME); });
         for (int i = 0; i < c.times; ++i) run->Signal(c.signo);
         CliResult r = run->Wait();
         EXPECT_EQ(r.nExitCode, c.exitCode) << r.strErr;
@@ -286,7 +287,10 @@ TEST(Interruptions, LeftoversOfAKilledJobGoAtTheNextStart) {
     TempDir game;
     CopyGame(SampleGame(), game);
     std::map<std::string, Bytes> before = Snapshot(game.path());
-    auto run = StartCli(GenerateArgs(game));
+    // Only a job asked to keep its working files makes the working folders.
+    std::vector<std::string> args = GenerateArgs(game);
+    args.push_back("--keep-work");
+    auto run = StartCli(args);
     WaitUntil([&] { return fs::exists(game.path() / "TEMPFONT"); });
     run->Signal(SIGKILL);
     run->Wait();

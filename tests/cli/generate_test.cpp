@@ -14,6 +14,7 @@
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
 #include "common/memory_file_ops.h"
+#include "common/replacement_folder.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -178,7 +179,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
         CGameArchive probeArchive;
         ASSERT_TRUE(probeArchive.OpenIndex(probe.folder() + "DATA0.TRW").ok());
         FaultyFileOps counter(SystemFileOps(), FaultyFileOps::Mode::kNone, 0);
-        ASSERT_TRUE(probeArchive.RewriteArchive(probe.folder() + "TEMPFONT/", counter).ok());
+        ASSERT_TRUE(RewriteFromFolder(probeArchive, probe.folder() + "TEMPFONT/", counter).ok());
         int stopAt = 0;
         for (int k = counter.ChangingCalls(); k > 0 && stopAt == 0; --k) {
             TempDir copy;
@@ -187,7 +188,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
             CGameArchive a;
             ASSERT_TRUE(a.OpenIndex(copy.folder() + "DATA0.TRW").ok());
             FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash, k);
-            (void)a.RewriteArchive(copy.folder() + "TEMPFONT/", crash);
+            (void)RewriteFromFolder(a, copy.folder() + "TEMPFONT/", crash);
             if (fs::exists(copy.path() / JOURNAL_FILE_NAME) &&
                 ReadFileBytes(copy.path() / "DATA0.TRW") !=
                     ReadFileBytes(game.path() / "DATA0.TRW"))
@@ -198,7 +199,7 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
         CGameArchive archive;
         ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
         FaultyFileOps crash(SystemFileOps(), FaultyFileOps::Mode::kCrash, stopAt);
-        EXPECT_FALSE(archive.RewriteArchive(game.folder() + "TEMPFONT/", crash).ok());
+        EXPECT_FALSE(RewriteFromFolder(archive, game.folder() + "TEMPFONT/", crash).ok());
     }
     ASSERT_TRUE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     std::string inspected = RunCli({"inspect", "--game", game.folder()}).strOut;

@@ -26,6 +26,7 @@ Status Missing(const std::string& path) {
 bool FaultyFileOps::Change() {
     if (m_bCrashed) return false;
     ++m_nCalls;
+    if (m_mode == Mode::kDiskFullForGood && m_nFailAt > 0 && m_nCalls >= m_nFailAt) return false;
     if (m_nCalls != m_nFailAt) return true;
     switch (m_mode) {
         case Mode::kDiskFull:
@@ -65,16 +66,16 @@ std::map<std::string, Bytes> MemoryFileOps::Files() const {
     return out;
 }
 
-MemoryFileOps MemoryFileOps::AfterCrash(bool loseUnflushed) const {
+MemoryFileOps MemoryFileOps::AfterCrash(CrashLoss loss) const {
     MemoryFileOps out;
     out.m_folders = m_folders;
     out.m_nFreeSpace = m_nFreeSpace;
     out.m_readOnly = m_readOnly;
     out.m_nCapacity = m_nCapacity;
-    const Names& names = loseUnflushed ? m_flushedNames : m_names;
+    const Names& names = loss == CrashLoss::kUnflushed ? m_flushedNames : m_names;
     for (const auto& [name, file] : names) {
         if (!m_folders.count(FolderOf(name))) continue;  // its folder is gone
-        out.PutFile(name, loseUnflushed ? file->flushed : file->current);
+        out.PutFile(name, loss == CrashLoss::kNothing ? file->current : file->flushed);
     }
     return out;
 }

@@ -10,6 +10,13 @@
 
 #include "archive/file_ops.h"
 
+// What a crash loses: nothing (the process stopped), what was not flushed
+// (the machine lost power), or the data of files not flushed while every
+// creation, rename and removal of a name is kept (file systems that make a
+// rename durable before the renamed file's data: the file under its final
+// name is then empty or short).
+enum class CrashLoss { kNothing, kUnflushed, kUnflushedDataOfRenames };
+
 class MemoryFileOps final : public FileOps {
   public:
     // Takes every file directly inside `folder` (ending in '/') as flushed.
@@ -19,7 +26,10 @@ class MemoryFileOps final : public FileOps {
     std::map<std::string, Bytes> Files() const;
     bool HasFolder(const std::string& folder) const { return m_folders.count(folder) > 0; }
     // What a crash now leaves: all that was written, or only what was flushed.
-    MemoryFileOps AfterCrash(bool loseUnflushed) const;
+    MemoryFileOps AfterCrash(CrashLoss loss) const;
+    MemoryFileOps AfterCrash(bool loseUnflushed) const {
+        return AfterCrash(loseUnflushed ? CrashLoss::kUnflushed : CrashLoss::kNothing);
+    }
 
     std::uint64_t m_nFreeSpace = std::uint64_t(1) << 40;
     // Files another program holds without sharing them (the running game on Windows).
@@ -69,10 +79,11 @@ class MemoryFileOps final : public FileOps {
 };
 
 // Counts the calls that change files and, at call k (from 1), fails it as a
-// full disk would, or stops the process there.
+// full disk would (that call only, or it and every later one), or stops the
+// process there.
 class FaultyFileOps final : public FileOps {
   public:
-    enum class Mode { kNone, kDiskFull, kCrash, kExitProcess };
+    enum class Mode { kNone, kDiskFull, kDiskFullForGood, kCrash, kExitProcess };
     FaultyFileOps(FileOps& inner, Mode mode, int failAt)
         : m_inner(inner), m_mode(mode), m_nFailAt(failAt) {}
 

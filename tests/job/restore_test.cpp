@@ -13,6 +13,7 @@
 #include "common/archive_fixture.h"
 #include "common/temp_dir.h"
 #include "job/font_backup.h"
+#include "job/font_install.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
 #include "job/restore_record.h"
@@ -39,13 +40,9 @@ void RunOnce(const TempDir& game, const Bytes& newFont, const std::string& face)
     Bytes entry;
     ASSERT_TRUE(archive.ExtractFontEntry(entry).ok());
     bool made = false;
-    ASSERT_TRUE(MakeBackupIfMissing(game.folder(), archive, entry, made).ok());
-    std::string work = game.folder() + TEMP_FONT_FOLDER;
-    fs::create_directory(work);
-    WriteFileBytes(EntryBinPath(work, FONT_ENTRY_INDEX), newFont);
-    Status s = RewriteKeepingRecord(game.folder(), archive, work, made, face);
+    Status s = InstallFontEntries(game.folder(), archive, entry, {{FONT_ENTRY_INDEX, newFont}},
+                                  face, SystemFileOps(), made);
     ASSERT_TRUE(s.ok()) << s.message();
-    ASSERT_TRUE(DeleteFolderTree(work).ok());
 }
 
 struct FontSpec {

@@ -1,0 +1,35 @@
+#include "job/font_install.h"
+
+#include "job/font_backup.h"
+#include "job/font_job.h"
+#include "job/restore_record.h"
+
+Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
+                          ByteSpan currentEntry, const ReplacementEntries& replacements,
+                          const std::string& face, FileOps& ops, bool& backupMade,
+                          const RunJobStep& step) {
+    auto run = [&](JobStep which, const std::function<Status()>& work) {
+        return step ? step(which, work) : work();
+    };
+    backupMade = false;
+    // Only before the first rewrite is the archive as the game made it.
+    bool firstRewrite = ArchiveUnchangedSinceBackup(gameFolder, archive, ops);
+    TK_RETURN_IF_ERROR(run(JobStep::kBackup, [&] {
+        return MakeBackupIfMissing(gameFolder, archive, currentEntry, backupMade, ops);
+    }));
+    firstRewrite = firstRewrite || backupMade;
+    // The record that puts the whole archive back grows with each run
+    // and knows the state each run leaves.
+    bool committed = false;
+    Status rewritten = run(JobStep::kRewrite, [&] {
+        return RewriteKeepingRecord(gameFolder, archive, replacements, firstRewrite, face, ops,
+                                    &committed);
+    });
+    // Past the commit the archive holds the new font, and the backup is the
+    // only copy of the original.
+    if (!rewritten.ok() && backupMade && !committed) {
+        RemoveBackup(gameFolder, ops);
+        backupMade = false;
+    }
+    return rewritten;
+}

@@ -1,0 +1,284 @@
+// The whole job under one seam: every changing file operation of generate
+// (a first run and a second one), of restore and of restore --font-only is
+// made to fail or to stop the process, in every way the in-memory disk
+// knows; then the next command starts. After each stop the archive is byte
+// for byte the state before or the state after, a command that said it
+// succeeded left the new state with its record in step, and a following
+// restore brings back the original archive byte for byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "archive/game_archive.h"
+#include "common/archive_fixture.h"
+#include "common/memory_file_ops.h"
+#include "common/temp_dir.h"
+#include "job/font_backup.h"
+#include "job/font_install.h"
+#include "job/font_job.h"
+#include "job/font_restore.h"
+#include "job/game_folder_access.h"
+#include "job/restore_record.h"
+
+namespace {
+
+using Files = std::map<std::string, Bytes>;
+
+// The lock lives in a real folder; every byte of the game lives on the in-memory disk.
+struct Game {
+    TempDir dir;
+    std::string Folder() const { return dir.folder(); }
+};
+
+Files ArchiveFiles(const MemoryFileOps& disk, const std::string& game) {
+    Files out;
+    for (const auto& [path, bytes] : disk.Files()) {
+        std::string name = path.substr(game.size());
+        if (path.rfind(game, 0) == 0 && name.size() == 9 && name.rfind("DATA", 0) == 0 &&
+            name.compare(5, 4, ".TRW") == 0)
+            out[name] = bytes;
+    }
+    return out;
+}
+
+Bytes Font(std::size_t size, std::uint32_t seed) {
+    return ContainerOf(PatternBytes(size, seed));
+}
+
+// What generate does to the game folder once its font is made: the start,
+// the archive read, the backup, the rewrite with its record, through `ops`.
+Status Generate(const std::string& game, FileOps& ops, const Bytes& font, const std::string& face) {
+    FolderLock lock;
+    RecoveryOutcome recovery;
+    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kNewFont, ops));
+    CGameArchive archive;
+    TK_RETURN_IF_ERROR(archive.OpenIndex(game + "DATA0.TRW", ops));
+    TK_RETURN_IF_ERROR(archive.CheckAgainstPackages(ops));
+    Bytes entry;
+    TK_RETURN_IF_ERROR(archive.ExtractFontEntry(entry, ops));
+    bool made = false;
+    return InstallFontEntries(game, archive, entry, {{FONT_ENTRY_INDEX, font}}, face, ops, made);
+}
+
+Status Restore(const std::string& game, FileOps& ops, RestoreMode mode) {
+    RestoreReport report;
+    return RestoreGame(game, mode, report, nullptr, ops);
+}
+
+// The next command's start, as every writing command begins.
+Status NextStart(const std::string& game, FileOps& ops) {
+    FolderLock lock;
+    RecoveryOutcome recovery;
+    return OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kRepair, ops);
+}
+
+struct Command {
+    const char* name;
+    MemoryFileOps before;
+    std::function<Status(FileOps&)> run;
+    // Whether a stop may leave what a later run would take for an archive
+    // changed elsewhere (a first backup, a committed restore): a generate
+    // and a restore after the start then check that the exact restore lived.
+    bool bCheckALaterRun;
+};
+
+enum class Stop { kDiskFullOnce, kDiskFullForGood, kCrash, kCrashLosingUnflushed, kLostWrite };
+
+const char* StopName(Stop stop) {
+    switch (stop) {
+        case Stop::kDiskFullOnce:
+            return "disk full once";
+        case Stop::kDiskFullForGood:
+            return "disk full for good";
+        case Stop::kCrash:
+            return "stopped";
+        case Stop::kCrashLosingUnflushed:
+            return "stopped losing unflushed writes";
+        case Stop::kLostWrite:
+            return "stopped with renames durable before their data";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalComesBack) {
+    Game game;
+    const std::string g = game.Folder();
+    const Bytes gameFont = Font(300000, 77);
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &gameFont), g);
+    MemoryFileOps s0;
+    s0.LoadFolder(g);
+    const Files original = ArchiveFiles(s0, g);
+
+    // The states the commands lead through, each made without a fault.
+    MemoryFileOps s1 = s0.AfterCrash(false);
+    ASSERT_TRUE(Generate(g, s1, Font(600000, 5), "A").ok());
+    MemoryFileOps s2 = s1.AfterCrash(false);
+    ASSERT_TRUE(Generate(g, s2, Font(1000, 6), "B").ok());
+
+    std::vector<Command> commands = {
+        {"generate, first run", s0.AfterCrash(false),
+         [&](FileOps& ops) { return Generate(g, ops, Font(600000, 5), "A"); }, true},
+        {"generate, second run", s1.AfterCrash(false),
+         [&](FileOps& ops) { return Generate(g, ops, Font(1000, 6), "B"); }, false},
+        {"restore", s2.AfterCrash(false),
+         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kExact); }, true},
+        {"restore --font-only", s2.AfterCrash(false),
+         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kFontOnly); }, false},
+    };
+
+    int stops = 0;
+    int failures = 0;
+    for (Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        const Files before = ArchiveFiles(command.before, g);
+        MemoryFileOps clean = command.before.AfterCrash(false);
+        FaultyFileOps counter(clean, FaultyFileOps::Mode::kNone, 0);
+        Status ran = command.run(counter);
+        ASSERT_TRUE(ran.ok()) << ran.message();
+        const Files after = ArchiveFiles(clean, g);
+        ASSERT_NE(before, after);
+        for (int k = 1; k <= counter.ChangingCalls(); ++k) {
+            for (Stop stop : {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
+                              Stop::kCrashLosingUnflushed, Stop::kLostWrite}) {
+                ++stops;
+                std::string at = std::string(command.name) + ", call " + std::to_string(k) + ", " +
+                                 StopName(stop);
+                std::vector<std::string> faults;
+                MemoryFileOps disk = command.before.AfterCrash(false);
+                FaultyFileOps::Mode mode =
+                    stop == Stop::kDiskFullOnce      ? FaultyFileOps::Mode::kDiskFull
+                    : stop == Stop::kDiskFullForGood ? FaultyFileOps::Mode::kDiskFullForGood
+                                                     : FaultyFileOps::Mode::kCrash;
+                FaultyFileOps faulty(disk, mode, k);
+                Status s = command.run(faulty);
+                MemoryFileOps next =
+                    stop == Stop::kCrash                  ? disk.AfterCrash(CrashLoss::kNothing)
+                    : stop == Stop::kCrashLosingUnflushed ? disk.AfterCrash(CrashLoss::kUnflushed)
+                    : stop == Stop::kLostWrite ? disk.AfterCrash(CrashLoss::kUnflushedDataOfRenames)
+                                               : disk.AfterCrash(CrashLoss::kNothing);
+                const bool exited = !faulty.Crashed();
+                // The exit tells the truth: success only with the new state
+                // on disk and its record in step.
+                if (exited && s.ok()) {
+                    GameFolderState state;
+                    if (ArchiveFiles(next, g) != after)
+                        faults.push_back("reported success without the new state");
+                    else if (!DescribeHeldGameFolder(g, state, next).ok() ||
+                             state.state == GameFontState::kChangedElsewhere)
+                        faults.push_back("reported success with the record out of step");
+                }
+                Status started = NextStart(g, next);
+                Files now = ArchiveFiles(next, g);
+                if (!started.ok()) faults.push_back("next start failed: " + started.message());
+                if (now != before && now != after) faults.push_back("mixed archive after start");
+                GameFolderState state;
+                Status described = DescribeHeldGameFolder(g, state, next);
+                if (!described.ok() || state.state == GameFontState::kChangedElsewhere)
+                    faults.push_back("record out of step: " + (described.ok()
+                                                                   ? GameFolderStateText(state)
+                                                                   : described.message()));
+                if (command.bCheckALaterRun) {
+                    // The exact restore survives one more run.
+                    MemoryFileOps later = next.AfterCrash(CrashLoss::kNothing);
+                    Status again = Generate(g, later, Font(5000, 9), "C");
+                    Status back = Restore(g, later, RestoreMode::kExact);
+                    if (!again.ok() || ArchiveFiles(later, g) != original)
+                        faults.push_back("a generate and a restore after the start: " +
+                                         (again.ok() ? back.message() : again.message()));
+                }
+                Status restored = Restore(g, next, RestoreMode::kExact);
+                if (ArchiveFiles(next, g) != original)
+                    faults.push_back(
+                        "a following restore did not bring back the original (" +
+                        (restored.ok() ? std::string("it said it did") : restored.message()) + ")");
+                if (!faults.empty()) {
+                    ++failures;
+                    std::string all;
+                    for (const std::string& f : faults) all += "; " + f;
+                    ADD_FAILURE() << at << all;
+                }
+            }
+        }
+    }
+    std::cout << "job crash sweep: " << stops << " stop points, " << failures << " failures\n";
+    RecordProperty("stops", stops);
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(stops, 200);
+}
+
+// A backup folder that lost a file is never taken for a new "original":
+// generate and restore refuse with the folder unchanged, inspect says what
+// is missing. A lost restore record only loses the exact restore.
+TEST(IncompleteBackup, NoCommandTakesItForANewOriginal) {
+    Game game;
+    const std::string g = game.Folder();
+    const Bytes gameFont = Font(300000, 77);
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &gameFont), g);
+    MemoryFileOps generated;
+    generated.LoadFolder(g);
+    ASSERT_TRUE(Generate(g, generated, Font(600000, 5), "A").ok());
+    const std::string backup = g + BACKUP_FOLDER;
+    Bytes keptFont;
+    ASSERT_TRUE(generated.ReadFile(backup + BACKUP_ENTRY_FILE, keptFont).ok());
+    ASSERT_EQ(keptFont, gameFont);
+
+    enum class Cmd { kGenerate, kRestore, kFontOnly, kInspect };
+    struct Row {
+        const char* lost;
+        Cmd command;
+        bool bRefused;
+    };
+    const Row rows[] = {
+        {BACKUP_ENTRY_FILE, Cmd::kGenerate, true},    {BACKUP_ENTRY_FILE, Cmd::kRestore, true},
+        {BACKUP_ENTRY_FILE, Cmd::kFontOnly, true},    {BACKUP_ENTRY_FILE, Cmd::kInspect, true},
+        {BACKUP_RECORD_FILE, Cmd::kGenerate, true},   {BACKUP_RECORD_FILE, Cmd::kRestore, true},
+        {BACKUP_RECORD_FILE, Cmd::kFontOnly, true},   {BACKUP_RECORD_FILE, Cmd::kInspect, true},
+        {RESTORE_RECORD_FILE, Cmd::kGenerate, false}, {RESTORE_RECORD_FILE, Cmd::kRestore, true},
+        {RESTORE_RECORD_FILE, Cmd::kFontOnly, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.lost) + ", command " + std::to_string(int(row.command)));
+        MemoryFileOps disk = generated.AfterCrash(CrashLoss::kNothing);
+        ASSERT_TRUE(disk.Remove(backup + row.lost).ok());
+        const Files before = disk.Files();
+        Status s;
+        std::string said;
+        switch (row.command) {
+            case Cmd::kGenerate:
+                s = Generate(g, disk, Font(2000, 6), "B");
+                break;
+            case Cmd::kRestore:
+                s = Restore(g, disk, RestoreMode::kExact);
+                break;
+            case Cmd::kFontOnly:
+                s = Restore(g, disk, RestoreMode::kFontOnly);
+                break;
+            case Cmd::kInspect: {
+                GameFolderState state;
+                ASSERT_TRUE(DescribeHeldGameFolder(g, state, disk).ok());
+                said = GameFolderStateText(state);
+                EXPECT_NE(said.find(row.lost), std::string::npos) << said;
+                EXPECT_NE(said.find("不完整"), std::string::npos) << said;
+                continue;
+            }
+        }
+        if (row.bRefused) {
+            EXPECT_FALSE(s.ok());
+            EXPECT_EQ(disk.Files(), before) << s.message();
+            if (std::string(row.lost) != RESTORE_RECORD_FILE) {
+                EXPECT_NE(s.message().find(row.lost), std::string::npos) << s.message();
+            }
+        } else {
+            EXPECT_TRUE(s.ok()) << s.message();
+        }
+        // Whatever happened, the original font is still the one kept, or back in the archive.
+        Bytes kept;
+        if (disk.ReadFile(backup + BACKUP_ENTRY_FILE, kept).ok()) {
+            EXPECT_EQ(kept, gameFont);
+        }
+    }
+}
