@@ -63,7 +63,7 @@ bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& arch
     Bytes index;
     if (!IsRegularFile(ops, folder + BACKUP_RECORD_FILE, size) ||
         !ops.ReadFile(folder + BACKUP_RECORD_FILE, kept).ok() ||
-        !ops.ReadFile(archive.m_strIndexPath, index).ok())
+        !ops.ReadFile(archive.IndexPath(), index).ok())
         return false;
     std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
     return kept.size() == INDEX_RECORD_SIZE && RangeInside(at, INDEX_RECORD_SIZE, index.size()) &&

@@ -111,13 +111,13 @@ class QuietFrontEnd final : public JobFrontEnd {
 #ifndef _WIN32
 TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministratorRights) {
     for (bool lockFileThere : {false, true}) {
-        SCOPED_TRACE(lockFileThere ? "denied at the working folder" : "denied at the lock");
+        SCOPED_TRACE(lockFileThere ? "denied at the backup folder" : "denied at the lock");
         TempDir root;
         const std::string game = root / "游戏 文件夹";
         fs::create_directories(PathFromUtf8(game));
         WriteFixtureArchive(SimpleArchive({1100}), game + "/");
         // With the lock file there already, the lock is taken and the
-        // working folder is the first name the job adds.
+        // backup folder is the first name the job adds.
         if (lockFileThere) WriteFileBytes(game + "/typekiln.lock", Bytes());
         const auto before = Snapshot(PathFromUtf8(game));
         ImmutableFolder locked(game);
@@ -138,7 +138,8 @@ TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministrat
             settings.bSimplified = false;
             QuietFrontEnd frontEnd;
             failure = RunFontJob(settings, frontEnd).status;
-            ExpectAdvice(failure, FailureOfferKind::kRestartAsAdministrator, game + "/TEMPFONT/");
+            ExpectAdvice(failure, FailureOfferKind::kRestartAsAdministrator,
+                         game + "/TypekilnBackup/");
         }
         EXPECT_EQ(failure.kind(), ErrorKind::kDenied) << failure.message();
         EXPECT_EQ(Snapshot(PathFromUtf8(game)), before) << "nothing changed";
@@ -168,9 +169,6 @@ TEST(FailureOffer, TheRewriteDeniedOrHeldByTheGameChangesNothingAndSaysWhatToDo)
         MemoryFileOps disk;
         for (const char* name : {"DATA0.TRW", "DATA1.TRW"})
             disk.PutFile(game + name, ReadFileBytes(PathFromUtf8(dir / name)));
-        ASSERT_TRUE(disk.MakeFolder(game + "TEMPFONT/").ok());
-        ASSERT_TRUE(
-            disk.WriteFile(EntryBinPath(game + "TEMPFONT/", 1050), PatternBytes(5000, 3)).ok());
         (c.bDenied ? disk.m_denied : disk.m_busyFiles).insert(game + c.strFile);
         const auto before = disk.Files();
 
@@ -178,7 +176,8 @@ TEST(FailureOffer, TheRewriteDeniedOrHeldByTheGameChangesNothingAndSaysWhatToDo)
         Bytes image;
         ASSERT_TRUE(disk.ReadFile(game + "DATA0.TRW", image).ok());
         ASSERT_TRUE(archive.LoadIndexImage(game + "DATA0.TRW", image).ok());
-        Status failure = archive.RewriteArchive(game + "TEMPFONT/", disk);
+        const ReplacementEntries replacements{{1050, PatternBytes(5000, 3)}};
+        Status failure = archive.RewriteArchive(replacements, disk);
         EXPECT_EQ(failure.kind(), c.bDenied ? ErrorKind::kDenied : ErrorKind::kInUse)
             << failure.message();
         ExpectAdvice(failure, c.offer, game + c.strFile);
