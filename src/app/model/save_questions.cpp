@@ -1,7 +1,7 @@
 #include "app/model/save_questions.h"
 
-#include "job/font_backup.h"
 #include "app/model/window_texts.h"
+#include "job/font_backup.h"
 #include "job/font_job.h"
 
 QuestionBox CharsetQuestionBox() {

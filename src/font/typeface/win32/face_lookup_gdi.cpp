@@ -7,8 +7,8 @@
 #include <set>
 
 #include "font/typeface/face_lookup.h"
-#include "font/typeface/win32/gdi_faces.h"
 #include "font/typeface/glyph_source.h"
+#include "font/typeface/win32/gdi_faces.h"
 #include "platform/win32/wide.h"
 
 namespace {
