@@ -142,7 +142,7 @@ TEST(FolderLock, ALockFileThatCannotBeCreatedSaysWhyAndWhatToDo) {
     };
     const Case cases[] = {
         {SysError::kDenied, "没有权限", "请用能写入它的用户运行"},
-        {SysError::kReadOnly, "磁盘是只读的", "请把游戏复制到可写的磁盘上再试"},
+        {SysError::kReadOnly, "文件或磁盘是只读的", "请把游戏复制到可写的磁盘上再试"},
         {SysError::kNotFound, "文件或文件夹不存在", "请确认文件夹的位置再试"},
         {SysError::kNoSpace, "磁盘空间不足", "请先腾出空间再试"},
     };

@@ -18,6 +18,7 @@
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
+#include "job/demo_game.h"
 #include "job/failure_remedy.h"
 #include "job/font_job.h"
 #include "job/game_folder_access.h"
@@ -115,7 +116,8 @@ TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministrat
         TempDir root;
         const std::string game = root / "游戏 文件夹";
         fs::create_directories(PathFromUtf8(game));
-        WriteFixtureArchive(SimpleArchive({1100}), game + "/");
+        // The sample game: the job gets as far as its first write, the backup.
+        ASSERT_TRUE(WriteDemoGame(game + "/", ArchiveByteOrder::Little()).ok());
         // With the lock file there already, the lock is taken and the
         // backup folder is the first name the job adds.
         if (lockFileThere) WriteFileBytes(game + "/typekiln.lock", Bytes());
