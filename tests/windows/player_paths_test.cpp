@@ -55,7 +55,10 @@ void RunEveryCommandIn(const std::string& game, const std::string& outFolder) {
     // As typed, not made verbatim or full. (Its Chinese words are compared
     // apart: the traditional script's texts are put in word by word.)
     const std::string tail = game.substr(game.find_last_of("/\\") + 1);
-    EXPECT_TRUE(Has(busy.strErr, tail.substr(tail.size() - 10) + "/DATA")) << busy.strErr;
+    // The file's own name may follow a backslash: messages on Windows turn
+    // the separator of a word that is plainly a path.
+    const std::string end = tail.substr(tail.size() - 10);
+    EXPECT_TRUE(Has(busy.strErr, end + "/DATA") || Has(busy.strErr, end + "\\DATA")) << busy.strErr;
     if (!Has(game, "\\\\?\\")) {
         EXPECT_FALSE(Has(busy.strErr, "\\\\?\\")) << busy.strErr;
     }

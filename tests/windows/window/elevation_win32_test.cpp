@@ -7,8 +7,8 @@
 #include <shellapi.h>
 
 #include "app/model/failure_offer.h"
+#include "app/model/window_arguments.h"
 #include "app/win32/elevation_win32.h"
-#include "app/win32/win32_arguments.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(RestartAsAdministrator, TheNewProcessGetsTheSameOptionsBack) {
         EXPECT_EQ(Split(RelaunchParameters(arguments)), arguments);
         // Parsed by the window as at its first start: the same settings.
         WindowSettings again;
-        ASSERT_EQ(ParseWin32Arguments(Split(RelaunchParameters(arguments)), "C:\\x\\", again),
+        ASSERT_EQ(ParseWindowArguments(Split(RelaunchParameters(arguments)), "C:\\x\\", again),
                   ArgumentsOutcome::kRun);
         EXPECT_EQ(again.strGameFolder, settings.strGameFolder);
         EXPECT_EQ(again.strForumUrl, settings.strForumUrl);
