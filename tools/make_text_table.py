@@ -64,6 +64,8 @@ CORRECTIONS = [
     (r"臨時(檔案|資料夾)", r"暫存\1"),
     # A person's name in the sample sentence: 岳, not 嶽 (mountain).
     (r"甄嶽", "甄岳"),
+    # A read-only medium is 唯讀 in Taiwan.
+    (r"只讀掛載", "唯讀掛載"),
 ]
 
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\", "'": "'", "0": "\0", "?": "?"}

@@ -37,8 +37,8 @@ int RunRestore(const RestoreOptions& options) {
                   BACKUP_FOLDER);
     } else {
         PrintText(stdout,
-                  "已将游戏数据恢复到 Typekiln 第一次改动之前的样子，每个文件都与原来逐字节相同；"
-                  "备份已删除。\n");
+                  "已将 Typekiln 改动过的部分（索引，以及各数据文件从第一处改动到末尾的字节）"
+                  "恢复成第一次改动之前的样子；备份已删除。\n");
     }
     return 0;
 }
