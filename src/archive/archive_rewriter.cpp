@@ -132,8 +132,7 @@ class ArchiveRewrite {
         if (!written.ok()) return RollBack(written);
         if (m_hooks.committed) m_hooks.committed();
         Status finished = FinishCommit();
-        if (m_ops.Exists(m_strStaging))
-            (void)m_ops.RemoveFolderTree(m_strStaging);  // a leftover is removed at the next start
+        (void)RemoveStagedFiles();  // a leftover is removed at the next start
         Status loaded = m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
         if (!finished.ok())
             return Status::Fail(finished.kind(), "新数据已写入游戏，但收尾没有完成（" +
@@ -408,8 +407,14 @@ class ArchiveRewrite {
 
     Status StageDisplacedEntries() {
         // Whatever an earlier, interrupted run left there is not ours to place.
-        if (m_ops.Exists(m_strStaging)) TK_RETURN_IF_ERROR(m_ops.RemoveFolderTree(m_strStaging));
+        TK_RETURN_IF_ERROR(RemoveStagedFiles());
         if (!HasStagedEntries()) return Status::Success();
+        // A link there is not the tool's: entries moved through it would leave the game folder.
+        const std::string bare = m_strStaging.substr(0, m_strStaging.size() - 1);
+        if (m_ops.IsLink(bare))
+            return Status::Fail(
+                ErrorKind::kRefused,
+                "临时文件夹 " + bare + " 是一个链接，Typekiln 不会使用它；请移走它后再试");
         TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
         for (const PackagePlan& plan : m_plans) {
             for (const Placement& placement : plan.placements) {
@@ -518,6 +523,10 @@ class ArchiveRewrite {
         return WriteZeros(plan.strPath, placement.nOffset + placement.nLength, padding);
     }
 
+    // The entries staged (by this run or one cut short), never anything
+    // else that is in the staging folder.
+    Status RemoveStagedFiles() { return RemoveOwnFiles(m_strStaging, IsEntryBinName, m_ops); }
+
     // Before the journal is on disk nothing of the archive has changed.
     Status Abandon(const Status& failure) {
         if (m_bJournalStarted) {
@@ -525,7 +534,7 @@ class ArchiveRewrite {
             (void)m_ops.Remove(m_strJournal);
             (void)m_ops.SyncFolder(m_strGameFolder);
         }
-        if (m_ops.Exists(m_strStaging)) (void)m_ops.RemoveFolderTree(m_strStaging);
+        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件未改动");
     }
 
@@ -541,7 +550,7 @@ class ArchiveRewrite {
                                     "），恢复原状也失败了（" + undone.message() +
                                     "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
         }
-        if (m_ops.Exists(m_strStaging)) (void)m_ops.RemoveFolderTree(m_strStaging);
+        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件已恢复原状");
     }
 

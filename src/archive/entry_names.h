@@ -11,6 +11,8 @@ std::string EntryBinPath(const std::string& folder, std::uint32_t entry);
 std::string EntryDataPath(const std::string& folder, std::uint32_t entry);
 // folder + "%.8d_%d.data": the unpacked buffer of piece k.
 std::string EntryPiecePath(const std::string& folder, std::uint32_t entry, std::uint32_t piece);
+// Whether `name` is one of EntryBinPath's names ("%.8d.bin").
+bool IsEntryBinName(const std::string& name);
 // "%.8d": the prefix every working file of the entry starts with.
 std::string EntryNumberText(std::uint32_t entry);
 

@@ -1,5 +1,8 @@
 #include "archive/file_ops.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "archive/retrying_file_ops.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
@@ -72,7 +75,14 @@ class SystemFiles final : public FileOps {
     }
 
     Status WriteFile(const std::string& path, ByteSpan data) override {
-        return WriteWholeFile(PathFromText(path), data);
+        // unlink takes the name itself: a link there goes, its target stays.
+        SysResult r = RemoveFile(path);
+        if (!r.ok()) return StatusOf(r, "无法删除文件", path);
+        NativeFile file;
+        r = NativeFile::Open(path, OpenMode::kCreateNew, file);
+        if (r.ok()) r = file.WriteAt(0, data);
+        if (r.ok()) r = file.Close();
+        return StatusOf(r, "无法写入文件", path);
     }
 
     Status WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) override {
@@ -115,8 +125,18 @@ class SystemFiles final : public FileOps {
         return StatusOf(r, "无法创建文件夹", path);
     }
 
-    Status RemoveFolderTree(const std::string& path) override {
-        return DeleteFolderTree(PathFromText(path));
+    Status RemoveEmptyFolder(const std::string& path) override {
+        std::string bare = path;
+        while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+        PathInfo info;
+        SysResult r = QueryPath(bare, info);
+        if (!r.ok()) return StatusOf(r, "无法删除文件夹", bare);
+        if (info.type != PathType::kFolder) return Status::Success();
+        std::error_code ec;
+        std::filesystem::remove(PathFromText(bare), ec);
+        if (!ec || ec == std::errc::directory_not_empty || ec == std::errc::file_exists)
+            return Status::Success();
+        return Status::Fail(ErrorKind::kIo, "无法删除文件夹 " + bare + "（" + ec.message() + "）");
     }
 
     Status SyncFolder(const std::string& folder) override {
@@ -149,6 +169,28 @@ std::string FolderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return "./";
     return path.substr(0, slash + 1);
+}
+
+Status RemoveOwnFiles(const std::string& folder,
+                      const std::function<bool(const std::string&)>& isOwn, FileOps& ops) {
+    std::string bare = folder;
+    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+    if (!ops.Exists(bare) || ops.IsLink(bare)) return Status::Success();
+    std::vector<FolderItem> items;
+    TK_RETURN_IF_ERROR(ops.ListFolder(bare + "/", items));
+    bool removed = false;
+    bool othersLeft = false;
+    for (const FolderItem& item : items) {
+        if (item.bFolder || !isOwn(item.strName)) {
+            othersLeft = true;
+            continue;
+        }
+        TK_RETURN_IF_ERROR(ops.Remove(bare + "/" + item.strName));
+        removed = true;
+    }
+    if (removed) TK_RETURN_IF_ERROR(ops.SyncFolder(bare + "/"));
+    if (othersLeft) return Status::Success();
+    return ops.RemoveEmptyFolder(bare);
 }
 
 Status ReplaceFileDurably(const std::string& path, const std::string& tempPath,

@@ -35,16 +35,24 @@ class FileOps {
     virtual bool IsLink(const std::string& path) = 0;
 
     // Changing; nothing is durable until the matching Sync call.
-    virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;  // create or truncate
+    // Creates `path` anew, for the tool's own files: whatever had that name
+    // goes first (a link itself, never what it leads to), and the file is
+    // created new and exclusive, so a link planted at the name can never
+    // take the write elsewhere.
+    virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;
     virtual Status WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) = 0;
     virtual Status Truncate(const std::string& path, std::uint64_t length) = 0;
     virtual Status SyncFile(const std::string& path) = 0;
     virtual Status Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
     // Gives `to` the mode of `from`, and its owner where the system lets us.
     virtual Status CopyOwnerAndMode(const std::string& from, const std::string& to) = 0;
-    virtual Status Remove(const std::string& path) = 0;            // a missing file is success
-    virtual Status MakeFolder(const std::string& path) = 0;        // an existing folder is success
-    virtual Status RemoveFolderTree(const std::string& path) = 0;  // missing is success
+    virtual Status Remove(const std::string& path) = 0;      // a missing file is success
+    virtual Status MakeFolder(const std::string& path) = 0;  // an existing folder is success
+    // Removes the folder only when it is empty: what someone else keeps in a
+    // folder of the tool's is never removed with it. A folder that still
+    // holds anything, or a missing one, is success, and so is a link or a
+    // file of that name, which stays.
+    virtual Status RemoveEmptyFolder(const std::string& path) = 0;
     // Makes creations, renames and removals of names inside `folder` durable.
     virtual Status SyncFolder(const std::string& folder) = 0;
 
@@ -66,6 +74,13 @@ FileOps& SystemFileOps();
 
 // The folder part of a path, with its final '/' ("./" for a bare name).
 std::string FolderOf(const std::string& path);
+
+// Removes the files directly inside `folder` whose names `isOwn` accepts
+// (the tool's own; a link of such a name is removed itself), makes that
+// durable, and then removes the folder when nothing else is left in it.
+// A missing folder is success.
+Status RemoveOwnFiles(const std::string& folder,
+                      const std::function<bool(const std::string&)>& isOwn, FileOps& ops);
 
 // Where a streamed file's bytes go, piece after piece.
 using ByteSink = std::function<Status(ByteSpan)>;

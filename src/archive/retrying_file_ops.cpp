@@ -120,8 +120,8 @@ Status RetryingFileOps::MakeFolder(const std::string& path) {
     return WithRetries(path, {}, [&] { return m_inner.MakeFolder(path); });
 }
 
-Status RetryingFileOps::RemoveFolderTree(const std::string& path) {
-    return WithRetries(path, {}, [&] { return m_inner.RemoveFolderTree(path); });
+Status RetryingFileOps::RemoveEmptyFolder(const std::string& path) {
+    return WithRetries(path, {}, [&] { return m_inner.RemoveEmptyFolder(path); });
 }
 
 Status RetryingFileOps::SyncFolder(const std::string& folder) {

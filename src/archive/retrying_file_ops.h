@@ -62,7 +62,7 @@ class RetryingFileOps final : public FileOps {
     Status CopyOwnerAndMode(const std::string& from, const std::string& to) override;
     Status Remove(const std::string& path) override;
     Status MakeFolder(const std::string& path) override;
-    Status RemoveFolderTree(const std::string& path) override;
+    Status RemoveEmptyFolder(const std::string& path) override;
     Status SyncFolder(const std::string& folder) override;
     // Asks about the archive files: what it finds is told at once.
     Status CheckNotInUse(const std::string& path) override { return m_inner.CheckNotInUse(path); }

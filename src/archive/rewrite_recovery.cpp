@@ -1,6 +1,8 @@
 #include "archive/rewrite_recovery.h"
 
 #include "archive/archive_format.h"
+#include "archive/entry_names.h"
+#include "archive/file_ops.h"
 #include "archive/rewrite_journal.h"
 
 namespace {
@@ -22,9 +24,8 @@ Status RemoveLeftovers(const std::string& gameFolder, const std::string& indexFi
                                     gameFolder + JOURNAL_FILE_NAME + INDEX_TEMP_SUFFIX}) {
         if (ops.Exists(path)) TK_RETURN_IF_ERROR(ops.Remove(path));
     }
-    std::string staging = gameFolder + STAGING_FOLDER_NAME;
-    if (ops.Exists(staging)) TK_RETURN_IF_ERROR(ops.RemoveFolderTree(staging));
-    return Status::Success();
+    // The staged entries alone: the folder goes only when nothing else is in it.
+    return RemoveOwnFiles(gameFolder + STAGING_FOLDER_NAME, IsEntryBinName, ops);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "job/font_backup.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
@@ -42,6 +43,12 @@ std::string BackupProblem(const std::string& gameFolder, FileOps& ops) {
     const std::string folder = gameFolder + BACKUP_FOLDER;
     const std::string bare = folder.substr(0, folder.size() - 1);
     if (!ops.Exists(bare) && !ops.IsLink(bare)) return std::string();
+    // A folder holding none of the backup's files (what a restore leaves
+    // when the player keeps something of their own there) holds no backup.
+    bool anyOfOurs = false;
+    for (const char* name : {BACKUP_ENTRY_FILE, BACKUP_RECORD_FILE, RESTORE_RECORD_FILE})
+        anyOfOurs = anyOfOurs || ops.Exists(folder + name) || ops.IsLink(folder + name);
+    if (!anyOfOurs) return std::string();
     std::string missing;
     std::uint64_t size = 0;
     for (const char* name : {BACKUP_ENTRY_FILE, BACKUP_RECORD_FILE}) {
@@ -126,7 +133,7 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
                 (void)ops.Remove(folder + name + ".tmp");
             if (!recordThere) (void)ops.Remove(folder + BACKUP_RECORD_FILE);
         } else {
-            (void)ops.RemoveFolderTree(folder);
+            (void)RemoveBackup(gameFolder, ops);
         }
         return written;
     }
@@ -134,6 +141,20 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
     return Status::Success();
 }
 
-void RemoveBackup(const std::string& gameFolder, FileOps& ops) {
-    (void)ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER);
+Status RemoveBackup(const std::string& gameFolder, FileOps& ops) {
+    const std::string folder = gameFolder + BACKUP_FOLDER;
+    const std::string pending = std::string(RESTORE_RECORD_FILE) + PENDING_RECORD_SUFFIX;
+    const std::vector<std::string> own = {BACKUP_ENTRY_FILE, RESTORE_RECORD_FILE, pending,
+                                          BACKUP_RECORD_FILE};
+    auto isOwn = [&](const std::string& name) {
+        for (const std::string& file : own)
+            if (name == file || name == file + ".tmp") return true;
+        return false;
+    };
+    if (!ops.Exists(folder + BACKUP_ENTRY_FILE) && !ops.IsLink(folder + BACKUP_ENTRY_FILE))
+        return RemoveOwnFiles(folder, isOwn, ops);
+    TK_RETURN_IF_ERROR(ops.Remove(folder + BACKUP_ENTRY_FILE));
+    TK_RETURN_IF_ERROR(ops.SyncFolder(folder));
+    TK_RETURN_IF_ERROR(RemoveOwnFiles(folder, isOwn, ops));
+    return ops.SyncFolder(gameFolder);
 }

@@ -19,7 +19,8 @@ bool BackupExists(const std::string& gameFolder, FileOps& ops = SystemFileOps())
 
 // What is wrong with a backup folder that is there but incomplete (a file
 // missing, not a regular file, or a record of the wrong size), in the
-// system's words; "" when there is no backup folder or a complete backup.
+// system's words; "" when there is no backup folder, a folder without any
+// of the backup's files, or a complete backup.
 std::string BackupProblem(const std::string& gameFolder, FileOps& ops = SystemFileOps());
 
 // Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
@@ -38,5 +39,7 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
 bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchive& archive,
                                  FileOps& ops = SystemFileOps());
 
-// Removes the backup (a job whose rewrite failed takes back the backup it made).
-void RemoveBackup(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+// Removes the backup's files (nothing else a player keeps there) and then the
+// folder when it is empty, durably: the font file first, so that a stop
+// half-way leaves either a backup the next start settles or none.
+Status RemoveBackup(const std::string& gameFolder, FileOps& ops);

@@ -28,7 +28,7 @@ Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
     // Past the commit the archive holds the new font, and the backup is the
     // only copy of the original.
     if (!rewritten.ok() && backupMade && !committed) {
-        RemoveBackup(gameFolder, ops);
+        (void)RemoveBackup(gameFolder, ops);
         backupMade = false;
     }
     return rewritten;

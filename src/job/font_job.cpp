@@ -1,10 +1,14 @@
 #include "job/font_job.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 #include <optional>
+#include <system_error>
 
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
+#include "archive/rewrite_journal.h"
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/face_plan.h"
 #include "font/font_file/font_piece_pipeline.h"
@@ -58,6 +62,34 @@ Status CheckIndexPresent(FileOps& ops, const std::string& indexPath) {
     return Status::Success();
 }
 
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end() && inPath != path.end();
+}
+
+// The job's start clears its working folders: a font file kept in one of
+// them (by any spelling or link) is refused before anything is removed.
+Status CheckFontFileOutsideWorkingFolders(const std::string& fontFile,
+                                          const std::string& gameFolder) {
+    std::error_code ec;
+    const std::filesystem::path font =
+        std::filesystem::weakly_canonical(PathFromText(fontFile), ec);
+    if (ec) return Status::Success();  // reading it says what is wrong
+    for (const std::string& name :
+         {std::string(TEMP_FONT_FOLDER), std::string(PLUGIN_FOLDER),
+          std::string(STAGING_FOLDER_NAME) + "/", std::string(BACKUP_FOLDER)}) {
+        const std::string folder = gameFolder + name.substr(0, name.size() - 1);
+        std::filesystem::path canonical =
+            std::filesystem::weakly_canonical(PathFromText(folder), ec);
+        if (!ec && IsInside(font, canonical))
+            return Status::Fail(ErrorKind::kRefused,
+                                "字体文件 " + fontFile + " 在 Typekiln 的工作文件夹 " + folder +
+                                    " 里，Typekiln 会清理这个文件夹。请把字体文件移到别处后再试，"
+                                    "游戏数据未改动");
+    }
+    return Status::Success();
+}
+
 class FontJob {
   public:
     FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report)
@@ -78,6 +110,8 @@ class FontJob {
         } else {
             // So is a font file that is none (a FIFO, a folder, no font inside).
             TK_RETURN_IF_ERROR(CheckFontFile(m_settings.glyphs));
+            TK_RETURN_IF_ERROR(CheckFontFileOutsideWorkingFolders(m_settings.glyphs.strFontFile,
+                                                                  m_settings.strGameFolder));
         }
         FolderLock lock;
         TK_RETURN_IF_ERROR(OpenGameFolderForWriting(
@@ -273,8 +307,7 @@ class FontJob {
     // Only a job that kept its working files wrote any.
     void CleanUp(bool always) {
         if (!KeepWork() || !always) return;
-        (void)m_ops.RemoveFolderTree(m_strTempFontDir);
-        (void)m_ops.RemoveFolderTree(m_strPluginDir);
+        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops);
     }
 
     const JobSettings& m_settings;

@@ -17,13 +17,6 @@ Status Cancelled() {
     return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
 }
 
-// The backup goes whole, and durably: a folder with only half of it would
-// look like a game Typekiln never touched.
-Status RemoveBackupDurably(const std::string& gameFolder, FileOps& ops) {
-    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(gameFolder + BACKUP_FOLDER));
-    return ops.SyncFolder(gameFolder);
-}
-
 Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, CancelToken* cancel,
                       FileOps& ops) {
     RestoreRecord record;
@@ -40,12 +33,12 @@ Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, Canc
     if (now == original) {
         // Put back already (a restore that stopped before removing the backup).
         report.bWasAlreadyOriginal = true;
-        return RemoveBackupDurably(gameFolder, ops);
+        return RemoveBackup(gameFolder, ops);
     }
     if (!(now == record.last)) return Status::Fail(ErrorKind::kRefused, RESTORE_CHANGED_MESSAGE);
     if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
     TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, record.strBytesFile, ops));
-    return RemoveBackupDurably(gameFolder, ops);
+    return RemoveBackup(gameFolder, ops);
 }
 
 Status RestoreFontEntry(const std::string& gameFolder, CancelToken* cancel, FileOps& ops) {

@@ -1,5 +1,7 @@
 #include "job/game_folder_access.h"
 
+#include "archive/archive_format.h"
+#include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
@@ -31,20 +33,37 @@ Status CheckGameFolder(const std::string& gameFolder, FileOps& ops) {
     return Status::Success();
 }
 
-// Working folders are the tool's own and rebuilt by every job: a link or a
-// file in their place goes (the link itself, never what it points to).
-Status RemoveLeftoverWorkingFolders(const std::string& gameFolder, FileOps& ops) {
+// The names a job writes into TEMPFONT/ when its work is kept.
+bool IsWorkingFileName(const std::string& name) {
+    const std::string sheet = EntryNumberText(FONT_ENTRY_INDEX) + ".data_";
+    if (name.rfind(sheet, 0) == 0 && name.size() > sheet.size() + 4 &&
+        name.compare(name.size() - 4, 4, ".bmp") == 0) {
+        for (std::size_t i = sheet.size(); i + 4 < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    }
+    return name == "chars.txt" || name == EntryNumberText(FONT_ENTRY_INDEX) + ".bin" ||
+           name == EntryNumberText(FONT_ENTRY_INDEX) + ".data";
+}
+
+}  // namespace
+
+Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops) {
+    // Only folders: a link or a file of that name is not the tool's (a job
+    // that keeps its work refuses it), and what it leads to is never touched.
     for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER}) {
         std::string path = Bare(gameFolder + name);
-        if (!ops.Exists(path) && !ops.IsLink(path)) continue;
-        if (ops.IsLink(path) || IsRegularFile(ops, path)) {
-            TK_RETURN_IF_ERROR(ops.Remove(path));
-            continue;
-        }
-        TK_RETURN_IF_ERROR(ops.RemoveFolderTree(path).WithContext("无法清理上次留下的临时文件夹"));
+        if (!IsFolder(ops, path)) continue;
+        auto own = [&](const std::string& file) {
+            return name == std::string(TEMP_FONT_FOLDER) && IsWorkingFileName(file);
+        };
+        TK_RETURN_IF_ERROR(
+            RemoveOwnFiles(path, own, ops).WithContext("无法清理上次留下的临时文件夹"));
     }
     return Status::Success();
 }
+
+namespace {
 
 // A journal that was set aside leaves the archive as it is; reading it or
 // putting the original font back may still help the player.
@@ -82,7 +101,7 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
     }
     if (status.ok()) status = SettleRestoreRecord(gameFolder, ops, settling);
     if (settled) *settled = settling;
-    if (status.ok()) status = RemoveLeftoverWorkingFolders(gameFolder, ops);
+    if (status.ok()) status = RemoveWorkingFolders(gameFolder, ops);
     if (!status.ok()) lock.Unlock();
     return status;
 }

@@ -42,6 +42,11 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery, FileOps& ops = SystemFileOps());
 
+// Removes what a job writes into its working folders (TEMPFONT/,
+// FontPlugins/), and each folder once it is empty; whatever else the player
+// keeps there stays, and so do the folders holding it.
+Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops);
+
 // Fails (kRefused) when one of the folders the tool writes into its own
 // files is a link or not a folder: following it would read and write
 // outside the game folder.

@@ -469,8 +469,7 @@ Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSe
     TK_RETURN_IF_ERROR(OriginalFingerprint(record, ops, original));
     if (!(now == original)) return Status::Success();
     // The archive is the game's own again: the backup has served.
-    TK_RETURN_IF_ERROR(ops.RemoveFolderTree(backup));
-    TK_RETURN_IF_ERROR(ops.SyncFolder(gameFolder));
+    TK_RETURN_IF_ERROR(RemoveBackup(gameFolder, ops));
     settled = RecordSettling::kRestoreFinished;
     return Status::Success();
 }

@@ -14,6 +14,7 @@ enum class OpenMode {
     kReadWrite,         // an existing file, read and write
     kCreateOrTruncate,  // write only; created when missing, emptied when present
     kCreateOrOpen,      // read and write; created when missing, kept as it is when present
+    kCreateNew,         // write only; a new file, failing when anything (a link too) has the name
 };
 
 class NativeFile {

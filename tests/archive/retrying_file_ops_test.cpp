@@ -69,8 +69,8 @@ class HeldFileOps final : public FileOps {
     }
     Status Remove(const std::string& p) override { return Held(p) ? Busy(p) : m_inner.Remove(p); }
     Status MakeFolder(const std::string& p) override { return m_inner.MakeFolder(p); }
-    Status RemoveFolderTree(const std::string& p) override {
-        return Held(p) ? Busy(p) : m_inner.RemoveFolderTree(p);
+    Status RemoveEmptyFolder(const std::string& p) override {
+        return Held(p) ? Busy(p) : m_inner.RemoveEmptyFolder(p);
     }
     Status SyncFolder(const std::string& f) override { return m_inner.SyncFolder(f); }
 

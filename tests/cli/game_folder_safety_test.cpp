@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "archive/archive_format.h"
 #include "archive/container.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
@@ -312,6 +313,8 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
         std::vector<std::string> (*command)(const TempDir& game);
         int exitCode;
         const char* message;  // in stderr; "" when it succeeds
+        // Files of the player's, relative to the game folder, that stay as they were.
+        std::vector<std::string> kept = {};
     };
     auto generate = +[](const TempDir& g) { return GenerateArgs(g); };
     auto restore = +[](const TempDir& g) {
@@ -321,7 +324,45 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
         fs::create_directories(folder);
         WriteFileBytes(folder / "00000005.bin", PatternBytes(777, 5));
     };
+    // What a player may keep in the tool's folders: never removed, and the
+    // folders holding them stay.
+    const std::vector<std::string> playersFiles = {"TEMPFONT/notes.txt", "FontPlugins/my.ttc",
+                                                   "tempfolder/saves/slot1.sav",
+                                                   "TypekilnBackup/readme.txt"};
+    auto plantPlayersFiles = [&](const TempDir& g) {
+        for (const std::string& file : playersFiles) {
+            fs::create_directories((g.path() / file).parent_path());
+            WriteFileBytes(g.path() / file, PatternBytes(300, 9));
+        }
+    };
+    auto generateWithFontInPlugins = +[](const TempDir& g) {
+        FaceLocation face;
+        EXPECT_TRUE(FindTestFace(kFace, face));
+        fs::create_directories(g.path() / "FontPlugins");
+        fs::copy_file(face.strFile, g.path() / "FontPlugins" / "my.ttc",
+                      fs::copy_options::overwrite_existing);
+        return std::vector<std::string>{"generate",
+                                        "--game",
+                                        g.folder(),
+                                        "--charset",
+                                        "traditional",
+                                        "--font-file",
+                                        g.folder() + "FontPlugins/../FontPlugins/my.ttc",
+                                        "--quiet"};
+    };
     const Row rows[] = {
+        {"a player's files in the tool's folders, with a stale working file",
+         [&](const TempDir& g, const TempDir&) {
+             plantPlayersFiles(g);
+             plantEntry5(g.path() / "TEMPFONT");
+             WriteFileBytes(g.path() / "TEMPFONT" / "00001050.bin", PatternBytes(50, 3));
+         },
+         generate, 0, "", playersFiles},
+        {"a player's files in the tool's folders, a restore that fails",
+         [&](const TempDir& g, const TempDir&) { plantPlayersFiles(g); }, restore, 1,
+         RESTORE_NO_BACKUP_MESSAGE},
+        {"a font file in a working folder", [](const TempDir&, const TempDir&) {},
+         generateWithFontInPlugins, 1, "工作文件夹"},
         {"stale working file",
          [&](const TempDir& g, const TempDir&) { plantEntry5(g.path() / "TEMPFONT"); }, generate, 0,
          ""},
@@ -372,6 +413,7 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
         TempDir outside;
         CopyGame(SampleGame(), game);
         row.damage(game, outside);
+        if (row.command == generateWithFontInPlugins) (void)row.command(game);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         std::map<std::string, Bytes> outsideBefore = Snapshot(outside.path());
         // The lock as another Typekiln holds it (flock belongs to the open
@@ -396,8 +438,62 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
                 ASSERT_EQ(now[n], sample[n]) << n;
             }
         EXPECT_NE(now[FONT_ENTRY_INDEX], sample[FONT_ENTRY_INDEX]);
-        for (const char* own : {"TEMPFONT", "FontPlugins", STAGING_FOLDER_NAME})
-            EXPECT_FALSE(fs::is_symlink(game.path() / own)) << own;
+        // The player's own files and links stay; the tool's stale ones go.
+        for (const std::string& file : row.kept)
+            EXPECT_EQ(ReadFileBytes(game.path() / file), before.at(file)) << file;
+        if (!row.kept.empty()) {
+            EXPECT_FALSE(fs::exists(game.path() / "TEMPFONT" / "00001050.bin"));
+        }
+    }
+}
+
+// A link planted at each temporary name the tool writes, leading out of the
+// game folder, for each command: none writes through it.
+TEST(PlantedLinks, NoCommandWritesThroughALinkAtATemporaryName) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    const std::vector<std::string> temporaryNames = {
+        std::string("TypekilnBackup/") + "archive.restore.tmp",
+        std::string("TypekilnBackup/") + "archive.restore.new.tmp",
+        std::string("TypekilnBackup/") + "00001050.record.tmp",
+        std::string("TypekilnBackup/") + "00001050.bin.tmp",
+        std::string(INDEX_FILE_NAME) + INDEX_TEMP_SUFFIX,
+        std::string(JOURNAL_FILE_NAME) + INDEX_TEMP_SUFFIX,
+    };
+    using Command = std::vector<std::string> (*)(const TempDir&);
+    const std::pair<const char*, Command> commands[] = {
+        {"generate", +[](const TempDir& g) { return GenerateArgs(g, kOtherFace); }},
+        {"restore",
+         +[](const TempDir& g) {
+             return std::vector<std::string>{"restore", "--game", g.folder()};
+         }},
+        {"restore --font-only",
+         +[](const TempDir& g) {
+             return std::vector<std::string>{"restore", "--game", g.folder(), "--font-only"};
+         }},
+        {"inspect",
+         +[](const TempDir& g) {
+             return std::vector<std::string>{"inspect", "--game", g.folder()};
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        TempDir game;
+        TempDir outside;
+        CopyGame(GeneratedGame(), game);
+        for (std::size_t i = 0; i < temporaryNames.size(); ++i) {
+            const fs::path target = outside.path() / ("target" + std::to_string(i));
+            WriteFileBytes(target, PatternBytes(64, int(i)));
+            fs::create_symlink(target, game.path() / temporaryNames[i]);
+        }
+        const std::map<std::string, Bytes> outsideBefore = Snapshot(outside.path());
+        CliResult r = RunCli(command(game));
+        EXPECT_EQ(r.nExitCode, 0) << r.strErr;
+        EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+        for (const std::string& temporary : temporaryNames) {
+            const fs::path path = game.path() / temporary;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path)) && !fs::is_symlink(path))
+                << temporary << " written as a file";
+        }
     }
 }
 

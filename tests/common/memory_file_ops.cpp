@@ -154,13 +154,13 @@ Status MemoryFileOps::CopyOwnerAndMode(const std::string& from, const std::strin
 
 Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
     if (!m_folders.count(FolderOf(path))) return Status::Fail("找不到文件夹 " + FolderOf(path));
-    auto file = Find(path);
-    if (!Fits(file ? file->current.size() : 0, data.size())) return DiskFull();
-    if (!file) {
-        file = std::make_shared<File>();
-        m_names[path] = file;
-    }
+    auto old = Find(path);
+    if (!Fits(old ? old->current.size() : 0, data.size())) return DiskFull();
+    // A new file under the name, as the real one makes: the old one's
+    // flushed name, if any, still leads to the old data until its folder is synced.
+    auto file = std::make_shared<File>();
     file->current.assign(data.begin(), data.end());
+    m_names[path] = file;
     return Status::Success();
 }
 
@@ -211,13 +211,13 @@ Status MemoryFileOps::MakeFolder(const std::string& path) {
     return Status::Success();
 }
 
-Status MemoryFileOps::RemoveFolderTree(const std::string& path) {
+Status MemoryFileOps::RemoveEmptyFolder(const std::string& path) {
     std::string folder = path.back() == '/' ? path : path + "/";
-    for (auto* names : {&m_names, &m_flushedNames})
-        for (auto it = names->begin(); it != names->end();)
-            it = it->first.rfind(folder, 0) == 0 ? names->erase(it) : std::next(it);
-    for (auto it = m_folders.begin(); it != m_folders.end();)
-        it = it->rfind(folder, 0) == 0 ? m_folders.erase(it) : std::next(it);
+    for (const auto& [name, file] : m_names)
+        if (name.rfind(folder, 0) == 0) return Status::Success();  // kept with what it holds
+    for (const std::string& sub : m_folders)
+        if (sub != folder && sub.rfind(folder, 0) == 0) return Status::Success();
+    m_folders.erase(folder);
     return Status::Success();
 }
 

@@ -60,7 +60,7 @@ class MemoryFileOps final : public FileOps {
     Status Rename(const std::string& from, const std::string& to) override;
     Status Remove(const std::string& path) override;
     Status MakeFolder(const std::string& path) override;
-    Status RemoveFolderTree(const std::string& path) override;
+    Status RemoveEmptyFolder(const std::string& path) override;
     Status SyncFolder(const std::string& folder) override;
     Status CheckNotInUse(const std::string& path) override;
 
@@ -134,8 +134,8 @@ class FaultyFileOps final : public FileOps {
     Status MakeFolder(const std::string& p) override {
         return Change() ? m_inner.MakeFolder(p) : Refused();
     }
-    Status RemoveFolderTree(const std::string& p) override {
-        return Change() ? m_inner.RemoveFolderTree(p) : Refused();
+    Status RemoveEmptyFolder(const std::string& p) override {
+        return Change() ? m_inner.RemoveEmptyFolder(p) : Refused();
     }
     Status SyncFolder(const std::string& f) override {
         return Change() ? m_inner.SyncFolder(f) : Refused();

@@ -24,6 +24,8 @@ int Flags(OpenMode mode) {
             return O_WRONLY | O_CREAT | O_TRUNC;
         case OpenMode::kCreateOrOpen:
             return O_RDWR | O_CREAT;
+        case OpenMode::kCreateNew:
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     }
     return O_RDONLY;
 }
@@ -48,7 +50,7 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
     // A FIFO or device named like a data file must be refused, not waited
     // on: open without blocking and keep only regular files. Output files
     // (created or emptied) may still be a device the user named on purpose.
-    bool dataFile = mode != OpenMode::kCreateOrTruncate;
+    bool dataFile = mode != OpenMode::kCreateOrTruncate && mode != OpenMode::kCreateNew;
     int flags = Flags(mode) | O_CLOEXEC | (dataFile ? O_NONBLOCK : 0);
     int fd;
     do {

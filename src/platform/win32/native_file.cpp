@@ -53,6 +53,11 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
             access = GENERIC_READ | GENERIC_WRITE;
             disposition = OPEN_ALWAYS;
             break;
+        case OpenMode::kCreateNew:
+            // CREATE_NEW fails on any existing name, a link included.
+            access = GENERIC_WRITE;
+            disposition = CREATE_NEW;
+            break;
     }
     std::wstring name = WidePath(path);
     // We share everything, as POSIX does; a program that shares less than
