@@ -356,8 +356,17 @@ class ArchiveRewrite {
     // not change may stay read-only.
     Status CheckWritable() {
         TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(m_archive.IndexPath()));
-        for (const PackagePlan& plan : m_plans)
-            if (plan.Changes()) TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            // Refused like a linked index: the rewrite writes the game's own
+            // files in the game folder and nothing a link leads to.
+            if (m_ops.IsLink(plan.strPath))
+                return Status::Fail(
+                    ErrorKind::kRefused,
+                    "数据文件 " + plan.strPath +
+                        " 是一个链接。本工具只写入真正的文件，请把链接换成它指向的文件后再试");
+            TK_RETURN_IF_ERROR(m_ops.CheckNotInUse(plan.strPath));
+        }
         return Status::Success();
     }
 

@@ -57,7 +57,7 @@ void PrintRecoveryNote(RecoveryOutcome outcome) {
 int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock) {
     if (int missing = CheckGameFolder(gameDir)) return missing;
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-    Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome);
+    Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome, SystemFileOps());
     PrintRecoveryNote(outcome);
     return status.ok() ? 0 : ReportFailure(status);
 }

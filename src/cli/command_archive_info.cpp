@@ -72,7 +72,7 @@ int RunInspect(const InspectOptions& options) {
     if (!opened.ok()) PrintText(stdout, "注意：%s\n", Localize(opened.message()).c_str());
     std::string game = GameFolder(options.strGame);
     GameFolderState state;
-    Status described = DescribeHeldGameFolder(game, state);
+    Status described = DescribeHeldGameFolder(game, state, SystemFileOps());
     if (!described.ok()) {
         PrintText(stdout, "游戏文件夹：%s\n", Localize(described.message()).c_str());
     } else {

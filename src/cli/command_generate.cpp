@@ -80,7 +80,8 @@ int RunGenerate(const GenerateOptions& options) {
         if (!fitted.ok()) return ReportFailure(fitted);
     }
     settings.strConverterPath = options.strConverter;
-    settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder);
+    settings.bCleanUp =
+        !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, SystemFileOps());
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
     } else if (IsTerminal(StdStream::kIn)) {

@@ -24,8 +24,9 @@ int RunRestore(const RestoreOptions& options) {
     CancelToken cancel;
     InterruptSignals signals(cancel);
     RestoreReport report;
-    Status status = RestoreGame(
-        game, options.bFontOnly ? RestoreMode::kFontOnly : RestoreMode::kExact, report, &cancel);
+    Status status =
+        RestoreGame(game, options.bFontOnly ? RestoreMode::kFontOnly : RestoreMode::kExact, report,
+                    &cancel, SystemFileOps());
     PrintRecoveryNote(report.recovery);
     if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
         PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());

@@ -15,13 +15,13 @@ constexpr const char* BACKUP_ENTRY_FILE = "00001050.bin";
 constexpr const char* BACKUP_RECORD_FILE = "00001050.record";
 
 // True when a complete backup is in the game folder.
-bool BackupExists(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+bool BackupExists(const std::string& gameFolder, FileOps& ops);
 
 // What is wrong with a backup folder that is there but incomplete (a file
 // missing, not a regular file, or a record of the wrong size), in the
 // system's words; "" when there is no backup folder, a folder without any
 // of the backup's files, or a complete backup.
-std::string BackupProblem(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+std::string BackupProblem(const std::string& gameFolder, FileOps& ops);
 
 // Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
 // record, unless a backup is already there. `made` tells whether it wrote one.
@@ -31,13 +31,13 @@ std::string BackupProblem(const std::string& gameFolder, FileOps& ops = SystemFi
 // being written leaves (no font file, no restore record, and the index
 // record it holds, if any, the one the archive still has).
 Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made, FileOps& ops = SystemFileOps());
+                           ByteSpan storedBytes, bool& made, FileOps& ops);
 
 // A complete backup without a restore record whose index record the archive
 // still has: a first run stopped between its backup and its first rewrite,
 // so the archive is still as it was before Typekiln first changed it.
 bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchive& archive,
-                                 FileOps& ops = SystemFileOps());
+                                 FileOps& ops);
 
 // Removes the backup's files (nothing else a player keeps there) and then the
 // folder when it is empty, durably: the font file first, so that a stop

@@ -101,4 +101,4 @@ struct JobResult {
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
-bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops);

@@ -39,7 +39,7 @@ constexpr const char* RESTORE_NO_BACKUP_MESSAGE = "没有找到原字库的备�
 // Runs a restore. A cancel before the archive is touched ends it with
 // kCancelled and nothing changed; `cancel` may be null.
 Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreReport& report,
-                   CancelToken* cancel = nullptr, FileOps& ops = SystemFileOps());
+                   CancelToken* cancel, FileOps& ops);
 
 enum class GameFontState {
     kOriginal,          // no backup: Typekiln has not changed this archive (or was undone)
@@ -61,12 +61,10 @@ struct GameFolderState {
 
 // What the game folder holds now. Takes the folder's lock shared for the
 // look (kBusy while a job is writing).
-Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state,
-                          FileOps& ops = SystemFileOps());
+Status DescribeGameFolder(const std::string& gameFolder, GameFolderState& state, FileOps& ops);
 
 // The same, for a caller that already holds the folder's lock.
-Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state,
-                              FileOps& ops = SystemFileOps());
+Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& state, FileOps& ops);
 
 // One line in the system's words, for the window and inspect.
 std::string GameFolderStateText(const GameFolderState& state);

@@ -108,7 +108,8 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
 
 Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery) {
     FolderLock lock;
-    return OpenGameFolderForWriting(gameFolder, lock, recovery);
+    return OpenGameFolderForWriting(gameFolder, lock, recovery, FolderWrite::kNewFont,
+                                    SystemFileOps());
 }
 
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,

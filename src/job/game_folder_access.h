@@ -26,9 +26,8 @@
 // kJournalSetAside so that the player is warned.
 enum class FolderWrite { kNewFont, kRepair };
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery,
-                                FolderWrite purpose = FolderWrite::kNewFont,
-                                FileOps& ops = SystemFileOps(), RecordSettling* settled = nullptr);
+                                RecoveryOutcome& recovery, FolderWrite purpose, FileOps& ops,
+                                RecordSettling* settled = nullptr);
 
 // Recovery at a window's start: the same as OpenGameFolderForWriting, with
 // the lock let go again at once (each job takes it anew).
@@ -40,7 +39,7 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 // the read is refused, since the archive may be half written. A journal set
 // aside does not stop a read: `recovery` is then kJournalSetAside.
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
-                                RecoveryOutcome& recovery, FileOps& ops = SystemFileOps());
+                                RecoveryOutcome& recovery, FileOps& ops);
 
 // Removes what a job writes into its working folders (TEMPFONT/,
 // FontPlugins/), and each folder once it is empty; whatever else the player
@@ -50,4 +49,4 @@ Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops);
 // Fails (kRefused) when one of the folders the tool writes into its own
 // files is a link or not a folder: following it would read and write
 // outside the game folder.
-Status CheckOwnFoldersAreReal(const std::string& gameFolder, FileOps& ops = SystemFileOps());
+Status CheckOwnFoldersAreReal(const std::string& gameFolder, FileOps& ops);

@@ -35,7 +35,7 @@ Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, u
     if (!opened.ok() && archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return opened;
     Bytes entry;
     const std::string folder = GameFolderOf(gameDir);
-    if (version == GameFontVersion::Original && BackupExists(folder)) {
+    if (version == GameFontVersion::Original && BackupExists(folder, SystemFileOps())) {
         TK_RETURN_IF_ERROR(ReadWholeFile(folder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, entry)
                                .WithContext("读取原字库备份"));
     } else {

@@ -62,8 +62,7 @@ Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& orig
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record);
 
 // kNotFound when the game folder has no record.
-Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
-                         FileOps& ops = SystemFileOps());
+Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record, FileOps& ops);
 // Durably: a temporary file, flushed, renamed, folder flushed; then `record`
 // is read back, so that its extents point into the new file.
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,

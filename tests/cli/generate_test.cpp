@@ -299,6 +299,28 @@ TEST(GameFolderCommands, IndexModeAndLinks) {
         EXPECT_EQ(ReadFileBytes(elsewhere.path() / "DATA0.TRW"), index);
         EXPECT_EQ(Snapshot(game.path()), before);
     }
+    {
+        SCOPED_TRACE("a linked package the rewrite writes is refused alike");
+        TempDir game, elsewhere;
+        CopySample(game);
+        std::vector<std::string> packages;
+        for (const auto& entry : fs::directory_iterator(game.path())) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("DATA", 0) == 0 && name != "DATA0.TRW") packages.push_back(name);
+        }
+        ASSERT_FALSE(packages.empty());
+        for (const std::string& package : packages) {
+            fs::rename(game.path() / package, elsewhere.path() / package);
+            fs::create_symlink(elsewhere.path() / package, game.path() / package);
+        }
+        std::map<std::string, Bytes> outside = Snapshot(elsewhere.path());
+        std::map<std::string, Bytes> before = Snapshot(game.path());
+        CliResult run = RunCli(Generate(game));
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_NE(run.strErr.find("链接"), std::string::npos) << run.strErr;
+        EXPECT_EQ(Snapshot(elsewhere.path()), outside);
+        EXPECT_EQ(Snapshot(game.path()), before);
+    }
 }
 
 TEST(GameFolderCommands, ReadOnlyMediaCanStillBeRead) {

@@ -124,7 +124,7 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
 
         ScriptedFrontEnd frontEnd;
         JobSettings settings = SettingsFor(game);
-        settings.bCleanUp = !MarkerFilePresent(game.folder());
+        settings.bCleanUp = !MarkerFilePresent(game.folder(), SystemFileOps());
         auto [status, report] = RunFontJob(settings, frontEnd);
         ASSERT_TRUE(status.ok()) << status.message();
         EXPECT_EQ(report.nTexturesReplaced, 4u);
@@ -267,9 +267,11 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
     }
     EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
     RestoreReport restored;
-    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, restored).ok());
+    ASSERT_TRUE(
+        RestoreGame(game.folder(), RestoreMode::kFontOnly, restored, nullptr, SystemFileOps())
+            .ok());
     EXPECT_EQ(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], original);
-    EXPECT_TRUE(BackupExists(game.folder()));
+    EXPECT_TRUE(BackupExists(game.folder(), SystemFileOps()));
 }
 
 TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {

@@ -104,17 +104,18 @@ TEST(ExactRestore, EveryFileAsBeforeTheFirstRunAndTheBackupGone) {
         ASSERT_NE(Snapshot(game.path()), before);
 
         GameFolderState state;
-        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
         EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
         EXPECT_EQ(state.strFace, "face " + std::to_string(c.runs.size() - 1));
         EXPECT_TRUE(state.bExactRestore);
         EXPECT_GT(state.nWrittenAt, 0);
 
         RestoreReport report;
-        Status s = RestoreGame(game.folder(), RestoreMode::kExact, report);
+        Status s =
+            RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps());
         ASSERT_TRUE(s.ok()) << s.message();
         EXPECT_EQ(Snapshot(game.path()), before);  // the backup and the lock file gone too
-        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
         EXPECT_EQ(state.state, GameFontState::kOriginal);
         EXPECT_FALSE(state.bFontBackup);
     }
@@ -127,16 +128,18 @@ TEST(ExactRestore, AfterAFontOnlyRestoreAndAnotherRun) {
     std::vector<Bytes> entriesBefore = ReadAllEntries(game.folder());
     RunOnce(game, Font(500000, 1), "A");
     RestoreReport report;
-    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, report).ok());
+    ASSERT_TRUE(
+        RestoreGame(game.folder(), RestoreMode::kFontOnly, report, nullptr, SystemFileOps()).ok());
     EXPECT_EQ(ReadAllEntries(game.folder()), entriesBefore);
     GameFolderState state;
-    ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+    ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
     EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
     EXPECT_EQ(state.strFace, "");  // the game's own entry, written back
     EXPECT_TRUE(state.bFontBackup);
     EXPECT_TRUE(state.bExactRestore);
     RunOnce(game, Font(20000, 2), "B");
-    ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kExact, report).ok());
+    ASSERT_TRUE(
+        RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps()).ok());
     EXPECT_EQ(Snapshot(game.path()), before);
 }
 
@@ -174,23 +177,27 @@ TEST(ExactRestore, AnArchiveChangedSinceIsRefusedWithNothingChanged) {
         std::map<std::string, Bytes> changed = Snapshot(game.path());
 
         GameFolderState state;
-        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
         EXPECT_EQ(state.state, GameFontState::kChangedElsewhere);
         RestoreReport report;
-        Status s = RestoreGame(game.folder(), RestoreMode::kExact, report);
+        Status s =
+            RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps());
         EXPECT_EQ(s.kind(), ErrorKind::kRefused);
         EXPECT_EQ(s.message(), RESTORE_CHANGED_MESSAGE);
         EXPECT_EQ(Snapshot(game.path()), changed);
 
         // The font-only restore still works, and keeps the backup.
-        ASSERT_TRUE(RestoreGame(game.folder(), RestoreMode::kFontOnly, report).ok());
-        EXPECT_TRUE(BackupExists(game.folder()));
+        ASSERT_TRUE(
+            RestoreGame(game.folder(), RestoreMode::kFontOnly, report, nullptr, SystemFileOps())
+                .ok());
+        EXPECT_TRUE(BackupExists(game.folder(), SystemFileOps()));
         // A later run does not make the changed archive count as ours again.
         RunOnce(game, Font(1000, 2), "B");
-        ASSERT_TRUE(DescribeGameFolder(game.folder(), state).ok());
+        ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
         EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
         EXPECT_FALSE(state.bExactRestore);
-        EXPECT_EQ(RestoreGame(game.folder(), RestoreMode::kExact, report).message(),
+        EXPECT_EQ(RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps())
+                      .message(),
                   RESTORE_NO_RECORD_MESSAGE);
     }
 }
@@ -201,7 +208,7 @@ TEST(ExactRestore, WithoutABackupNothingToDo) {
     std::map<std::string, Bytes> before = Snapshot(game.path());
     for (RestoreMode mode : {RestoreMode::kExact, RestoreMode::kFontOnly}) {
         RestoreReport report;
-        Status s = RestoreGame(game.folder(), mode, report);
+        Status s = RestoreGame(game.folder(), mode, report, nullptr, SystemFileOps());
         EXPECT_EQ(s.kind(), ErrorKind::kNotFound);
         EXPECT_EQ(Snapshot(game.path()), before);
     }

@@ -25,5 +25,5 @@ bool RestoreCommandEnabled(bool buttonsEnabled, bool jobRunning, bool folderHold
 }
 
 bool FolderHoldsBackup(const std::string& gameFolder) {
-    return BackupExists(gameFolder);
+    return BackupExists(gameFolder, SystemFileOps());
 }

@@ -170,7 +170,7 @@ void CWindowController::OnRestoreFont() {
     StartJob([folder, mode](JobFrontEnd& progress, CancelToken& cancel) {
         progress.OnStep(JobStep::kRewrite);
         RestoreReport report;
-        return RestoreGame(folder, mode, report, &cancel);
+        return RestoreGame(folder, mode, report, &cancel, SystemFileOps());
     });
 }
 

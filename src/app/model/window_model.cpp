@@ -18,7 +18,7 @@ CWindowModel::CWindowModel(WindowSettings settings) : m_settings(std::move(setti
 std::optional<WindowMessage> CWindowModel::Start() {
     const std::string& folder = m_settings.strGameFolder;
     m_strIndexPath = IndexPathOf(folder);
-    m_bCleanUp = !MarkerFilePresent(folder);
+    m_bCleanUp = !MarkerFilePresent(folder, SystemFileOps());
 
     std::error_code ec;
     if (!fs::exists(PathFromText(m_strIndexPath), ec)) {
@@ -37,10 +37,11 @@ std::optional<WindowMessage> CWindowModel::Start() {
 }
 
 void CWindowModel::LookAtGameFolder() {
-    m_bBackup = BackupExists(m_settings.strGameFolder);
+    m_bBackup = BackupExists(m_settings.strGameFolder, SystemFileOps());
     GameFolderState state;
     std::string line;
-    if (DescribeGameFolder(m_settings.strGameFolder, state).ok()) line = GameFolderStateText(state);
+    if (DescribeGameFolder(m_settings.strGameFolder, state, SystemFileOps()).ok())
+        line = GameFolderStateText(state);
     m_bExactRestore = !line.empty() && state.bExactRestore;
     if (line.empty()) line = m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL;
     m_strFolderState = line;

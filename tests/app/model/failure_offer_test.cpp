@@ -129,7 +129,8 @@ TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministrat
         if (!lockFileThere) {
             FolderLock lock;
             RecoveryOutcome recovery;
-            failure = OpenGameFolderForWriting(game + "/", lock, recovery);
+            failure = OpenGameFolderForWriting(game + "/", lock, recovery, FolderWrite::kNewFont,
+                                               SystemFileOps());
             ExpectAdvice(failure, FailureOfferKind::kRestartAsAdministrator,
                          game + "/typekiln.lock");
         } else {
