@@ -90,7 +90,8 @@ bool FileThere(const std::string& path) {
 
 }  // namespace
 
-CWindowController::AfterFailure CWindowController::PresentFailure(const Status& failure) {
+CWindowController::AfterFailure CWindowController::PresentFailure(const Status& failure,
+                                                                  const WindowSettings& settings) {
     FailureOffer offer = OfferAfterFailure(failure, m_port.CanRestartElevated());
     if (offer.kind == FailureOfferKind::kNone) {
         offer.message.strText = WithInstallAdvice(failure);
@@ -104,8 +105,7 @@ CWindowController::AfterFailure CWindowController::PresentFailure(const Status& 
     // opens without it.
     std::string face;
     if (m_lastFaceChoice && !m_lastFaceChoice->file) face = m_lastFaceChoice->font.strFamily;
-    ElevatedRestartOutcome restart =
-        m_port.RestartElevated(RelaunchArguments(m_model.Settings(), face));
+    ElevatedRestartOutcome restart = m_port.RestartElevated(RelaunchArguments(settings, face));
     switch (restart.result) {
         case ElevatedRestart::kStarted:
             return AfterFailure::kEnded;
@@ -129,7 +129,7 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
     for (;;) {
         Status recovered = RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome);
         if (recovered.ok()) break;
-        AfterFailure after = PresentFailure(recovered);
+        AfterFailure after = PresentFailure(recovered, model.Settings());
         if (after == AfterFailure::kTryAgain) continue;
         ended = after == AfterFailure::kEnded;
         return false;
@@ -351,7 +351,7 @@ void CWindowController::OnJobFinished(const Status& status) {
                          RememberedFaceOf(m_lastSaveGlyphs, m_bLastSaveAutoFit));
     if (!status.ok() && status.kind() != ErrorKind::kCancelled && !end.bCloseWindow) {
         // Every failure has left the game folder as it was.
-        AfterFailure after = PresentFailure(status);
+        AfterFailure after = PresentFailure(status, m_model.Settings());
         Refresh();
         if (after == AfterFailure::kEnded) {
             m_port.EndWindow(m_model.ExitCode());

@@ -114,8 +114,8 @@ class CWindowController {
     // told), or when an elevated copy has taken over (`ended`).
     bool OpenGameFolder(CWindowModel& model, bool& ended);
     // Shows `failure` with what can be done about it and carries out a
-    // restart as administrator the player asks for.
-    AfterFailure PresentFailure(const Status& failure);
+    // restart as administrator the player asks for (on `settings`' folder).
+    AfterFailure PresentFailure(const Status& failure, const WindowSettings& settings);
     // Chooses `choice` and, when given, sets the fitting it was saved with.
     void ApplyFace(const FaceChoice& choice, const std::optional<RememberedFace>& fitting);
     void OfferLastSave();
