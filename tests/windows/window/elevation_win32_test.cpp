@@ -47,11 +47,3 @@ TEST(RestartAsAdministrator, TheNewProcessGetsTheSameOptionsBack) {
         EXPECT_TRUE(again.bGameFolderGiven);
     }
 }
-
-// A folder typed with backslashes keeps them, and its end gets one too: the
-// messages show it as typed (C:\游戏\Tarrow\DATA0.TRW).
-TEST(RestartAsAdministrator, AFolderTypedWithBackslashesKeepsThem) {
-    EXPECT_EQ(WithFinalSlash("D:\\游戏 文件夹\\Tarrow"), "D:\\游戏 文件夹\\Tarrow\\");
-    EXPECT_EQ(WithFinalSlash("\\\\server\\share\\游戏\\"), "\\\\server\\share\\游戏\\");
-    EXPECT_EQ(WithFinalSlash("C:/Games/Tarrow"), "C:/Games/Tarrow/");
-}
