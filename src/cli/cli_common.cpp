@@ -13,7 +13,7 @@
 #include "support/texts.h"
 
 int ReportFailure(const Status& status) {
-    PrintText(stderr, "错误：%s\n", Localize(status.message()).c_str());
+    PrintText(stderr, "错误：%s\n", Localize(WithInstallAdvice(status)).c_str());
 #ifdef _WIN32
     const bool windows = true;
 #else

@@ -32,3 +32,8 @@ constexpr const char* RUN_CONSOLE_AS_ADMINISTRATOR_TEXT =
 // "" when it has nothing to add (the message of a file in use already asks
 // to close the game). `windows`: the console can be run as administrator.
 std::string CommandLineRemedyText(FailureRemedy remedy, bool windows);
+
+// The failure's message; when it is the missing-face failure ("找不到字体：…",
+// with or without a step in front), followed by how to get a face
+// (InstallFaceAdvice): the window and the command line say it alike.
+std::string WithInstallAdvice(const Status& failure);

@@ -114,29 +114,43 @@ class PieceIndex {
     // A folder or file name inside a path is the player's, not a text of
     // ours: "/home/玩家/文件/" must not come out as ".../檔案/". The bytes of
     // every word (between spaces and Chinese punctuation) that holds a slash
-    // or backslash are left alone.
+    // or backslash are left alone, and so is everything between two such
+    // words on one line without Chinese punctuation: a path's own spaces
+    // split it into words, some of which hold no slash ("D:\游戏 合集 二\").
     static std::vector<bool> PathBytes(std::string_view text) {
         std::vector<bool> inPath(text.size(), false);
-        std::size_t start = 0;
+        std::size_t wordStart = 0;
         bool slash = false;
-        auto close = [&](std::size_t end) {
-            if (slash)
-                std::fill(inPath.begin() + std::ptrdiff_t(start),
-                          inPath.begin() + std::ptrdiff_t(end), true);
+        bool pathOpen = false;
+        std::size_t pathStart = 0, pathEnd = 0;
+        auto endWord = [&](std::size_t end) {
+            if (slash) {
+                if (!pathOpen) pathStart = wordStart;
+                pathOpen = true;
+                pathEnd = end;
+            }
             slash = false;
+        };
+        auto endRun = [&] {
+            if (pathOpen)
+                std::fill(inPath.begin() + std::ptrdiff_t(pathStart),
+                          inPath.begin() + std::ptrdiff_t(pathEnd), true);
+            pathOpen = false;
         };
         for (std::size_t i = 0; i < text.size();) {
             auto lead = static_cast<unsigned char>(text[i]);
             std::size_t length = std::min(Utf8Length(lead), text.size() - i);
             if (IsWordBreak(text.substr(i, length))) {
-                close(i);
-                start = i + length;
+                endWord(i);
+                if (length > 1 || lead == '\n' || lead == '\r') endRun();
+                wordStart = i + length;
             } else if (lead == '/' || lead == '\\') {
                 slash = true;
             }
             i += length;
         }
-        close(text.size());
+        endWord(text.size());
+        endRun();
         return inPath;
     }
     static bool IsWordBreak(std::string_view c) {

@@ -28,6 +28,7 @@ GameFolder::GameFolder() {
 WindowSettings GameFolder::Settings() const {
     WindowSettings settings;
     settings.strGameFolder = folder();
+    settings.bGameFolderGiven = true;
     settings.strForumUrl = "https://forum.example.org/test";
     return settings;
 }

@@ -47,7 +47,8 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         EXPECT_EQ(m_pDialog->Button(e.id), button);
         EXPECT_EQ(button->text().toStdString(), e.caption);
         EXPECT_EQ(button->geometry(), e.rect) << e.name;
-        EXPECT_TRUE(button->isEnabled());
+        // Nothing to restore in a folder without a backup.
+        EXPECT_EQ(button->isEnabled(), e.id != 1003) << e.name;
     }
     EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 4);
 }

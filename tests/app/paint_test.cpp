@@ -31,15 +31,15 @@ TEST(Painting, ProgressLineAndQuipWhileAJobWaits) {
     QImage before = dialog.grab().toImage();
     QImage during;
     ProgressView shown;
-    // While the question before the job is open the progress state runs;
-    // ticked until the first quip shows (3 s in), the window is painted then.
-    boxes.onQuestion = [&] {
-        for (int tick = 0; tick < 40 && dialog.Model().Progress().quips.empty(); ++tick)
-            dialog.Controller().OnTick();
-        shown = dialog.Model().Progress();
-        during = dialog.grab().toImage();
-    };
+    // While the job runs (its end waits in the event queue until events run
+    // again) the progress state runs; ticked until the first quip shows (3 s
+    // in), the window is painted then.
     dialog.Controller().OnSaveFont();
+    ASSERT_TRUE(dialog.JobRunning());
+    for (int tick = 0; tick < 40 && dialog.Model().Progress().quips.empty(); ++tick)
+        dialog.Controller().OnTick();
+    shown = dialog.Model().Progress();
+    during = dialog.grab().toImage();
     ASSERT_TRUE(RunEventsUntil([&] { return !dialog.JobRunning(); }, 300000));
 
     ASSERT_TRUE(shown.bShown);

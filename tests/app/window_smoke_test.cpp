@@ -49,6 +49,7 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
 
     WindowSettings settings;
     settings.strGameFolder = dir.folder();
+    settings.bGameFolderGiven = true;
     CScriptedBoxes boxes;
     boxes.bAnswerYes = false;  // traditional characters
     CTypekilnDlg dialog(settings, boxes);

@@ -166,6 +166,10 @@ TEST(Localize, ComposedMessagesTranslatePieceByPieceAndKeepValues) {
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional,
                          "文件夹 C:\\文件\\游戏 文件夹\\ 不是文件夹：/tmp/文件夹/DATA0.TRW"),
               "資料夾 C:\\文件\\游戏 文件夹\\ 不是資料夾：/tmp/文件夹/DATA0.TRW");
+    // A word of the path between two spaces holds no slash of its own.
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional,
+                         "文件夹 D:\\游戏 文件 合集\\ 里没有 DATA0.TRW，请选择游戏文件夹。"),
+              "資料夾 D:\\游戏 文件 合集\\ 裡沒有 DATA0.TRW，請選擇遊戲資料夾。");
     // A printf format and the message made from it translate alike.
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "字表：%u 个位置，%u 张字形表\n"),
               "字表：%u 個位置，%u 張字形表\n");

@@ -148,12 +148,9 @@ StartFolderView SystemStartFolderView(std::optional<std::string> givenFolder) {
     if (givenFolder) view.givenFolder = WithFinalSlash(*givenFolder);
     std::error_code ec;
     std::filesystem::path current = std::filesystem::current_path(ec);
-    if (!ec) {
-        std::string folder = Utf8FromPath(current);
-        for (char& c : folder)
-            if (c == '\\') c = '/';
-        view.strCurrentFolder = WithFinalSlash(folder);
-    }
+    // As the system spells it (backslashes on Windows): messages show the
+    // folder so.
+    if (!ec) view.strCurrentFolder = WithFinalSlash(Utf8FromPath(current));
     view.strProgramFolder = GetModuleDir();
     view.isGameFolder = &IsGameFolder;
 #ifdef _WIN32
@@ -164,7 +161,5 @@ StartFolderView SystemStartFolderView(std::optional<std::string> givenFolder) {
     view.strHomeFolder = Environment("HOME");
     view.aSystemFolders = {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/", "/app/"};
 #endif
-    for (char& c : view.strHomeFolder)
-        if (c == '\\') c = '/';
     return view;
 }

@@ -1,8 +1,18 @@
 #include "app/model/window_controller.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/model/face_advice.h"
+#include "app/model/failure_offer.h"
+#include "app/model/forum_target.h"
 #include "app/model/game_folder_question.h"
+#include "app/model/save_questions.h"
+#include "app/model/start_folder.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
+#include "platform/utf8_path.h"
+#include "support/file_io.h"
 #include "support/texts.h"
 
 // The job's progress, handed to the window's thread by value.
@@ -41,6 +51,9 @@ CWindowController::CWindowController(WindowSettings settings, WindowPort& port)
     : m_model(std::move(settings)),
       m_port(port),
       m_pAlive(std::make_shared<CWindowController*>(this)),
+      m_saveWork([](JobSettings& settings, JobFrontEnd& progress) {
+          return RunFontJob(settings, progress).status;
+      }),
       m_fitScheduler(GuardedPost(), [this](const FitResult& result) {
           m_model.OnFitMeasured(result);
           Refresh();
@@ -68,41 +81,87 @@ void CWindowController::Refresh() {
     m_port.Repaint();
 }
 
-bool CWindowController::SettleGameFolder() {
-    WindowSettings settings = m_model.Settings();
-    GameFolderQuestion question;
-    question.choose = [this](const std::string& start) {
-        return m_port.ChooseFolder(CHOOSE_GAME_FOLDER_TITLE, start);
-    };
-    question.recall = [this] { return m_port.Recall(LAST_GAME_FOLDER_KEY); };
-    question.remember = [this](const std::string& folder) {
-        m_port.Remember(LAST_GAME_FOLDER_KEY, folder);
-    };
-    if (!SettleGameFolderByQuestion(settings, question,
-                                    [this](const WindowMessage& message) { Show(message); }))
-        return false;
-    m_model = CWindowModel(settings);
-    return true;
+namespace {
+
+bool FileThere(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathFromText(path), ec);
 }
 
-bool CWindowController::Start() {
-    if (!SettleGameFolder()) return false;
+}  // namespace
+
+CWindowController::AfterFailure CWindowController::PresentFailure(const Status& failure,
+                                                                  const WindowSettings& settings) {
+    FailureOffer offer = OfferAfterFailure(failure, m_port.CanRestartElevated());
+    if (offer.kind == FailureOfferKind::kNone) {
+        offer.message.strText = WithInstallAdvice(failure);
+        Show(offer.message);
+        return AfterFailure::kNothing;
+    }
+    if (!m_port.AskYesNo(offer.message.strText, offer.message.strCaption))
+        return AfterFailure::kNothing;
+    if (offer.kind == FailureOfferKind::kTryAgain) return AfterFailure::kTryAgain;
+    // A face of a font file is not named on a command line; the new window
+    // opens without it.
+    std::string face;
+    if (m_lastFaceChoice && !m_lastFaceChoice->file) face = m_lastFaceChoice->font.strFamily;
+    ElevatedRestartOutcome restart = m_port.RestartElevated(RelaunchArguments(settings, face));
+    switch (restart.result) {
+        case ElevatedRestart::kStarted:
+            return AfterFailure::kEnded;
+        case ElevatedRestart::kRefused:
+            Show(ElevationRefusedMessage());
+            break;
+        case ElevatedRestart::kFailed:
+            Show(ElevationFailedMessage(restart.strReason));
+            break;
+    }
+    return AfterFailure::kNothing;
+}
+
+bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
+    ended = false;
     // Before anything else: a rewrite cut short leaves the archive half
-    // written, and nothing may read or write it until it is put back.
+    // written, and nothing may read or write it until it is put back. A
+    // job on an archive that could not be put back would build on a broken
+    // one; the recovery runs again at the next start.
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-    Status recovered = RecoverGameFolderAtStart(m_model.Settings().strGameFolder, outcome);
-    if (!recovered.ok()) {
-        // A job on an archive that could not be put back would build on a
-        // broken one; the recovery runs again at the next start.
-        Show(WindowMessage{recovered.message(), ERROR_CAPTION, MessageKind::kError});
+    for (;;) {
+        Status recovered = RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome);
+        if (recovered.ok()) break;
+        AfterFailure after = PresentFailure(recovered, model.Settings());
+        if (after == AfterFailure::kTryAgain) continue;
+        ended = after == AfterFailure::kEnded;
         return false;
     }
     std::string note = RecoveryMessage(outcome);
     if (!note.empty()) Show(WindowMessage{note, NOTICE_CAPTION, MessageKind::kNotice});
-    if (std::optional<WindowMessage> failure = m_model.Start()) {
+    if (std::optional<WindowMessage> failure = model.Start()) {
         Show(failure);
         return false;
     }
+    return true;
+}
+
+bool CWindowController::Start() {
+    WindowSettings settings = m_model.Settings();
+    std::optional<std::string> given;
+    if (settings.bGameFolderGiven) given = settings.strGameFolder;
+    StartFolderOutcome settled = SettleStartFolder(
+        m_port.FolderView(given), m_port.Store(),
+        [this](const std::string& start) {
+            return m_port.ChooseFolder(CHOOSE_GAME_FOLDER_TITLE, start);
+        },
+        [this](const WindowMessage& message) { Show(message); });
+    if (!settled.folder) {
+        // A cancelled chooser ends quietly, but for the one "move me" case.
+        Show(settled.endMessage);
+        return false;
+    }
+    settings.strGameFolder = *settled.folder;
+    m_model = CWindowModel(settings);
+    bool ended = false;
+    if (!OpenGameFolder(m_model, ended)) return false;
     Refresh();
     const std::string& face = m_model.Settings().strFaceName;
     if (!face.empty()) {
@@ -111,8 +170,75 @@ bool CWindowController::Start() {
         choice.font.nSizeTenths = DIALOG_START_POINTS * 10;
         choice.font.nWeight = 400;
         TakeFontChoice(choice);
+    } else {
+        OfferLastSave();
     }
     return true;
+}
+
+void CWindowController::OfferLastSave() {
+    std::optional<RememberedFace> remembered =
+        RecallLastSave(m_port.Store(), m_model.Settings().strGameFolder);
+    if (!remembered) return;
+    FaceChoice choice;
+    choice.font.nSizeTenths = DIALOG_START_POINTS * 10;
+    choice.font.nWeight = 400;
+    if (remembered->strFontFile.empty()) {
+        choice.font.strFamily = remembered->strFaceName;
+    } else {
+        // A font file moved or deleted since is not offered.
+        if (!FileThere(remembered->strFontFile)) return;
+        choice.file = FontFileFace{remembered->strFontFile, remembered->nFaceIndex};
+        choice.font.strFamily = Utf8FromPath(PathFromText(remembered->strFontFile).stem());
+    }
+    ApplyFace(choice, remembered);
+}
+
+void CWindowController::ApplyFace(const FaceChoice& choice,
+                                  const std::optional<RememberedFace>& fitting) {
+    m_lastFaceChoice = choice;
+    m_model.ChooseFont(choice.font, choice.file);
+    if (fitting) {
+        // By hand first (which ends an automatic fit), then the automatic fit.
+        (void)m_model.SetFaceSize(fitting->fit.nFaceSize);
+        (void)m_model.SetBaselineOffset(fitting->fit.nBaselineOffset);
+        m_model.SetPlacement(fitting->fit.ePlacement);
+        m_model.SetAutoFit(fitting->bAutoFit);
+    }
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnPickGameFolder() {
+    if (m_pJob || !m_model.ButtonsEnabled()) return;
+    std::optional<std::string> picked = PickGameFolder(
+        m_port.FolderView(std::nullopt), m_port.Store(),
+        [this](const std::string& start) {
+            return m_port.ChooseFolder(CHOOSE_GAME_FOLDER_TITLE, start);
+        },
+        [this](const WindowMessage& message) { Show(message); });
+    if (!picked) return;
+    WindowSettings settings = m_model.Settings();
+    settings.strGameFolder = *picked;
+    settings.bGameFolderGiven = false;
+    CWindowModel model(settings);
+    bool ended = false;
+    if (!OpenGameFolder(model, ended)) {
+        if (ended) m_port.EndWindow(m_model.ExitCode());
+        return;
+    }
+    // The face goes with the player to the new folder, unless a save there
+    // kept one of its own.
+    RememberedFace carried;
+    carried.fit = m_model.Fit();
+    carried.bAutoFit = m_model.AutoFit();
+    m_model = std::move(model);
+    if (RecallLastSave(m_port.Store(), settings.strGameFolder)) {
+        OfferLastSave();
+    } else if (m_lastFaceChoice) {
+        ApplyFace(*m_lastFaceChoice, carried);
+    }
+    Refresh();
 }
 
 void CWindowController::OnChooseFont() {
@@ -125,34 +251,52 @@ void CWindowController::OnChooseFont() {
 }
 
 void CWindowController::TakeFontChoice(const FaceChoice& choice) {
-    m_model.ChooseFont(choice.font, choice.file);
-    StartFitMeasurement();
-    Refresh();
+    ApplyFace(choice, std::nullopt);
 }
 
 void CWindowController::OnOpenForum() {
-    m_port.OpenAddress(m_model.Settings().strForumUrl);
+    ForumTarget target = ForumButtonTarget(
+        m_model.Settings().strForumUrl, m_port.FolderView(std::nullopt).strProgramFolder,
+        CurrentTextLanguage(), [](const std::string& path) { return FileThere(path); });
+    if (target.bLocalFile) {
+        m_port.OpenFile(target.strTarget);
+    } else {
+        m_port.OpenAddress(target.strTarget);
+    }
 }
 
 std::optional<bool> CWindowController::AskCharacterSet() {
-    return m_port.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
+    return SimplifiedForAnswer(m_port.Ask(CharsetQuestionBox()));
 }
 
 void CWindowController::OnSaveFont() {
+    // Asked before anything starts: a cancel leaves the window as it was.
+    if (std::optional<WindowMessage> refusal = m_model.SaveRefusal()) {
+        Show(refusal);
+        return;
+    }
+    std::optional<bool> simplified = AskCharacterSet();
+    if (!simplified) return;
+    StartSave(*simplified);
+}
+
+void CWindowController::StartSave(bool simplified) {
     CWindowModel::SaveStart start = m_model.RequestSave();
     if (start.refusal) {
         Show(start.refusal);
         return;
     }
-    // The buttons are disabled before the question; the job starts with its answer.
+    m_eLastJob = JobKind::kSave;
+    m_bLastSimplified = simplified;
+    m_lastSaveGlyphs = start.settings.glyphs;
+    m_bLastSaveAutoFit = m_model.AutoFit();
+    start.settings.bSimplified = simplified;
     Refresh();
-    std::optional<bool> simplified = AskCharacterSet();
-    start.settings.bSimplified = simplified.value_or(false);
-    StartJob(
-        [settings = std::move(start.settings)](JobFrontEnd& progress, CancelToken& cancel) mutable {
-            settings.pCancel = &cancel;
-            return RunFontJob(settings, progress).status;
-        });
+    StartJob([work = m_saveWork, settings = std::move(start.settings)](
+                 JobFrontEnd& progress, CancelToken& cancel) mutable {
+        settings.pCancel = &cancel;
+        return work(settings, progress);
+    });
 }
 
 void CWindowController::OnRestoreFont() {
@@ -162,6 +306,11 @@ void CWindowController::OnRestoreFont() {
         return;
     }
     if (!m_port.AskYesNo(start.strQuestion, start.strCaption)) return;
+    StartRestore();
+}
+
+void CWindowController::StartRestore() {
+    m_eLastJob = JobKind::kRestore;
     m_model.BeginRestore();
     Refresh();
     std::string folder = m_model.Settings().strGameFolder;
@@ -197,6 +346,24 @@ void CWindowController::OnJobFinished(const Status& status) {
     m_port.StopTicker();
     // The progress has gone before the end is told.
     Refresh();
+    if (status.ok() && m_eLastJob == JobKind::kSave)
+        RememberLastSave(m_port.Store(), m_model.Settings().strGameFolder,
+                         RememberedFaceOf(m_lastSaveGlyphs, m_bLastSaveAutoFit));
+    if (!status.ok() && status.kind() != ErrorKind::kCancelled && !end.bCloseWindow) {
+        // Every failure has left the game folder as it was.
+        AfterFailure after = PresentFailure(status, m_model.Settings());
+        Refresh();
+        if (after == AfterFailure::kEnded) {
+            m_port.EndWindow(m_model.ExitCode());
+        } else if (after == AfterFailure::kTryAgain) {
+            if (m_eLastJob == JobKind::kSave) {
+                StartSave(m_bLastSimplified);
+            } else {
+                StartRestore();
+            }
+        }
+        return;
+    }
     Show(end.message);
     Refresh();
     if (end.bEndWindow || end.bCloseWindow) m_port.EndWindow(m_model.ExitCode());

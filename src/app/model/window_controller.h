@@ -14,6 +14,7 @@
 
 #include "app/model/fit_scheduler.h"
 #include "app/model/job_thread.h"
+#include "app/model/settings_store.h"
 #include "app/model/window_model.h"
 #include "app/model/window_port.h"
 #include "app/model/window_scene.h"
@@ -30,9 +31,6 @@ struct ControlsState {
     bool bAutoFit = false;
 };
 
-// Where the last game folder is kept between runs (WindowPort::Recall).
-constexpr const char* LAST_GAME_FOLDER_KEY = "lastGameFolder";
-
 class CWindowController {
   public:
     // `port` outlives the controller; Shutdown() before either goes.
@@ -42,12 +40,18 @@ class CWindowController {
     CWindowController(const CWindowController&) = delete;
     CWindowController& operator=(const CWindowController&) = delete;
 
-    // Start-up, with the window on screen: the game folder asked for when
-    // the program does not stand in one, a rewrite cut short rolled back,
-    // the index checked, the working folders made, and a face given on the
-    // command line chosen. False when the program is to end at once (the
-    // player has been told why, or cancelled the folder chooser).
+    // Start-up, with the window on screen: the game folder settled
+    // (SettleStartFolder), a rewrite cut short rolled back, the index
+    // checked, the working folders made, and a face chosen: the one given on
+    // the command line, else the face and fitting of the last save in this
+    // folder. False when the program is to end at once (the player has been
+    // told why, or cancelled the folder chooser).
     bool Start();
+
+    // The player asks to work on another game folder: picked in the
+    // chooser, then the same start steps as at start-up. The folder in use
+    // stays when the player cancels or the new one cannot be opened.
+    void OnPickGameFolder();
 
     // The buttons.
     void OnChooseFont();
@@ -69,6 +73,10 @@ class CWindowController {
     void OnPlacement(GlyphPlacement placement);
     void OnAutoFit(bool on);
 
+    // The save's work, RunFontJob unless replaced (the tests' failures).
+    using SaveWork = std::function<Status(JobSettings& settings, JobFrontEnd& progress)>;
+    void ReplaceSaveWork(SaveWork work) { m_saveWork = std::move(work); }
+
     // Takes `choice` as if the face picker had returned it.
     void TakeFontChoice(const FaceChoice& choice);
 
@@ -88,13 +96,29 @@ class CWindowController {
     struct Job;
     using JobWork = std::function<Status(JobFrontEnd& progress, CancelToken& cancel)>;
 
+    enum class JobKind { kSave, kRestore };
+    // What the player made of a failure's offer.
+    enum class AfterFailure { kNothing, kTryAgain, kEnded };
+
     // Which characters the job draws: simplified (true) or traditional;
     // nothing when the player does not want to go on.
     std::optional<bool> AskCharacterSet();
+    void StartSave(bool simplified);
+    void StartRestore();
     // Starts `work` as the job; its end reaches OnJobFinished.
     void StartJob(JobWork work);
     void OnRestoreFont();
-    bool SettleGameFolder();
+    // The start steps on `model`'s game folder: the recovery of a rewrite
+    // cut short (offered again or elevated when it fails), then the index
+    // check. False when the folder cannot be worked on (the player has been
+    // told), or when an elevated copy has taken over (`ended`).
+    bool OpenGameFolder(CWindowModel& model, bool& ended);
+    // Shows `failure` with what can be done about it and carries out a
+    // restart as administrator the player asks for (on `settings`' folder).
+    AfterFailure PresentFailure(const Status& failure, const WindowSettings& settings);
+    // Chooses `choice` and, when given, sets the fitting it was saved with.
+    void ApplyFace(const FaceChoice& choice, const std::optional<RememberedFace>& fitting);
+    void OfferLastSave();
     void OnJobFinished(const Status& status);
     void StartFitMeasurement();
     void Show(const std::optional<WindowMessage>& message);
@@ -107,6 +131,14 @@ class CWindowController {
     WindowPort& m_port;
     std::shared_ptr<CWindowController*> m_pAlive;
     std::unique_ptr<Job> m_pJob;
+    // The last job, to run again when the player asks after a failure, and
+    // the face and fitting of a save, kept once it has succeeded.
+    JobKind m_eLastJob = JobKind::kSave;
+    bool m_bLastSimplified = false;
+    GlyphRenderOptions m_lastSaveGlyphs;
+    bool m_bLastSaveAutoFit = false;
+    std::optional<FaceChoice> m_lastFaceChoice;
+    SaveWork m_saveWork;
     CFitScheduler m_fitScheduler;
     bool m_bShutDown = false;
 };

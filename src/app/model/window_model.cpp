@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/model/dialog_template.h"
+#include "app/model/save_questions.h"
 #include "font/drawing/sheet_geometry.h"
 #include "font/typeface/face_lookup.h"
 #include "job/font_backup.h"
@@ -171,23 +172,23 @@ CellFont CWindowModel::SampleFont() const {
     return DefaultTextFont();
 }
 
-CWindowModel::SaveStart CWindowModel::RequestSave() {
-    SaveStart start;
-    if (!m_bFontChosen) {
-        start.refusal = WindowMessage{CHOOSE_FONT_FIRST, NOTICE_CAPTION, MessageKind::kNotice};
-        return start;
-    }
+std::optional<WindowMessage> CWindowModel::SaveRefusal() const {
+    if (!m_bFontChosen)
+        return WindowMessage{CHOOSE_FONT_FIRST, NOTICE_CAPTION, MessageKind::kNotice};
     // Buttons given back during a job must not start a second one on the
     // same archive.
-    if (m_bJobRunning) {
-        start.refusal = WindowMessage{JOB_ALREADY_RUNNING, NOTICE_CAPTION, MessageKind::kNotice};
-        return start;
-    }
+    if (m_bJobRunning)
+        return WindowMessage{JOB_ALREADY_RUNNING, NOTICE_CAPTION, MessageKind::kNotice};
     // The job draws at the fit the player sees, never at one still being picked.
-    if (AutoFitPending()) {
-        start.refusal = WindowMessage{AUTO_FIT_NOT_READY, NOTICE_CAPTION, MessageKind::kNotice};
-        return start;
-    }
+    if (AutoFitPending())
+        return WindowMessage{AUTO_FIT_NOT_READY, NOTICE_CAPTION, MessageKind::kNotice};
+    return std::nullopt;
+}
+
+CWindowModel::SaveStart CWindowModel::RequestSave() {
+    SaveStart start;
+    start.refusal = SaveRefusal();
+    if (start.refusal) return start;
     m_bButtonsEnabled = false;
     m_bJobRunning = true;
     m_bRestoreJob = false;
@@ -314,7 +315,9 @@ const char* CWindowModel::FourthButtonCaption() const {
 }
 
 bool CWindowModel::FourthButtonEnabled() const {
-    return m_bJobRunning ? !m_bCancelRequested : m_bButtonsEnabled;
+    if (m_bJobRunning) return !m_bCancelRequested;
+    // Restoring is offered only where there is a backup to restore from.
+    return RestoreCommandEnabled(m_bButtonsEnabled, m_bJobRunning, m_bBackup);
 }
 
 std::optional<WindowMessage> CWindowModel::OnCancelAnswer(bool accepted) {

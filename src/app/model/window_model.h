@@ -107,6 +107,8 @@ class CWindowModel {
         JobSettings settings;
     };
     SaveStart RequestSave();
+    // Why a save cannot start now; nothing when it can.
+    std::optional<WindowMessage> SaveRefusal() const;
     bool JobRunning() const { return m_bJobRunning; }
 
     // The job's progress, copied from its thread.

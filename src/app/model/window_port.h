@@ -6,9 +6,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/model/face_picker.h"
+#include "app/model/save_questions.h"
+#include "app/model/settings_store.h"
+#include "app/model/start_folder.h"
 #include "app/model/window_texts.h"
+
+// How a start of the program with administrator rights went.
+enum class ElevatedRestart {
+    kStarted,  // the elevated copy runs and takes over; this window ends
+    kRefused,  // the player said no to the system's prompt
+    kFailed,   // it could not be started (strReason says why)
+};
+struct ElevatedRestartOutcome {
+    ElevatedRestart result = ElevatedRestart::kFailed;
+    std::string strReason;
+};
 
 class WindowPort {
   public:
@@ -22,6 +37,9 @@ class WindowPort {
     virtual void ShowMessage(const WindowMessage& message) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // A question with Yes, No and Cancel; Enter presses `question.eDefault`,
+    // and closing the box or Esc answers kCancel.
+    virtual QuestionAnswer Ask(const QuestionBox& question) = 0;
 
     // The scene or the controls' state has changed: draw again, and show the
     // controls as the controller has them (ControlsState).
@@ -36,12 +54,24 @@ class WindowPort {
     // The face picker over `picker`'s list; it returns the picked face,
     // nothing on cancel.
     virtual std::optional<FaceChoice> ChooseFace(CFacePicker& picker) = 0;
-    // Opens a web address in the system's browser; nothing is said when none does.
+    // Opens a web address in the system's browser, or a local file (its
+    // path) with the program the system has for it; nothing is said when
+    // nothing opens it.
     virtual void OpenAddress(const std::string& url) = 0;
+    virtual void OpenFile(const std::string& path) = 0;
 
-    // A value kept for the player between runs ("" when none).
-    virtual std::string Recall(const std::string& key) = 0;
-    virtual void Remember(const std::string& key, const std::string& value) = 0;
+    // What is kept for the player between runs.
+    virtual CSettingsStore& Store() = 0;
+    // Where this process stands, for settling the game folder; `givenFolder`
+    // is the folder given with --game.
+    virtual StartFolderView FolderView(const std::optional<std::string>& givenFolder) = 0;
+
+    // Whether the program can be started again with more rights (Windows,
+    // when it does not run with them already).
+    virtual bool CanRestartElevated() = 0;
+    // Starts the program again with administrator rights and `arguments`
+    // (RelaunchArguments); returns once the system's prompt is answered.
+    virtual ElevatedRestartOutcome RestartElevated(const std::vector<std::string>& arguments) = 0;
 
     // The window ends with `exitCode` as the program's exit status.
     virtual void EndWindow(int exitCode) = 0;

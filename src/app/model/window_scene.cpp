@@ -49,6 +49,14 @@ class CSceneBuilder {
         return top + bounds.nHeight;
     }
 
+    // A text that takes a click, as Text.
+    void ClickableText(int id, const std::string& text, int left, int top, SceneSize room,
+                       Rgb colour) {
+        const std::size_t count = m_scene.items.size();
+        Text(text, left, top, room, SceneFont::kNote, colour, false);
+        if (m_scene.items.size() > count) m_scene.items.back().nControlId = id;
+    }
+
     // A one-line label centred in a row's height.
     void RowLabel(const std::string& text, int left, int rowTop, int right) {
         SceneSize size = m_measure(SceneFont::kNote, Shown(text), 0);
@@ -101,6 +109,13 @@ std::string ShortenToFit(const MeasureText& measure, SceneFont font, const std::
     std::string shortened = text.substr(0, starts[fits]) + kEllipsis;
     bounds = measure(font, shortened, wrapWidth);
     return shortened;
+}
+
+const SceneItem* GameFolderLine(const WindowScene& scene) {
+    for (const SceneItem& item : scene.items)
+        if (item.kind == SceneItem::Kind::kText && item.nControlId == IDC_GAME_FOLDER_LINE)
+            return &item;
+    return nullptr;
 }
 
 WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) {
@@ -174,6 +189,16 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
     build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
                SceneSize{notesWidth, COVERAGE_NOTE_BOTTOM - COVERAGE_NOTE_TOP}, SceneFont::kNote,
                kNoteColour, true);
+
+    // The game folder worked on, one line; a click picks another.
+    if (!model.Settings().strGameFolder.empty())
+        build.ClickableText(
+            IDC_GAME_FOLDER_LINE,
+            GAME_FOLDER_LINE_LABEL + model.Settings().strGameFolder + GAME_FOLDER_LINE_HINT,
+            GAME_FOLDER_LINE_LEFT, GAME_FOLDER_LINE_TOP,
+            SceneSize{GAME_FOLDER_LINE_RIGHT - GAME_FOLDER_LINE_LEFT,
+                      build.LineHeight(SceneFont::kNote) * 3 / 2},
+            kNoteColour);
 
     // The progress line, the job's step under it (or the close's waiting
     // note), and the quips.

@@ -47,6 +47,8 @@ struct SceneItem {
     Rgb colour{255, 255, 255};
     // Wrapped at the rectangle's width (else one line per "\n").
     bool bWrap = false;
+    // kControl: the control's id; kText: an id for a text that takes a
+    // click (IDC_GAME_FOLDER_LINE), else 0.
     int nControlId = 0;
 };
 
@@ -69,6 +71,17 @@ constexpr int SCENE_HEIGHT = 576;
 constexpr int SCENE_NUMBER_BOX_WIDTH = 70;
 constexpr int SCENE_CHECK_BOX_SIDE = 18;
 constexpr int SCENE_LABEL_GAP = 6;
+// The line naming the game folder, at the window's top left; a click on it
+// picks another folder (CWindowController::OnPickGameFolder).
+constexpr int IDC_GAME_FOLDER_LINE = 1010;
+constexpr int GAME_FOLDER_LINE_LEFT = 30;
+constexpr int GAME_FOLDER_LINE_TOP = 6;
+constexpr int GAME_FOLDER_LINE_RIGHT = 666;
+constexpr const char* GAME_FOLDER_LINE_LABEL = "游戏文件夹：";
+constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
+
+// The item of the game folder's line, or null when the scene has none.
+const SceneItem* GameFolderLine(const WindowScene& scene);
 
 // `text` as it fits into `room` (wrapped at `wrapWidth` when above 0): whole,
 // or its longest start that fits with an ellipsis. `bounds` gets the size it

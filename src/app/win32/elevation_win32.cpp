@@ -3,7 +3,6 @@
 // After <windows.h>.
 #include <shellapi.h>
 
-#include "app/win32/message_boxes_win32.h"
 #include "platform/command_line.h"
 #include "platform/own_path.h"
 #include "platform/win32/wide.h"
@@ -57,27 +56,4 @@ ElevationOutcome RestartAsAdministrator(HWND owner, const std::vector<std::strin
     }
     outcome.strReason = Win32Result(code).reason();
     return outcome;
-}
-
-OfferAnswer PresentFailureOffer(HWND owner, const FailureOffer& offer,
-                                const std::vector<std::string>& relaunchArguments) {
-    if (offer.kind == FailureOfferKind::kNone) {
-        ShowWindowMessage(owner, offer.message);
-        return OfferAnswer::kNothing;
-    }
-    if (!AskWindowYesNo(owner, offer.message.strText, offer.message.strCaption))
-        return OfferAnswer::kNothing;
-    if (offer.kind == FailureOfferKind::kTryAgain) return OfferAnswer::kTryAgain;
-    ElevationOutcome started = RestartAsAdministrator(owner, relaunchArguments);
-    switch (started.result) {
-        case ElevationResult::kStarted:
-            return OfferAnswer::kEndProgram;
-        case ElevationResult::kRefused:
-            ShowWindowMessage(owner, ElevationRefusedMessage());
-            return OfferAnswer::kNothing;
-        case ElevationResult::kFailed:
-            break;
-    }
-    ShowWindowMessage(owner, ElevationFailedMessage(started.strReason));
-    return OfferAnswer::kNothing;
 }

@@ -1,5 +1,5 @@
-// The window's port for starting itself again with administrator rights,
-// and for putting a failure's offer (failure_offer.h) before the player.
+// Starting the program again with administrator rights, for the window's
+// port (the controller decides when, from a failure's offer).
 #pragma once
 
 #include <string>
@@ -30,14 +30,3 @@ std::wstring RelaunchParameters(const std::vector<std::string>& arguments);
 // `arguments`, in this process's current folder. Returns once the system's
 // prompt has been answered.
 ElevationOutcome RestartAsAdministrator(HWND owner, const std::vector<std::string>& arguments);
-
-enum class OfferAnswer {
-    kNothing,     // the message was seen; the window goes on as it was
-    kTryAgain,    // the player asks for the same command once more
-    kEndProgram,  // an elevated copy has started and takes over
-};
-
-// Shows the failure with its offer and carries out a Yes to a restart as
-// administrator (telling the player when the prompt was refused).
-OfferAnswer PresentFailureOffer(HWND owner, const FailureOffer& offer,
-                                const std::vector<std::string>& relaunchArguments);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const wchar_t* kSettingsKey = L"Software\\Typekiln\\Typekiln";
-
 // Releases a COM interface on every way out.
 template <typename Interface>
 struct ComReleaser {
@@ -64,19 +62,4 @@ std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& titl
     std::string chosen = ProgramPath(path);
     CoTaskMemFree(path);
     return chosen;
-}
-
-std::string RecallSettingWin32(const std::string& key) {
-    wchar_t buffer[4096] = {};
-    DWORD size = sizeof buffer - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, Widen(key).c_str(), RRF_RT_REG_SZ, nullptr,
-                     buffer, &size) != ERROR_SUCCESS)
-        return std::string();
-    return Narrow(buffer);
-}
-
-void RememberSettingWin32(const std::string& key, const std::string& setting) {
-    std::wstring value = Widen(setting);
-    RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, Widen(key).c_str(), REG_SZ, value.c_str(),
-                    DWORD((value.size() + 1) * sizeof(wchar_t)));
 }

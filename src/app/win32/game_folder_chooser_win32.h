@@ -1,5 +1,4 @@
-// The system's folder chooser, and values kept for the player between runs
-// in the user's part of the registry.
+// The system's folder chooser.
 #pragma once
 
 #include <optional>
@@ -10,6 +9,3 @@
 // Titled `title` (localized here), opening at `start`; nothing on cancel.
 std::optional<std::string> ChooseFolderWin32(HWND owner, const std::string& title,
                                              const std::string& start);
-
-std::string RecallSettingWin32(const std::string& key);
-void RememberSettingWin32(const std::string& key, const std::string& value);

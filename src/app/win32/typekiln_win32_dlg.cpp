@@ -11,10 +11,12 @@
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
+#include "app/win32/elevation_win32.h"
 #include "app/win32/face_picker_win32.h"
 #include "app/win32/game_folder_chooser_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/resource_ids.h"
+#include "app/win32/settings_store_win32.h"
 #include "app/win32/ui_face.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
@@ -121,6 +123,9 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         case WM_PAINT:
             OnPaint();
+            return TRUE;
+        case WM_LBUTTONUP:
+            OnClick(lParam);
             return TRUE;
         case WM_TIMER:
             m_controller.OnTick();
@@ -277,6 +282,10 @@ bool CTypekilnDlg::AskYesNo(const std::string& text, const std::string& caption)
     return AskWindowYesNo(m_hWnd, text, caption);
 }
 
+QuestionAnswer CTypekilnDlg::Ask(const QuestionBox& question) {
+    return AskWindowQuestion(m_hWnd, question);
+}
+
 void CTypekilnDlg::Repaint() {
     if (m_hWnd == nullptr || m_bEnded) return;
     SyncControls();
@@ -306,12 +315,54 @@ void CTypekilnDlg::OpenAddress(const std::string& url) {
     ShellExecuteW(m_hWnd, L"open", Widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-std::string CTypekilnDlg::Recall(const std::string& key) {
-    return RecallSettingWin32(key);
+void CTypekilnDlg::OpenFile(const std::string& path) {
+    // The system's own program for the file; nothing is shown when there is none.
+    ShellExecuteW(m_hWnd, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void CTypekilnDlg::Remember(const std::string& key, const std::string& value) {
-    RememberSettingWin32(key, value);
+CSettingsStore& CTypekilnDlg::Store() {
+    return SystemSettingsStore();
+}
+
+StartFolderView CTypekilnDlg::FolderView(const std::optional<std::string>& givenFolder) {
+    return SystemStartFolderView(givenFolder);
+}
+
+bool CTypekilnDlg::CanRestartElevated() {
+    // Elevated already, the same failure would come again.
+    return !ProcessIsElevated();
+}
+
+ElevatedRestartOutcome CTypekilnDlg::RestartElevated(const std::vector<std::string>& arguments) {
+    ElevationOutcome started = RestartAsAdministrator(m_hWnd, arguments);
+    ElevatedRestartOutcome outcome;
+    outcome.strReason = started.strReason;
+    switch (started.result) {
+        case ElevationResult::kStarted:
+            outcome.result = ElevatedRestart::kStarted;
+            break;
+        case ElevationResult::kRefused:
+            outcome.result = ElevatedRestart::kRefused;
+            break;
+        case ElevationResult::kFailed:
+            outcome.result = ElevatedRestart::kFailed;
+            break;
+    }
+    return outcome;
+}
+
+void CTypekilnDlg::OnClick(LPARAM position) {
+    // The scene is laid out in design pixels, painted at the window's scale.
+    const int x = int(std::lround(short(LOWORD(position)) / m_dScale));
+    const int y = int(std::lround(short(HIWORD(position)) / m_dScale));
+    HDC dc = GetDC(m_hWnd);
+    if (dc == nullptr) return;
+    WindowScene scene = Scene(dc);
+    ReleaseDC(m_hWnd, dc);
+    const SceneItem* line = GameFolderLine(scene);
+    if (line != nullptr && x >= line->rect.nLeft && x < line->rect.Right() &&
+        y >= line->rect.nTop && y < line->rect.Bottom())
+        m_controller.OnPickGameFolder();
 }
 
 void CTypekilnDlg::EndWindow(int exitCode) {

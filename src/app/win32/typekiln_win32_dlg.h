@@ -36,11 +36,15 @@ class CTypekilnDlg final : private WindowPort {
     bool OnInitDialog();
     void OnCommand(int id);
     void OnDestroy();
+    // A click in the window outside the controls: on the game folder's
+    // line, the player picks another folder.
+    void OnClick(LPARAM position);
 
     // WindowPort.
     void Post(std::function<void()> call) override;
     void ShowMessage(const WindowMessage& message) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    QuestionAnswer Ask(const QuestionBox& question) override;
     void Repaint() override;
     void StartTicker(int intervalMs) override;
     void StopTicker() override;
@@ -48,8 +52,11 @@ class CTypekilnDlg final : private WindowPort {
                                             const std::string& start) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
     void OpenAddress(const std::string& url) override;
-    std::string Recall(const std::string& key) override;
-    void Remember(const std::string& key, const std::string& value) override;
+    void OpenFile(const std::string& path) override;
+    CSettingsStore& Store() override;
+    StartFolderView FolderView(const std::optional<std::string>& givenFolder) override;
+    bool CanRestartElevated() override;
+    ElevatedRestartOutcome RestartElevated(const std::vector<std::string>& arguments) override;
     void EndWindow(int exitCode) override;
 
     // The fitting controls (win32_dlg_fit_controls.cpp): made once, placed

@@ -8,9 +8,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 #include <algorithm>
 
@@ -18,6 +18,7 @@
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
+#include "app/window/settings_store_qt.h"
 #include "support/texts.h"
 
 CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent)
@@ -107,6 +108,10 @@ bool CTypekilnDlg::AskYesNo(const std::string& text, const std::string& caption)
     return m_boxes.AskYesNo(this, text, caption);
 }
 
+QuestionAnswer CTypekilnDlg::Ask(const QuestionBox& question) {
+    return m_boxes.Ask(this, question);
+}
+
 void CTypekilnDlg::Repaint() {
     SyncControls();
     repaint();
@@ -137,16 +142,40 @@ void CTypekilnDlg::OpenAddress(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-std::string CTypekilnDlg::Recall(const std::string& key) {
-    return QSettings("Typekiln", "Typekiln")
-        .value(QString::fromStdString(key))
-        .toString()
-        .toStdString();
+void CTypekilnDlg::OpenFile(const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-void CTypekilnDlg::Remember(const std::string& key, const std::string& value) {
-    QSettings("Typekiln", "Typekiln")
-        .setValue(QString::fromStdString(key), QString::fromStdString(value));
+CSettingsStore& CTypekilnDlg::Store() {
+    return SystemSettingsStore();
+}
+
+StartFolderView CTypekilnDlg::FolderView(const std::optional<std::string>& givenFolder) {
+    return SystemStartFolderView(givenFolder);
+}
+
+bool CTypekilnDlg::CanRestartElevated() {
+    // More rights here would mean root, whose files the player could then no
+    // longer change: never offered.
+    return false;
+}
+
+ElevatedRestartOutcome CTypekilnDlg::RestartElevated(const std::vector<std::string>&) {
+    return ElevatedRestartOutcome{};
+}
+
+void CTypekilnDlg::mouseReleaseEvent(QMouseEvent* event) {
+    // The scene is laid out in design pixels, painted at the window's scale.
+    const QPointF at = event->position() / m_dScale;
+    const WindowScene scene = Scene();
+    const SceneItem* line = GameFolderLine(scene);
+    if (event->button() == Qt::LeftButton && line != nullptr && at.x() >= line->rect.nLeft &&
+        at.x() < line->rect.Right() && at.y() >= line->rect.nTop && at.y() < line->rect.Bottom()) {
+        event->accept();
+        m_controller.OnPickGameFolder();
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
 }
 
 void CTypekilnDlg::EndWindow(int exitCode) {

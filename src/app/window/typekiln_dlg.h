@@ -58,6 +58,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A click on the game folder's line picks another folder.
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -65,6 +67,7 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     void Post(std::function<void()> call) override;
     void ShowMessage(const WindowMessage& message) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    QuestionAnswer Ask(const QuestionBox& question) override;
     void Repaint() override;
     void StartTicker(int intervalMs) override;
     void StopTicker() override;
@@ -72,8 +75,11 @@ class CTypekilnDlg : public QDialog, private WindowPort {
                                             const std::string& start) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
     void OpenAddress(const std::string& url) override;
-    std::string Recall(const std::string& key) override;
-    void Remember(const std::string& key, const std::string& value) override;
+    void OpenFile(const std::string& path) override;
+    CSettingsStore& Store() override;
+    StartFolderView FolderView(const std::optional<std::string>& givenFolder) override;
+    bool CanRestartElevated() override;
+    ElevatedRestartOutcome RestartElevated(const std::vector<std::string>& arguments) override;
     void EndWindow(int exitCode) override;
 
     // The fitting controls: made once, shown as the controller has them,

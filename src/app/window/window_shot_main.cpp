@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     std::string outFolder = WithFinalSlash(argv[1]);
     WindowSettings settings;
     settings.strGameFolder = WithFinalSlash(argv[2]);
+    settings.bGameFolderGiven = true;
     settings.strFaceName = argc > 3 ? argv[3] : "AR PL UKai TW";
     Status demo = WriteDemoGame(settings.strGameFolder, ArchiveByteOrder::Little());
     if (!demo.ok()) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/game_folder_question.h"
 #include "app/model/window_port.h"
 
 struct AskedQuestion {
@@ -38,6 +39,15 @@ class CFakeWindowPort final : public WindowPort {
         answers.pop_front();
         return answer;
     }
+    QuestionAnswer Ask(const QuestionBox& question) override {
+        questions.push_back(question);
+        if (onAsk) onAsk();
+        // Unscripted, the player presses Enter.
+        if (questionAnswers.empty()) return question.eDefault;
+        QuestionAnswer answer = questionAnswers.front();
+        questionAnswers.pop_front();
+        return answer;
+    }
     void Repaint() override { ++nRepaints; }
     void StartTicker(int intervalMs) override { nTickerInterval = intervalMs; }
     void StopTicker() override { nTickerInterval = 0; }
@@ -53,8 +63,20 @@ class CFakeWindowPort final : public WindowPort {
         return face;
     }
     void OpenAddress(const std::string& url) override { opened.push_back(url); }
-    std::string Recall(const std::string& key) override { return kept[key]; }
-    void Remember(const std::string& key, const std::string& value) override { kept[key] = value; }
+    void OpenFile(const std::string& path) override { openedFiles.push_back(path); }
+    CSettingsStore& Store() override { return store; }
+    // The test's view; the folder given is the one the controller passes.
+    StartFolderView FolderView(const std::optional<std::string>& givenFolder) override {
+        StartFolderView folders = view;
+        if (givenFolder) folders.givenFolder = WithFinalSlash(*givenFolder);
+        if (!folders.isGameFolder) folders.isGameFolder = &IsGameFolder;
+        return folders;
+    }
+    bool CanRestartElevated() override { return bCanRestartElevated; }
+    ElevatedRestartOutcome RestartElevated(const std::vector<std::string>& arguments) override {
+        restartArguments.push_back(arguments);
+        return restartOutcome;
+    }
     void EndWindow(int exitCode) override { nEndedWith = exitCode; }
 
     // Runs what was posted, on the test's thread as the window's, until
@@ -87,7 +109,14 @@ class CFakeWindowPort final : public WindowPort {
     std::optional<FaceChoice> face;
     std::size_t pickerRows = 0;
     std::vector<std::string> opened;
-    std::map<std::string, std::string> kept;
+    std::vector<std::string> openedFiles;
+    std::vector<QuestionBox> questions;
+    std::deque<QuestionAnswer> questionAnswers;  // the box's default once they run out
+    CMemorySettingsStore store;
+    StartFolderView view;
+    bool bCanRestartElevated = false;
+    ElevatedRestartOutcome restartOutcome;
+    std::vector<std::vector<std::string>> restartArguments;
     int nEndedWith = -1;  // -1 while the window is open
 
   private:

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <map>
 
+#include "app/model/face_advice.h"
+#include "app/model/failure_offer.h"
+#include "app/model/forum_target.h"
 #include "archive/rewrite_journal.h"
 #include "common/test_faces.h"
 #include "fake_window_port.h"
@@ -64,6 +67,7 @@ class SampleGame {
 TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ModelGameFolder game;
     CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
     WindowSettings settings = game.Settings();
     settings.strFaceName = TEST_FACE;
     CWindowController controller(settings, port);
@@ -71,32 +75,58 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     EXPECT_TRUE(port.shown.empty());
     EXPECT_TRUE(port.folderStarts.empty());
     EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_EQ(RecallGameFolder(port.store), game.folder());
     // A face given on the command line is chosen at once.
     EXPECT_TRUE(controller.Model().FontChosen());
     EXPECT_EQ(controller.Model().FaceName(), TEST_FACE);
     controller.OnOpenForum();
     EXPECT_EQ(port.opened, std::vector<std::string>{"https://forum.example.org/test"});
+    // Nothing to restore in a folder without a backup.
+    EXPECT_FALSE(controller.Controls().bFourthEnabled);
+    // The folder worked on is named in the window, and takes a click.
+    WindowScene scene = controller.Scene([](SceneFont, const std::string& text, int) {
+        return SceneSize{int(text.size()) * 4, 16};
+    });
+    const SceneItem* line = GameFolderLine(scene);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->strText.find(game.folder()), std::string::npos) << line->strText;
 }
 
+// Where the window opens through the port's view of this process and its
+// store; the rule's whole table is the start folder's own test.
 TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     TempDir elsewhere;
     ModelGameFolder game;
     WindowSettings settings;
     settings.strGameFolder = elsewhere.folder();
 
-    // Cancelled: the program's own folder lacks the index, which is said, and it ends.
+    // An installed program, cancelled: it ends without a word.
     {
         CFakeWindowPort port;
+        port.view.strProgramFolder = "/usr/bin/";
+        port.view.aSystemFolders = {"/usr/"};
+        port.view.strCurrentFolder = elsewhere.folder();
+        port.view.strHomeFolder = "/home/player/";
         CWindowController controller(settings, port);
         EXPECT_FALSE(controller.Start());
-        ASSERT_EQ(port.folderStarts.size(), 1u);
+        EXPECT_EQ(port.folderStarts, std::vector<std::string>{"/home/player/"});
+        EXPECT_TRUE(port.shown.empty());
+        EXPECT_FALSE(fs::exists(elsewhere.path() / "TEMPFONT"));
+    }
+    // A program copied into a folder of its own and started there: told to move.
+    {
+        CFakeWindowPort port;
+        port.view.strProgramFolder = elsewhere.folder();
+        port.view.strCurrentFolder = elsewhere.folder();
+        CWindowController controller(settings, port);
+        EXPECT_FALSE(controller.Start());
         ASSERT_EQ(port.shown.size(), 1u);
         EXPECT_EQ(port.shown[0].strText,
                   "找不到" + elsewhere.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
         EXPECT_EQ(port.shown[0].strCaption, "出错啦！");
-        EXPECT_FALSE(fs::exists(elsewhere.path() / "TEMPFONT"));
     }
-    // A folder without the index is said so and asked again; a game folder is taken and kept.
+    // A folder without the index is said so and asked again; a game folder
+    // is taken, and the next start opens on it without asking.
     CFakeWindowPort port;
     port.folderAnswers = {elsewhere.folder(), game.folder()};
     CWindowController controller(settings, port);
@@ -104,8 +134,13 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     EXPECT_EQ(port.folderStarts.size(), 2u);
     EXPECT_EQ(port.shown.size(), 1u);
     EXPECT_EQ(controller.Model().Settings().strGameFolder, game.folder());
-    EXPECT_EQ(port.kept[LAST_GAME_FOLDER_KEY], game.folder());
     EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    CFakeWindowPort next;
+    next.store = port.store;
+    CWindowController again(settings, next);
+    ASSERT_TRUE(again.Start());
+    EXPECT_TRUE(next.folderStarts.empty());
+    EXPECT_EQ(again.Model().Settings().strGameFolder, game.folder());
 
     // --game naming a folder without the index is not asked about: it is told, and ends.
     CFakeWindowPort given;
@@ -115,6 +150,34 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     EXPECT_TRUE(given.folderStarts.empty());
     ASSERT_EQ(given.shown.size(), 1u);
     EXPECT_EQ(given.shown[0].kind, MessageKind::kError);
+}
+
+// Another folder picked while the window is open goes through the same start
+// steps; a cancel, or a folder that cannot be opened, keeps the one in use.
+TEST(ControllerStart, AnotherGameFolderIsPickedWithoutRestarting) {
+    ModelGameFolder first, second;
+    TempDir broken;
+    // A damaged journal: the recovery refuses the folder.
+    std::ofstream(broken / JOURNAL_FILE_NAME) << "a journal with a bit flipped";
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = first.folder();
+    CWindowController controller(first.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+
+    controller.OnPickGameFolder();  // cancelled
+    EXPECT_EQ(controller.Model().Settings().strGameFolder, first.folder());
+    port.folderAnswers = {broken.folder()};
+    controller.OnPickGameFolder();
+    EXPECT_EQ(controller.Model().Settings().strGameFolder, first.folder());
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].kind, MessageKind::kError);
+
+    port.folderAnswers = {second.folder()};
+    controller.OnPickGameFolder();
+    EXPECT_EQ(controller.Model().Settings().strGameFolder, second.folder());
+    EXPECT_TRUE(fs::is_directory(second.dir() / "TEMPFONT"));
+    EXPECT_EQ(RecallGameFolder(port.store), second.folder());
+    EXPECT_EQ(port.nEndedWith, -1);
 }
 
 // Leftovers of a rewrite cut short are put away before anything else, even
@@ -158,6 +221,7 @@ TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothi
     TK_SKIP_WITHOUT_TEST_FACES();
     ModelGameFolder game;
     CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
     CWindowController controller(game.Settings(), port);
     ASSERT_TRUE(controller.Start());
     controller.OnChooseFont();
@@ -181,13 +245,14 @@ TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothi
 TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {
     ModelGameFolder game;
     CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
     CWindowController controller(game.Settings(), port);
     ASSERT_TRUE(controller.Start());
     controller.OnSaveFont();
     ASSERT_EQ(port.shown.size(), 1u);
     EXPECT_EQ(port.shown[0].strText, "请先选择字体！");
     EXPECT_EQ(port.shown[0].strCaption, "提示");
-    EXPECT_TRUE(port.asked.empty());
+    EXPECT_TRUE(port.questions.empty());
     EXPECT_FALSE(controller.JobRunning());
     EXPECT_TRUE(controller.Controls().bButtonsEnabled);
 }
@@ -206,16 +271,18 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     CWindowController controller(game.Settings(), port);
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
-    port.answers = {true};
+    port.questionAnswers = {QuestionAnswer::kYes};
     port.onAsk = [&] {
-        // Asked before the job starts, with the buttons already disabled.
+        // Asked before anything starts.
         EXPECT_FALSE(controller.JobRunning());
-        EXPECT_FALSE(controller.Controls().bButtonsEnabled);
+        EXPECT_TRUE(controller.Controls().bButtonsEnabled);
+        EXPECT_EQ(port.nTickerInterval, 0);
     };
     controller.OnSaveFont();
-    ASSERT_EQ(port.asked.size(), 1u);
-    EXPECT_EQ(port.asked[0].strText, "选择\"是\"生成简体字。选择\"否\"生成繁体字");
-    EXPECT_EQ(port.asked[0].strCaption, "繁体简体转换");
+    port.onAsk = nullptr;
+    ASSERT_EQ(port.questions.size(), 1u);
+    EXPECT_EQ(port.questions[0].strText, "选择\"是\"生成简体字。选择\"否\"生成繁体字");
+    EXPECT_EQ(port.questions[0].strCaption, "繁体简体转换");
     EXPECT_TRUE(controller.JobRunning());
     EXPECT_EQ(port.nTickerInterval, 200);
     EXPECT_FALSE(controller.Controls().bFitEnabled);
@@ -241,11 +308,20 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_EQ(ReadFileBytes(game.dir().path() / "TEMPFONT" / "chars.txt"),
               Bytes(simplified->begin(), simplified->end()));
     EXPECT_NE(Snapshot(game.dir().path()), before);
+    // The face and fitting of this save are kept for the folder.
+    std::optional<RememberedFace> kept = RecallLastSave(port.store, game.dir().folder());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->strFaceName, TEST_FACE);
 
     // The window opened again restores after asking, and stays open.
     CFakeWindowPort again;
+    again.store = port.store;
     CWindowController second(game.Settings(), again);
     ASSERT_TRUE(second.Start());
+    // The last save's face is offered at once; there is a backup to restore from.
+    EXPECT_TRUE(second.Model().FontChosen());
+    EXPECT_EQ(second.Model().FaceName(), TEST_FACE);
+    EXPECT_TRUE(second.Controls().bFourthEnabled);
     again.answers = {true};
     second.OnFourthButton();
     ASSERT_EQ(again.asked.size(), 1u);
@@ -268,6 +344,7 @@ TEST(ControllerSave, AFailedJobIsToldAndGivesTheButtonsBack) {
     ModelGameFolder game;
     const Bytes indexBefore = ReadFileBytes(game.dir() / "DATA0.TRW");
     CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
     CWindowController controller(game.Settings(), port);
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
@@ -324,4 +401,219 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         fs::remove_all(game.dir() / "FontPlugins");
         EXPECT_EQ(Snapshot(game.dir().path()), before);
     }
+}
+
+// The character-set question: Enter takes 否 (traditional); a cancel (the
+// close box, Esc) starts nothing and changes nothing.
+TEST(ControllerSave, TheCharsetQuestionDefaultsToTraditionalAndItsCancelChangesNothing) {
+    ModelGameFolder game;
+    const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
+    for (QuestionAnswer answer : {QuestionAnswer::kCancel, QuestionAnswer::kNo}) {
+        CFakeWindowPort port;
+        port.view.strCurrentFolder = game.folder();
+        CWindowController controller(game.Settings(), port);
+        ASSERT_TRUE(controller.Start());
+        controller.TakeFontChoice(TestFaceChoice());
+        std::optional<bool> simplified;
+        controller.ReplaceSaveWork([&](JobSettings& settings, JobFrontEnd&) {
+            simplified = settings.bSimplified;
+            return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
+        });
+        if (answer == QuestionAnswer::kCancel) port.questionAnswers = {answer};
+        controller.OnSaveFont();
+        ASSERT_EQ(port.questions.size(), 1u);
+        EXPECT_EQ(port.questions[0].eDefault, QuestionAnswer::kNo);
+        if (answer == QuestionAnswer::kCancel) {
+            EXPECT_FALSE(controller.JobRunning());
+            EXPECT_TRUE(controller.Controls().bButtonsEnabled);
+            EXPECT_EQ(port.nTickerInterval, 0);
+            EXPECT_TRUE(port.shown.empty());
+            EXPECT_FALSE(simplified.has_value());
+        } else {
+            // Unanswered but for Enter: the default button.
+            ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+            ASSERT_TRUE(simplified.has_value());
+            EXPECT_FALSE(*simplified);
+        }
+    }
+    fs::remove_all(game.dir() / "TEMPFONT");
+    fs::remove_all(game.dir() / "FontPlugins");
+    EXPECT_EQ(Snapshot(game.dir().path()), before);
+}
+
+// A save that fails where the system denies access or the game holds a file:
+// the message with its offer, and what each answer does. The failures are
+// the kinds the job's own code returns for them (its tests show that).
+TEST(ControllerFailure, TheOfferAfterAFailedSaveAndWhatEachAnswerDoes) {
+    const std::string folder = "D:\\游戏 文件夹\\Tarrow\\";
+    struct Case {
+        const char* name;
+        Status failure;
+        bool canElevate;
+        std::deque<bool> answers;  // to the offer
+        ElevatedRestart restart;
+        FailureOfferKind offer;
+        int runs;              // the save's runs in all
+        bool ended;            // an elevated copy took over
+        std::string strAfter;  // the last message shown, "" for none
+    };
+    const Status lock = Status::Fail(ErrorKind::kDenied, "无法创建 " + folder + "typekiln.lock");
+    const Status working =
+        Status::Fail(ErrorKind::kDenied, "无法创建文件夹 " + folder + "TypekilnBackup\\");
+    const Status rewrite = Status::Fail(ErrorKind::kDenied, "无法写入 " + folder + "DATA0.TRW");
+    const Status package = Status::Fail(
+        ErrorKind::kInUse, "文件 " + folder + "DATA3.TRW 正被其他程序使用，请先关闭游戏。");
+    const Status index = Status::Fail(
+        ErrorKind::kInUse, "文件 " + folder + "DATA0.TRW 正被其他程序使用，请先关闭游戏。");
+    const Case cases[] = {
+        {"lock, restarted",
+         lock,
+         true,
+         {true},
+         ElevatedRestart::kStarted,
+         FailureOfferKind::kRestartAsAdministrator,
+         1,
+         true,
+         ""},
+        {"working file, prompt refused",
+         working,
+         true,
+         {true},
+         ElevatedRestart::kRefused,
+         FailureOfferKind::kRestartAsAdministrator,
+         1,
+         false,
+         ELEVATION_REFUSED_TEXT},
+        {"rewrite, no thanks",
+         rewrite,
+         true,
+         {false},
+         ElevatedRestart::kStarted,
+         FailureOfferKind::kRestartAsAdministrator,
+         1,
+         false,
+         ""},
+        {"rewrite, elevated already",
+         rewrite,
+         false,
+         {},
+         ElevatedRestart::kStarted,
+         FailureOfferKind::kNone,
+         1,
+         false,
+         rewrite.message()},
+        {"package held, tried again",
+         package,
+         true,
+         {true, false},
+         ElevatedRestart::kStarted,
+         FailureOfferKind::kTryAgain,
+         2,
+         false,
+         ""},
+        {"index held, given up",
+         index,
+         false,
+         {false},
+         ElevatedRestart::kStarted,
+         FailureOfferKind::kTryAgain,
+         1,
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelGameFolder game;
+        const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
+        CFakeWindowPort port;
+        WindowSettings settings = game.Settings();
+        settings.strGameFolder = game.folder();
+        settings.bGameFolderGiven = true;
+        CWindowController controller(settings, port);
+        ASSERT_TRUE(controller.Start());
+        controller.TakeFontChoice(TestFaceChoice());
+        port.bCanRestartElevated = c.canElevate;
+        port.restartOutcome.result = c.restart;
+        port.answers = c.answers;
+        int runs = 0;
+        controller.ReplaceSaveWork([&](JobSettings&, JobFrontEnd&) {
+            ++runs;
+            return c.failure;
+        });
+        controller.OnSaveFont();
+        ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+        EXPECT_EQ(runs, c.runs);
+        // The failure's words first; with an offer, its question.
+        if (c.offer == FailureOfferKind::kNone) {
+            EXPECT_TRUE(port.asked.empty());
+        } else {
+            ASSERT_EQ(port.asked.size(), std::size_t(c.runs));
+            EXPECT_EQ(port.asked[0].strText.rfind(c.failure.message(), 0), 0u);
+            EXPECT_NE(port.asked[0].strText.find(c.offer == FailureOfferKind::kTryAgain
+                                                     ? TRY_AGAIN_QUESTION
+                                                     : RESTART_AS_ADMINISTRATOR_QUESTION),
+                      std::string::npos);
+            // The path as the player typed it, backslashes and all.
+            EXPECT_NE(port.asked[0].strText.find(folder), std::string::npos);
+        }
+        if (c.offer == FailureOfferKind::kRestartAsAdministrator && c.answers.front()) {
+            ASSERT_EQ(port.restartArguments.size(), 1u);
+            EXPECT_EQ(
+                port.restartArguments[0],
+                (std::vector<std::string>{"--game", game.folder(), "--forum",
+                                          "https://forum.example.org/test", "--face", TEST_FACE}));
+        } else {
+            EXPECT_TRUE(port.restartArguments.empty());
+        }
+        EXPECT_EQ(port.nEndedWith, c.ended ? 0 : -1);
+        if (c.strAfter.empty()) {
+            EXPECT_TRUE(port.shown.empty());
+        } else {
+            ASSERT_FALSE(port.shown.empty());
+            EXPECT_EQ(port.shown.back().strText, c.strAfter);
+        }
+        if (!c.ended) {
+            EXPECT_TRUE(controller.Controls().bButtonsEnabled);
+        }
+        fs::remove_all(game.dir() / "TEMPFONT");
+        fs::remove_all(game.dir() / "FontPlugins");
+        EXPECT_EQ(Snapshot(game.dir().path()), before) << "nothing changed";
+    }
+}
+
+// A face that is not installed is told with how to get one.
+TEST(ControllerFailure, AMissingFaceIsToldWithHowToGetOne) {
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    const Status missing = Status::Fail(ErrorKind::kNotFound, "找不到字体：没有这种字体");
+    controller.ReplaceSaveWork([&](JobSettings&, JobFrontEnd&) { return missing; });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].strText, WithInstallAdvice(missing));
+    EXPECT_NE(port.shown[0].strText, missing.message());
+}
+
+// While the forum address is the placeholder, the button opens the guide
+// that ships with the program.
+TEST(ControllerForum, ThePlaceholderOpensThePlayersGuide) {
+    ModelGameFolder game;
+    TempDir program;
+    fs::create_directories(program / "guide");
+    std::ofstream(program.path() / "guide" / PLAYER_GUIDE_SIMPLIFIED) << "guide";
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    port.view.strProgramFolder = program.folder();
+    WindowSettings settings = game.Settings();
+    settings.strForumUrl = DEFAULT_FORUM_URL;
+    CWindowController controller(settings, port);
+    ASSERT_TRUE(controller.Start());
+    controller.OnOpenForum();
+    EXPECT_TRUE(port.opened.empty());
+    EXPECT_EQ(port.openedFiles,
+              std::vector<std::string>{program.folder() + "guide/" + PLAYER_GUIDE_SIMPLIFIED});
 }

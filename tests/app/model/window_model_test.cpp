@@ -257,5 +257,5 @@ TEST_F(ModelJob, TheFourthButtonCancelsAJobUntilTheArchiveIsBeingWritten) {
     EXPECT_EQ(end.message->strText, "已取消，游戏文件夹没有改动。");
     EXPECT_TRUE(m_model.ButtonsEnabled());
     EXPECT_EQ(std::string(m_model.FourthButtonCaption()), "还原字体");
-    EXPECT_TRUE(m_model.FourthButtonEnabled());
+    EXPECT_FALSE(m_model.FourthButtonEnabled()) << "no backup here: nothing to restore";
 }

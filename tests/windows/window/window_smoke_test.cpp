@@ -256,8 +256,10 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), main);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
-    // Nothing started: the buttons stay, the archive is as it was.
-    for (HWND button : buttons) EXPECT_TRUE(IsWindowEnabled(button));
+    // Nothing started: the buttons stay (restore only where there is a
+    // backup), the archive is as it was.
+    for (HWND button : buttons)
+        EXPECT_EQ(IsWindowEnabled(button) != FALSE, button != GetDlgItem(main, IDC_RESTOREFONT));
 
     // The face picker opens over the faces ranked by what they lack, at the
     // default face (through the alias table) when one is installed, and a
@@ -301,9 +303,9 @@ TEST_F(WindowSmoke, WholeSaveThenRestore) {
     ASSERT_NE(question, nullptr) << "no character-set question";
     EXPECT_EQ(WindowText(question), Localized(CHARSET_CAPTION));
     EXPECT_EQ(BoxText(question), Localized(CHARSET_QUESTION));
-    // The buttons are given back only when the job has ended.
+    // Asked before anything starts: the buttons are as they were.
     for (int id : {IDC_CHOOSEFONT, IDC_SAVEFONT, IDC_FORUM})
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, id))) << id;
     PostMessageW(question, WM_COMMAND, IDNO, 0);
     ASSERT_TRUE(
         WaitFor([&]() -> HWND { return IsWindow(question) ? nullptr : main; }, kWindowWait));
