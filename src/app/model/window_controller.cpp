@@ -116,15 +116,22 @@ bool CWindowController::Start() {
 }
 
 void CWindowController::OnChooseFont() {
-    // Opens at the default face and 24 points every time; the style of the
-    // previous choice stays preselected.
-    CFacePicker picker(ListPickableFaces(), m_model.ChooserStart());
+    // Opens at the default face every time, at the fitting's face size and
+    // bold, which its size and bold set.
+    FontDescription start = m_model.ChooserStart();
+    start.nSizeTenths = m_model.Fit().nFaceSize * 10;
+    start.nWeight = m_model.Fit().bBold ? FACE_PICKER_BOLD_WEIGHT : 400;
+    CFacePicker picker(ListPickableFaces(), start);
     std::optional<FaceChoice> choice = m_port.ChooseFace(picker);
     if (!choice) return;
     TakeFontChoice(*choice);
 }
 
 void CWindowController::TakeFontChoice(const FaceChoice& choice) {
+    // The fitting first, so that the sample is drawn once, at the settings chosen.
+    if (choice.bBold) m_model.SetBold(*choice.bBold);
+    if (choice.nFaceSize && *choice.nFaceSize != m_model.Fit().nFaceSize)
+        (void)m_model.SetFaceSize(*choice.nFaceSize);
     m_model.ChooseFont(choice.font, choice.file);
     StartFitMeasurement();
     Refresh();
@@ -255,6 +262,12 @@ void CWindowController::OnPlacement(GlyphPlacement placement) {
 
 void CWindowController::OnAutoFit(bool on) {
     m_model.SetAutoFit(on);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnBold(bool bold) {
+    m_model.SetBold(bold);
     StartFitMeasurement();
     Refresh();
 }

@@ -68,8 +68,10 @@ class CWindowController {
     void OnBaselineOffset(int offset);
     void OnPlacement(GlyphPlacement placement);
     void OnAutoFit(bool on);
+    void OnBold(bool bold);
 
-    // Takes `choice` as if the face picker had returned it.
+    // Takes `choice` as if the face picker had returned it, with the size
+    // and bold it carries as the fitting's.
     void TakeFontChoice(const FaceChoice& choice);
 
     // The window is going away: a job still running is asked to stop and

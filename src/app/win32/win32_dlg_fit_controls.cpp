@@ -1,6 +1,6 @@
 // The window's controls as the controller has them: the buttons' state and
-// the fitting controls (face size, baseline offset, placement, automatic
-// fit), placed where the scene puts them. A committed change goes to the
+// the fitting controls (face size, baseline offset, placement, bold,
+// automatic fit), placed where the scene puts them. A committed change goes to the
 // controller.
 #include "app/win32/typekiln_win32_dlg.h"
 // After <windows.h>, which the window's header brings.
@@ -68,7 +68,7 @@ void CTypekilnDlg::CreateFitControls() {
             SendMessageW(made, CB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(Widen(Localize(PLACEMENT_LEFT_CAPTION)).c_str()));
         } else {
-            // The box alone: its label is the scene's, light on the dark foreground.
+            // A box alone: its label is the scene's, light on the dark foreground.
             made = CreateWindowExW(0, L"BUTTON", L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
                                    m_hWnd, id, instance, nullptr);
@@ -113,6 +113,7 @@ void CTypekilnDlg::SyncControls() {
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
                         state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
     CheckDlgButton(m_hWnd, IDC_AUTOFIT, state.bAutoFit ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_BOLD, state.fit.bBold ? BST_CHECKED : BST_UNCHECKED);
     for (const FitControlTemplate& control : FIT_CONTROLS) {
         EnableWindow(GetDlgItem(m_hWnd, control.nId), state.bFitEnabled);
         if (IsNumberBox(control.nId))
@@ -143,6 +144,8 @@ void CTypekilnDlg::OnFitControl(int id) {
         m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
     } else if (id == IDC_AUTOFIT) {
         m_controller.OnAutoFit(IsDlgButtonChecked(m_hWnd, IDC_AUTOFIT) == BST_CHECKED);
+    } else if (id == IDC_BOLD) {
+        m_controller.OnBold(IsDlgButtonChecked(m_hWnd, IDC_BOLD) == BST_CHECKED);
     }
     SyncControls();
 }

@@ -74,7 +74,7 @@ void ExpectSound(const CWindowModel& model, const std::string& state) {
                     r.Bottom() <= scene.nHeight)
             << what << " at " << r.nLeft << "," << r.nTop << " " << r.nWidth << "x" << r.nHeight;
         if (item.kind == SceneItem::Kind::kText) {
-            SceneSize size = measure(item.font, item.strText, item.bWrap ? r.nWidth : 0);
+            SceneSize size = measure(item.font, item.strText, 0);
             EXPECT_LE(size.nWidth, r.nWidth) << what;
             EXPECT_LE(size.nHeight, r.nHeight) << what;
         }
