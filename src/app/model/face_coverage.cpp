@@ -80,8 +80,7 @@ FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
                      summary.aLacking))
         return summary;
     summary.bReadable = true;
-    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names,
-                summary.aLacking);
+    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names, summary.aLacking);
     // Faces that fill only simplified gaps are named too.
     for (const std::string& name : names) {
         bool listed = std::any_of(summary.aFillers.begin(), summary.aFillers.end(),
@@ -127,8 +126,7 @@ std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) 
     for (const LackingCharacter& c : lacking) {
         std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
         text += std::string(c.bTraditional ? "繁体" : "简体") + " 第 " +
-                std::to_string(c.nPosition) + " 个\t" + UnitAsUtf8(c.cUnit) + "\t" + code +
-                "\n";
+                std::to_string(c.nPosition) + " 个\t" + UnitAsUtf8(c.cUnit) + "\t" + code + "\n";
     }
     return text;
 }

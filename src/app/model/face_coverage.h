@@ -10,7 +10,7 @@
 
 // A character of one of the game's lists that the chosen face has no glyph for.
 struct LackingCharacter {
-    bool bTraditional = true;    // of the traditional list, else the simplified one
+    bool bTraditional = true;     // of the traditional list, else the simplified one
     std::uint32_t nPosition = 0;  // its place in that list
     char16_t cUnit = 0;
     bool operator==(const LackingCharacter&) const = default;

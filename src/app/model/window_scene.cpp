@@ -35,7 +35,7 @@ int WrapWidth(int roomWidth) {
 // Punctuation that never starts a line.
 bool ClosesLine(const std::string& token) {
     static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」",
-                                           "』", "…", ",", ".", ";", ":", "?", "!", ")"};
+                                           "』", "…",  ",",  ".",  ";",  ":",  "?",  "!",  ")"};
     for (const char* closing : kClosing)
         if (token == closing) return true;
     return false;

@@ -71,8 +71,7 @@ void CTypekilnDlg::SyncControls() {
     m_aButtons[3]->setText(QString::fromStdString(state.strFourthCaption));
     m_aButtons[3]->setEnabled(state.bFourthEnabled);
     // Shown as the controller has them, without taking the showing for a change.
-    QSignalBlocker a(m_pFaceSize), b(m_pBaselineOffset), c(m_pPlacement), d(m_pAutoFit),
-        e(m_pBold);
+    QSignalBlocker a(m_pFaceSize), b(m_pBaselineOffset), c(m_pPlacement), d(m_pAutoFit), e(m_pBold);
     m_pFaceSize->setValue(state.fit.nFaceSize);
     m_pBaselineOffset->setValue(state.fit.nBaselineOffset);
     m_pPlacement->setCurrentIndex(m_pPlacement->findData(int(state.fit.ePlacement)));
