@@ -1,8 +1,8 @@
 // typekiln-window-shot: pictures of the window for the documentation. Writes
 // the sample game into a folder, opens the window on it with a face chosen,
-// saves a picture of it, of it drawing bold and of the font picker, starts the save (answering its question with "no":
-// traditional characters), saves a picture while the progress line shows,
-// and waits for the job to end.
+// saves a picture of it, of it drawing bold and of the font picker, starts the save (answering its
+// question with "no": traditional characters), saves a picture while the progress line shows, and
+// waits for the job to end.
 //
 //   typekiln-window-shot OUT_DIR GAME_DIR [FACE]
 #include <QApplication>

@@ -178,6 +178,51 @@ TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothi
     ASSERT_TRUE(port.RunUntil([&] { return !controller.Model().FitNote().empty(); }, 60000));
 }
 
+std::uint64_t Ink(const LinePicture& picture) {
+    std::uint64_t ink = 0;
+    for (std::uint8_t value : picture.rgb)
+        ink += value > LINE_BACKGROUND ? value - LINE_BACKGROUND : 0;
+    return ink;
+}
+
+// Bold and the picker's size are fitting settings: the sample shows them at
+// once, and the picker opens at them.
+TEST(ControllerFontChoice, BoldAndThePickersSizeSetTheFittingAndTheSample) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    EXPECT_FALSE(controller.Controls().fit.bBold) << "a choice without a bold keeps the fitting's";
+    const LinePicture regular = controller.Model().SamplePicture();
+    const int repaints = port.nRepaints;
+
+    controller.OnBold(true);
+    EXPECT_TRUE(controller.Controls().fit.bBold);
+    EXPECT_GT(port.nRepaints, repaints);
+    const LinePicture bold = controller.Model().SamplePicture();
+    ASSERT_EQ(bold.rgb.size(), regular.rgb.size());
+    EXPECT_GT(Ink(bold), Ink(regular) * 21 / 20) << "bold draws more ink";
+    EXPECT_NE(controller.Model().FaceLine().find("粗体"), std::string::npos);
+
+    // The picker opens at the fitting and its answer sets it.
+    FaceChoice picked = TestFaceChoice();
+    picked.nFaceSize = 40;
+    picked.bBold = false;
+    port.face = picked;
+    controller.OnChooseFont();
+    EXPECT_EQ(port.pickerStartPoints, 32);
+    EXPECT_TRUE(port.pickerStartBold);
+    EXPECT_EQ(controller.Controls().fit.nFaceSize, 40);
+    EXPECT_FALSE(controller.Controls().fit.bBold);
+    EXPECT_NE(controller.Model().SamplePicture().rgb, regular.rgb);
+    EXPECT_NE(controller.Model().SamplePicture().rgb, bold.rgb);
+
+    controller.OnBold(false);
+    EXPECT_EQ(controller.Model().FaceLine().find("粗体"), std::string::npos);
+}
+
 TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {
     ModelGameFolder game;
     CFakeWindowPort port;
