@@ -9,6 +9,7 @@
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/glyph_source.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -125,8 +126,9 @@ std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) 
     char code[16];
     for (const LackingCharacter& c : lacking) {
         std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
-        text += std::string(c.bTraditional ? "繁体" : "简体") + " 第 " +
-                std::to_string(c.nPosition) + " 个\t" + UnitAsUtf8(c.cUnit) + "\t" + code + "\n";
+        // The labels in the player's script; the character itself as the list has it.
+        text += Localize(c.bTraditional ? "繁体字表" : "简体字表") + " " +
+                std::to_string(c.nPosition) + "\t" + UnitAsUtf8(c.cUnit) + "\t" + code + "\n";
     }
     return text;
 }

@@ -49,6 +49,6 @@ std::string CoverageNote(const FaceCoverageSummary& summary);
 // The face's name for the window: drawn bold or not, and the faces that fill its gaps.
 std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers);
 
-// The lacking characters as a plain list, one a line: the list, the
-// position, the character and its code point.
+// The lacking characters as a plain list, one a line: the list and the
+// position in it, the character and its code point.
 std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking);

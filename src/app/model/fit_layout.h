@@ -13,6 +13,11 @@ constexpr int IDC_BASELINEOFFSET = 1005;
 constexpr int IDC_PLACEMENT = 1006;
 constexpr int IDC_AUTOFIT = 1007;
 constexpr int IDC_BOLD = 1008;
+// Under the coverage note while the chosen face lacks characters: opens the list of them.
+constexpr int IDC_SHOWLACKING = 1009;
+constexpr const char* SHOW_LACKING_CAPTION = "查看缺少的字";
+constexpr int SHOW_LACKING_WIDTH = 130;
+constexpr int SHOW_LACKING_HEIGHT = 22;
 
 // One control per row: a label at FIT_LABEL_LEFT, the control at
 // FIT_CONTROL_LEFT (a check box carries its label itself and starts at

@@ -1,9 +1,27 @@
 #include "app/model/window_controller.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/model/game_folder_question.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
+#include "support/file_io.h"
 #include "support/texts.h"
+
+namespace {
+
+// A local file as an address the system's opener takes: the path itself on
+// Windows, a file URL elsewhere.
+std::string LocalFileAddress(const std::string& path) {
+#ifdef _WIN32
+    return path;
+#else
+    return "file://" + path;
+#endif
+}
+
+}  // namespace
 
 // The job's progress, handed to the window's thread by value.
 class CWindowController::CJobProgress final : public JobFrontEnd {
@@ -272,6 +290,25 @@ void CWindowController::OnBold(bool bold) {
     Refresh();
 }
 
+void CWindowController::OnShowLacking() {
+    const std::vector<LackingCharacter>& lacking = m_model.LackingCharacters();
+    if (lacking.empty()) return;
+    // A byte order mark, so that every viewer reads the Chinese as UTF-8.
+    const std::string text = "\xEF\xBB\xBF" + m_model.FaceName() + Localize(" 缺少的字：\n") +
+                             LackingCharactersText(lacking);
+    const std::string path = m_model.TempFontDir() + LACKING_LIST_FILE;
+    std::error_code ec;
+    std::filesystem::create_directories(PathFromText(m_model.TempFontDir()), ec);
+    Status written =
+        WriteWholeFile(PathFromText(path),
+                       ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!written.ok()) {
+        Show(WindowMessage{written.message(), ERROR_CAPTION, MessageKind::kError});
+        return;
+    }
+    m_port.OpenAddress(LocalFileAddress(path));
+}
+
 void CWindowController::StartFitMeasurement() {
     if (std::optional<FitRequest> request = m_model.TakeFitRequest())
         m_fitScheduler.Request(std::move(*request));
@@ -285,6 +322,7 @@ ControlsState CWindowController::Controls() const {
     state.bFitEnabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
     state.fit = m_model.Fit();
     state.bAutoFit = m_model.AutoFit();
+    state.bShowLacking = !m_model.LackingCharacters().empty();
     return state;
 }
 

@@ -28,7 +28,12 @@ struct ControlsState {
     bool bFitEnabled = true;  // a job draws with the settings it started with
     GlyphFit fit;
     bool bAutoFit = false;
+    bool bShowLacking = false;  // the button that lists the characters the face lacks
 };
+
+// The list of the characters the chosen face lacks, written into the work
+// folder and opened in the system's viewer of plain text.
+constexpr const char* LACKING_LIST_FILE = "缺少的字.txt";
 
 // Where the last game folder is kept between runs (WindowPort::Recall).
 constexpr const char* LAST_GAME_FOLDER_KEY = "lastGameFolder";
@@ -69,6 +74,8 @@ class CWindowController {
     void OnPlacement(GlyphPlacement placement);
     void OnAutoFit(bool on);
     void OnBold(bool bold);
+    // Writes the list of the characters the chosen face lacks and opens it.
+    void OnShowLacking();
 
     // Takes `choice` as if the face picker had returned it, with the size
     // and bold it carries as the fitting's.

@@ -263,9 +263,16 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
         build.Text(note, NOTES_LEFT, FIT_NOTE_TOP, SceneSize{notesWidth, FIT_NOTE_HEIGHT},
                    SceneFont::kNote, kNoteColour, true);
     }
-    build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
-               SceneSize{notesWidth, COVERAGE_NOTE_BOTTOM - COVERAGE_NOTE_TOP}, SceneFont::kNote,
-               kNoteColour, true);
+    // The button that lists the characters the face lacks follows the coverage note.
+    const bool lacking = !model.LackingCharacters().empty();
+    const int coverageBottom =
+        lacking ? COVERAGE_NOTE_BOTTOM - SHOW_LACKING_HEIGHT - 2 : COVERAGE_NOTE_BOTTOM;
+    const int noteEnd = build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
+                                   SceneSize{notesWidth, coverageBottom - COVERAGE_NOTE_TOP},
+                                   SceneFont::kNote, kNoteColour, true);
+    if (lacking)
+        build.Control(IDC_SHOWLACKING,
+                      SceneRect{NOTES_LEFT, noteEnd + 2, SHOW_LACKING_WIDTH, SHOW_LACKING_HEIGHT});
 
     // The progress line, the job's step under it (or the close's waiting
     // note), and the quips.

@@ -250,6 +250,9 @@ void CTypekilnDlg::OnCommand(int id) {
         case IDC_RESTOREFONT:
             m_controller.OnFourthButton();
             break;
+        case IDC_SHOWLACKING:
+            m_controller.OnShowLacking();
+            break;
         default:
             break;
     }

@@ -75,6 +75,11 @@ void CTypekilnDlg::CreateFitControls() {
         }
         (void)made;
     }
+    // Shown only while the chosen face lacks characters.
+    CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
+                    WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance,
+                    nullptr);
 }
 
 void CTypekilnDlg::PlaceControls() {
@@ -119,6 +124,29 @@ void CTypekilnDlg::SyncControls() {
         if (IsNumberBox(control.nId))
             EnableWindow(GetDlgItem(m_hWnd, control.nId + kArrowsIdOffset), state.bFitEnabled);
     }
+    HWND showLacking = GetDlgItem(m_hWnd, IDC_SHOWLACKING);
+    if (state.bShowLacking) {
+        // It follows the coverage note, whose length depends on the face;
+        // moved only when it must, for this runs at every tick of a job.
+        MemoryDc measuring;
+        for (const SceneItem& item : Scene(measuring.get()).items) {
+            if (item.kind != SceneItem::Kind::kControl || item.nControlId != IDC_SHOWLACKING)
+                continue;
+            auto scaled = [this](int pixels) { return int(std::lround(pixels * m_dScale)); };
+            RECT now{};
+            GetWindowRect(showLacking, &now);
+            MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+            const RECT wanted{scaled(item.rect.nLeft), scaled(item.rect.nTop),
+                              scaled(item.rect.Right()), scaled(item.rect.Bottom())};
+            if (!EqualRect(&now, &wanted)) {
+                MoveWindow(showLacking, wanted.left, wanted.top, wanted.right - wanted.left,
+                           wanted.bottom - wanted.top, TRUE);
+                SendMessageW(showLacking, WM_SETFONT,
+                             reinterpret_cast<WPARAM>(m_interfaceFont.get()), TRUE);
+            }
+        }
+    }
+    ShowWindow(showLacking, state.bShowLacking ? SW_SHOWNA : SW_HIDE);
     m_bSyncing = false;
 }
 

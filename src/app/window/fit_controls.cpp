@@ -50,6 +50,11 @@ void CTypekilnDlg::CreateFitControls() {
         QWidget::setTabOrder(i == 0 ? static_cast<QWidget*>(m_aButtons[3]) : controls[i - 1],
                              controls[i]);
     }
+    // Shown only while the chosen face lacks characters.
+    m_pShowLacking = new QPushButton(Qs(SHOW_LACKING_CAPTION), this);
+    m_pShowLacking->setProperty(CONTROL_ID_PROPERTY, IDC_SHOWLACKING);
+    m_pShowLacking->setObjectName("IDC_SHOWLACKING");
+    m_pShowLacking->hide();
     ScaleFitControls();
 
     connect(m_pFaceSize, &QSpinBox::valueChanged, this,
@@ -59,6 +64,7 @@ void CTypekilnDlg::CreateFitControls() {
     connect(m_pPlacement, &QComboBox::currentIndexChanged, this, [this](int) {
         m_controller.OnPlacement(GlyphPlacement(m_pPlacement->currentData().toInt()));
     });
+    connect(m_pShowLacking, &QPushButton::clicked, this, [this] { m_controller.OnShowLacking(); });
     connect(m_pBold, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnBold(on); });
     connect(m_pAutoFit, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnAutoFit(on); });
     SyncControls();
@@ -80,6 +86,9 @@ void CTypekilnDlg::SyncControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset,
                                                             m_pPlacement, m_pBold, m_pAutoFit})
         control->setEnabled(state.bFitEnabled);
+    // It follows the coverage note, whose length depends on the face.
+    if (state.bShowLacking) ScaleFitControls();
+    m_pShowLacking->setVisible(state.bShowLacking);
 }
 
 void CTypekilnDlg::ScaleFitControls() {
@@ -98,8 +107,8 @@ void CTypekilnDlg::ScaleFitControls() {
 }
 
 QWidget* CTypekilnDlg::FitControl(int id) const {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset,
-                                                            m_pPlacement, m_pBold, m_pAutoFit})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pBold, m_pAutoFit, m_pShowLacking})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -221,6 +223,32 @@ TEST(ControllerFontChoice, BoldAndThePickersSizeSetTheFittingAndTheSample) {
 
     controller.OnBold(false);
     EXPECT_EQ(controller.Model().FaceLine().find("粗体"), std::string::npos);
+}
+
+// The coverage note's button writes the lacking characters, one a line with
+// list, position and code point, into the work folder and opens that list.
+TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    EXPECT_FALSE(controller.Controls().bShowLacking);
+    controller.TakeFontChoice(TestFaceChoice());
+    const std::vector<LackingCharacter>& lacking = controller.Model().LackingCharacters();
+    ASSERT_FALSE(lacking.empty()) << TEST_FACE << " lacks a few simplified characters";
+    EXPECT_TRUE(controller.Controls().bShowLacking);
+    controller.OnShowLacking();
+    ASSERT_EQ(port.opened.size(), 1u);
+    const std::string path = controller.Model().TempFontDir() + LACKING_LIST_FILE;
+    EXPECT_NE(port.opened[0].find(path), std::string::npos);
+    Bytes bytes = ReadFileBytes(PathFromText(path));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(std::size_t(std::count(text.begin(), text.end(), '\n')), lacking.size() + 1);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(lacking.back().cUnit));
+    EXPECT_NE(text.find(std::to_string(lacking.back().nPosition) + "\t"), std::string::npos);
+    EXPECT_NE(text.find(code), std::string::npos);
 }
 
 TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {
