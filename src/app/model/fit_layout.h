@@ -17,7 +17,7 @@ constexpr int IDC_BOLD = 1008;
 constexpr int IDC_SHOWLACKING = 1009;
 constexpr const char* SHOW_LACKING_CAPTION = "查看缺少的字";
 constexpr int SHOW_LACKING_WIDTH = 130;
-constexpr int SHOW_LACKING_HEIGHT = 22;
+constexpr int SHOW_LACKING_HEIGHT = 20;
 
 // One control per row: a label at FIT_LABEL_LEFT, the control at
 // FIT_CONTROL_LEFT (a check box carries its label itself and starts at
@@ -69,5 +69,5 @@ constexpr int NOTES_LEFT = 700;
 constexpr int NOTES_RIGHT = 1010;
 constexpr int FIT_NOTE_TOP = 446;
 constexpr int FIT_NOTE_HEIGHT = 42;
-constexpr int COVERAGE_NOTE_TOP = 492;
-constexpr int COVERAGE_NOTE_BOTTOM = 570;
+constexpr int COVERAGE_NOTE_TOP = 490;
+constexpr int COVERAGE_NOTE_BOTTOM = 572;

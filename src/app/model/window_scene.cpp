@@ -266,13 +266,13 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
     // The button that lists the characters the face lacks follows the coverage note.
     const bool lacking = !model.LackingCharacters().empty();
     const int coverageBottom =
-        lacking ? COVERAGE_NOTE_BOTTOM - SHOW_LACKING_HEIGHT - 2 : COVERAGE_NOTE_BOTTOM;
+        lacking ? COVERAGE_NOTE_BOTTOM - SHOW_LACKING_HEIGHT - 1 : COVERAGE_NOTE_BOTTOM;
     const int noteEnd = build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
                                    SceneSize{notesWidth, coverageBottom - COVERAGE_NOTE_TOP},
                                    SceneFont::kNote, kNoteColour, true);
     if (lacking)
         build.Control(IDC_SHOWLACKING,
-                      SceneRect{NOTES_LEFT, noteEnd + 2, SHOW_LACKING_WIDTH, SHOW_LACKING_HEIGHT});
+                      SceneRect{NOTES_LEFT, noteEnd + 1, SHOW_LACKING_WIDTH, SHOW_LACKING_HEIGHT});
 
     // The progress line, the job's step under it (or the close's waiting
     // note), and the quips.
