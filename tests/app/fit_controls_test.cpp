@@ -82,7 +82,14 @@ TEST_F(FitControls, EachControlChangesTheModelAndTheSampleAtOnce) {
     EXPECT_NE(lower, larger);
     placement->setCurrentIndex(placement->findData(int(GlyphPlacement::PenAtLeft)));
     EXPECT_EQ(m_pDialog->Model().Fit().ePlacement, GlyphPlacement::PenAtLeft);
-    EXPECT_NE(SampleArea(), lower);
+    QImage left = SampleArea();
+    EXPECT_NE(left, lower);
+    auto* bold = qobject_cast<QCheckBox*>(m_pDialog->FitControl(IDC_BOLD));
+    ASSERT_NE(bold, nullptr);
+    EXPECT_FALSE(bold->isChecked());
+    bold->setChecked(true);
+    EXPECT_TRUE(m_pDialog->Model().Fit().bBold);
+    EXPECT_NE(SampleArea(), left);
 
     ASSERT_TRUE(WaitForMeasurement());
     EXPECT_FALSE(m_pDialog->Model().FitNote().empty());

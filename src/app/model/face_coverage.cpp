@@ -1,6 +1,7 @@
 #include "app/model/face_coverage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "font/drawing/face_plan.h"
@@ -8,6 +9,7 @@
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/glyph_source.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
 // the note tells what the job will draw. False when the face cannot be read.
 bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::ListGaps& gaps,
                  std::vector<FaceCoverageSummary::Filler>* fillers,
-                 std::vector<std::string>& fillerNames) {
+                 std::vector<std::string>& fillerNames, std::vector<LackingCharacter>& lacking) {
     std::optional<ByteSpan> list = FindEmbeddedResource(listId);
     std::vector<char16_t> units;
     if (!list || !ReadCharacterList(*list, units).ok()) return true;
@@ -33,6 +35,9 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
     }
     gaps.nLacking = report.nChosenLacks;
     gaps.nEmpty = report.nEmpty;
+    for (std::size_t i = 0; i < plan.size() && i < units.size(); ++i)
+        if (plan[i].nFace != 0)
+            lacking.push_back({listId == IDR_CHARS_TRADITIONAL, std::uint32_t(i), units[i]});
     for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
         const std::string& family = report.aFaces[i].face.strFamily;
         if (fillers) fillers->push_back({family, report.aFaces[i].nPositions});
@@ -40,6 +45,24 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
             fillerNames.push_back(family);
     }
     return true;
+}
+
+// One list position's unit as UTF-8; half of a surrogate pair shows as U+FFFD.
+std::string UnitAsUtf8(char16_t unit) {
+    unsigned c = unit;
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 }  // namespace
@@ -54,10 +77,11 @@ FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
     FaceCoverageSummary summary;
     summary.bFaceFound = true;
     std::vector<std::string> names;
-    if (!MeasureList(face, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers, names))
+    if (!MeasureList(face, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers, names,
+                     summary.aLacking))
         return summary;
     summary.bReadable = true;
-    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names);
+    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names, summary.aLacking);
     // Faces that fill only simplified gaps are named too.
     for (const std::string& name : names) {
         bool listed = std::any_of(summary.aFillers.begin(), summary.aFillers.end(),
@@ -84,4 +108,27 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
     if (t.nEmpty == 0 && s.nEmpty == 0) return note + "，将用 " + names + " 补上。";
     return note + "，将用 " + names + " 补上一部分，其余繁体 " + std::to_string(t.nEmpty) +
            " 个、简体 " + std::to_string(s.nEmpty) + " 个留空。";
+}
+
+std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers) {
+    std::string line = "字体：" + face + (bold ? "（粗体）" : "");
+    if (fillers.empty()) return line;
+    std::string names;
+    for (const std::string& filler : fillers) {
+        if (!names.empty()) names += "、";
+        names += filler;
+    }
+    return line + "\n缺字由 " + names + " 补上";
+}
+
+std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) {
+    std::string text;
+    char code[16];
+    for (const LackingCharacter& c : lacking) {
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
+        // The labels in the player's script; the character itself as the list has it.
+        text += Localize(c.bTraditional ? "繁体字表" : "简体字表") + " " +
+                std::to_string(c.nPosition) + "\t" + UnitAsUtf8(c.cUnit) + "\t" + code + "\n";
+    }
+    return text;
 }

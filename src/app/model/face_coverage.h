@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+// A character of one of the game's lists that the chosen face has no glyph for.
+struct LackingCharacter {
+    bool bTraditional = true;     // of the traditional list, else the simplified one
+    std::uint32_t nPosition = 0;  // its place in that list
+    char16_t cUnit = 0;
+    bool operator==(const LackingCharacter&) const = default;
+};
+
 struct FaceCoverageSummary {
     bool bFaceFound = false;  // the name leads to a face file
     bool bReadable = false;   // and FreeType can open it
@@ -24,6 +32,8 @@ struct FaceCoverageSummary {
     };
     // Faces that fill gaps of either list, in the order the job uses them.
     std::vector<Filler> aFillers;
+    // Every position of either list the face lacks, the traditional list's first.
+    std::vector<LackingCharacter> aLacking;
 };
 
 struct FaceLocation;
@@ -35,3 +45,10 @@ FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face);
 
 // One or two plain sentences for the window, "" when there is nothing to say.
 std::string CoverageNote(const FaceCoverageSummary& summary);
+
+// The face's name for the window: drawn bold or not, and the faces that fill its gaps.
+std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers);
+
+// The lacking characters as a plain list, one a line: the list and the
+// position in it, the character and its code point.
+std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking);

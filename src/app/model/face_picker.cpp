@@ -78,6 +78,8 @@ std::optional<FaceChoice> CFacePicker::Choose(std::size_t row, int points, bool 
         std::clamp(points, FACE_PICKER_MIN_POINTS, FACE_PICKER_MAX_POINTS) * 10;
     choice.font.nWeight = bold ? FACE_PICKER_BOLD_WEIGHT : 400;
     choice.file = m_rows[row].file;
+    choice.nFaceSize = choice.font.nSizeTenths / 10;
+    choice.bBold = bold;
     return choice;
 }
 

@@ -19,20 +19,25 @@ constexpr const char* FACE_PICKER_SAMPLE = "永和九年，岁在癸丑，暮春
 constexpr const char* FACE_PICKER_TITLE = "选择字体";
 constexpr const char* FACE_PICKER_HEADING = "可以画出游戏文字的字体（缺字少的在前）：";
 constexpr const char* FACE_PICKER_APART_HEADING = "下列字体缺字太多，不能选用：";
-constexpr const char* FACE_PICKER_SIZE_LABEL = "大小（磅）：";
+// The size is the fitting's face size in pixels, the bold its bold setting:
+// what the picker shows is what the game's cells get.
+constexpr const char* FACE_PICKER_SIZE_LABEL = "大小（像素）：";
 constexpr const char* FACE_PICKER_BOLD_LABEL = "粗体";
 constexpr const char* FACE_PICKER_FILE_BUTTON = "使用字体文件…";
 constexpr const char* FACE_PICKER_FILE_TITLE = "选择字体文件";
 constexpr const char* FACE_PICKER_FILE_FILTER = "字体文件";
 constexpr const char* FACE_PICKER_FILE_ROW = "字体文件：";
-constexpr int FACE_PICKER_MIN_POINTS = 6;
-constexpr int FACE_PICKER_MAX_POINTS = 72;
+constexpr int FACE_PICKER_MIN_POINTS = 8;   // MIN_FACE_SIZE
+constexpr int FACE_PICKER_MAX_POINTS = 64;  // MaxFaceSize of the game's 32-pixel cell
 constexpr int FACE_PICKER_BOLD_WEIGHT = 700;
 
 // What a picker returns.
 struct FaceChoice {
     FontDescription font;
     std::optional<FontFileFace> file;  // a face of a font file, not an installed one
+    // The fitting's face size and bold as the picker set them; nothing keeps the fitting's.
+    std::optional<int> nFaceSize;
+    std::optional<bool> bBold;
 };
 
 struct FacePickerRow {

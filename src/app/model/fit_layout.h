@@ -12,26 +12,37 @@ constexpr int IDC_FACESIZE = 1004;
 constexpr int IDC_BASELINEOFFSET = 1005;
 constexpr int IDC_PLACEMENT = 1006;
 constexpr int IDC_AUTOFIT = 1007;
+constexpr int IDC_BOLD = 1008;
+// Under the coverage note while the chosen face lacks characters: opens the list of them.
+constexpr int IDC_SHOWLACKING = 1009;
+constexpr const char* SHOW_LACKING_CAPTION = "查看缺少的字";
+constexpr int SHOW_LACKING_WIDTH = 130;
+constexpr int SHOW_LACKING_HEIGHT = 20;
 
 // One control per row: a label at FIT_LABEL_LEFT, the control at
-// FIT_CONTROL_LEFT (the check box carries its label itself and starts at
+// FIT_CONTROL_LEFT (a check box carries its label itself and starts at
 // FIT_LABEL_LEFT).
 struct FitControlTemplate {
     int nId;
     const char* pszName;
     const char* pszLabel;
 };
-constexpr std::array<FitControlTemplate, 4> FIT_CONTROLS = {{
+constexpr std::array<FitControlTemplate, 5> FIT_CONTROLS = {{
     {IDC_FACESIZE, "IDC_FACESIZE", "字体大小"},
     {IDC_BASELINEOFFSET, "IDC_BASELINEOFFSET", "基线下移"},
     {IDC_PLACEMENT, "IDC_PLACEMENT", "水平位置"},
+    {IDC_BOLD, "IDC_BOLD", "粗体"},
     {IDC_AUTOFIT, "IDC_AUTOFIT", "自动适配"},
 }};
+constexpr bool IsFitCheckBox(int id) {
+    return id == IDC_AUTOFIT || id == IDC_BOLD;
+}
 constexpr int FIT_LABEL_LEFT = 30;
 constexpr int FIT_CONTROL_LEFT = 110;
 constexpr int FIT_CONTROL_WIDTH = 110;
-constexpr int FIT_ROW_TOP = 454;
-constexpr int FIT_ROW_PITCH = 30;
+// Five rows end above the window's bottom edge and start under the trees.
+constexpr int FIT_ROW_TOP = 436;
+constexpr int FIT_ROW_PITCH = 28;
 constexpr int FIT_ROW_HEIGHT = 24;
 // The size's and the offset's unit, after the number.
 constexpr const char* FIT_PIXELS_SUFFIX = " 像素";
@@ -44,6 +55,12 @@ constexpr const char* PLACEMENT_CENTRED_CAPTION = "居中";
 // the folder line (STATE_LINE_TOP).
 constexpr int SAMPLE_PICTURE_LEFT = 321;
 constexpr int SAMPLE_PICTURE_TOP = 270;
+// The chosen face's name (and the face that fills its gaps) under the
+// sample, left of the notes' column.
+constexpr int FACE_LINE_LEFT = SAMPLE_PICTURE_LEFT;
+constexpr int FACE_LINE_TOP = 398;
+constexpr int FACE_LINE_RIGHT = 690;
+constexpr int FACE_LINE_HEIGHT = 56;
 
 // The notes under the folder line, between NOTES_LEFT and NOTES_RIGHT: the
 // fit report's line and the coverage note, each wrapped and shortened at its
@@ -52,5 +69,5 @@ constexpr int NOTES_LEFT = 700;
 constexpr int NOTES_RIGHT = 1010;
 constexpr int FIT_NOTE_TOP = 446;
 constexpr int FIT_NOTE_HEIGHT = 42;
-constexpr int COVERAGE_NOTE_TOP = 492;
-constexpr int COVERAGE_NOTE_BOTTOM = 570;
+constexpr int COVERAGE_NOTE_TOP = 490;
+constexpr int COVERAGE_NOTE_BOTTOM = 572;

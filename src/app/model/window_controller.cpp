@@ -15,6 +15,27 @@
 #include "support/file_io.h"
 #include "support/texts.h"
 
+namespace {
+
+// A local file as an address the system's opener takes: the path itself on
+// Windows, a file URL elsewhere.
+std::string LocalFileAddress(const std::string& path) {
+#ifdef _WIN32
+    return path;
+#else
+    return "file://" + path;
+#endif
+}
+
+}  // namespace
+
+std::string LackingListPath() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) folder = std::filesystem::current_path(ec);
+    return Utf8FromPath(folder / PathFromText(LACKING_LIST_FILE));
+}
+
 // The job's progress, handed to the window's thread by value.
 class CWindowController::CJobProgress final : public JobFrontEnd {
   public:
@@ -203,6 +224,7 @@ void CWindowController::ApplyFace(const FaceChoice& choice,
         (void)m_model.SetFaceSize(fitting->fit.nFaceSize);
         (void)m_model.SetBaselineOffset(fitting->fit.nBaselineOffset);
         m_model.SetPlacement(fitting->fit.ePlacement);
+        m_model.SetBold(fitting->fit.bBold);
         m_model.SetAutoFit(fitting->bAutoFit);
     }
     StartFitMeasurement();
@@ -242,15 +264,22 @@ void CWindowController::OnPickGameFolder() {
 }
 
 void CWindowController::OnChooseFont() {
-    // Opens at the default face and 24 points every time; the style of the
-    // previous choice stays preselected.
-    CFacePicker picker(ListPickableFaces(), m_model.ChooserStart());
+    // Opens at the default face every time, at the fitting's face size and
+    // bold, which its size and bold set.
+    FontDescription start = m_model.ChooserStart();
+    start.nSizeTenths = m_model.Fit().nFaceSize * 10;
+    start.nWeight = m_model.Fit().bBold ? FACE_PICKER_BOLD_WEIGHT : 400;
+    CFacePicker picker(ListPickableFaces(), start);
     std::optional<FaceChoice> choice = m_port.ChooseFace(picker);
     if (!choice) return;
     TakeFontChoice(*choice);
 }
 
 void CWindowController::TakeFontChoice(const FaceChoice& choice) {
+    // The fitting first, so that the sample is drawn once, at the settings chosen.
+    if (choice.bBold) m_model.SetBold(*choice.bBold);
+    if (choice.nFaceSize && *choice.nFaceSize != m_model.Fit().nFaceSize)
+        (void)m_model.SetFaceSize(*choice.nFaceSize);
     ApplyFace(choice, std::nullopt);
 }
 
@@ -426,6 +455,30 @@ void CWindowController::OnAutoFit(bool on) {
     Refresh();
 }
 
+void CWindowController::OnBold(bool bold) {
+    m_model.SetBold(bold);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnShowLacking() {
+    const std::vector<LackingCharacter>& lacking = m_model.LackingCharacters();
+    if (lacking.empty()) return;
+    // A byte order mark, so that every viewer reads the Chinese as UTF-8.
+    const std::string text = "\xEF\xBB\xBF" + m_model.FaceName() + Localize(" 缺少的字：\n") +
+                             LackingCharactersText(lacking);
+    const std::string path = LackingListPath();
+    // Created new and exclusive: in a shared temporary folder a name planted
+    // by someone else is never written through.
+    Status written = SystemFileOps().WriteFile(
+        path, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!written.ok()) {
+        Show(WindowMessage{written.message(), ERROR_CAPTION, MessageKind::kError});
+        return;
+    }
+    m_port.OpenAddress(LocalFileAddress(path));
+}
+
 void CWindowController::StartFitMeasurement() {
     if (std::optional<FitRequest> request = m_model.TakeFitRequest())
         m_fitScheduler.Request(std::move(*request));
@@ -439,6 +492,7 @@ ControlsState CWindowController::Controls() const {
     state.bFitEnabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
     state.fit = m_model.Fit();
     state.bAutoFit = m_model.AutoFit();
+    state.bShowLacking = !m_model.LackingCharacters().empty();
     return state;
 }
 

@@ -29,7 +29,14 @@ struct ControlsState {
     bool bFitEnabled = true;  // a job draws with the settings it started with
     GlyphFit fit;
     bool bAutoFit = false;
+    bool bShowLacking = false;  // the button that lists the characters the face lacks
 };
+
+// The list of the characters the chosen face lacks, written into the
+// system's temporary folder (never the game folder, which holds only what
+// the job makes) and opened in the system's viewer of plain text.
+constexpr const char* LACKING_LIST_FILE = "Typekiln 缺少的字.txt";
+std::string LackingListPath();
 
 class CWindowController {
   public:
@@ -72,12 +79,16 @@ class CWindowController {
     void OnBaselineOffset(int offset);
     void OnPlacement(GlyphPlacement placement);
     void OnAutoFit(bool on);
+    void OnBold(bool bold);
+    // Writes the list of the characters the chosen face lacks and opens it.
+    void OnShowLacking();
 
     // The save's work, RunFontJob unless replaced (the tests' failures).
     using SaveWork = std::function<Status(JobSettings& settings, JobFrontEnd& progress)>;
     void ReplaceSaveWork(SaveWork work) { m_saveWork = std::move(work); }
 
-    // Takes `choice` as if the face picker had returned it.
+    // Takes `choice` as if the face picker had returned it, with the size
+    // and bold it carries as the fitting's.
     void TakeFontChoice(const FaceChoice& choice);
 
     // The window is going away: a job still running is asked to stop and

@@ -53,13 +53,21 @@ void CWindowModel::ChooseFont(const FontDescription& chosen, std::optional<FontF
     m_fileFace = std::move(file);
     m_strFaceName = FaceNameOf(chosen.strFamily);
     m_bFontChosen = true;
-    if (!m_fileFace) {
-        m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(m_strFaceName));
-    } else {
-        m_strCoverageNote = ::CoverageNote(MeasureFaceCoverage(
-            FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName}));
-    }
+    const FaceCoverageSummary summary =
+        m_fileFace ? MeasureFaceCoverage(
+                         FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName})
+                   : MeasureFaceCoverage(m_strFaceName);
+    m_strCoverageNote = ::CoverageNote(summary);
+    m_aFillers.clear();
+    for (const FaceCoverageSummary::Filler& filler : summary.aFillers)
+        m_aFillers.push_back(filler.strFamily);
+    m_aLacking = summary.aLacking;
     OnFitChanged();
+}
+
+std::string CWindowModel::FaceLine() const {
+    if (!m_bFontChosen) return "";
+    return ::FaceLine(m_strFaceName, m_fit.bBold, m_aFillers);
 }
 
 GlyphRenderOptions CWindowModel::FaceRenderOptions() const {
@@ -96,6 +104,12 @@ Status CWindowModel::SetFitByHand(const GlyphFit& fit) {
 
 void CWindowModel::SetPlacement(GlyphPlacement placement) {
     m_fit.ePlacement = placement;
+    OnFitChanged();
+}
+
+void CWindowModel::SetBold(bool bold) {
+    if (bold == m_fit.bBold) return;
+    m_fit.bBold = bold;
     OnFitChanged();
 }
 

@@ -67,6 +67,11 @@ class CWindowModel {
     // The sample text's font: the preview once a face is chosen, else the default.
     CellFont SampleFont() const;
     const std::string& CoverageNote() const { return m_strCoverageNote; }
+    // The chosen face by name, drawn bold or not, with the faces that fill
+    // its gaps; "" before a choice.
+    std::string FaceLine() const;
+    // The positions and characters of either list the chosen face lacks.
+    const std::vector<LackingCharacter>& LackingCharacters() const { return m_aLacking; }
 
     // How the face is fitted into the game's cells, with the command line's
     // defaults and ranges. A value out of range is refused (kRefused) and
@@ -76,6 +81,8 @@ class CWindowModel {
     Status SetFaceSize(int size);
     Status SetBaselineOffset(int offset);
     void SetPlacement(GlyphPlacement placement);
+    // Bold: the face's own bold style, else its outlines emboldened.
+    void SetBold(bool bold);
     // On: size and offset matched to the game's own font, once a face is
     // chosen (a measurement, see TakeFitRequest); a failed match turns it
     // off again and the fit note says why.
@@ -183,6 +190,8 @@ class CWindowModel {
     bool m_bFontChosen = false;
     std::string m_strFaceName;
     std::string m_strCoverageNote;
+    std::vector<std::string> m_aFillers;
+    std::vector<LackingCharacter> m_aLacking;
 
     GlyphFit m_fit;
     bool m_bAutoFit = false;

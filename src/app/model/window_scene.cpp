@@ -1,6 +1,7 @@
 #include "app/model/window_scene.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
@@ -25,13 +26,104 @@ bool Fits(SceneSize size, SceneSize room) {
     return size.nWidth <= room.nWidth && size.nHeight <= room.nHeight;
 }
 
+// Lines are broken short of the room's right edge: drawn at another scale,
+// a line's hinted width grows by a pixel or so every few characters.
+int WrapWidth(int roomWidth) {
+    return roomWidth - std::max(4, roomWidth / 25);
+}
+
+// Punctuation that never starts a line.
+bool ClosesLine(const std::string& token) {
+    static const char* const kClosing[] = {"，", "。", "、", "；", "：", "？", "！", "）", "」",
+                                           "』", "…",  ",",  ".",  ";",  ":",  "?",  "!",  ")"};
+    for (const char* closing : kClosing)
+        if (token == closing) return true;
+    return false;
+}
+
+// A paragraph's pieces that stay together: a run of Latin letters and
+// digits, one space, or one other character.
+std::vector<std::string> Tokens(const std::string& paragraph) {
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < paragraph.size();) {
+        unsigned char c = static_cast<unsigned char>(paragraph[i]);
+        std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        bool word = c > ' ' && c < 0x80 && std::isalnum(c);
+        if (word) {
+            length = 0;
+            while (i + length < paragraph.size() &&
+                   std::isalnum(static_cast<unsigned char>(paragraph[i + length])))
+                ++length;
+            // Trailing ASCII punctuation stays with its word.
+            while (i + length < paragraph.size() &&
+                   std::ispunct(static_cast<unsigned char>(paragraph[i + length])))
+                ++length;
+        }
+        length = std::min(length, paragraph.size() - i);
+        tokens.push_back(paragraph.substr(i, length));
+        i += length;
+    }
+    return tokens;
+}
+
+std::string Joined(const std::vector<std::string>& tokens) {
+    std::string text;
+    for (const std::string& token : tokens) text += token;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// One paragraph in lines no wider than `width`.
+void BreakParagraph(const MeasureText& measure, SceneFont font, const std::string& paragraph,
+                    int width, std::vector<std::string>& lines) {
+    auto fits = [&](const std::vector<std::string>& tokens) {
+        return measure(font, Joined(tokens), 0).nWidth <= width;
+    };
+    std::vector<std::string> line;
+    for (const std::string& token : Tokens(paragraph)) {
+        if (line.empty() && token == " ") continue;
+        line.push_back(token);
+        if (fits(line) || line.size() == 1) continue;
+        line.pop_back();
+        std::vector<std::string> next;
+        // Closing punctuation takes the character before it along.
+        if (ClosesLine(token) && line.size() >= 2) {
+            next.push_back(line.back());
+            line.pop_back();
+        }
+        lines.push_back(Joined(line));
+        line = std::move(next);
+        if (token != " ") line.push_back(token);
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(Joined(line));
+}
+
+// `text` with a "\n" wherever a line would pass `width`.
+std::string BreakIntoLines(const MeasureText& measure, SceneFont font, const std::string& text,
+                           int width) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        BreakParagraph(measure, font, text.substr(start, end - start), width, lines);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    std::string broken;
+    for (std::size_t i = 0; i < lines.size(); ++i) broken += (i ? "\n" : "") + lines[i];
+    return broken;
+}
+
 class CSceneBuilder {
   public:
     CSceneBuilder(WindowScene& scene, const MeasureText& measure)
         : m_scene(scene), m_measure(measure) {}
 
-    // A text at (left, top) in a room of `room`, wrapped at its width or one
-    // line, shortened to stay inside; returns the item's bottom.
+    // A text at (left, top) in a room of `room`, one line per "\n" or, with
+    // `wrap`, broken into lines here, shortened to stay inside; returns the
+    // item's bottom. A toolkit never wraps: its wrapping at another scale or
+    // with other hinting would differ from the measured one and could add a
+    // line that runs out of the room.
     int Text(const std::string& text, int left, int top, SceneSize room, SceneFont font, Rgb colour,
              bool wrap) {
         if (text.empty()) return top;
@@ -39,11 +131,11 @@ class CSceneBuilder {
         item.kind = SceneItem::Kind::kText;
         item.font = font;
         item.colour = colour;
-        item.bWrap = wrap;
+        std::string shown = Shown(text);
+        if (wrap) shown = BreakIntoLines(m_measure, font, shown, WrapWidth(room.nWidth));
         SceneSize bounds;
-        item.strText =
-            ShortenToFit(m_measure, font, Shown(text), room, wrap ? room.nWidth : 0, bounds);
-        // A wrapped text keeps its room's width, so that it wraps where it was measured.
+        item.strText = ShortenToFit(m_measure, font, shown, room, 0, bounds);
+        // A wrapped text keeps its room's width.
         item.rect = SceneRect{left, top, wrap ? room.nWidth : bounds.nWidth, bounds.nHeight};
         m_scene.items.push_back(std::move(item));
         return top + bounds.nHeight;
@@ -130,7 +222,7 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
     background.rect = SceneRect{0, 0, SCENE_WIDTH, SCENE_HEIGHT};
     scene.items.push_back(background);
 
-    // The sample as the game will show it, then as the face draws it itself.
+    // The sample as the game will show it, the face's name under it.
     const LinePicture& picture = model.SamplePicture();
     if (picture.nWidth > 0 &&
         picture.rgb.size() >= std::size_t(picture.nWidth) * picture.nHeight * 3) {
@@ -141,9 +233,9 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
                               int(picture.nHeight)};
         scene.items.push_back(std::move(item));
     }
-    build.Text(SAMPLE_TEXT, SAMPLE_TEXT_LEFT, SAMPLE_TEXT_TOP,
-               SceneSize{TEXT_RIGHT_EDGE - SAMPLE_TEXT_LEFT, SCENE_HEIGHT - SAMPLE_TEXT_TOP},
-               SceneFont::kSample, kWhite, true);
+    build.Text(model.FaceLine(), FACE_LINE_LEFT, FACE_LINE_TOP,
+               SceneSize{FACE_LINE_RIGHT - FACE_LINE_LEFT, FACE_LINE_HEIGHT}, SceneFont::kNote,
+               kWhite, true);
 
     for (const ButtonTemplate& button : MAIN_BUTTONS) {
         DialogPixelRect r =
@@ -154,7 +246,7 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
     for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
         const int id = FIT_CONTROLS[row].nId;
         const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
-        if (id == IDC_AUTOFIT) {
+        if (IsFitCheckBox(id)) {
             build.Control(
                 id, SceneRect{FIT_LABEL_LEFT, top + (FIT_ROW_HEIGHT - SCENE_CHECK_BOX_SIDE) / 2,
                               SCENE_CHECK_BOX_SIDE, SCENE_CHECK_BOX_SIDE});
@@ -186,9 +278,16 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
         build.Text(note, NOTES_LEFT, FIT_NOTE_TOP, SceneSize{notesWidth, FIT_NOTE_HEIGHT},
                    SceneFont::kNote, kNoteColour, true);
     }
-    build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
-               SceneSize{notesWidth, COVERAGE_NOTE_BOTTOM - COVERAGE_NOTE_TOP}, SceneFont::kNote,
-               kNoteColour, true);
+    // The button that lists the characters the face lacks follows the coverage note.
+    const bool lacking = !model.LackingCharacters().empty();
+    const int coverageBottom =
+        lacking ? COVERAGE_NOTE_BOTTOM - SHOW_LACKING_HEIGHT - 1 : COVERAGE_NOTE_BOTTOM;
+    const int noteEnd = build.Text(model.CoverageNote(), NOTES_LEFT, COVERAGE_NOTE_TOP,
+                                   SceneSize{notesWidth, coverageBottom - COVERAGE_NOTE_TOP},
+                                   SceneFont::kNote, kNoteColour, true);
+    if (lacking)
+        build.Control(IDC_SHOWLACKING,
+                      SceneRect{NOTES_LEFT, noteEnd + 1, SHOW_LACKING_WIDTH, SHOW_LACKING_HEIGHT});
 
     // The game folder worked on, one line; a click picks another.
     if (!model.Settings().strGameFolder.empty())

@@ -1,7 +1,7 @@
 // What the main window shows, as one value: every text, the picture and the
 // controls' places, with rectangles in window pixels at the designed size,
-// colours, the font each text is drawn in and whether it wraps. The
-// controller composes it (texts measured by the toolkit's own measure, and
+// colours and the font each text is drawn in. The controller composes it
+// (texts measured by the toolkit's own measure, broken into lines and
 // shortened with an ellipsis where they would leave their room); a toolkit
 // only turns it into its drawing calls.
 #pragma once
@@ -42,11 +42,11 @@ struct SceneItem {
     };
     Kind kind = Kind::kText;
     SceneRect rect;
-    std::string strText;  // in the player's script, lines split by "\n"
+    // In the player's script, one line per "\n": a toolkit draws the lines
+    // as they are and never wraps them again.
+    std::string strText;
     SceneFont font = SceneFont::kNote;
     Rgb colour{255, 255, 255};
-    // Wrapped at the rectangle's width (else one line per "\n").
-    bool bWrap = false;
     // kControl: the control's id; kText: an id for a text that takes a
     // click (IDC_GAME_FOLDER_LINE), else 0.
     int nControlId = 0;

@@ -95,7 +95,7 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 // Enter in a number box takes the number.
                 int focused = GetDlgCtrlID(GetFocus());
                 if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) OnFitControl(focused);
-            } else if (id == IDC_AUTOFIT && code == BN_CLICKED) {
+            } else if (IsFitCheckBox(id) && code == BN_CLICKED) {
                 OnFitControl(id);
             } else if (code == BN_CLICKED) {
                 // Esc (IDCANCEL) never closes the window; the close box does (WM_CLOSE).
@@ -254,6 +254,9 @@ void CTypekilnDlg::OnCommand(int id) {
             break;
         case IDC_RESTOREFONT:
             m_controller.OnFourthButton();
+            break;
+        case IDC_SHOWLACKING:
+            m_controller.OnShowLacking();
             break;
         default:
             break;

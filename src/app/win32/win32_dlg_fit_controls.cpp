@@ -1,6 +1,6 @@
 // The window's controls as the controller has them: the buttons' state and
-// the fitting controls (face size, baseline offset, placement, automatic
-// fit), placed where the scene puts them. A committed change goes to the
+// the fitting controls (face size, baseline offset, placement, bold,
+// automatic fit), placed where the scene puts them. A committed change goes to the
 // controller.
 #include "app/win32/typekiln_win32_dlg.h"
 // After <windows.h>, which the window's header brings.
@@ -68,13 +68,18 @@ void CTypekilnDlg::CreateFitControls() {
             SendMessageW(made, CB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(Widen(Localize(PLACEMENT_LEFT_CAPTION)).c_str()));
         } else {
-            // The box alone: its label is the scene's, light on the dark foreground.
+            // A box alone: its label is the scene's, light on the dark foreground.
             made = CreateWindowExW(0, L"BUTTON", L"",
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
                                    m_hWnd, id, instance, nullptr);
         }
         (void)made;
     }
+    // Shown only while the chosen face lacks characters.
+    CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
+                    WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance,
+                    nullptr);
 }
 
 void CTypekilnDlg::PlaceControls() {
@@ -113,11 +118,35 @@ void CTypekilnDlg::SyncControls() {
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
                         state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
     CheckDlgButton(m_hWnd, IDC_AUTOFIT, state.bAutoFit ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_BOLD, state.fit.bBold ? BST_CHECKED : BST_UNCHECKED);
     for (const FitControlTemplate& control : FIT_CONTROLS) {
         EnableWindow(GetDlgItem(m_hWnd, control.nId), state.bFitEnabled);
         if (IsNumberBox(control.nId))
             EnableWindow(GetDlgItem(m_hWnd, control.nId + kArrowsIdOffset), state.bFitEnabled);
     }
+    HWND showLacking = GetDlgItem(m_hWnd, IDC_SHOWLACKING);
+    if (state.bShowLacking) {
+        // It follows the coverage note, whose length depends on the face;
+        // moved only when it must, for this runs at every tick of a job.
+        MemoryDc measuring;
+        for (const SceneItem& item : Scene(measuring.get()).items) {
+            if (item.kind != SceneItem::Kind::kControl || item.nControlId != IDC_SHOWLACKING)
+                continue;
+            auto scaled = [this](int pixels) { return int(std::lround(pixels * m_dScale)); };
+            RECT now{};
+            GetWindowRect(showLacking, &now);
+            MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+            const RECT wanted{scaled(item.rect.nLeft), scaled(item.rect.nTop),
+                              scaled(item.rect.Right()), scaled(item.rect.Bottom())};
+            if (!EqualRect(&now, &wanted)) {
+                MoveWindow(showLacking, wanted.left, wanted.top, wanted.right - wanted.left,
+                           wanted.bottom - wanted.top, TRUE);
+                SendMessageW(showLacking, WM_SETFONT,
+                             reinterpret_cast<WPARAM>(m_interfaceFont.get()), TRUE);
+            }
+        }
+    }
+    ShowWindow(showLacking, state.bShowLacking ? SW_SHOWNA : SW_HIDE);
     m_bSyncing = false;
 }
 
@@ -143,6 +172,8 @@ void CTypekilnDlg::OnFitControl(int id) {
         m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
     } else if (id == IDC_AUTOFIT) {
         m_controller.OnAutoFit(IsDlgButtonChecked(m_hWnd, IDC_AUTOFIT) == BST_CHECKED);
+    } else if (id == IDC_BOLD) {
+        m_controller.OnBold(IsDlgButtonChecked(m_hWnd, IDC_BOLD) == BST_CHECKED);
     }
     SyncControls();
 }

@@ -127,7 +127,7 @@ void CTypekilnDlg::PaintScene(HDC dc, const WindowScene& scene) {
             SetTextColor(dc, RGB(item.colour.r, item.colour.g, item.colour.b));
             std::wstring text = Widen(item.strText);
             RECT rect = ToRect(item.rect);
-            DrawTextW(dc, text.c_str(), int(text.size()), &rect, item.bWrap ? kWrapped : kOneLine);
+            DrawTextW(dc, text.c_str(), int(text.size()), &rect, kOneLine);
         }
     }
     ModifyWorldTransform(dc, nullptr, MWT_IDENTITY);

@@ -78,7 +78,7 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
             case SceneItem::Kind::kText:
                 painter.setFont(SceneQFont(item.font));
                 painter.setPen(QColor(item.colour.r, item.colour.g, item.colour.b));
-                painter.drawText(ToQRect(item.rect), TextFlags(item.bWrap) | Qt::TextDontClip,
+                painter.drawText(ToQRect(item.rect), TextFlags(false) | Qt::TextDontClip,
                                  QString::fromStdString(item.strText));
                 break;
             case SceneItem::Kind::kControl:

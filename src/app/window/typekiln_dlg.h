@@ -106,6 +106,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     QSpinBox* m_pBaselineOffset = nullptr;
     QComboBox* m_pPlacement = nullptr;
     QCheckBox* m_pAutoFit = nullptr;
+    QCheckBox* m_pBold = nullptr;
+    QPushButton* m_pShowLacking = nullptr;
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;
 };

@@ -1,8 +1,8 @@
 // typekiln-window-shot: pictures of the window for the documentation. Writes
 // the sample game into a folder, opens the window on it with a face chosen,
-// saves a picture of it and of the font picker, starts the save (answering its question with "no":
-// traditional characters), saves a picture while the progress line shows,
-// and waits for the job to end.
+// saves a picture of it, of it drawing bold and of the font picker, starts the save (answering its
+// question with "no": traditional characters), saves a picture while the progress line shows, and
+// waits for the job to end.
 //
 //   typekiln-window-shot OUT_DIR GAME_DIR [FACE]
 #include <QApplication>
@@ -90,6 +90,12 @@ int main(int argc, char** argv) {
     RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
     RunUntil([] { return false; }, 500);
     if (!Save(dialog, outFolder + "window.png")) return 1;
+    dialog.Controller().OnBold(true);
+    RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
+    RunUntil([] { return false; }, 300);
+    if (!Save(dialog, outFolder + "window-bold.png")) return 1;
+    dialog.Controller().OnBold(false);
+    RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
     {
         CFacePicker faces(ListPickableFaces(), dialog.Model().ChooserStart());
         CFacePickerDlg picker(faces, &dialog);

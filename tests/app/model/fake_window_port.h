@@ -60,6 +60,8 @@ class CFakeWindowPort final : public WindowPort {
     }
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override {
         pickerRows = picker.Rows().size();
+        pickerStartPoints = picker.StartPoints();
+        pickerStartBold = picker.StartBold();
         return face;
     }
     void OpenAddress(const std::string& url) override { opened.push_back(url); }
@@ -108,6 +110,8 @@ class CFakeWindowPort final : public WindowPort {
     std::vector<std::string> folderStarts;
     std::optional<FaceChoice> face;
     std::size_t pickerRows = 0;
+    int pickerStartPoints = 0;
+    bool pickerStartBold = false;
     std::vector<std::string> opened;
     std::vector<std::string> openedFiles;
     std::vector<QuestionBox> questions;

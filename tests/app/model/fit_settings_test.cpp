@@ -88,12 +88,14 @@ TEST_F(ModelFit, TheJobGetsTheFitting) {
     ASSERT_TRUE(m_model.SetFaceSize(28).ok());
     ASSERT_TRUE(m_model.SetBaselineOffset(-3).ok());
     m_model.SetPlacement(GlyphPlacement::PenAtLeft);
+    m_model.SetBold(true);
     CWindowModel::SaveStart start = m_model.RequestSave();
     ASSERT_FALSE(start.refusal.has_value());
     EXPECT_EQ(start.settings.glyphs.strFaceName, TEST_FACE);
     EXPECT_EQ(start.settings.glyphs.fit.nFaceSize, 28);
     EXPECT_EQ(start.settings.glyphs.fit.nBaselineOffset, -3);
     EXPECT_EQ(start.settings.glyphs.fit.ePlacement, GlyphPlacement::PenAtLeft);
+    EXPECT_TRUE(start.settings.glyphs.fit.bBold);
 }
 
 // The sample is the job's cells in the game's rows: every setting moves ink,
@@ -122,6 +124,8 @@ TEST_F(ModelFit, SampleFollowsTheFittingAndStaysInItsCells) {
     changed("highest baseline");
     m_model.SetPlacement(GlyphPlacement::PenAtLeft);
     changed("pen at the left edge");
+    m_model.SetBold(true);
+    changed("bold at the largest size");
 }
 
 TEST_F(ModelFit, FitNoteIsMeasuredAndOldAnswersAreDropped) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,6 +242,81 @@ TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothi
     EXPECT_EQ(controller.Controls().fit.ePlacement, GlyphPlacement::PenAtLeft);
     // The fit report's line arrives from its own thread.
     ASSERT_TRUE(port.RunUntil([&] { return !controller.Model().FitNote().empty(); }, 60000));
+}
+
+std::uint64_t Ink(const LinePicture& picture) {
+    std::uint64_t ink = 0;
+    for (std::uint8_t value : picture.rgb)
+        ink += value > LINE_BACKGROUND ? value - LINE_BACKGROUND : 0;
+    return ink;
+}
+
+// Bold and the picker's size are fitting settings: the sample shows them at
+// once, and the picker opens at them.
+TEST(ControllerFontChoice, BoldAndThePickersSizeSetTheFittingAndTheSample) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    EXPECT_FALSE(controller.Controls().fit.bBold) << "a choice without a bold keeps the fitting's";
+    const LinePicture regular = controller.Model().SamplePicture();
+    const int repaints = port.nRepaints;
+
+    controller.OnBold(true);
+    EXPECT_TRUE(controller.Controls().fit.bBold);
+    EXPECT_GT(port.nRepaints, repaints);
+    const LinePicture bold = controller.Model().SamplePicture();
+    ASSERT_EQ(bold.rgb.size(), regular.rgb.size());
+    EXPECT_GT(Ink(bold), Ink(regular) * 21 / 20) << "bold draws more ink";
+    EXPECT_NE(controller.Model().FaceLine().find("粗体"), std::string::npos);
+
+    // The picker opens at the fitting and its answer sets it.
+    FaceChoice picked = TestFaceChoice();
+    picked.nFaceSize = 40;
+    picked.bBold = false;
+    port.face = picked;
+    controller.OnChooseFont();
+    EXPECT_EQ(port.pickerStartPoints, 32);
+    EXPECT_TRUE(port.pickerStartBold);
+    EXPECT_EQ(controller.Controls().fit.nFaceSize, 40);
+    EXPECT_FALSE(controller.Controls().fit.bBold);
+    EXPECT_NE(controller.Model().SamplePicture().rgb, regular.rgb);
+    EXPECT_NE(controller.Model().SamplePicture().rgb, bold.rgb);
+
+    controller.OnBold(false);
+    EXPECT_EQ(controller.Model().FaceLine().find("粗体"), std::string::npos);
+}
+
+// The coverage note's button writes the lacking characters, one a line with
+// list, position and code point, outside the game folder, and opens that list.
+TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port);
+    ASSERT_TRUE(controller.Start());
+    EXPECT_FALSE(controller.Controls().bShowLacking);
+    controller.TakeFontChoice(TestFaceChoice());
+    const std::vector<LackingCharacter>& lacking = controller.Model().LackingCharacters();
+    ASSERT_FALSE(lacking.empty()) << TEST_FACE << " lacks a few simplified characters";
+    EXPECT_TRUE(controller.Controls().bShowLacking);
+    controller.OnShowLacking();
+    ASSERT_EQ(port.opened.size(), 1u);
+    const std::string path = LackingListPath();
+    EXPECT_EQ(path.find(game.folder()), std::string::npos);
+    EXPECT_NE(port.opened[0].find(path), std::string::npos);
+    Bytes bytes = ReadFileBytes(PathFromText(path));
+    std::filesystem::remove(PathFromText(path));
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(std::size_t(std::count(text.begin(), text.end(), '\n')), lacking.size() + 1);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(lacking.back().cUnit));
+    EXPECT_NE(text.find(std::to_string(lacking.back().nPosition) + "\t"), std::string::npos);
+    EXPECT_NE(text.find(code), std::string::npos);
 }
 
 TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {

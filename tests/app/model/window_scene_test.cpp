@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
+#include "app/model/fit_layout.h"
 #include "app/model/window_model.h"
 #include "common/test_faces.h"
 #include "model_test_support.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ void ExpectSound(const CWindowModel& model, const std::string& state) {
                     r.Bottom() <= scene.nHeight)
             << what << " at " << r.nLeft << "," << r.nTop << " " << r.nWidth << "x" << r.nHeight;
         if (item.kind == SceneItem::Kind::kText) {
-            SceneSize size = measure(item.font, item.strText, item.bWrap ? r.nWidth : 0);
+            SceneSize size = measure(item.font, item.strText, 0);
             EXPECT_LE(size.nWidth, r.nWidth) << what;
             EXPECT_LE(size.nHeight, r.nHeight) << what;
         }
@@ -83,6 +86,30 @@ void ExpectSound(const CWindowModel& model, const std::string& state) {
                 << what << " overlaps " << (other->strText.empty() ? "a control" : other->strText);
         placed.push_back(&item);
     }
+}
+
+// The measure of a toolkit drawing the scene scaled by `scale`: each
+// character's width rounded up to whole pixels at that scale, so that a
+// line measured at the designed size grows a little, as hinting does.
+MeasureText ScaledMeasure(double scale) {
+    return [scale](SceneFont font, const std::string& text, int) {
+        const int pixels = font == SceneFont::kNote ? SCENE_NOTE_PIXELS : DEFAULT_TEXT_HEIGHT;
+        int lines = 0, widest = 0;
+        for (const std::u32string& line : Lines(text)) {
+            int x = 0;
+            for (char32_t c : line) x += int(std::ceil((c < 0x80 ? pixels / 2 : pixels) * scale));
+            widest = std::max(widest, int(std::ceil(x / scale)));
+            ++lines;
+        }
+        return SceneSize{widest, lines * pixels * 6 / 5};
+    };
+}
+
+const SceneItem* TextContaining(const WindowScene& scene, const std::string& part) {
+    for (const SceneItem& item : scene.items)
+        if (item.kind == SceneItem::Kind::kText && item.strText.find(part) != std::string::npos)
+            return &item;
+    return nullptr;
 }
 
 // Quips: light grey in the default font, below the progress line.
@@ -107,7 +134,15 @@ TEST(WindowScene, EveryStateFitsTheWindow) {
 
     model.ChooseFont({TEST_FACE, 240, 400, false});
     ExpectSound(model, "font chosen");
-    EXPECT_EQ(ComposeScene(model, PlainMeasure(24)).picture.nWidth, model.SamplePicture().nWidth);
+    WindowScene chosen = ComposeScene(model, PlainMeasure(24));
+    EXPECT_EQ(chosen.picture.nWidth, model.SamplePicture().nWidth);
+    // The sentence once, as the game's cells; the face named beside them.
+    EXPECT_EQ(TextContaining(chosen, "甄岳"), nullptr) << "no second, toolkit-drawn sentence";
+    const SceneItem* name = TextContaining(chosen, TEST_FACE);
+    ASSERT_NE(name, nullptr) << "the chosen face is named";
+    EXPECT_GE(name->rect.nTop, SAMPLE_PICTURE_TOP + int(chosen.picture.nHeight));
+    model.SetBold(true);
+    ExpectSound(model, "bold");
 
     ASSERT_FALSE(model.RequestSave().refusal.has_value());
     model.OnJobStep(JobStep::kRender);
@@ -152,4 +187,53 @@ TEST(WindowScene, ShortenedTextKeepsWholeCharacters) {
     EXPECT_EQ(bounds.nWidth, 100);
     EXPECT_EQ(ShortenToFit(measure, SceneFont::kSample, "一二", SceneSize{100, 24}, 0, bounds),
               "一二");
+}
+
+// The notes are broken into lines by the scene, short of their rectangle's
+// edge, so that a toolkit drawing them at 100 to 200 % keeps every line
+// inside: no line grows past the right edge, none is added below (a lone
+// "上。" over the artwork), and no line starts with closing punctuation.
+TEST(WindowScene, NotesStayInsideTheirRectanglesAtEveryScale) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    const TextLanguage before = CurrentTextLanguage();
+    for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
+        SetTextLanguage(language);
+        ModelGameFolder game;
+        CWindowModel model(game.Settings());
+        ASSERT_FALSE(model.Start().has_value());
+        model.ChooseFont({TEST_FACE, 240, 400, false});
+        std::optional<FitRequest> request = model.TakeFitRequest();
+        ASSERT_TRUE(request.has_value());
+        FitResult result;
+        result.nGeneration = request->nGeneration;
+        result.fit = model.Fit();
+        // Two lines and a bit at the designed size: the last word falls at the edge.
+        result.strSummary =
+            "汉字墨迹中位数 25×25 像素（字格 32），没有字被裁切，字形在字格里偏上。";
+        model.OnFitMeasured(result);
+        const WindowScene scene = ComposeScene(model, ScaledMeasure(1.0));
+        const std::string script =
+            language == TextLanguage::kSimplified ? "simplified" : "traditional";
+        ASSERT_NE(TextContaining(scene, "25×25"), nullptr) << script;
+        for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            const MeasureText measure = ScaledMeasure(scale);
+            for (const SceneItem& item : scene.items) {
+                // The face line, the folder line and the notes; the one-line
+                // labels at the left have room to spare after them.
+                if (item.kind != SceneItem::Kind::kText || item.rect.nLeft < FACE_LINE_LEFT)
+                    continue;
+                SCOPED_TRACE(script + " at " + std::to_string(int(scale * 100)) +
+                             " %: " + item.strText);
+                const SceneSize size = measure(item.font, item.strText, 0);
+                EXPECT_LE(size.nWidth, item.rect.nWidth);
+                EXPECT_LE(size.nHeight, item.rect.nHeight);
+                for (const char* closing : {"\n，", "\n。", "\n、", "\n；"})
+                    EXPECT_EQ(item.strText.find(closing), std::string::npos);
+                EXPECT_GE(item.rect.nLeft, 0);
+                EXPECT_LE(item.rect.Right(), SCENE_WIDTH);
+                EXPECT_LE(item.rect.Bottom(), SCENE_HEIGHT);
+            }
+        }
+    }
+    SetTextLanguage(before);
 }
