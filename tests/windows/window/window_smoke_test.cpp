@@ -220,7 +220,14 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
         ASSERT_NE(button, nullptr) << design.pszName;
         buttons.push_back(button);
         EXPECT_EQ(WindowText(button), Localized(design.pszCaption)) << design.pszName;
-        EXPECT_TRUE(IsWindowEnabled(button)) << design.pszName;
+        // Restore only where there is a backup; this folder has none (the
+        // window may still be starting up: it is disabled once it has).
+        if (design.nId == IDC_RESTOREFONT) {
+            EXPECT_TRUE(WaitFor([&]() -> HWND { return IsWindowEnabled(button) ? nullptr : main; },
+                                kWindowWait));
+        } else {
+            EXPECT_TRUE(IsWindowEnabled(button)) << design.pszName;
+        }
         RECT rect{};
         GetWindowRect(button, &rect);
         MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
@@ -240,9 +247,14 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_FACESIZE)), std::to_wstring(GlyphFit().nFaceSize));
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_BASELINEOFFSET)),
               std::to_wstring(GlyphFit().nBaselineOffset));
-    // The template's order is the tab order.
-    for (std::size_t i = 0; i + 1 < buttons.size(); ++i)
-        EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[i + 1]) << i;
+    // The template's order is the tab order; a disabled control (restore,
+    // with no backup here) is passed over.
+    for (std::size_t i = 0; i + 1 < buttons.size(); ++i) {
+        if (!IsWindowEnabled(buttons[i])) continue;
+        std::size_t next = i + 1;
+        while (next + 1 < buttons.size() && !IsWindowEnabled(buttons[next])) ++next;
+        EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[next]) << i;
+    }
 
     // Esc does not close the window: the click posted after it is still answered.
     PostMessageW(buttons[0], WM_KEYDOWN, VK_ESCAPE, 0x00010001);
