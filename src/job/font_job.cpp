@@ -76,7 +76,7 @@ class FontJob {
 
     Status Run() {
         // A face that is not installed is refused before anything is written.
-        if (m_settings.glyphs.strFontFile.empty()) {
+        if (!Importing() && m_settings.glyphs.strFontFile.empty()) {
             FaceLocation face;
             TK_RETURN_IF_ERROR(FindFaceByName(m_settings.glyphs.strFaceName, face));
         }
@@ -84,9 +84,9 @@ class FontJob {
         TK_RETURN_IF_ERROR(
             OpenGameFolderForWriting(m_settings.strGameFolder, lock, m_report.recovery));
         Status status = RunSteps();
-        if (!status.ok()) {
-            // A cancelled job leaves nothing behind, whatever the marker file says.
-            CleanUp(status.kind() == ErrorKind::kCancelled);
+        if (!status.ok() || m_settings.bDryRun) {
+            // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
+            CleanUp(status.kind() == ErrorKind::kCancelled || m_settings.bDryRun);
             return status;
         }
         {
@@ -107,6 +107,8 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
+        // The dry run stops here, having asked every check of the rewrite.
+        if (m_settings.bDryRun) return Step(JobStep::kRewrite, [&] { return PlanOnly(); });
         // From here on the game folder changes; a cancel is refused and the
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
@@ -122,6 +124,7 @@ class FontJob {
         // The record that puts the whole archive back grows with each run
         // and knows the state each run leaves.
         Status rewritten = Step(JobStep::kRewrite, [&] {
+            TK_RETURN_IF_ERROR(m_archive.PlanRewrite(m_strTempFontDir, m_report.plan));
             return RewriteKeepingRecord(m_settings.strGameFolder, m_archive, m_strTempFontDir,
                                         m_report.bBackupMade, FaceName());
         });
@@ -148,9 +151,12 @@ class FontJob {
         if (!fs::is_directory(PathFromText(m_settings.strGameFolder), ec))
             return Status::Fail(ErrorKind::kNotFound,
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
-        bool simplified = m_settings.bSimplified.has_value()
+        // Imported sheets need no list: the game's own traditional one stands in.
+        bool simplified = Importing() ? false
+                          : m_settings.bSimplified.has_value()
                               ? *m_settings.bSimplified
                               : m_frontEnd.AskYesNo(CHARSET_QUESTION, CHARSET_CAPTION);
+        m_report.bSimplified = simplified;
         TK_RETURN_IF_ERROR(MakeFolder(m_strTempFontDir));
         TK_RETURN_IF_ERROR(MakeFolder(m_strPluginDir));
         const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
@@ -164,9 +170,23 @@ class FontJob {
     }
 
     bool KeepWork() const { return !m_settings.bCleanUp; }
+    bool Importing() const { return m_settings.eSheetSource == JobSheetSource::kImport; }
+
+    // What the backup and the rewrite would do, found out by their own checks.
+    Status PlanOnly() {
+        std::error_code ec;
+        if (fs::is_symlink(PathFromText(m_settings.strGameFolder + BACKUP_FOLDER).parent_path(),
+                           ec))
+            return Status::Fail(ErrorKind::kRefused, std::string("备份文件夹 ") + BACKUP_FOLDER +
+                                                         " 是一个链接，拒绝使用");
+        m_report.bBackupWanted = !BackupExists(m_settings.strGameFolder);
+        if (m_report.bBackupWanted) m_report.nBackupBytes = m_entry.size() + INDEX_RECORD_SIZE;
+        return m_archive.PlanRewrite(m_strTempFontDir, m_report.plan);
+    }
     unsigned Threads() const { return m_settings.glyphs.nThreads; }
 
     std::string FaceName() const {
+        if (Importing()) return IMPORTED_SHEETS_FACE;
         const GlyphCoverageReport& coverage = m_report.coverage;
         if (!coverage.aFaces.empty() && !coverage.aFaces[0].face.strFamily.empty())
             return coverage.aFaces[0].face.strFamily;
@@ -195,7 +215,9 @@ class FontJob {
         // What the sheets will overwrite need not be inflated, unless the
         // piece is kept to be looked at or a converter of unknown output
         // writes the textures.
-        if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty()) {
+        // Imported sheets may leave textures as they are: all is unpacked.
+        if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty() &&
+            !Importing()) {
             Status listed;
             TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
                                                     SheetsOfTheJob(), Threads(), m_piece, listed));
@@ -235,6 +257,7 @@ class FontJob {
     // piece meanwhile; a failure of the textures or of the packing is told
     // by its own step below.
     Status Render() {
+        if (Importing()) return PutImportedSheets();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
         options.glyphs.onProgress = [this](std::uint32_t done, std::uint32_t total) {
@@ -253,6 +276,22 @@ class FontJob {
         if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
         m_pipelineFailure = status;
         m_failedStage = result.failedStage;
+        return Status::Success();
+    }
+
+    // Sheets that are not the piece's, or not its size, fail the texture step
+    // with their name; nothing is drawn.
+    Status PutImportedSheets() {
+        if (!m_listed.ok()) return Status::Success();  // the texture step says why
+        PiecePipelineResult result;
+        Status status = PutSheetsIntoPiece(m_settings.importedSheets, m_piece,
+                                           m_archive.ByteOrder(), Threads(), result);
+        m_report.nTexturesReplaced = result.textures.nReplaced;
+        m_packed = std::move(result.container);
+        if (!status.ok()) {
+            m_pipelineFailure = status;
+            m_failedStage = result.failedStage;
+        }
         return Status::Success();
     }
 
