@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/parser_texts.h"
 #include "font/auto_fit.h"
@@ -106,6 +107,7 @@ int RefuseFaceName(const std::string& name, const Status& status) {
     }
     PrintText(stderr, "错误：%s\n", Localize(message).c_str());
     PrintText(stderr, "用“typekiln-cli fonts”查看已安装的字体。\n");
+    ReportJsonUsageError(message);
     return EXIT_USAGE;
 }
 

@@ -84,7 +84,7 @@ bool TerminalFrontEnd::AskYesNo(const std::string& text, const std::string& capt
 void TerminalFrontEnd::ShowMessage(const std::string& text, const std::string& caption) {
     EndBar();
     if (!m_bQuiet)
-        PrintText(stdout, "%s：%s\n", Localize(caption).c_str(),
+        PrintText(m_pMessages, "%s：%s\n", Localize(caption).c_str(),
                   Localize(TerminalText(text)).c_str());
 }
 

@@ -16,6 +16,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
     // Ends the progress line, so that what follows starts on a line of its own.
     void Finish();
 
+    // Where the job's messages go (stdout unless told otherwise: a JSON
+    // document keeps stdout to itself).
+    void SendMessagesTo(std::FILE* out) { m_pMessages = out; }
+
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void OnStep(JobStep step) override;
@@ -31,6 +35,7 @@ class TerminalFrontEnd final : public JobFrontEnd {
     JobStep m_step = JobStep::kCharacterSet;
     std::uint32_t m_nSheetsDone = 0;
     std::uint32_t m_nSheetsTotal = 0;
+    std::FILE* m_pMessages = stdout;
 };
 
 // Text for a terminal: the design's "\r\n" line breaks become "\n".
