@@ -16,6 +16,7 @@
 #include "cli/parser_texts.h"
 #include "font/face_gaps.h"
 #include "font/face_lookup.h"
+#include "font/face_plan.h"
 #include "font/glyph_sheets.h"
 #include "font/glyph_source.h"
 #include "support/resources.h"
@@ -40,13 +41,9 @@ Status LoadBuiltInList(bool simplified, std::vector<char16_t>& units) {
 
 // The face the options name: by file (its family read from it) or by name.
 Status ChosenFace(const GlyphRenderOptions& render, FaceLocation& face) {
-    if (render.strFontFile.empty()) return FindFaceByName(render.strFaceName, face);
-    face = FaceLocation{render.strFontFile, render.nFaceIndex, std::string()};
-    std::vector<FaceLocation> inFile;
-    TK_RETURN_IF_ERROR(OutlineFacesInFile(render.strFontFile, inFile));
-    for (const FaceLocation& f : inFile)
-        if (f.nIndex == render.nFaceIndex) face.strFamily = f.strFamily;
-    return Status::Success();
+    CGlyphSource source;
+    TK_RETURN_IF_ERROR(source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false));
+    return OpenChosenFace(render, source, face);
 }
 
 // --missing: the characters of the list the face lacks, by position and code point.
