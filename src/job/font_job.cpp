@@ -10,6 +10,7 @@
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_piece_unpack.h"
 #include "font/font_file/font_pieces.h"
+#include "font/font_file/piece_sheet_import.h"
 #include "font/font_file/texture_replace.h"
 #include "font/typeface/face_lookup.h"
 #include "job/font_backup.h"

@@ -20,7 +20,7 @@
 #include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/glyph_sheets.h"
-#include "font/font_file/piece_sheet_import.h"
+#include "font/font_file/imported_sheet.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
 

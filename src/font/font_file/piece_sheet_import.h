@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "font/drawing/sheet_bitmap.h"
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_pieces.h"
+#include "font/font_file/imported_sheet.h"
 #include "support/status.h"
-
-struct ImportedSheet {
-    std::uint32_t nNumber = 0;  // the texture it replaces, from 1
-    std::string strName;        // the file it came from, for messages
-    SheetImage image;           // BGRA, rows top to bottom
-};
 
 // Puts every sheet into its texture of `piece` (listed by
 // ListPieceTextures, wholly unpacked) and packs the piece in `order` into
