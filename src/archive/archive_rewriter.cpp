@@ -111,14 +111,45 @@ class ArchiveRewrite {
           m_ops(ops),
           m_hooks(hooks) {}
 
-    Status Run() {
+    // Everything before the first change: the checks and the plan.
+    Status Prepare() {
         TK_RETURN_IF_ERROR(ReadIndex());
         TK_RETURN_IF_ERROR(m_archive.CheckAgainstPackages(m_ops));
         TK_RETURN_IF_ERROR(CheckReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
         TK_RETURN_IF_ERROR(CheckWritable());
         BuildJournal();
-        TK_RETURN_IF_ERROR(CheckFreeSpace());
+        return CheckFreeSpace();
+    }
+
+    void Describe(RewritePlan& out) const {
+        out = RewritePlan();
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            out.packages.push_back(
+                {plan.nPackage, plan.strPath, plan.nOriginalLength, plan.nFinalLength});
+            for (const Placement& placement : plan.placements) {
+                const ArchiveEntry e = m_archive.Entry(placement.nEntry);
+                out.entries.push_back({placement.nEntry, plan.nPackage, !placement.bStaged,
+                                       e.m_nOffset, e.m_nStoredSize, placement.nOffset,
+                                       placement.nLength});
+                out.nBytesToWrite += RoundUp(placement.nLength, kAlignment);
+            }
+        }
+        out.nIndexBytes = m_image.size();
+        out.nBytesToWrite += m_image.size();
+        out.nSpaceNeeded = m_nSpaceNeeded;
+        out.nFreeSpace = m_nFreeSpace;
+    }
+
+    Status Plan(RewritePlan& out) {
+        TK_RETURN_IF_ERROR(Prepare());
+        Describe(out);
+        return Status::Success();
+    }
+
+    Status Run() {
+        TK_RETURN_IF_ERROR(Prepare());
         Status staged = StageDisplacedEntries();
         if (staged.ok()) staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
@@ -405,6 +436,7 @@ class ArchiveRewrite {
         m_nSpaceNeeded = need;
         std::uint64_t free = 0;
         TK_RETURN_IF_ERROR(m_ops.FreeSpace(m_strGameFolder, free));
+        m_nFreeSpace = free;
         if (free < need) {
             return Status::Fail(ErrorKind::kNoSpace, "磁盘空间不足：写入游戏数据需要" +
                                                          std::to_string(need / 1048576 + 1) +
@@ -574,6 +606,7 @@ class ArchiveRewrite {
     std::vector<PackagePlan> m_plans;
     std::uint64_t m_nStagedBytes = 0;
     std::uint64_t m_nSpaceNeeded = 0;
+    std::uint64_t m_nFreeSpace = 0;
     RewriteJournal m_journal;
     bool m_bJournalStarted = false;
 };
@@ -584,4 +617,11 @@ Status CGameArchive::RewriteArchive(const ReplacementEntries& replacements, File
                                     const RewriteHooks& hooks) {
     ArchiveRewrite rewrite(*this, replacements, ops, hooks);
     return rewrite.Run();
+}
+
+Status CGameArchive::PlanRewrite(const ReplacementEntries& replacements, RewritePlan& plan,
+                                 FileOps& ops) {
+    const RewriteHooks none;
+    ArchiveRewrite rewrite(*this, replacements, ops, none);
+    return rewrite.Plan(plan);
 }

@@ -52,6 +52,32 @@ struct RewriteHooks {
     std::function<Status()> afterCommit;
 };
 
+// What a rewrite would do, worked out without changing anything: each entry
+// it writes (a replacement, or an entry moved out of the way) with its place
+// before and after, each package it changes with its length before and
+// after, the bytes it writes and the room it needs on the disk.
+struct RewritePlan {
+    struct Entry {
+        std::uint32_t nEntry = 0;
+        int nPackage = 0;
+        bool bReplaced = false;  // false: an entry in the way, moved along unchanged
+        std::uint64_t nOldOffset = 0, nOldStoredSize = 0;
+        std::uint64_t nNewOffset = 0, nNewStoredSize = 0;
+    };
+    struct Package {
+        int nPackage = 0;
+        std::string strPath;
+        std::uint64_t nOldLength = 0;
+        std::uint64_t nNewLength = 0;
+    };
+    std::vector<Entry> entries;       // in index order
+    std::vector<Package> packages;    // the packages that change, in order
+    std::uint64_t nIndexBytes = 0;    // the index written back whole
+    std::uint64_t nBytesToWrite = 0;  // into packages (entries and their padding) and the index
+    std::uint64_t nSpaceNeeded = 0;   // free room the rewrite asks for before it starts
+    std::uint64_t nFreeSpace = 0;     // free room on the game folder's disk now
+};
+
 // The index is kept as read (one copy, whatever its size) and its records
 // are decoded when asked for: a player's index may hold millions of them.
 // Records fall into packages in index order, so each package is a run of
@@ -116,6 +142,12 @@ class CGameArchive {
     // Either the whole rewrite lands or the archive stays as it was.
     Status RewriteArchive(const ReplacementEntries& replacements, FileOps& ops = SystemFileOps(),
                           const RewriteHooks& hooks = {});
+
+    // Every check and the whole plan of RewriteArchive(replacements), with
+    // nothing written: the same refusals (a damaged archive, a file in use,
+    // too little room), and on success what the rewrite would change.
+    Status PlanRewrite(const ReplacementEntries& replacements, RewritePlan& plan,
+                       FileOps& ops = SystemFileOps());
 
   private:
     void Reset();

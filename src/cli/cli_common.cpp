@@ -7,10 +7,26 @@
 #include "archive/entry_names.h"
 #include "archive/rewrite_recovery.h"
 #include "cli/cli_text.h"
+#include "cli/json_writer.h"
+#include "cli/parser_texts.h"
 #include "job/failure_remedy.h"
 #include "job/game_folder_access.h"
 #include "support/file_io.h"
 #include "support/texts.h"
+
+namespace {
+
+bool g_bJsonOutput = false;
+
+}  // namespace
+
+void SetJsonOutput(bool json) {
+    g_bJsonOutput = json;
+}
+
+bool JsonOutput() {
+    return g_bJsonOutput;
+}
 
 int ReportFailure(const Status& status) {
     PrintText(stderr, "错误：%s\n", Localize(WithInstallAdvice(status)).c_str());
@@ -21,7 +37,13 @@ int ReportFailure(const Status& status) {
 #endif
     std::string remedy = CommandLineRemedyText(RemedyFor(status), windows);
     if (!remedy.empty()) PrintText(stderr, "%s\n", Localize(remedy).c_str());
+    if (g_bJsonOutput)
+        PrintJsonError(JsonErrorKindName(status.kind()), status.message(), EXIT_FAILED);
     return EXIT_FAILED;
+}
+
+void ReportJsonUsageError(const std::string& message) {
+    if (g_bJsonOutput) PrintJsonError("usage", message, EXIT_USAGE);
 }
 
 std::string GameFolder(const std::string& gameDir) {

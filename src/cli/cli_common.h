@@ -7,8 +7,17 @@
 #include "support/folder_lock.h"
 #include "support/status.h"
 
-// Prints "错误：<message>" on stderr and returns the failure exit code.
+// Prints "错误：<message>" on stderr and returns the failure exit code; under
+// --json also the error object on stdout.
 int ReportFailure(const Status& status);
+
+// Whether the running command writes its results as JSON (--json): every
+// failure then prints the JSON error object too.
+void SetJsonOutput(bool json);
+bool JsonOutput();
+
+// A usage error already told on stderr: under --json, its error object.
+void ReportJsonUsageError(const std::string& message);
 
 // Path of the index file in a game folder ("" means the current directory),
 // whatever the case of its name.

@@ -6,75 +6,42 @@
 #include <filesystem>
 #include <memory>
 
-#include "archive/container.h"
-#include "archive/game_archive.h"
-#include "archive/piece_table.h"
-#include "archive/rewrite_journal.h"
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
-#include "job/font_backup.h"
+#include "cli/inspect_facts.h"
+#include "cli/json_reports.h"
+#include "cli/json_writer.h"
 #include "job/font_job.h"
-#include "job/font_restore.h"
-#include "support/file_io.h"
 #include "support/texts.h"
 
 namespace {
 
 struct InspectOptions {
     std::string strGame;
+    bool bJson = false;
 };
 
-const char* KindName(EntryKind kind) {
-    switch (kind) {
-        case ENTRY_KIND_CONTAINER:
-            return "单个压缩包";
-        case ENTRY_KIND_PIECES:
-            return "分块表";
-        default:
-            return "未压缩";
-    }
-}
-
-void PrintPieces(ByteSpan data, ArchiveByteOrder order) {
-    PieceTable table;
-    Status read = ReadPieceTable(data, order, table);
-    if (!read.ok()) {
-        PrintText(stdout, "    分块表损坏：%s\n", Localize(read.message()).c_str());
+void PrintPieces(const InspectFacts& facts) {
+    if (!facts.piecesRead.ok()) {
+        PrintText(stdout, "    分块表损坏：%s\n", Localize(facts.piecesRead.message()).c_str());
         return;
     }
-    for (std::uint32_t k = 0; k < table.slots.size(); ++k) {
-        const PieceTableSlot& slot = table.slots[k];
-        std::uint32_t unpacked = slot.nSize;
-        const char* form = "空";
-        if (slot.nSize != 0)
-            form = KindName(
-                ClassifyEntryData(data.subspan(slot.nOffset, slot.nSize), order, unpacked));
-        PrintText(stdout, "    分块 %u：位置 %u，存储 %u 字节，解压后 %u 字节，%s\n", k,
-                  slot.nOffset, slot.nSize, unpacked, Localize(form).c_str());
-    }
+    for (const InspectPiece& piece : facts.pieces)
+        PrintText(stdout, "    分块 %u：位置 %u，存储 %u 字节，解压后 %u 字节，%s\n", piece.nSlot,
+                  piece.nOffset, piece.nStoredSize, piece.nUnpackedSize,
+                  Localize(piece.szForm).c_str());
 }
 
-int RunInspect(const InspectOptions& options) {
-    if (int missing = CheckGameFolder(options.strGame)) return missing;
-    // Shared, so that no job starts writing while we look; a journal is
-    // only reported here, never rolled back.
-    FolderLock lock;
-    Status locked = lock.TryLock(GameFolder(options.strGame), FolderLockMode::kShared);
-    if (!locked.ok()) return ReportFailure(locked);
-    CGameArchive archive;
-    Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
-    if (!opened.ok() && archive.ReadEntryCount() == 0) return ReportFailure(opened);
-    PrintText(stdout, "索引文件：%s\n", archive.IndexPath().c_str());
-    PrintText(stdout, "字节序：%s\n",
-              Localize(archive.ByteOrder().IsBigEndian() ? "大端" : "小端").c_str());
-    PrintText(stdout, "记录数：%u\n", archive.EntryCount());
-    if (!opened.ok()) PrintText(stdout, "注意：%s\n", Localize(opened.message()).c_str());
-    std::string game = GameFolder(options.strGame);
-    GameFolderState state;
-    Status described = DescribeHeldGameFolder(game, state, SystemFileOps());
-    if (!described.ok()) {
-        PrintText(stdout, "游戏文件夹：%s\n", Localize(described.message()).c_str());
+int PrintInspectProse(const InspectFacts& facts) {
+    PrintText(stdout, "索引文件：%s\n", facts.strIndexPath.c_str());
+    PrintText(stdout, "字节序：%s\n", Localize(facts.bBigEndian ? "大端" : "小端").c_str());
+    PrintText(stdout, "记录数：%u\n", facts.nEntryCount);
+    if (!facts.opened.ok())
+        PrintText(stdout, "注意：%s\n", Localize(facts.opened.message()).c_str());
+    const GameFolderState& state = facts.state;
+    if (!facts.stateStatus.ok()) {
+        PrintText(stdout, "游戏文件夹：%s\n", Localize(facts.stateStatus.message()).c_str());
     } else {
         PrintText(stdout, "游戏文件夹：%s\n", Localize(GameFolderStateText(state)).c_str());
         PrintText(stdout, "原字库的备份：%s\n",
@@ -88,56 +55,62 @@ int RunInspect(const InspectOptions& options) {
             std::printf("\n");
         }
     }
-    PrintText(
-        stdout, "被中断的写入记录：%s\n",
-        Localize(std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME))
-                     ? "有（下次运行 generate、restore、extract、preview 或打开窗口时自动恢复）"
-                     : "没有")
-            .c_str());
-    if (std::filesystem::exists(PathFromText(game + JOURNAL_SET_ASIDE_NAME)))
+    PrintText(stdout, "被中断的写入记录：%s\n",
+              Localize(facts.bJournal ? "有（下次运行 generate、restore、extract、preview "
+                                        "或打开窗口时自动恢复）"
+                                      : "没有")
+                  .c_str());
+    if (!facts.strSetAsideJournal.empty())
         PrintText(stdout, "%s\n",
-                  Localize("放在一边的恢复记录：" + game + JOURNAL_SET_ASIDE_NAME +
+                  Localize("放在一边的恢复记录：" + facts.strSetAsideJournal +
                            "（游戏数据可能已损坏：请用游戏自带的文件校验功能或 restore "
                            "修复，然后删除这个文件）")
                       .c_str());
-    for (int p = 0; p < archive.PackageCount() && p < MAX_PACKAGES; ++p) {
-        std::string path = archive.GetPackagePath(p);
-        std::error_code ec;
-        std::uintmax_t size = std::filesystem::file_size(PathFromText(path), ec);
-        std::uint64_t end = 0;
-        if (archive.EntriesInPackage(p) != 0) {
-            const ArchiveEntry last =
-                archive.Entry(archive.FirstEntryOf(p) + archive.EntriesInPackage(p) - 1);
-            end = last.m_nOffset + last.m_nStoredSize;
-        }
-        PrintText(stdout, "分包 %d：%s，%d 项，", p, path.c_str(),
-                  int(archive.EntriesInPackage(p)));
-        if (ec)
+    for (const InspectPackage& package : facts.packages) {
+        PrintText(stdout, "分包 %d：%s，%d 项，", package.nPackage, package.strPath.c_str(),
+                  package.nEntries);
+        if (!package.bPresent)
             PrintText(stdout, "文件不存在，");
         else
-            PrintText(stdout, "%ju 字节，", size);
+            PrintText(stdout, "%ju 字节，", std::uintmax_t(package.nSize));
         PrintText(stdout, "数据结束于 0x%llx（按索引顺序的最后一项）\n",
-                  static_cast<unsigned long long>(end));
+                  static_cast<unsigned long long>(package.nDataEnd));
     }
-    if (archive.ReadEntryCount() <= FONT_ENTRY_INDEX) {
+    if (!facts.bFontEntry) {
         PrintText(stdout, "字库项（第 %u 项）：索引中没有\n", FONT_ENTRY_INDEX);
-        return opened.ok() ? 0 : EXIT_FAILED;
+        return facts.opened.ok() ? 0 : EXIT_FAILED;
     }
-    const ArchiveEntry font = archive.Entry(FONT_ENTRY_INDEX);
-    PrintText(stdout,
-              "字库项（第 %u 项）：分包 %d，位置 0x%llx，存储 %llu 字节，原大小 %llu 字节\n",
-              FONT_ENTRY_INDEX, archive.PackageOfEntry(FONT_ENTRY_INDEX),
-              static_cast<unsigned long long>(font.m_nOffset),
-              static_cast<unsigned long long>(font.m_nStoredSize),
-              static_cast<unsigned long long>(font.m_nSize));
-    Bytes data;
-    Status read = archive.ExtractFontEntry(data);
-    if (!read.ok()) return ReportFailure(read);
-    std::uint32_t unpacked = 0;
-    EntryKind kind = ClassifyEntryData(data, archive.ByteOrder(), unpacked);
-    PrintText(stdout, "  形式：%s，解压后 %u 字节\n", Localize(KindName(kind)).c_str(), unpacked);
-    if (kind == ENTRY_KIND_PIECES) PrintPieces(data, archive.ByteOrder());
-    return opened.ok() ? 0 : EXIT_FAILED;
+    PrintText(
+        stdout, "字库项（第 %u 项）：分包 %d，位置 0x%llx，存储 %llu 字节，原大小 %llu 字节\n",
+        FONT_ENTRY_INDEX, facts.nFontPackage, static_cast<unsigned long long>(facts.nFontOffset),
+        static_cast<unsigned long long>(facts.nFontStoredSize),
+        static_cast<unsigned long long>(facts.nFontSize));
+    if (!facts.fontRead.ok()) return ReportFailure(facts.fontRead);
+    PrintText(stdout, "  形式：%s，解压后 %u 字节\n",
+              Localize(EntryFormName(facts.eFontKind)).c_str(), facts.nFontUnpacked);
+    if (facts.eFontKind == ENTRY_KIND_PIECES) PrintPieces(facts);
+    return facts.opened.ok() ? 0 : EXIT_FAILED;
+}
+
+int RunInspect(const InspectOptions& options) {
+    SetJsonOutput(options.bJson);
+    if (int missing = CheckGameFolder(options.strGame)) return missing;
+    // Shared, so that no job starts writing while we look; a journal is
+    // only reported here, never rolled back.
+    FolderLock lock;
+    Status locked = lock.TryLock(GameFolder(options.strGame), FolderLockMode::kShared);
+    if (!locked.ok()) return ReportFailure(locked);
+    InspectFacts facts;
+    Status gathered = GatherInspectFacts(GameFolder(options.strGame), facts);
+    if (!gathered.ok()) return ReportFailure(gathered);
+    if (!options.bJson) return PrintInspectProse(facts);
+    // The same failures as the prose, told on stderr and as the error object.
+    if (facts.bFontEntry && !facts.fontRead.ok()) return ReportFailure(facts.fontRead);
+    // An index the rest could still be read from: the document, with its error in it.
+    if (!facts.opened.ok())
+        PrintText(stderr, "错误：%s\n", Localize(facts.opened.message()).c_str());
+    PrintJsonDocument(InspectJson(facts));
+    return facts.opened.ok() ? 0 : EXIT_FAILED;
 }
 
 }  // namespace
@@ -147,5 +120,6 @@ CommandRun AddInspect(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("inspect", "显示数据文件的字节序、分包和字库项");
     sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
+    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
     return [options] { return RunInspect(*options); };
 }

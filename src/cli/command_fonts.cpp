@@ -11,7 +11,11 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/json_reports.h"
+#include "cli/json_writer.h"
 #include "cli/parser_texts.h"
+#include "font/drawing/face_gaps.h"
+#include "font/drawing/face_plan.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/glyph_source.h"
@@ -24,22 +28,79 @@ struct FontsOptions {
     std::string strCharset = "traditional";
     FaceOptions face;
     std::string strGame;
+    bool bJson = false;
+    bool bMissing = false;
 };
+
+Status LoadBuiltInList(bool simplified, std::vector<char16_t>& units) {
+    std::optional<ByteSpan> builtIn =
+        FindEmbeddedResource(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
+    if (!builtIn) return Status::Fail("程序缺少内置字表");
+    return ReadCharacterList(*builtIn, units);
+}
+
+// The face the options name: by file (its family read from it) or by name.
+Status ChosenFace(const GlyphRenderOptions& render, FaceLocation& face) {
+    CGlyphSource source;
+    TK_RETURN_IF_ERROR(source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false));
+    return OpenChosenFace(render, source, face);
+}
+
+// --missing: the characters of the list the face lacks, by position and code point.
+int PrintMissing(const FontsOptions& options, const std::vector<char16_t>& units) {
+    GlyphRenderOptions render;
+    Status fitting = ToRenderOptions(options.face, render);
+    if (!fitting.ok()) return ReportFailure(fitting);
+    if (int refused = CheckFaceNames(render)) return refused;
+    FaceLocation face;
+    Status found = ChosenFace(render, face);
+    std::vector<LackingCharacter> lacking;
+    if (found.ok()) found = ListLackingCharacters(face, units, lacking);
+    if (!found.ok()) return ReportFailure(found);
+    if (options.bJson) {
+        JsonWriter json;
+        json.BeginObject();
+        WriteFaceJson(json.Key("face"), face);
+        json.Field("charset", options.strCharset).Field("list_positions", units.size());
+        json.Field("missing_count", lacking.size());
+        WriteCharacterListJson(json.Key("missing"), lacking);
+        json.EndObject();
+        PrintJsonDocument(json);
+        return 0;
+    }
+    PrintText(stdout, "字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %zu 个字%s\n",
+              face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
+              Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size(),
+              lacking.size(), lacking.empty() ? "" : "：");
+    for (const std::string& line : LackingCharacterLines(lacking)) WriteText(stdout, line + "\n");
+    return 0;
+}
 
 struct FamilyLack {
     FaceLocation face;
     std::uint32_t nLacking = 0;
+    std::uint32_t nLackingOther = 0;  // in the other list (JSON only)
 };
 
 int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
-    if (fitting.ok()) fitting = ApplyAutoFit(options.face, options.strGame, units, render);
+    if (fitting.ok())
+        fitting = ApplyAutoFit(options.face, options.strGame, units, render, options.bJson);
     if (!fitting.ok()) return ReportFailure(fitting);
     if (int refused = CheckFaceNames(render)) return refused;
     GlyphCoverageReport report;
     Status measured = MeasureGlyphFit(render, units, GAME_SHEET_GEOMETRY, report);
     if (!measured.ok()) return ReportFailure(measured);
+    if (options.bJson) {
+        JsonWriter json;
+        json.BeginObject();
+        json.Field("charset", options.strCharset);
+        WriteCoverageJson(json, report, render);
+        json.EndObject();
+        PrintJsonDocument(json);
+        return 0;
+    }
     const FaceLocation& face = report.aFaces[0].face;
     PrintText(stdout, "字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %u 个字",
               face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
@@ -55,24 +116,58 @@ int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units
 }
 
 int RunFonts(const FontsOptions& options) {
-    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
-    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
-    if (!builtIn) return ReportFailure(Status::Fail("程序缺少内置字表"));
+    SetJsonOutput(options.bJson);
+    const bool simplified = options.strCharset == "simplified";
     std::vector<char16_t> units;
-    Status read = ReadCharacterList(*builtIn, units);
+    Status read = LoadBuiltInList(simplified, units);
     if (!read.ok()) return ReportFailure(read);
+    if (options.bMissing) return PrintMissing(options, units);
     if (options.face.FaceNamed()) return PrintFaceFit(options, units);
+    // JSON tells each face's gaps in both lists.
+    std::vector<char16_t> otherUnits;
+    if (options.bJson) {
+        Status other = LoadBuiltInList(!simplified, otherUnits);
+        if (!other.ok()) return ReportFailure(other);
+    }
     std::vector<FaceLocation> families = InstalledScalableFamilies();
     if (families.empty()) return ReportFailure(Status::Fail("没有找到已安装的可缩放字体"));
     std::vector<FamilyLack> lacks;
     for (const FaceLocation& face : families) {
         FamilyLack lack{face, 0};
         // A face FreeType cannot open is left out of the list.
-        if (CountLackingUnits(face, units, lack.nLacking).ok()) lacks.push_back(lack);
+        if (!CountLackingUnits(face, units, lack.nLacking).ok()) continue;
+        if (options.bJson && !CountLackingUnits(face, otherUnits, lack.nLackingOther).ok())
+            continue;
+        lacks.push_back(lack);
     }
     std::sort(lacks.begin(), lacks.end(), [](const FamilyLack& a, const FamilyLack& b) {
         return std::tie(a.nLacking, a.face.strFamily) < std::tie(b.nLacking, b.face.strFamily);
     });
+    if (options.bJson) {
+        JsonWriter json;
+        json.BeginObject().Field("charset", options.strCharset);
+        json.Key("list_positions")
+            .BeginObject()
+            .Field(simplified ? "simplified" : "traditional", units.size())
+            .Field(simplified ? "traditional" : "simplified", otherUnits.size())
+            .EndObject();
+        json.Key("faces").BeginArray();
+        for (const FamilyLack& lack : lacks) {
+            json.BeginObject()
+                .Field("family", lack.face.strFamily)
+                .Field("file", lack.face.strFile)
+                .Field("index", lack.face.nIndex);
+            json.Key("missing")
+                .BeginObject()
+                .Field(simplified ? "simplified" : "traditional", lack.nLacking)
+                .Field(simplified ? "traditional" : "simplified", lack.nLackingOther)
+                .EndObject();
+            json.EndObject();
+        }
+        json.EndArray().EndObject();
+        PrintJsonDocument(json);
+        return 0;
+    }
     PrintText(stdout, "缺字数  字体（字表：%s，%zu 个位置）\n",
               Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size());
     for (const FamilyLack& lack : lacks) {
@@ -95,5 +190,16 @@ CommandRun AddFonts(CLI::App& app) {
     sub->add_option("--game", options->strGame,
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
-    return [options] { return RunFonts(*options); };
+    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--missing", options->bMissing,
+                  "列出所选字体缺少的字：字表位置和码位（需要 --font 或 --font-file）");
+    return [options] {
+        if (options->bMissing && !options->face.FaceNamed()) {
+            PrintText(stderr, "错误：--missing 需要用 --font 或 --font-file 指定字体\n");
+            SetJsonOutput(options->bJson);
+            ReportJsonUsageError("--missing 需要用 --font 或 --font-file 指定字体");
+            return EXIT_USAGE;
+        }
+        return RunFonts(*options);
+    };
 }

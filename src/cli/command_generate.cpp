@@ -1,7 +1,5 @@
 // generate: the whole font job on a game folder, without a window.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -9,7 +7,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
-#include "cli/interrupt_signals.h"
+#include "cli/job_command.h"
 #include "cli/parser_texts.h"
 #include "cli/terminal_front_end.h"
 #include "job/font_job.h"
@@ -29,38 +27,13 @@ struct GenerateOptions {
     bool bKeepWork = false;
     bool bQuiet = false;
     bool bTimings = false;
+    bool bJson = false;
+    bool bDryRun = false;
+    std::string strReport;
 };
 
-void PrintTimings(const JobReport& report) {
-    std::chrono::nanoseconds total{0};
-    for (const auto& [step, time] : report.timings) total += time;
-    // Step names are Chinese: columns line up by display width, not by bytes.
-    std::size_t width = DisplayWidth(Localize("合计"));
-    for (const auto& [step, time] : report.timings)
-        width = std::max(width, DisplayWidth(Localize(JobStepName(step))));
-    auto row = [&](const std::string& name, std::chrono::nanoseconds time) {
-        PrintText(stderr, "  %s  %8.1f ms\n", PadToWidth(name, width).c_str(),
-                  std::chrono::duration<double, std::milli>(time).count());
-    };
-    PrintText(stderr, "各步用时：\n");
-    for (const auto& [step, time] : report.timings) row(Localize(JobStepName(step)), time);
-    row(Localize("合计"), total);
-}
-
-void PrintCoverage(const JobReport& report) {
-    const GlyphCoverageReport& c = report.coverage;
-    if (c.aFaces.empty()) return;
-    PrintText(stdout, "字体：%s，缺少 %u 个字", c.aFaces[0].face.strFamily.c_str(), c.nChosenLacks);
-    for (std::size_t i = 1; i < c.aFaces.size(); ++i)
-        PrintText(stdout, "%s%s 补了 %u 个", i == 1 ? "；" : "，",
-                  c.aFaces[i].face.strFamily.c_str(), c.aFaces[i].nPositions);
-    if (c.nEmpty) PrintText(stdout, "；%u 个字没有字体能画，留空", c.nEmpty);
-    if (c.nRenderFailures) PrintText(stdout, "；%u 个字字形无法绘制，留空", c.nRenderFailures);
-    PrintText(stdout, "\n");
-    PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
-}
-
 int RunGenerate(const GenerateOptions& options) {
+    SetJsonOutput(options.bJson);
     JobSettings settings;
     Status fitting = ToRenderOptions(options.face, settings.glyphs, kDefaultFace);
     if (!fitting.ok()) return ReportFailure(fitting);
@@ -75,8 +48,8 @@ int RunGenerate(const GenerateOptions& options) {
         Status fitted =
             builtIn ? ReadCharacterList(*builtIn, units) : Status::Fail("程序缺少内置字表");
         if (fitted.ok())
-            fitted =
-                ApplyAutoFit(options.face, options.strGame, units, settings.glyphs, options.bQuiet);
+            fitted = ApplyAutoFit(options.face, options.strGame, units, settings.glyphs,
+                                  options.bQuiet || options.bJson);
         if (!fitted.ok()) return ReportFailure(fitted);
     }
     settings.strConverterPath = options.strConverter;
@@ -87,33 +60,13 @@ int RunGenerate(const GenerateOptions& options) {
     } else if (IsTerminal(StdStream::kIn)) {
         settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION);
     }
-    // Nobody to ask: the game's own traditional characters.
-    CancelToken cancel;
-    settings.pCancel = &cancel;
-    InterruptSignals signals(cancel);
-    TerminalFrontEnd frontEnd(options.bQuiet);
-    JobResult result = RunFontJob(settings, frontEnd);
-    const Status& status = result.status;
-    const JobReport& report = result.report;
-    frontEnd.Finish(status.ok());
-    PrintRecoveryNote(report.recovery);
-    if (options.bTimings) PrintTimings(report);
-    // A signal before the archive write stops the job, whatever step it
-    // broke off (the converter, sharing the terminal, may have died of it).
-    if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
-        PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());
-        return signals.ExitCode();
-    }
-    if (!status.ok()) return ReportFailure(status);
-    if (!options.bQuiet) {
-        PrintText(stdout, "%s：%s\n", Localize(SUCCESS_CAPTION).c_str(),
-                  Localize(TerminalText(SUCCESS_MESSAGE)).c_str());
-        PrintCoverage(report);
-        if (report.bBackupMade)
-            PrintText(stdout, "原字库已备份到 %s%s，可用 restore 恢复\n",
-                      settings.strGameFolder.c_str(), BACKUP_FOLDER);
-    }
-    return 0;
+    settings.bDryRun = options.bDryRun;
+    JobCommandOutput output;
+    output.bQuiet = options.bQuiet;
+    output.bTimings = options.bTimings;
+    output.bJson = options.bJson;
+    output.strReport = options.strReport;
+    return RunJobCommand(settings, output);
 }
 
 }  // namespace
@@ -134,5 +87,11 @@ CommandRun AddGenerate(CLI::App& app) {
     sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
     sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     sub->add_flag("--timings", options->bTimings, "显示各步用时");
+    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--dry-run", options->bDryRun,
+                  "试运行：做完写入游戏数据之前的每一步和检查，说明将改动什么，游戏文件夹不变");
+    sub->add_option("--report", options->strReport,
+                    "把缺少、由后备字体画出和被裁切的字逐个写进这个文件（有 --json 时为 JSON）")
+        ->type_name("文件");
     return [options] { return RunGenerate(*options); };
 }

@@ -9,6 +9,8 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/json_reports.h"
+#include "cli/json_writer.h"
 #include "cli/parser_texts.h"
 #include "cli/png_writer.h"
 #include "font/drawing/glyph_sheets.h"
@@ -29,6 +31,8 @@ struct RenderOptions {
     std::string strGame;
     bool bPng = false;
     bool bPngAlpha = false;
+    bool bJson = false;
+    std::string strReport;
 };
 
 Status LoadList(const RenderOptions& options, Bytes& list) {
@@ -125,7 +129,10 @@ void PrintReport(const GlyphCoverageReport& report) {
 }
 
 int RunRender(const RenderOptions& options) {
+    SetJsonOutput(options.bJson);
     Status outside = RefuseBackupFolderAsOutput(options.strOut);
+    if (outside.ok() && !options.strReport.empty())
+        outside = RefuseGameDataAsOutput(options.strReport, options.strGame);
     if (!outside.ok()) return ReportFailure(outside);
     Bytes list;
     Status loaded = LoadList(options, list);
@@ -137,7 +144,8 @@ int RunRender(const RenderOptions& options) {
     if (options.face.AutoFit()) {
         std::vector<char16_t> units;
         Status read = ReadCharacterList(list, units);
-        if (read.ok()) read = ApplyAutoFit(options.face, options.strGame, units, render);
+        if (read.ok())
+            read = ApplyAutoFit(options.face, options.strGame, units, render, options.bJson);
         if (!read.ok()) return ReportFailure(read);
     }
     SheetProgress progress;
@@ -153,6 +161,21 @@ int RunRender(const RenderOptions& options) {
         Status copied = WritePngCopies(options.strOut, report.nSheets,
                                        options.bPngAlpha ? PngForm::kAlpha : PngForm::kOnDark);
         if (!copied.ok()) return ReportFailure(copied);
+    }
+    if (!options.strReport.empty()) {
+        std::vector<char16_t> units;
+        Status written = ReadCharacterList(list, units);
+        if (written.ok())
+            written = WriteCharacterReport(options.strReport, report, units, options.bJson);
+        if (!written.ok()) return ReportFailure(written);
+    }
+    if (options.bJson) {
+        JsonWriter json;
+        json.BeginObject().Field("out", options.strOut);
+        WriteCoverageJson(json, report, render);
+        json.EndObject();
+        PrintJsonDocument(json);
+        return 0;
     }
     PrintReport(report);
     for (const std::string& line : FitReportLines(report.fit, render.fit))
@@ -184,10 +207,16 @@ CommandRun AddRender(CLI::App& app) {
     sub->add_option("--game", options->strGame,
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
+    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_option("--report", options->strReport,
+                    "把缺少、由后备字体画出和被裁切的字逐个写进这个文件（有 --json 时为 JSON）")
+        ->type_name("文件");
     return [options] {
         const CLI::Option* font = options->face.pFontOption;
         if ((font == nullptr || font->count() == 0) && options->face.strFontFile.empty()) {
             PrintText(stderr, "错误：请用 --font 或 --font-file 指定字体\n");
+            SetJsonOutput(options->bJson);
+            ReportJsonUsageError("请用 --font 或 --font-file 指定字体");
             return EXIT_USAGE;
         }
         return RunRender(*options);

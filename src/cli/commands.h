@@ -16,3 +16,4 @@ CommandRun AddExtract(CLI::App& app);
 CommandRun AddRender(CLI::App& app);
 CommandRun AddFonts(CLI::App& app);
 CommandRun AddDemo(CLI::App& app);
+CommandRun AddImport(CLI::App& app);

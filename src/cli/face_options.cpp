@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/parser_texts.h"
 #include "font/drawing/auto_fit.h"
@@ -115,6 +116,7 @@ int RefuseFaceName(const std::string& name, const Status& status) {
     PrintText(stderr, "用“typekiln-cli fonts”查看已安装的字体。\n");
     if (status.kind() == ErrorKind::kNotFound)
         PrintText(stderr, "%s。\n", Localize(InstallFaceAdvice()).c_str());
+    ReportJsonUsageError(message);
     return EXIT_USAGE;
 }
 

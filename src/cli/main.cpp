@@ -1,4 +1,5 @@
 // typekiln-cli: the font job and its tools, without a window.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/json_writer.h"
 #include "cli/parser_texts.h"
 #include "job/font_job.h"
 #include "platform/console.h"
@@ -17,8 +19,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "typekiln-cli"};
     PrepareParser(app, std::string("typekiln-cli 版本 ") + TYPEKILN_VERSION);
     using CommandAdder = CommandRun (*)(CLI::App&);
-    const CommandAdder adders[] = {&AddGenerate, &AddRestore, &AddPreview, &AddInspect,
-                                   &AddExtract,  &AddRender,  &AddFonts,   &AddDemo};
+    const CommandAdder adders[] = {&AddGenerate, &AddImport, &AddRestore, &AddPreview, &AddInspect,
+                                   &AddExtract,  &AddRender, &AddFonts,   &AddDemo};
     std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (CommandAdder add : adders) {
         CommandRun run = add(app);
@@ -29,6 +31,11 @@ int main(int argc, char** argv) {
     std::vector<char*> utf8Argv;
     for (std::string& a : arguments) utf8Argv.push_back(a.data());
     int parsed = ParseCommandLine(app, int(utf8Argv.size()), utf8Argv.data());
+    // A script that asked for JSON gets its error object even for arguments
+    // the parser refused (the message itself went to stderr).
+    if (parsed == EXIT_USAGE &&
+        std::find(arguments.begin(), arguments.end(), "--json") != arguments.end())
+        PrintJsonError("usage", "命令行参数有误，原因见标准错误输出", EXIT_USAGE);
     if (parsed >= 0) return parsed;
     for (auto& [sub, run] : commands) {
         if (!sub->parsed()) continue;

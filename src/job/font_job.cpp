@@ -14,8 +14,10 @@
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_piece_unpack.h"
 #include "font/font_file/font_pieces.h"
+#include "font/font_file/piece_sheet_import.h"
 #include "font/font_file/texture_replace.h"
 #include "font/typeface/face_lookup.h"
+#include "job/font_backup.h"
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
 #include "support/file_io.h"
@@ -103,23 +105,16 @@ class FontJob {
           m_strFontFile(EntryBinPath(m_strTempFontDir, FONT_ENTRY_INDEX)) {}
 
     Status Run() {
-        // A face that is not installed is refused before anything is written.
-        if (m_settings.glyphs.strFontFile.empty()) {
-            FaceLocation face;
-            TK_RETURN_IF_ERROR(FindFaceByName(m_settings.glyphs.strFaceName, face));
-        } else {
-            // So is a font file that is none (a FIFO, a folder, no font inside).
-            TK_RETURN_IF_ERROR(CheckFontFile(m_settings.glyphs));
-            TK_RETURN_IF_ERROR(CheckFontFileOutsideWorkingFolders(m_settings.glyphs.strFontFile,
-                                                                  m_settings.strGameFolder));
-        }
+        // A face that is not installed is refused before anything is written
+        // (imported sheets need none).
+        if (!Importing()) TK_RETURN_IF_ERROR(CheckFace());
         FolderLock lock;
         TK_RETURN_IF_ERROR(OpenGameFolderForWriting(
             m_settings.strGameFolder, lock, m_report.recovery, FolderWrite::kNewFont, m_ops));
         Status status = RunStepsWithinMemory();
-        if (!status.ok()) {
-            // A cancelled job leaves nothing behind, whatever the marker file says.
-            CleanUp(status.kind() == ErrorKind::kCancelled);
+        if (!status.ok() || m_settings.bDryRun) {
+            // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
+            CleanUp(status.kind() == ErrorKind::kCancelled || m_settings.bDryRun);
             return status;
         }
         {
@@ -130,6 +125,18 @@ class FontJob {
     }
 
   private:
+    Status CheckFace() const {
+        if (!m_settings.glyphs.strFontFile.empty()) {
+            // So is a font file that is none (a FIFO, a folder, no font
+            // inside), or one in a folder whose files the tool may remove.
+            TK_RETURN_IF_ERROR(CheckFontFile(m_settings.glyphs));
+            return CheckFontFileOutsideWorkingFolders(m_settings.glyphs.strFontFile,
+                                                      m_settings.strGameFolder);
+        }
+        FaceLocation face;
+        return FindFaceByName(m_settings.glyphs.strFaceName, face);
+    }
+
     // Running out of memory stops the job like any failure: its working
     // files go, the lock is let go, and the player is told why.
     Status RunStepsWithinMemory() {
@@ -149,6 +156,8 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
+        // The dry run stops here, having asked every check of the rewrite.
+        if (m_settings.bDryRun) return Step(JobStep::kRewrite, [&] { return PlanOnly(); });
         // From here on the game folder changes; a cancel is refused and the
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())
@@ -156,6 +165,10 @@ class FontJob {
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
         // game folder exactly as it was.
+        // What the rewrite will change, for the report; its own checks come
+        // again in the rewrite, which tells any failure in its own step.
+        if (!m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops).ok())
+            m_report.plan = RewritePlan();
         return InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
@@ -177,7 +190,9 @@ class FontJob {
         if (!m_ops.Exists(m_settings.strGameFolder))
             return Status::Fail(ErrorKind::kNotFound,
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
-        const bool simplified = m_settings.bSimplified;
+        // Imported sheets need no list of their own: the traditional one
+        // stands in for the sheet count.
+        const bool simplified = m_settings.bSimplified && !Importing();
         const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
         std::optional<ByteSpan> list = FindEmbeddedResource(id);
         if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
@@ -191,9 +206,19 @@ class FontJob {
     }
 
     bool KeepWork() const { return !m_settings.bCleanUp; }
+    bool Importing() const { return m_settings.eSheetSource == JobSheetSource::kImport; }
+
+    // What the backup and the rewrite would do, found out by their own
+    // checks (the backup folder's own were made at the start).
+    Status PlanOnly() {
+        m_report.bBackupWanted = !BackupExists(m_settings.strGameFolder, m_ops);
+        if (m_report.bBackupWanted) m_report.nBackupBytes = m_entry.size() + INDEX_RECORD_SIZE;
+        return m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops);
+    }
     unsigned Threads() const { return m_settings.glyphs.nThreads; }
 
     std::string FaceName() const {
+        if (Importing()) return IMPORTED_SHEETS_FACE;
         const GlyphCoverageReport& coverage = m_report.coverage;
         if (!coverage.aFaces.empty() && !coverage.aFaces[0].face.strFamily.empty())
             return coverage.aFaces[0].face.strFamily;
@@ -222,7 +247,9 @@ class FontJob {
         // What the sheets will overwrite need not be inflated, unless the
         // piece is kept to be looked at or a converter of unknown output
         // writes the textures.
-        if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty()) {
+        // Imported sheets may leave textures as they are: all is unpacked.
+        if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty() &&
+            !Importing()) {
             Status listed;
             TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
                                                     SheetsOfTheJob(), Threads(), m_piece, listed));
@@ -261,6 +288,7 @@ class FontJob {
     // piece meanwhile; a failure of the textures or of the packing is told
     // by its own step below.
     Status Render() {
+        if (Importing()) return PutImportedSheets();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
         options.glyphs.onProgress = [this](std::uint32_t done, std::uint32_t total) {
@@ -279,6 +307,22 @@ class FontJob {
         if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
         m_pipelineFailure = status;
         m_failedStage = result.failedStage;
+        return Status::Success();
+    }
+
+    // Sheets that are not the piece's, or not its size, fail the texture step
+    // with their name; nothing is drawn.
+    Status PutImportedSheets() {
+        if (!m_listed.ok()) return Status::Success();  // the texture step says why
+        PiecePipelineResult result;
+        Status status = PutSheetsIntoPiece(m_settings.importedSheets, m_piece,
+                                           m_archive.ByteOrder(), Threads(), result);
+        m_report.nTexturesReplaced = result.textures.nReplaced;
+        m_packed = std::move(result.container);
+        if (!status.ok()) {
+            m_pipelineFailure = status;
+            m_failedStage = result.failedStage;
+        }
         return Status::Success();
     }
 

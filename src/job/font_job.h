@@ -17,8 +17,10 @@
 
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
+#include "archive/game_archive.h"
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/glyph_sheets.h"
+#include "font/font_file/imported_sheet.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
 
@@ -56,6 +58,14 @@ constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
+// The face the restore record names for a font made from imported sheets.
+constexpr const char* IMPORTED_SHEETS_FACE = "导入的字形表";
+
+// Where the job's sheets come from.
+enum class JobSheetSource {
+    kDraw,    // drawn with the settings' face and fitting
+    kImport,  // ready-made (JobSettings::importedSheets); nothing is drawn
+};
 
 struct JobSettings {
     std::string strGameFolder;  // ends in '/'; holds the index (INDEX_FILE_NAME)
@@ -69,6 +79,15 @@ struct JobSettings {
     // Working folders stay when false (the marker file was there at start-up).
     bool bCleanUp = true;
     std::string strConverterPath;  // external DXT converter; empty: built in
+    // kImport: each of `importedSheets` goes into the texture of its number
+    // and every other texture keeps the game's current glyphs; the face, the
+    // fitting and the character set play no part.
+    JobSheetSource eSheetSource = JobSheetSource::kDraw;
+    std::vector<ImportedSheet> importedSheets;
+    // Runs every step and check up to the archive's rewrite, reports what
+    // the rewrite would change (JobReport::plan) and stops there: no backup,
+    // no record, no journal, and no working folder is left.
+    bool bDryRun = false;
     // Looked at between steps; a cancel stops the job there, with the
     // working folders removed and the game folder unchanged. May be null.
     CancelToken* pCancel = nullptr;
@@ -83,6 +102,12 @@ struct JobReport {
     bool bBackupMade = false;
     // What the start found: an interrupted rewrite rolled back, or nothing.
     RecoveryOutcome recovery = RecoveryOutcome::kNothingToDo;
+    // What the rewrite changed, or in a dry run would change.
+    RewritePlan plan;
+    // In a dry run: whether the real run would first keep the original font
+    // (BACKUP_FOLDER), and how many bytes that takes.
+    bool bBackupWanted = false;
+    std::uint64_t nBackupBytes = 0;
     // Wall time of each step that ran, in step order.
     std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
 };

@@ -48,6 +48,7 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
         }
     }
     report.nChosenLacks = std::uint32_t(lacking.size());
+    report.aLackingPositions.assign(lacking.begin(), lacking.end());
 
     if (options.bFallback && !lacking.empty()) {
         std::vector<FaceLocation> candidates;
@@ -88,6 +89,10 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
         }
     }
     report.nEmpty = std::uint32_t(lacking.size());
+    report.aEmptyPositions.assign(lacking.begin(), lacking.end());
+    report.aFallbackPositions.clear();
+    for (std::uint32_t p : report.aLackingPositions)
+        if (plan[p].nFace != NO_FACE) report.aFallbackPositions.push_back(p);
     std::set<char16_t> reported;
     for (std::size_t p : lacking) {
         if (report.aEmptyUnits.size() >= MAX_REPORTED_EMPTY_UNITS) break;

@@ -150,6 +150,7 @@ FitReport FitTally::Finish() const {
         std::uint32_t overflow = std::uint32_t(ink.Overflow(cell));
         if (overflow == 0) continue;
         ++report.nClipped;
+        report.aClippedPositions.push_back(e.nPosition);
         report.nMaxClip = std::max(report.nMaxClip, overflow);
         if (ideograph) report.nMaxIdeographClip = std::max(report.nMaxIdeographClip, overflow);
         if (report.aClippedUnits.size() < MAX_REPORTED_CLIPPED_UNITS)

@@ -95,6 +95,8 @@ struct FitReport {
     int nMedianIdeographMiddle2 = 0;
     int nIdeographOverLeft = 0, nIdeographOverTop = 0, nIdeographOverRight = 0,
         nIdeographOverBottom = 0;
+    // Every clipped glyph's list position, in list order.
+    std::vector<std::uint32_t> aClippedPositions;
     // Code units of the first clipped glyphs, in list order (at most 16).
     std::vector<char16_t> aClippedUnits;
 };

@@ -46,6 +46,11 @@ struct GlyphCoverageReport {
     std::uint32_t nEmpty = 0;
     // Distinct code units behind nEmpty, in list order (at most 64 kept).
     std::vector<char16_t> aEmptyUnits;
+    // Every position the chosen face lacks, in list order; of those, the ones
+    // a stand-in face drew and the ones left empty.
+    std::vector<std::uint32_t> aLackingPositions;
+    std::vector<std::uint32_t> aFallbackPositions;
+    std::vector<std::uint32_t> aEmptyPositions;
     // Positions whose glyph exists but the glyph source could not render.
     std::uint32_t nRenderFailures = 0;
     // How the drawn glyphs sit in their cells.

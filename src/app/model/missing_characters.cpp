@@ -1,0 +1,32 @@
+#include "app/model/missing_characters.h"
+
+#include <optional>
+
+#include "font/drawing/face_gaps.h"
+#include "font/drawing/glyph_sheets.h"
+#include "font/typeface/face_lookup.h"
+#include "support/resources.h"
+
+Status MissingCharacterList(const FaceLocation& face, bool simplified,
+                            std::vector<std::string>& lines) {
+    lines.clear();
+    std::optional<ByteSpan> list =
+        FindEmbeddedResource(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
+    if (!list) return Status::Fail("程序缺少内置字表");
+    std::vector<char16_t> units;
+    TK_RETURN_IF_ERROR(ReadCharacterList(*list, units));
+    std::vector<LackingCharacter> lacking;
+    TK_RETURN_IF_ERROR(ListLackingCharacters(face, units, lacking));
+    lines.push_back(std::string(simplified ? "简体字表" : "繁体字表") + "里这个字体缺少的字：" +
+                    std::to_string(lacking.size()) + " 个（位置、码位、字）");
+    for (std::string& line : LackingCharacterLines(lacking)) lines.push_back(std::move(line));
+    return Status::Success();
+}
+
+Status MissingCharacterList(const std::string& faceName, bool simplified,
+                            std::vector<std::string>& lines) {
+    lines.clear();
+    FaceLocation face;
+    TK_RETURN_IF_ERROR(FindFaceByName(faceName, face));
+    return MissingCharacterList(face, simplified, lines);
+}

@@ -1,0 +1,87 @@
+// import: edited glyph sheets (the BMPs `render` writes, or PNGs of the same
+// size and names) put into the game through the same job as generate.
+#include <cstdio>
+#include <memory>
+
+#include "cli/cli_common.h"
+#include "cli/cli_text.h"
+#include "cli/commands.h"
+#include "cli/face_options.h"
+#include "cli/import_sheets.h"
+#include "cli/job_command.h"
+#include "cli/parser_texts.h"
+#include "font/drawing/glyph_sheets.h"
+#include "job/font_job.h"
+#include "support/resources.h"
+
+namespace {
+
+struct ImportOptions {
+    std::string strGame;
+    std::string strSheets;
+    std::vector<std::uint32_t> aOnly;
+    unsigned nThreads = 0;
+    bool bKeepWork = false;
+    bool bQuiet = false;
+    bool bTimings = false;
+    bool bJson = false;
+    bool bDryRun = false;
+};
+
+int RunImport(const ImportOptions& options) {
+    SetJsonOutput(options.bJson);
+    if (int missing = CheckGameFolder(options.strGame)) return missing;
+    // The game's list sets how many sheets its font has.
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    std::vector<char16_t> units;
+    Status read = list ? ReadCharacterList(*list, units) : Status::Fail("程序缺少内置字表");
+    if (!read.ok()) return ReportFailure(read);
+    JobSettings settings;
+    settings.eSheetSource = JobSheetSource::kImport;
+    // Every sheet is read and checked before the job takes the game folder.
+    Status sheets = ReadImportSheets(
+        options.strSheets, options.aOnly, SheetLayout::SheetCount(std::uint32_t(units.size())),
+        GAME_SHEET_GEOMETRY.nSheetWidth, GAME_SHEET_GEOMETRY.nSheetHeight, settings.importedSheets);
+    if (!sheets.ok()) return ReportFailure(sheets);
+    settings.strGameFolder = GameFolder(options.strGame);
+    settings.bSimplified = false;
+    settings.glyphs.nThreads = options.nThreads;
+    settings.bCleanUp =
+        !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, SystemFileOps());
+    settings.bDryRun = options.bDryRun;
+    JobCommandOutput output;
+    output.bQuiet = options.bQuiet;
+    output.bTimings = options.bTimings;
+    output.bJson = options.bJson;
+    if (!options.bQuiet && !options.bJson)
+        PrintText(stderr, "导入 %zu 张字形表，其余纹理保持游戏现在的字形\n",
+                  settings.importedSheets.size());
+    return RunJobCommand(settings, output);
+}
+
+}  // namespace
+
+CommandRun AddImport(CLI::App& app) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "import", "把编辑过的字形表（render 写出的 BMP，或同样尺寸和名字的 PNG）写入游戏数据");
+    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
+        ->type_name("文件夹");
+    sub->add_option("--sheets", options->strSheets,
+                    "字形表所在的文件夹（00001050.data_<编号>.bmp 或 .png）")
+        ->type_name("文件夹")
+        ->required();
+    sub->add_option("--sheet", options->aOnly,
+                    "只导入这一张字形表（可多次给出；默认：文件夹里的全部）")
+        ->type_name("编号");
+    sub->add_option("--threads", options->nThreads, "用几个线程（默认：全部核心）")
+        ->type_name("数目")
+        ->check(NonNegativeInteger());
+    sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
+    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
+    sub->add_flag("--timings", options->bTimings, "显示各步用时");
+    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--dry-run", options->bDryRun,
+                  "试运行：做完写入游戏数据之前的每一步和检查，说明将改动什么，游戏文件夹不变");
+    return [options] { return RunImport(*options); };
+}
