@@ -50,22 +50,28 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         // Nothing to restore in a folder without a backup.
         EXPECT_EQ(button->isEnabled(), e.id != 1003) << e.name;
     }
-    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 4);
+    // And the list of lacking characters, shown only while a chosen face lacks some.
+    QPushButton* list = m_pDialog->findChild<QPushButton*>("IDC_SHOWLACKING");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 5);
 }
 
 // The buttons in the template's order, then the fitting controls from the
-// top down (a spin box's own editor belongs to it and carries no id).
+// top down (a spin box's own editor belongs to it and carries no id), then
+// the list of lacking characters.
 TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus || !w->property(CONTROL_ID_PROPERTY).isValid())
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007}));
+    EXPECT_EQ(order,
+              (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1008, 1007, 1009}));
     EXPECT_EQ(w, first);
 }

@@ -1,4 +1,6 @@
-// typekiln-window-shot: pictures of the window for the documentation. Writes
+// typekiln-window-shot: pictures of the window for the documentation. First
+// the folder chooser of a first start from the menu (an installed program, a
+// fresh home folder, nothing remembered), then: writes
 // the sample game into a folder, opens the window on it with a face chosen,
 // saves a picture of it, of it drawing bold and of the font picker, starts the save (answering its
 // question with "no": traditional characters), saves a picture while the progress line shows, and
@@ -6,11 +8,15 @@
 //
 //   typekiln-window-shot OUT_DIR GAME_DIR [FACE]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPixmap>
 #include <cstdio>
 #include <string>
 
+#include "app/model/game_folder_question.h"
+#include "app/model/start_folder.h"
 #include "app/model/window_texts.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/message_boxes.h"
@@ -59,6 +65,44 @@ bool Save(CTypekilnDlg& dialog, const std::string& path) {
     return ok;
 }
 
+// The first start from the menu: the program installed in a system folder,
+// started in the home folder with nothing remembered. The rule opens the
+// chooser at home; its picture is taken and the chooser cancelled, which
+// must end the program quietly.
+bool FirstStartChooser(const std::string& outFolder) {
+    StartFolderView view = SystemStartFolderView(std::nullopt);
+    view.strHomeFolder = QDir::homePath().toStdString();
+    view.strCurrentFolder = view.strHomeFolder;
+    view.strProgramFolder = "/usr/bin";
+    CMemorySettingsStore store;
+    bool saved = false;
+    std::string opened;
+    StartFolderOutcome outcome = SettleStartFolder(
+        view, store,
+        [&](const std::string& start) -> std::optional<std::string> {
+            opened = start;
+            QFileDialog chooser(nullptr, QString::fromStdString(Localize(CHOOSE_GAME_FOLDER_TITLE)),
+                                QString::fromStdString(start));
+            chooser.setFileMode(QFileDialog::Directory);
+            chooser.setOption(QFileDialog::ShowDirsOnly);
+            chooser.resize(760, 480);
+            chooser.show();
+            RunUntil([] { return false; }, 500);
+            const std::string path = outFolder + "first-start.png";
+            saved = chooser.grab().save(QString::fromStdString(path));
+            std::printf("%s %s (chooser at %s)\n", saved ? "wrote" : "could not write",
+                        path.c_str(), start.c_str());
+            return std::nullopt;
+        },
+        [](const WindowMessage& message) {
+            std::printf("[%s] %s\n", message.strCaption.c_str(), message.strText.c_str());
+        });
+    const bool quiet = !outcome.folder && !outcome.endMessage;
+    std::printf("first start: chooser at %s, cancelled: %s\n", opened.c_str(),
+                quiet ? "ended quietly" : "NOT QUIET");
+    return saved && quiet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +115,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string outFolder = WithFinalSlash(argv[1]);
+    if (!FirstStartChooser(outFolder)) return 1;
     WindowSettings settings;
     settings.strGameFolder = WithFinalSlash(argv[2]);
     settings.bGameFolderGiven = true;
