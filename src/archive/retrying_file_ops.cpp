@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "support/path_case.h"
+#include "support/path_text.h"
 
 namespace {
 
@@ -21,11 +22,9 @@ bool PassesWithTime(const Status& status) {
 }
 
 std::string LastComponent(const std::string& path) {
-    std::size_t end = path.find_last_not_of("/\\");
-    if (end == std::string::npos) return std::string();
-    std::size_t start = path.find_last_of("/\\", end);
-    start = start == std::string::npos ? 0 : start + 1;
-    return path.substr(start, end + 1 - start);
+    const std::string bare = WithoutFinalSeparators(path);
+    std::size_t slash = LastSeparator(bare);
+    return slash == std::string::npos ? bare : bare.substr(slash + 1);
 }
 
 bool IsAsciiDigit(char c) {
