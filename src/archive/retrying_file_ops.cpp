@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "support/path_case.h"
-#include "support/path_text.h"
 
 namespace {
 
@@ -21,10 +20,14 @@ bool PassesWithTime(const Status& status) {
     return status.kind() == ErrorKind::kInUse || status.kind() == ErrorKind::kDenied;
 }
 
+// Either separator on every system: a name is taken for the game's rather
+// than missed, so that its archive files are never retried.
 std::string LastComponent(const std::string& path) {
-    const std::string bare = WithoutFinalSeparators(path);
-    std::size_t slash = LastSeparator(bare);
-    return slash == std::string::npos ? bare : bare.substr(slash + 1);
+    std::size_t end = path.find_last_not_of("/\\");
+    if (end == std::string::npos) return std::string();
+    std::size_t start = path.find_last_of("/\\", end);
+    start = start == std::string::npos ? 0 : start + 1;
+    return path.substr(start, end + 1 - start);
 }
 
 bool IsAsciiDigit(char c) {
