@@ -1,6 +1,9 @@
 #include "archive/entry_names.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "support/path_text.h"
 
 std::string EntryNumberText(std::uint32_t entry) {
     char text[16];
@@ -9,10 +12,7 @@ std::string EntryNumberText(std::uint32_t entry) {
 }
 
 std::string WithTrailingSlash(std::string folder) {
-    // An empty folder is the current one; a bare "/" would be the root.
-    if (folder.empty()) return "./";
-    if (folder.back() != '/') folder += '/';
-    return folder;
+    return WithFinalSeparator(std::move(folder));
 }
 
 std::string EntryBinPath(const std::string& folder, std::uint32_t entry) {

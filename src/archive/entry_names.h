@@ -16,5 +16,5 @@ bool IsEntryBinName(const std::string& name);
 // "%.8d": the prefix every working file of the entry starts with.
 std::string EntryNumberText(std::uint32_t entry);
 
-// The folder with a '/' at its end; "" (the current folder) gives "./".
+// The folder ending in a separator (WithFinalSeparator): "" gives "./".
 std::string WithTrailingSlash(std::string folder);

@@ -8,6 +8,7 @@
 #include "platform/native_file.h"
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/path_text.h"
 #include "support/sys_status.h"
 
 namespace {
@@ -126,8 +127,7 @@ class SystemFiles final : public FileOps {
     }
 
     Status RemoveEmptyFolder(const std::string& path) override {
-        std::string bare = path;
-        while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+        std::string bare = WithoutFinalSeparators(path);
         PathInfo info;
         SysResult r = QueryPath(bare, info);
         if (!r.ok()) return StatusOf(r, "无法删除文件夹", bare);
@@ -166,15 +166,14 @@ FileOps& SystemFileOps() {
 }
 
 std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = LastSeparator(path);
     if (slash == std::string::npos) return "./";
     return path.substr(0, slash + 1);
 }
 
 Status RemoveOwnFiles(const std::string& folder,
                       const std::function<bool(const std::string&)>& isOwn, FileOps& ops) {
-    std::string bare = folder;
-    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+    std::string bare = WithoutFinalSeparators(folder);
     if (!ops.Exists(bare) || ops.IsLink(bare)) return Status::Success();
     std::vector<FolderItem> items;
     TK_RETURN_IF_ERROR(ops.ListFolder(bare + "/", items));

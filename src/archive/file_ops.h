@@ -72,7 +72,7 @@ class FileOps {
 // is waited for (see retrying_file_ops.h).
 FileOps& SystemFileOps();
 
-// The folder part of a path, with its final '/' ("./" for a bare name).
+// The folder part of a path, with its final separator ("./" for a bare name).
 std::string FolderOf(const std::string& path);
 
 // Removes the files directly inside `folder` whose names `isOwn` accepts

@@ -20,6 +20,8 @@ bool PassesWithTime(const Status& status) {
     return status.kind() == ErrorKind::kInUse || status.kind() == ErrorKind::kDenied;
 }
 
+// Either separator on every system: a name is taken for the game's rather
+// than missed, so that its archive files are never retried.
 std::string LastComponent(const std::string& path) {
     std::size_t end = path.find_last_not_of("/\\");
     if (end == std::string::npos) return std::string();

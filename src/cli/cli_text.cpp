@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 void PrintText(std::FILE* out, const char* format, ...) {
@@ -29,12 +30,7 @@ void WriteText(std::FILE* out, const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), out);
         return;
     }
-#if defined(_WIN32)
-    const std::string shown = WithBackslashPaths(text);
-#else
-    const std::string& shown = text;
-#endif
-    WriteConsoleText(out == stderr ? StdStream::kErr : StdStream::kOut, shown);
+    WriteConsoleText(out == stderr ? StdStream::kErr : StdStream::kOut, InSystemSpelling(text));
 }
 
 namespace {
@@ -113,52 +109,7 @@ std::vector<std::string> WrapUnits(const std::string& text) {
     return units;
 }
 
-bool IsPathBreak(const std::string& c) {
-    if (c.size() == 1) return c[0] == ' ' || c[0] == '\t' || c[0] == '\n' || c[0] == '\r';
-    // Chinese punctuation only: ASCII dots, colons and brackets belong to paths.
-    return c.size() > 1 && (ClosesPhrase(c) || OpensPhrase(c));
-}
-
-bool LooksLikePath(const std::string& word) {
-    if (word.find('/') == std::string::npos || word.find("://") != std::string::npos) return false;
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (word.size() >= 3 && letter(word[0]) && word[1] == ':' &&
-        (word[2] == '/' || word[2] == '\\'))
-        return true;
-    if (word.find('\\') != std::string::npos) return true;  // half Windows' already
-    if (word.rfind("./", 0) == 0 || word.rfind("../", 0) == 0 || word[0] == '/') return true;
-    if (word.back() == '/') return true;
-    std::string name = word.substr(word.rfind('/') + 1);
-    std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot + 1 < name.size() &&
-           std::any_of(name.begin() + std::ptrdiff_t(dot) + 1, name.end(), letter);
-}
-
 }  // namespace
-
-std::string WithBackslashPaths(const std::string& text) {
-    std::string out;
-    std::string word;
-    auto flush = [&] {
-        if (LooksLikePath(word)) std::replace(word.begin(), word.end(), '/', '\\');
-        out += word;
-        word.clear();
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length =
-            std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        std::string c = text.substr(i, length);
-        if (IsPathBreak(c)) {
-            flush();
-            out += c;
-        } else {
-            word += c;
-        }
-        i += length;
-    }
-    flush();
-    return out;
-}
 
 std::string WrapText(const std::string& text, std::size_t columns, std::size_t firstIndent,
                      std::size_t nextIndent) {

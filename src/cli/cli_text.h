@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/path_text.h"  // WithBackslashPaths, InSystemSpelling
+
 // Prints `format`, localized, filled in like printf.
 // MinGW's own "printf" checks the system's C runtime formats, which lack
 // %zu and %ju; the C++ runtime prints through its standard-conforming one.
@@ -18,17 +20,9 @@
 void PrintText(std::FILE* out, const char* format, ...) TK_PRINTF_LIKE(2, 3);
 
 // Writes finished text to stdout or stderr (any other stream gets the bytes
-// as they are): on Windows with its paths in backslashes, and on a console
+// as they are): with its paths as the system spells them (InSystemSpelling), and on a console
 // through the console's own interface (platform/console.h).
 void WriteText(std::FILE* out, const std::string& text);
-
-// `text` with the forward slashes of its paths turned into backslashes, as
-// Windows writes paths: a word (between spaces and Chinese punctuation) is
-// a path when it begins with a drive ("C:/"), "./", "../" or "/", holds a
-// backslash already, ends in a slash, or ends in a file name with an
-// extension. Other slashes ("3/27",
-// "TrueType/OpenType", "DXT1/3/5") and addresses ("https://") stay.
-std::string WithBackslashPaths(const std::string& text);
 
 // Width of `text` in terminal columns: East Asian wide characters take two.
 std::size_t DisplayWidth(const std::string& text);

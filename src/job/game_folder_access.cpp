@@ -5,6 +5,7 @@
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "support/path_text.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ constexpr const char* kMsgHotJournal =
     "游戏数据上次写入时被中断，需要先恢复，但另一个 Typekiln 正在使用这个游戏文件夹，请等它完成。";
 
 std::string Bare(const std::string& folder) {
-    std::string bare = folder;
-    while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
-    return bare;
+    return WithoutFinalSeparators(folder);
 }
 
 bool IsRegularFile(FileOps& ops, const std::string& path) {

@@ -1,6 +1,7 @@
 #include "support/module_dir.h"
 
 #include "platform/own_path.h"
+#include "support/path_text.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::string ExecutablePath() {
 }  // namespace
 
 std::string FolderOfPath(const std::string& executablePath) {
-    std::size_t slash = executablePath.rfind('/');
+    std::size_t slash = LastSeparator(executablePath);
     if (slash == std::string::npos) return std::string();
     return executablePath.substr(0, slash + 1);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui_language.h"
+#include "support/path_text.h"
 #include "support/text_table.h"
 
 namespace {
@@ -112,57 +113,13 @@ class PieceIndex {
 
   private:
     // A folder or file name inside a path is the player's, not a text of
-    // ours: "/home/玩家/文件/" must not come out as ".../檔案/". The bytes of
-    // every word (between spaces and Chinese punctuation) that holds a slash
-    // or backslash are left alone, and so is everything between two such
-    // words on one line without Chinese punctuation: a path's own spaces
-    // split it into words, some of which hold no slash ("D:\游戏 合集 二\").
+    // ours: "/home/玩家/文件/" must not come out as ".../檔案/".
     static std::vector<bool> PathBytes(std::string_view text) {
         std::vector<bool> inPath(text.size(), false);
-        std::size_t wordStart = 0;
-        bool slash = false;
-        bool pathOpen = false;
-        std::size_t pathStart = 0, pathEnd = 0;
-        auto endWord = [&](std::size_t end) {
-            if (slash) {
-                if (!pathOpen) pathStart = wordStart;
-                pathOpen = true;
-                pathEnd = end;
-            }
-            slash = false;
-        };
-        auto endRun = [&] {
-            if (pathOpen)
-                std::fill(inPath.begin() + std::ptrdiff_t(pathStart),
-                          inPath.begin() + std::ptrdiff_t(pathEnd), true);
-            pathOpen = false;
-        };
-        for (std::size_t i = 0; i < text.size();) {
-            auto lead = static_cast<unsigned char>(text[i]);
-            std::size_t length = std::min(Utf8Length(lead), text.size() - i);
-            if (IsWordBreak(text.substr(i, length))) {
-                endWord(i);
-                if (length > 1 || lead == '\n' || lead == '\r') endRun();
-                wordStart = i + length;
-            } else if (lead == '/' || lead == '\\') {
-                slash = true;
-            }
-            i += length;
-        }
-        endWord(text.size());
-        endRun();
+        for (const auto& [begin, end] : PathRuns(text))
+            std::fill(inPath.begin() + std::ptrdiff_t(begin), inPath.begin() + std::ptrdiff_t(end),
+                      true);
         return inPath;
-    }
-    static bool IsWordBreak(std::string_view c) {
-        if (c.size() == 1) return std::isspace(static_cast<unsigned char>(c[0])) != 0;
-        if (c.size() != 3) return false;
-        char32_t code = char32_t(static_cast<unsigned char>(c[0]) & 0x0F) << 12 |
-                        char32_t(static_cast<unsigned char>(c[1]) & 0x3F) << 6 |
-                        char32_t(static_cast<unsigned char>(c[2]) & 0x3F);
-        // CJK punctuation, fullwidth punctuation, curly quotes and the ellipsis.
-        return (code >= 0x3000 && code <= 0x303F) || (code >= 0xFF01 && code <= 0xFF0F) ||
-               (code >= 0xFF1A && code <= 0xFF20) || (code >= 0x2018 && code <= 0x201F) ||
-               code == 0x2026;
     }
     struct Entry {
         std::string_view from;

@@ -208,6 +208,17 @@ TEST(WindowsPaths, SlashesOfPathsBecomeBackslashes) {
         {"保留 TEMPFONT/ 和 FontPlugins/", "保留 TEMPFONT\\ 和 FontPlugins\\"},
         {"找不到游戏文件夹：C:\\users\\玩家\\Temp\\tk-1/游戏/",
          "找不到游戏文件夹：C:\\users\\玩家\\Temp\\tk-1\\游戏\\"},
+        // A folder typed with backslashes and spaces, with the program's
+        // own names joined after it: the whole path, words without a slash
+        // of their own included.
+        {"无法写入文件 C:\\Games\\My Tarrow/TypekilnBackup/DATA0.TRW（拒绝访问）",
+         "无法写入文件 C:\\Games\\My Tarrow\\TypekilnBackup\\DATA0.TRW（拒绝访问）"},
+        {"无法删除文件夹 C:/Program Files (x86)/遊戲 二/TypekilnStaging（拒绝访问）",
+         "无法删除文件夹 C:\\Program Files (x86)\\遊戲 二\\TypekilnStaging（拒绝访问）"},
+        {"备份仍在 \\\\server\\share\\游戏 一/TypekilnBackup/\n",
+         "备份仍在 \\\\server\\share\\游戏 一\\TypekilnBackup\\\n"},
+        // A count before a path on the same line is not part of it.
+        {"字形表 3/27 写入 D:/游戏/TEMPFONT/", "字形表 3/27 写入 D:\\游戏\\TEMPFONT\\"},
         {"字形表 3/27", "字形表 3/27"},
         {"用任意 TrueType/OpenType 字体", "用任意 TrueType/OpenType 字体"},
         {"DXT1/3/5 https://example.org/forum/x", "DXT1/3/5 https://example.org/forum/x"},

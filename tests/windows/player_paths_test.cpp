@@ -90,3 +90,65 @@ TEST(PlayerPaths, AGameFolderGivenAsAVerbatimPath) {
         if (c == '/') c = '\\';
     RunEveryCommandIn(game, root.folder());
 }
+
+// A game folder typed with backslashes (a drive, Chinese characters, spaces;
+// with and without a final backslash): every message naming a path in it
+// shows the folder as typed and the program's own names after it with
+// backslashes too ("C:\游戏 文件夹\Tarrow 二\TypekilnBackup\").
+TEST(PlayerPaths, MessagesShowAFolderTypedWithBackslashesAsTyped) {
+    TempDir root;
+    std::string base = root.folder();
+    for (char& c : base)
+        if (c == '/') c = '\\';
+    ASSERT_EQ(base.substr(1, 2), ":\\") << base;
+    const std::string folder = base + "游戏 文件夹\\Tarrow 二";
+    for (const std::string& typed : {folder, folder + "\\"}) {
+        SCOPED_TRACE(typed);
+        const std::string shown = folder + "\\";
+        ASSERT_EQ(RunCli({"demo", typed}).nExitCode, 0);
+        const std::vector<Bytes> original = ReadAllEntries(shown);
+
+        // Held by a running game, file by file: the failure names the file.
+        auto heldRun = [&](const char* name, const std::vector<std::string>& args) {
+            HANDLE file = CreateFileW(WidePath(shown + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(file, INVALID_HANDLE_VALUE) << name;
+            CliResult run = RunCli(args);
+            if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+            return run;
+        };
+        struct Case {
+            const char* what;
+            CliResult run;
+            int nExit;
+            std::string expected;
+        };
+        std::vector<Case> cases;
+        cases.push_back(
+            {"the index, held while generating",
+             heldRun("DATA0.TRW", {"generate", "--game", typed, "--charset", "traditional"}), 1,
+             shown + "DATA0.TRW"});
+        EXPECT_EQ(ReadAllEntries(shown), original) << "nothing changed";
+        cases.push_back({"success of generate: the backup folder",
+                         RunCli({"generate", "--game", typed, "--charset", "traditional"}), 0,
+                         shown + "TypekilnBackup\\"});
+        const std::vector<Bytes> changed = ReadAllEntries(shown);
+        cases.push_back({"a package, held while restoring",
+                         heldRun("DATA1.TRW", {"restore", "--game", typed}), 1,
+                         shown + "DATA1.TRW"});
+        EXPECT_EQ(ReadAllEntries(shown), changed) << "nothing changed";
+        cases.push_back({"success of restoring the font: the backup folder",
+                         RunCli({"restore", "--game", typed, "--font-only"}), 0,
+                         shown + "TypekilnBackup\\"});
+        for (const Case& c : cases) {
+            const std::string told = c.run.strOut + c.run.strErr;
+            EXPECT_EQ(c.run.nExitCode, c.nExit) << c.what << ":\n" << told;
+            EXPECT_TRUE(Has(told, c.expected)) << c.what << ":\n" << told;
+            EXPECT_FALSE(Has(told, "Tarrow 二/")) << c.what << ":\n" << told;
+            EXPECT_FALSE(Has(told, "\\\\DATA") || Has(told, "\\\\Typekiln")) << c.what << ":\n"
+                                                                             << told;
+        }
+        ASSERT_EQ(RunCli({"restore", "--game", typed}).nExitCode, 0);
+        EXPECT_EQ(ReadAllEntries(shown), original);
+    }
+}

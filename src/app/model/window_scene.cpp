@@ -6,6 +6,7 @@
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/window_model.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
@@ -15,9 +16,10 @@ constexpr Rgb kNoteColour{220, 220, 220};
 constexpr Rgb kWaitColour{255, 224, 128};
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
 
-// Every text reaches the screen in the player's script, with "\n" breaks.
+// Every text reaches the screen in the player's script, with "\n" breaks
+// and its paths as the system spells them.
 std::string Shown(const std::string& text) {
-    std::string shown = Localize(DisplayText(text));
+    std::string shown = InSystemSpelling(Localize(DisplayText(text)));
     while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
     return shown;
 }

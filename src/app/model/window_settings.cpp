@@ -1,7 +1,9 @@
 #include "app/model/window_settings.h"
 
+#include <utility>
+
+#include "support/path_text.h"
+
 std::string WithFinalSlash(std::string folder) {
-    if (folder.empty()) return "./";
-    if (folder.back() != '/') folder += '/';
-    return folder;
+    return WithFinalSeparator(std::move(folder));
 }

@@ -16,5 +16,5 @@ struct WindowSettings {
     std::string strFaceName;  // chosen at start when not empty
 };
 
-// The folder as given with a '/' at its end.
+// The folder as given, ending in a separator (WithFinalSeparator).
 std::string WithFinalSlash(std::string folder);

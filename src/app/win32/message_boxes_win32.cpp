@@ -1,14 +1,15 @@
 #include "app/win32/message_boxes_win32.h"
 
 #include "platform/win32/wide.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
 
-// Every text reaches the screen in the player's script; CR LF stays as
-// Windows draws it.
+// Every text reaches the screen in the player's script, with its paths in
+// backslashes as on the command line; CR LF stays as Windows draws it.
 std::wstring Text(const std::string& text) {
-    return Widen(Localize(text));
+    return Widen(InSystemSpelling(Localize(text)));
 }
 
 UINT OwnerFlags(HWND owner) {

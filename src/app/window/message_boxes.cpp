@@ -3,13 +3,15 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
 
-// Every text reaches the screen in the player's script.
+// Every text reaches the screen in the player's script, its paths as the
+// system spells them.
 QString Qs(const std::string& text) {
-    return QString::fromStdString(Localize(DisplayText(text)));
+    return QString::fromStdString(InSystemSpelling(Localize(DisplayText(text))));
 }
 
 class CSystemMessageBoxes : public CMessageBoxes {

@@ -7,6 +7,7 @@
 #include "platform/native_file.h"
 #include "platform/process.h"
 #include "support/file_io.h"
+#include "support/path_text.h"
 #include "support/sys_status.h"
 
 namespace {
@@ -20,8 +21,7 @@ constexpr const char* kMsgTooLarge = "字形表太大，无法交给纹理转换
 constexpr const char* kMsgAbsurdOutput = "纹理转换程序生成的temp.dds大得不合常理，已拒绝";
 
 std::string BareFolder(const std::string& folder) {
-    if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
-    return folder;
+    return WithoutFinalSeparators(folder);
 }
 
 void RemoveQuietly(const std::string& path) {

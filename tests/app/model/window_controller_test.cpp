@@ -21,6 +21,7 @@
 #include "job/demo_game.h"
 #include "model_test_support.h"
 #include "support/file_io.h"
+#include "support/path_text.h"
 #include "support/resources.h"
 #include "support/texts.h"
 
@@ -85,13 +86,15 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     EXPECT_EQ(port.opened, std::vector<std::string>{"https://forum.example.org/test"});
     // Nothing to restore in a folder without a backup.
     EXPECT_FALSE(controller.Controls().bFourthEnabled);
-    // The folder worked on is named in the window, and takes a click.
+    // The folder worked on is named in the window as the system spells it
+    // (backslashes on Windows), and takes a click.
     WindowScene scene = controller.Scene([](SceneFont, const std::string& text, int) {
         return SceneSize{int(text.size()) * 4, 16};
     });
     const SceneItem* line = GameFolderLine(scene);
     ASSERT_NE(line, nullptr);
-    EXPECT_NE(line->strText.find(game.folder()), std::string::npos) << line->strText;
+    EXPECT_NE(line->strText.find(InSystemSpelling(game.folder())), std::string::npos)
+        << line->strText;
 }
 
 // Where the window opens through the port's view of this process and its
