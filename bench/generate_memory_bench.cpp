@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
         }
     }
     if (clis.empty())
-        clis.push_back((fs::canonical("/proc/self/exe").parent_path().parent_path() / "src" /
-                        "typekiln-cli")
-                           .string());
+        clis.push_back(
+            (fs::canonical("/proc/self/exe").parent_path().parent_path() / "src" / "typekiln-cli")
+                .string());
 
     char pattern[] = "/tmp/typekiln-memory-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
         const double index = double(fs::file_size(IndexPathOf(folder)));
         Run run = RunGenerate(clis[k], folder, fontFile);
         const double peak = double(run.nPeakKiB) * 1024.0;
-        std::printf("  %-50s exit %d  peak %7.1f MiB  = %5.2f x index  (goal <= 2 x index + 100 MB: %s)\n",
-                    clis[k].c_str(), run.nExit, peak / 1048576.0, peak / index,
-                    peak <= 2 * index + 100e6 ? "met" : "missed");
+        std::printf(
+            "  %-50s exit %d  peak %7.1f MiB  = %5.2f x index  (goal <= 2 x index + 100 MB: %s)\n",
+            clis[k].c_str(), run.nExit, peak / 1048576.0, peak / index,
+            peak <= 2 * index + 100e6 ? "met" : "missed");
         if (run.nExit != 0) ++failures;
         fs::remove_all(folder);
     }
