@@ -11,7 +11,9 @@ Status DescribeCurrentState(const std::string& gameFolder, const RewriteJournal&
                             FileOps& ops, RewriteJournal& current) {
     current = RewriteJournal();
     current.strIndexFile = target.strIndexFile;
-    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + target.strIndexFile, current.indexImage));
+    Bytes index;
+    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + target.strIndexFile, index));
+    current.indexImage = SharedBytes(std::move(index));
     if (current.indexImage.size() != target.indexImage.size())
         return Status::Fail(ErrorKind::kRefused, "索引文件 " + target.strIndexFile +
                                                      " 的长度与恢复记录不符，无法逐字节恢复");

@@ -403,7 +403,7 @@ class ArchiveRewrite {
 
     void BuildJournal() {
         m_journal.strIndexFile = m_archive.IndexPath().substr(m_strGameFolder.size());
-        m_journal.indexImage.assign(m_archive.IndexImage().begin(), m_archive.IndexImage().end());
+        m_journal.indexImage = m_archive.IndexImage();
         m_journal.nNewIndexLength = m_image.size();
         m_journal.nNewIndexCrc = Crc32(0, m_image);
         for (const PackagePlan& plan : m_plans) {

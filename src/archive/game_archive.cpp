@@ -15,7 +15,7 @@ constexpr const char* kMsgMissingPackage = "数据文件逻辑错误，无法找
 }  // namespace
 
 void CGameArchive::Reset() {
-    m_index.clear();
+    m_index = SharedBytes();
     m_nEntryCount = 0;
     m_nReadCount = 0;
     m_nPackageCount = 0;
@@ -47,7 +47,7 @@ Status CGameArchive::LoadIndexImage(const std::string& path, Bytes&& image) {
     Reset();
     std::uint64_t count = IndexRecordCount(image.size());
     if (count > 0x7FFFFFFF) return Status::Fail(ErrorKind::kCorrupt, "索引文件过大");
-    m_index = std::move(image);
+    m_index = SharedBytes(std::move(image));
     m_nEntryCount = std::uint32_t(count);
     if (IndexProvesBigEndian(m_index)) m_bBigEndian = true;
     const ArchiveByteOrder order = ByteOrder();

@@ -14,6 +14,7 @@
 #include "archive/file_ops.h"
 #include "archive/rewrite_journal.h"
 #include "support/bytes.h"
+#include "support/shared_bytes.h"
 #include "support/status.h"
 
 // What a rewrite is about to change in one package file.
@@ -32,8 +33,10 @@ using ReplacementEntries = std::map<std::uint32_t, Bytes>;
 // Called once a rewrite has planned its work and before anything of the
 // archive changes, with the index as it is and every package of the archive;
 // a failure stops the rewrite with nothing changed.
-using BeforeArchiveChange =
-    std::function<Status(ByteSpan indexImage, const std::vector<PackageChange>& packages)>;
+// The index is the archive's own image, shared: a keeper holds on to it
+// without a copy.
+using BeforeArchiveChange = std::function<Status(const SharedBytes& indexImage,
+                                                 const std::vector<PackageChange>& packages)>;
 
 // Called once every package the rewrite changes holds its new bytes,
 // flushed, and before the new index is written (the commit): with that
@@ -89,8 +92,9 @@ class CGameArchive {
     // same index is read again (after a rewrite), and starts afresh as
     // little-endian when another index is opened.
     ArchiveByteOrder ByteOrder() const { return ArchiveByteOrder(m_bBigEndian); }
-    // The index as read.
-    ByteSpan IndexImage() const { return m_index; }
+    // The index as read, shared with whoever keeps it (the rewrite's
+    // journal, the restore record) rather than copied.
+    const SharedBytes& IndexImage() const { return m_index; }
     std::uint64_t IndexLength() const { return m_index.size(); }
 
     // Whole records the index holds.
@@ -154,7 +158,7 @@ class CGameArchive {
 
     std::string m_strIndexPath;
     bool m_bBigEndian = false;
-    Bytes m_index;
+    SharedBytes m_index;
     std::uint32_t m_nEntryCount = 0;
     std::uint32_t m_nReadCount = 0;
     int m_nPackageCount = 0;

@@ -200,7 +200,9 @@ Status CrcOfRange(Source& source, std::uint64_t begin, std::uint64_t end, std::u
     return Status::Success();
 }
 
-Status Decode(Source& source, RewriteJournal& journal) {
+Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownIndex) {
+    // `knownIndex` may be the image `journal` holds now.
+    const SharedBytes known = knownIndex ? *knownIndex : SharedBytes();
     journal = RewriteJournal();
     std::uint64_t size = source.Size();
     if (size < kHeaderSize + kTrailerSize) return BadJournal();
@@ -218,10 +220,21 @@ Status Decode(Source& source, RewriteJournal& journal) {
 
     FieldReader in(source, kHeaderSize, kHeaderSize + length);
     std::uint32_t count = 0;
-    if (!in.GetText(journal.strIndexFile, 4096) || !in.GetBytes(journal.indexImage) ||
-        !in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
+    if (!in.GetText(journal.strIndexFile, 4096)) return BadJournal();
+    if (knownIndex) {
+        std::uint64_t length = 0;
+        std::uint64_t at = 0;
+        if (!in.Get64(length) || length != known.size() || !in.Skip(length, at))
+            return BadJournal();
+        journal.indexImage = known;
+    } else {
+        Bytes read;
+        if (!in.GetBytes(read)) return BadJournal();
+        journal.indexImage = SharedBytes(std::move(read));
+    }
+    if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
         return BadJournal();
-    const Bytes& image = journal.indexImage;
+    const SharedBytes& image = journal.indexImage;
     if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
         !IndexHoldsWholeRecords(image.size()) || journal.nNewIndexLength != image.size() ||
         count > std::uint32_t(MAX_PACKAGES))
@@ -325,7 +338,7 @@ Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& ex
 
 Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal) {
     SpanSource source(bytes);
-    return Decode(source, journal);
+    return Decode(source, journal, nullptr);
 }
 
 Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal) {
@@ -333,12 +346,12 @@ Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& 
 }
 
 Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOps& ops,
-                           RewriteJournal& journal) {
+                           RewriteJournal& journal, const SharedBytes* knownIndex) {
     std::uint64_t size = 0;
     TK_RETURN_IF_ERROR(ops.FileSize(path, size));
     if (size < offset) return BadJournal();
     FileSource source(path, ops, offset, size - offset);
-    TK_RETURN_IF_ERROR(Decode(source, journal));
+    TK_RETURN_IF_ERROR(Decode(source, journal, knownIndex));
     for (JournalPackage& p : journal.packages)
         for (JournalExtent& e : p.extents) e.nDataAt += offset;
     return Status::Success();
@@ -349,7 +362,8 @@ Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
         path, path + INDEX_TEMP_SUFFIX,
         [&](const ByteSink& sink) { return EncodeJournal(journal, extents, sink); }, ops));
-    return DecodeJournalFile(path, ops, journal);
+    const SharedBytes written = journal.indexImage;
+    return DecodeJournalFileAt(path, 0, ops, journal, &written);
 }
 
 Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint64_t to,

@@ -21,6 +21,7 @@
 
 #include "archive/file_ops.h"
 #include "support/bytes.h"
+#include "support/shared_bytes.h"
 #include "support/status.h"
 
 constexpr const char* JOURNAL_FILE_NAME = "typekiln-journal.bin";
@@ -51,7 +52,7 @@ struct JournalPackage {
 
 struct RewriteJournal {
     std::string strIndexFile;  // file name inside the game folder
-    Bytes indexImage;          // the index as it was
+    SharedBytes indexImage;    // the index as it was
     std::uint64_t nNewIndexLength = 0;
     std::uint32_t nNewIndexCrc = 0;  // of the index the rewrite was about to write
     std::vector<JournalPackage> packages;
@@ -80,12 +81,16 @@ Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal);
 Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal);
 // The same for a journal that begins `offset` bytes into a file and runs to
 // the file's end; each extent's nDataAt is a position in that file.
+// `knownIndex`, when given, is the index image the file was written from: its
+// length is checked and its bytes (covered by the checksum) are not read
+// again, so reading back a journal just written holds no second index.
 Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOps& ops,
-                           RewriteJournal& journal);
+                           RewriteJournal& journal, const SharedBytes* knownIndex = nullptr);
 
 // Writes the journal to `path` so that a file under that name is always
 // whole: a temporary file, flushed, renamed, folder flushed. Then reads it
-// back into `journal`, so that its nDataAt say where its bytes now lie.
+// back into `journal`, so that its nDataAt say where its bytes now lie; the
+// index image stays the one `journal` holds.
 Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
                         const ExtentReader& extents, FileOps& ops);
 

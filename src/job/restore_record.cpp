@@ -197,7 +197,9 @@ std::string RestoreRecordPath(const std::string& gameFolder) {
 
 namespace {
 
-Status ReadRestoreRecordAt(const std::string& path, RestoreRecord& record, FileOps& ops) {
+// `knownIndex`: see DecodeJournalFileAt.
+Status ReadRestoreRecordAt(const std::string& path, RestoreRecord& record, FileOps& ops,
+                           const SharedBytes* knownIndex = nullptr) {
     record = RestoreRecord();
     if (!ops.Exists(path)) return Status::Fail(ErrorKind::kNotFound, "没有恢复记录");
     std::uint64_t size = 0;
@@ -210,7 +212,7 @@ Status ReadRestoreRecordAt(const std::string& path, RestoreRecord& record, FileO
     Bytes state(static_cast<std::size_t>(stateSize));
     TK_RETURN_IF_ERROR(ops.ReadAt(path, kHeaderSize, state));
     TK_RETURN_IF_ERROR(DecodeState(header, state, record));
-    if (!DecodeJournalFileAt(path, kHeaderSize + stateSize, ops, record.original).ok())
+    if (!DecodeJournalFileAt(path, kHeaderSize + stateSize, ops, record.original, knownIndex).ok())
         return BadRecord();
     record.strBytesFile = path;
     return CheckDecoded(record);
@@ -229,7 +231,9 @@ Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
         path, path + ".tmp",
         [&](const ByteSink& sink) { return EncodeRestoreRecord(record, originalBytes, sink); },
         ops));
-    return ReadRestoreRecord(gameFolder, record, ops);
+    // Read back for where its bytes now lie; the index image stays the one held.
+    const SharedBytes written = record.original.indexImage;
+    return ReadRestoreRecordAt(path, record, ops, &written);
 }
 
 // Package tails are read for their checksum this much at a time: the one
@@ -239,14 +243,28 @@ constexpr std::size_t kFingerprintSlice = std::size_t(512) << 10;
 
 namespace {
 
+// The length and checksum of the index file, read a slice at a time: the
+// loaded archive holds one image and the rewrite another already.
+Status IndexFileFingerprint(const std::string& path, FileOps& ops, std::uint64_t& length,
+                            std::uint32_t& crc) {
+    crc = 0;
+    TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+    Bytes slice;
+    for (std::uint64_t at = 0; at < length; at += slice.size()) {
+        slice.resize(std::size_t(std::min<std::uint64_t>(kFingerprintSlice, length - at)));
+        TK_RETURN_IF_ERROR(ops.ReadAt(path, at, slice));
+        crc = Crc32(crc, slice);
+    }
+    return Status::Success();
+}
+
 // The fingerprint of the packages as they are, or, for those `lengths`
-// names, as they will be once cut to that length; of `index` for the index.
-Status FingerprintOf(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
-                     ByteSpan index, const std::map<std::string, std::uint64_t>& lengths,
-                     ArchiveFingerprint& out) {
-    out = ArchiveFingerprint();
-    out.nIndexLength = index.size();
-    out.nIndexCrc = Crc32(0, index);
+// names, as they will be once cut to that length. The index's own part is
+// left to the caller.
+Status PackagesFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
+                           const std::map<std::string, std::uint64_t>& lengths,
+                           ArchiveFingerprint& out) {
+    out.packages.clear();
     Bytes slice;
     for (const JournalPackage& p : record.original.packages) {
         ArchiveFingerprint::Package now;
@@ -270,9 +288,10 @@ Status FingerprintOf(const std::string& gameFolder, const RestoreRecord& record,
 
 Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops,
                        ArchiveFingerprint& out) {
-    Bytes index;
-    TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + record.original.strIndexFile, index));
-    return FingerprintOf(gameFolder, record, ops, index, {}, out);
+    out = ArchiveFingerprint();
+    TK_RETURN_IF_ERROR(IndexFileFingerprint(gameFolder + record.original.strIndexFile, ops,
+                                            out.nIndexLength, out.nIndexCrc));
+    return PackagesFingerprint(gameFolder, record, ops, {}, out);
 }
 
 Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFingerprint& out) {
@@ -302,7 +321,8 @@ RestoreRecordKeeper::RestoreRecordKeeper(std::string gameFolder, bool firstRewri
 
 RewriteHooks RestoreRecordKeeper::Hooks() {
     RewriteHooks hooks;
-    hooks.beforeChange = [this](ByteSpan indexImage, const std::vector<PackageChange>& changes) {
+    hooks.beforeChange = [this](const SharedBytes& indexImage,
+                                const std::vector<PackageChange>& changes) {
         return Prepare(indexImage, changes);
     };
     hooks.beforeCommit = [this](ByteSpan newIndex, const std::vector<PackageChange>& finals) {
@@ -313,7 +333,7 @@ RewriteHooks RestoreRecordKeeper::Hooks() {
     return hooks;
 }
 
-Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
+Status RestoreRecordKeeper::Prepare(const SharedBytes& indexImage,
                                     const std::vector<PackageChange>& changes) {
     FileOps& ops = m_ops;
     m_record = RestoreRecord();
@@ -326,7 +346,8 @@ Status RestoreRecordKeeper::Prepare(ByteSpan indexImage,
         // Only before the first run is the archive as the game made it.
         // Otherwise the index is kept for the record's form only.
         m_record.bExact = m_bFirstRewrite;
-        m_record.original.indexImage.assign(indexImage.begin(), indexImage.end());
+        // The archive's own image, shared: the record holds no copy of it.
+        m_record.original.indexImage = indexImage;
         m_record.original.nNewIndexLength = indexImage.size();
     } else if (m_record.bExact) {
         ArchiveFingerprint now;
@@ -384,7 +405,10 @@ Status RestoreRecordKeeper::WritePending(ByteSpan newIndex,
     for (const PackageChange& change : finals) lengths[change.strPath] = change.nLength;
     RestoreRecord next = m_record;
     // Every package holds its new bytes below its final length already.
-    TK_RETURN_IF_ERROR(FingerprintOf(m_strGameFolder, next, m_ops, newIndex, lengths, next.last));
+    next.last = ArchiveFingerprint();
+    next.last.nIndexLength = newIndex.size();
+    next.last.nIndexCrc = Crc32(0, newIndex);
+    TK_RETURN_IF_ERROR(PackagesFingerprint(m_strGameFolder, next, m_ops, lengths, next.last));
     next.strFace = m_strFace;
     next.nWrittenAt = Now();
     std::string path = RestoreRecordPath(m_strGameFolder) + PENDING_RECORD_SUFFIX;
@@ -425,9 +449,10 @@ Status CutZeroTailsTo(const std::string& gameFolder, const RestoreRecord& record
 }
 
 bool IndexIs(const std::string& gameFolder, const RestoreRecord& record, FileOps& ops) {
-    Bytes index;
-    return ops.ReadFile(gameFolder + record.original.strIndexFile, index).ok() &&
-           index.size() == record.last.nIndexLength && Crc32(0, index) == record.last.nIndexCrc;
+    std::uint64_t length = 0;
+    std::uint32_t crc = 0;
+    return IndexFileFingerprint(gameFolder + record.original.strIndexFile, ops, length, crc).ok() &&
+           length == record.last.nIndexLength && crc == record.last.nIndexCrc;
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ class RestoreRecordKeeper {
     bool Committed() const { return m_bCommitted; }
 
   private:
-    Status Prepare(ByteSpan indexImage, const std::vector<PackageChange>& changes);
+    Status Prepare(const SharedBytes& indexImage, const std::vector<PackageChange>& changes);
     Status WritePending(ByteSpan newIndex, const std::vector<PackageChange>& finals);
     Status MakePendingCurrent();
     // Bytes of the record's extents: from the record on disk, or from the

@@ -285,7 +285,7 @@ RewriteJournal RewriteRecordingOriginal(MemoryFileOps& disk) {
     Bytes encoded;
     Status s = RewriteFromFolder(
         archive, kWork, disk, [&](ByteSpan index, const std::vector<PackageChange>& changes) {
-            original.indexImage.assign(index.begin(), index.end());
+            original.indexImage = Bytes(index.begin(), index.end());
             original.nNewIndexLength = index.size();
             for (const PackageChange& c : changes) {
                 JournalPackage p;

@@ -159,10 +159,14 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
         {"package /etc/passwd", packageNamed("/etc/passwd")},
         {"package named as the index", packageNamed("DATA0.TRW")},
         {"package named as another package", packageNamed("DATA3.TRW")},
-        {"index image not whole records",
-         encoded([](RewriteJournal& j) { j.indexImage.push_back(1); })},
-        {"index image shorter than its header",
-         encoded([](RewriteJournal& j) { j.indexImage.resize(8); })},
+        {"index image not whole records", encoded([](RewriteJournal& j) {
+             Bytes image = j.indexImage.ToBytes();
+             image.push_back(1);
+             j.indexImage = std::move(image);
+         })},
+        {"index image shorter than its header", encoded([](RewriteJournal& j) {
+             j.indexImage = Bytes(j.indexImage.begin(), j.indexImage.begin() + 8);
+         })},
         {"new index of another length",
          encoded([](RewriteJournal& j) { j.nNewIndexLength += 32; })},
         {"tail past the original length",
@@ -250,7 +254,7 @@ TEST(RewriteRecovery, JournalsThatDoNotFitAreSetAsideNeverApplied) {
              for (JournalPackage& p : j.packages) p.nOriginalLength = std::uint64_t(64) << 30;
          })},
         {"index emptied", [] { return CrashedMidRewrite(40); }, forged([](RewriteJournal& j) {
-             j.indexImage.resize(32);
+             j.indexImage = Bytes(j.indexImage.begin(), j.indexImage.begin() + 32);
              j.nNewIndexLength = 32;
          })},
     };
