@@ -110,18 +110,25 @@ Status WriteBackup(FileOps& ops, const std::string& folder, const CGameArchive& 
 
 }  // namespace
 
-Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
-                           ByteSpan storedBytes, bool& made, FileOps& ops) {
-    made = false;
+Status CheckBackupCanBeKept(const std::string& gameFolder, const CGameArchive& archive,
+                            FileOps& ops) {
     if (BackupExists(gameFolder, ops)) return Status::Success();
-    std::string folder = gameFolder + BACKUP_FOLDER;
     std::string problem = BackupProblem(gameFolder, ops);
-    if (!problem.empty() && !LeftByAFirstBackupCutShort(folder, archive, ops))
+    if (!problem.empty() && !LeftByAFirstBackupCutShort(gameFolder + BACKUP_FOLDER, archive, ops))
         return Status::Fail(ErrorKind::kRefused,
                             problem +
                                 "，游戏原来的字库可能已经不在了。Typekiln 不会把游戏现在的字库"
                                 "当作原字库备份，游戏数据未改动。请先用游戏自带的文件校验功能"
                                 "修复游戏数据，再删除这个文件夹后重试");
+    return Status::Success();
+}
+
+Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& archive,
+                           ByteSpan storedBytes, bool& made, FileOps& ops) {
+    made = false;
+    if (BackupExists(gameFolder, ops)) return Status::Success();
+    TK_RETURN_IF_ERROR(CheckBackupCanBeKept(gameFolder, archive, ops));
+    std::string folder = gameFolder + BACKUP_FOLDER;
     const bool folderThere = ops.Exists(folder);
     const bool recordThere = ops.Exists(folder + BACKUP_RECORD_FILE);
     Status written = WriteBackup(ops, folder, archive, storedBytes);

@@ -23,6 +23,11 @@ bool BackupExists(const std::string& gameFolder, FileOps& ops);
 // of the backup's files, or a complete backup.
 std::string BackupProblem(const std::string& gameFolder, FileOps& ops);
 
+// Whether MakeBackupIfMissing would go ahead: the same refusal it gives for
+// an incomplete backup, without writing anything (for the dry run).
+Status CheckBackupCanBeKept(const std::string& gameFolder, const CGameArchive& archive,
+                            FileOps& ops);
+
 // Keeps `storedBytes` (entry 1050 as the archive holds it now) and its index
 // record, unless a backup is already there. `made` tells whether it wrote one.
 // An incomplete backup is never replaced by a new "original", since the font

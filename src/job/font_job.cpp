@@ -157,7 +157,14 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
         // The dry run stops here, having asked every check of the rewrite.
-        if (m_settings.bDryRun) return Step(JobStep::kRewrite, [&] { return PlanOnly(); });
+        // An incomplete backup folder is refused as the real run's backup
+        // step refuses it, in the same words.
+        if (m_settings.bDryRun) {
+            TK_RETURN_IF_ERROR(Step(JobStep::kBackup, [&] {
+                return CheckBackupCanBeKept(m_settings.strGameFolder, m_archive, m_ops);
+            }));
+            return Step(JobStep::kRewrite, [&] { return PlanOnly(); });
+        }
         // From here on the game folder changes; a cancel is refused and the
         // write lands whole or is rolled back.
         if (m_settings.pCancel && !m_settings.pCancel->BeginPointOfNoReturn())

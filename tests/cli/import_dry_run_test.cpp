@@ -14,6 +14,7 @@
 #include "common/test_faces.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "job/demo_game.h"
+#include "job/font_backup.h"
 #include "job/font_job.h"
 #include "job/game_font_sheets.h"
 
@@ -220,9 +221,34 @@ TEST(DryRun, ChangesNothingAndTellsWhatTheRealRunThenDoes) {
     struct Run {
         const char* what;
         std::vector<std::string> args;
-    } runs[] = {{"generate", generate}, {"import", Import(game, sheets)}};
+        const char* lost = nullptr;  // a backup file removed first: the real run refuses
+    } runs[] = {{"generate", generate},
+                {"import", Import(game, sheets)},
+                {"generate, backup incomplete", generate, BACKUP_RECORD_FILE},
+                {"import, backup incomplete", Import(game, sheets), BACKUP_ENTRY_FILE}};
     for (const Run& r : runs) {
         SCOPED_TRACE(r.what);
+        if (r.lost != nullptr) {
+            // The dry run refuses as the real run does, and neither changes anything.
+            fs::remove(game / (std::string(BACKUP_FOLDER) + r.lost));
+            const auto before = Snapshot(game.path());
+            for (bool json : {false, true}) {
+                std::vector<std::string> real = r.args;
+                if (json) real.push_back("--json");
+                std::vector<std::string> dry = real;
+                dry.push_back("--dry-run");
+                CliResult tried = RunCli(dry);
+                EXPECT_EQ(Snapshot(game.path()), before);
+                CliResult refused = RunCli(real);
+                EXPECT_EQ(Snapshot(game.path()), before);
+                EXPECT_NE(refused.nExitCode, 0) << refused.strOut;
+                EXPECT_NE(refused.strErr.find(r.lost), std::string::npos) << refused.strErr;
+                EXPECT_EQ(tried.nExitCode, refused.nExitCode) << tried.strOut;
+                EXPECT_EQ(tried.strErr, refused.strErr);
+                EXPECT_EQ(tried.strOut, refused.strOut);
+            }
+            continue;
+        }
         const auto before = Snapshot(game.path());
         std::vector<std::string> dry = r.args;
         dry.push_back("--dry-run");
