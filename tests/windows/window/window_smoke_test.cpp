@@ -32,6 +32,7 @@
 #include "platform/command_line.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace fs = std::filesystem;
@@ -371,7 +372,9 @@ TEST(WindowStart, AFolderWithoutTheIndexIsToldAndLeftAsItWas) {
     HWND box = window.MessageBoxShown(kWindowWait);
     ASSERT_NE(box, nullptr) << "nothing said";
     EXPECT_EQ(WindowText(box), Localized(ERROR_CAPTION));
-    EXPECT_EQ(BoxText(box), Localized(MissingIndexMessage(empty.folder() + "DATA0.TRW")));
+    // The path as the system spells it, backslashes throughout.
+    EXPECT_EQ(BoxText(box),
+              Localized(InSystemSpelling(MissingIndexMessage(empty.folder() + "DATA0.TRW"))));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(window.Exit(kWindowWait), 0);
     EXPECT_TRUE(fs::is_empty(empty.path()));
