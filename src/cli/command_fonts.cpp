@@ -54,7 +54,7 @@ int PrintMissing(const FontsOptions& options, const std::vector<char16_t>& units
     if (int refused = CheckFaceNames(render)) return refused;
     FaceLocation face;
     Status found = ChosenFace(render, face);
-    std::vector<LackingCharacter> lacking;
+    std::vector<FaceGap> lacking;
     if (found.ok()) found = ListLackingCharacters(face, units, lacking);
     if (!found.ok()) return ReportFailure(found);
     if (options.bJson) {

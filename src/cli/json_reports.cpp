@@ -23,9 +23,9 @@ void WriteErrorJson(JsonWriter& json, const Status& status) {
         .EndObject();
 }
 
-std::vector<LackingCharacter> CharactersAt(const std::vector<std::uint32_t>& positions,
-                                           const std::vector<char16_t>& units) {
-    std::vector<LackingCharacter> out;
+std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
+                                  const std::vector<char16_t>& units) {
+    std::vector<FaceGap> out;
     out.reserve(positions.size());
     for (std::uint32_t p : positions)
         if (p < units.size()) out.push_back({p, units[p]});
@@ -200,9 +200,9 @@ void WritePlanJson(JsonWriter& json, const RewritePlan& plan) {
     json.EndObject();
 }
 
-void WriteCharacterListJson(JsonWriter& json, const std::vector<LackingCharacter>& characters) {
+void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters) {
     json.BeginArray();
-    for (const LackingCharacter& c : characters)
+    for (const FaceGap& c : characters)
         json.BeginObject()
             .Field("position", c.nPosition)
             .Field("code_point", unsigned(c.nUnit))

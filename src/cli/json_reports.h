@@ -30,7 +30,7 @@ void WritePlanJson(JsonWriter& json, const RewritePlan& plan);
 // [{"position", "code_point", "character"}] for `positions` of `units`.
 void WriteCharacterListJson(JsonWriter& json, const std::vector<std::uint32_t>& positions,
                             const std::vector<char16_t>& units);
-void WriteCharacterListJson(JsonWriter& json, const std::vector<LackingCharacter>& characters);
+void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters);
 
 // Writes the characters behind the counts of `report` to `path`: the ones
 // the chosen face lacks, those a fallback face drew, those no face drew and

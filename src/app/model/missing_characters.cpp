@@ -15,7 +15,7 @@ Status MissingCharacterList(const FaceLocation& face, bool simplified,
     if (!list) return Status::Fail("程序缺少内置字表");
     std::vector<char16_t> units;
     TK_RETURN_IF_ERROR(ReadCharacterList(*list, units));
-    std::vector<LackingCharacter> lacking;
+    std::vector<FaceGap> lacking;
     TK_RETURN_IF_ERROR(ListLackingCharacters(face, units, lacking));
     lines.push_back(std::string(simplified ? "简体字表" : "繁体字表") + "里这个字体缺少的字：" +
                     std::to_string(lacking.size()) + " 个（位置、码位、字）");

@@ -5,7 +5,7 @@
 #include "font/typeface/glyph_source.h"
 
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
-                             std::vector<LackingCharacter>& lacking) {
+                             std::vector<FaceGap>& lacking) {
     lacking.clear();
     CGlyphSource source;
     TK_RETURN_IF_ERROR(source.Open(32, HintingMode::None, false));
@@ -33,10 +33,10 @@ std::string CodeUnitText(char16_t unit) {
     return out;
 }
 
-std::vector<std::string> LackingCharacterLines(const std::vector<LackingCharacter>& lacking) {
+std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking) {
     std::vector<std::string> lines;
     lines.reserve(lacking.size());
-    for (const LackingCharacter& c : lacking) {
+    for (const FaceGap& c : lacking) {
         char head[40];
         std::snprintf(head, sizeof head, "%u\tU+%04X\t", c.nPosition, unsigned(c.nUnit));
         lines.push_back(head + CodeUnitText(c.nUnit));
