@@ -50,7 +50,7 @@ struct InspectFacts {
     std::vector<InspectPiece> pieces;
 };
 
-// The form's name in the system's words ("单个压缩包", "分块表", "未压缩", "空").
+// The form's name as the prose prints it ("单个压缩包", "分块表", "未压缩", "空").
 const char* EntryFormName(EntryKind kind);
 // Its English name for JSON ("container", "pieces", "plain", "empty").
 const char* EntryFormKey(EntryKind kind);

@@ -105,10 +105,10 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
     return status;
 }
 
-Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery) {
+Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery,
+                                FileOps& ops) {
     FolderLock lock;
-    return OpenGameFolderForWriting(gameFolder, lock, recovery, FolderWrite::kNewFont,
-                                    SystemFileOps());
+    return OpenGameFolderForWriting(gameFolder, lock, recovery, FolderWrite::kNewFont, ops);
 }
 
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,

@@ -31,7 +31,8 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
 
 // Recovery at a window's start: the same as OpenGameFolderForWriting, with
 // the lock let go again at once (each job takes it anew).
-Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery);
+Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& recovery,
+                                FileOps& ops);
 
 // For commands that only read (inspect, preview, extract): a shared lock.
 // A journal is rolled back only when no one else holds the folder at all (a

@@ -148,7 +148,8 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
     // one; the recovery runs again at the next start.
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
     for (;;) {
-        Status recovered = RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome);
+        Status recovered =
+            RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome, SystemFileOps());
         if (recovered.ok()) break;
         AfterFailure after = PresentFailure(recovered, model.Settings());
         if (after == AfterFailure::kTryAgain) continue;
