@@ -13,6 +13,7 @@
 
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/job_steps.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
 #include "job/font_backup.h"
@@ -44,34 +45,15 @@ Files ArchiveFiles(const MemoryFileOps& disk, const std::string& game) {
 }
 
 Bytes Font(std::size_t size, std::uint32_t seed) {
-    return ContainerOf(PatternBytes(size, seed));
+    return SweepFont(size, seed);
 }
 
-// What generate does to the game folder once its font is made: the start,
-// the archive read, the backup, the rewrite with its record, through `ops`.
 Status Generate(const std::string& game, FileOps& ops, const Bytes& font, const std::string& face) {
-    FolderLock lock;
-    RecoveryOutcome recovery;
-    TK_RETURN_IF_ERROR(OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kNewFont, ops));
-    CGameArchive archive;
-    TK_RETURN_IF_ERROR(archive.OpenIndex(game + "DATA0.TRW", ops));
-    TK_RETURN_IF_ERROR(archive.CheckAgainstPackages(ops));
-    Bytes entry;
-    TK_RETURN_IF_ERROR(archive.ExtractFontEntry(entry, ops));
-    bool made = false;
-    return InstallFontEntries(game, archive, entry, {{FONT_ENTRY_INDEX, font}}, face, ops, made);
+    return GenerateFileSteps(game, ops, font, face);
 }
 
 Status Restore(const std::string& game, FileOps& ops, RestoreMode mode) {
-    RestoreReport report;
-    return RestoreGame(game, mode, report, nullptr, ops);
-}
-
-// The next command's start, as every writing command begins.
-Status NextStart(const std::string& game, FileOps& ops) {
-    FolderLock lock;
-    RecoveryOutcome recovery;
-    return OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kRepair, ops);
+    return RestoreSteps(game, ops, mode);
 }
 
 struct Command {
