@@ -1,5 +1,7 @@
 #include "common/job_steps.h"
 
+#include <gtest/gtest.h>
+
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
 #include "job/font_install.h"
@@ -32,4 +34,20 @@ Status NextStart(const std::string& game, FileOps& ops) {
     FolderLock lock;
     RecoveryOutcome recovery;
     return OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kRepair, ops);
+}
+
+void CheckOriginalBack(bool originalBack, const Status& restored,
+                       std::vector<std::string>& faults) {
+    if (!originalBack)
+        faults.push_back("a following restore did not bring back the original (" +
+                         (restored.ok() ? std::string("it said it did") : restored.message()) +
+                         ")");
+}
+
+void ReportFaults(const std::string& at, const std::vector<std::string>& faults, int& failures) {
+    if (faults.empty()) return;
+    ++failures;
+    std::string all;
+    for (const std::string& f : faults) all += "; " + f;
+    ADD_FAILURE() << at << all;
 }

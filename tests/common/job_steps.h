@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/file_ops.h"
 #include "job/font_restore.h"
@@ -22,3 +23,10 @@ Status GenerateFileSteps(const std::string& game, FileOps& ops, const Bytes& fon
 Status RestoreSteps(const std::string& game, FileOps& ops, RestoreMode mode);
 // The next command's start: recovery and the record settled, nothing else.
 Status NextStart(const std::string& game, FileOps& ops);
+
+// The check that ends every stop of a sweep: the restore after the next
+// start (which said `restored`) brought back the original, or it is a fault.
+void CheckOriginalBack(bool originalBack, const Status& restored, std::vector<std::string>& faults);
+// One test failure naming the stop and every fault found there, counted in
+// `failures`; nothing when there were none.
+void ReportFaults(const std::string& at, const std::vector<std::string>& faults, int& failures);

@@ -173,16 +173,8 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                                          (again.ok() ? back.message() : again.message()));
                 }
                 Status restored = Restore(g, next, RestoreMode::kExact);
-                if (ArchiveFiles(next, g) != original)
-                    faults.push_back(
-                        "a following restore did not bring back the original (" +
-                        (restored.ok() ? std::string("it said it did") : restored.message()) + ")");
-                if (!faults.empty()) {
-                    ++failures;
-                    std::string all;
-                    for (const std::string& f : faults) all += "; " + f;
-                    ADD_FAILURE() << at << all;
-                }
+                CheckOriginalBack(ArchiveFiles(next, g) == original, restored, faults);
+                ReportFaults(at, faults, failures);
             }
         }
     }

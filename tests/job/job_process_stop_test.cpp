@@ -114,16 +114,10 @@ TEST(JobProcessStops, EveryStopOnTheRealDiskLeavesBeforeOrAfterAndTheOriginalCom
                 if (now != before && now != after) faults.push_back("mixed archive after start");
                 if (!RecordInStep(game, said)) faults.push_back("record out of step: " + said);
                 Status restored = RestoreSteps(game.folder(), SystemFileOps(), RestoreMode::kExact);
-                if (ArchiveFiles(game) != original)
-                    faults.push_back(
-                        "a following restore did not bring back the original (" +
-                        (restored.ok() ? std::string("it said it did") : restored.message()) + ")");
-                if (!faults.empty()) {
-                    ++failures;
-                    std::string all;
-                    for (const std::string& f : faults) all += "; " + f;
-                    ADD_FAILURE() << command.name << ", " << mode << " at call " << k << all;
-                }
+                CheckOriginalBack(ArchiveFiles(game) == original, restored, faults);
+                ReportFaults(
+                    std::string(command.name) + ", " + mode + " at call " + std::to_string(k),
+                    faults, failures);
             }
         }
     }
