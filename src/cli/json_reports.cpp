@@ -227,6 +227,7 @@ Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& 
         {"missing", "所选字体缺少的字", &report.aLackingPositions},
         {"fallback_drawn", "由后备字体画的字", &report.aFallbackPositions},
         {"empty", "没有字体能画、留空的字", &report.aEmptyPositions},
+        {"render_failed", "字形绘制时出错的字", &report.aRenderFailedPositions},
         {"clipped", "被字格裁掉墨迹的字", &report.fit.aClippedPositions},
     };
     std::string text;
