@@ -23,15 +23,6 @@ void WriteErrorJson(JsonWriter& json, const Status& status) {
         .EndObject();
 }
 
-std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
-                                  const std::vector<char16_t>& units) {
-    std::vector<FaceGap> out;
-    out.reserve(positions.size());
-    for (std::uint32_t p : positions)
-        if (p < units.size()) out.push_back({p, units[p]});
-    return out;
-}
-
 }  // namespace
 
 JsonWriter InspectJson(const InspectFacts& facts) {
