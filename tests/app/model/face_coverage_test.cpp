@@ -20,6 +20,9 @@
 
 TEST(FaceCoverageNote, CountsWhatTheJobFindsBeforeDrawingOnADamagedFace) {
     TK_SKIP_WITHOUT_TEST_FACES();
+#if defined(_WIN32)
+    GTEST_SKIP() << "GDI names an installed face by its family, not by a damaged file to draw";
+#endif
     TempDir dir;
     GlyphRenderOptions options;
     options.strFontFile = WriteDamagedFaceCopy(dir);
