@@ -1,7 +1,10 @@
 // Which face draws each list position: the chosen face where it has the
 // character, else the first stand-in face that has it, else none. Decided
 // once, before drawing, by the rasteriser and by the window's coverage note
-// alike, so that what the player is told is what the job will draw.
+// alike, so that what the player is told is what the job will draw. Only a
+// glyph that loads but fails when drawn (a damaged face) is found later: the
+// rasteriser then draws it with the next face, as if it were missing, and
+// its report counts it so (glyph_sheets.cpp).
 #pragma once
 
 #include <cstdint>
