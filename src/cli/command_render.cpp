@@ -117,6 +117,9 @@ void PrintReport(const GlyphCoverageReport& report) {
                   used.face.strFile.c_str(), used.face.nIndex, used.nPositions);
     }
     PrintText(stdout, "所选字体缺少：%u 个字\n", report.nChosenLacks);
+    // Those are already counted above, as drawn by a stand-in or left empty.
+    if (report.nRenderFailures != 0)
+        PrintText(stdout, "其中字形绘制时出错：%u 个字\n", report.nRenderFailures);
     PrintText(stdout, "没有字体能画、留空：%u 个字", report.nEmpty);
     for (std::size_t i = 0; i < report.aEmptyUnits.size(); ++i)
         PrintText(stdout, "%sU+%04X", i == 0 ? "（" : " ", unsigned(report.aEmptyUnits[i]));
@@ -124,8 +127,6 @@ void PrintReport(const GlyphCoverageReport& report) {
               report.aEmptyUnits.empty()                  ? ""
               : report.aEmptyUnits.size() < report.nEmpty ? " ……）"
                                                           : "）");
-    if (report.nRenderFailures != 0)
-        PrintText(stdout, "字形无法绘制、留空：%u 个字\n", report.nRenderFailures);
 }
 
 int RunRender(const RenderOptions& options) {

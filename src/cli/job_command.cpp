@@ -40,11 +40,13 @@ void PrintCoverage(const JobReport& report) {
     const GlyphCoverageReport& c = report.coverage;
     if (c.aFaces.empty()) return;
     PrintText(stdout, "字体：%s，缺少 %u 个字", c.aFaces[0].face.strFamily.c_str(), c.nChosenLacks);
+    // Glyphs that failed when drawn are among those lacking, and drawn by a
+    // stand-in or counted as empty below.
+    if (c.nRenderFailures) PrintText(stdout, "（其中 %u 个字形绘制时出错）", c.nRenderFailures);
     for (std::size_t i = 1; i < c.aFaces.size(); ++i)
         PrintText(stdout, "%s%s 补了 %u 个", i == 1 ? "；" : "，",
                   c.aFaces[i].face.strFamily.c_str(), c.aFaces[i].nPositions);
     if (c.nEmpty) PrintText(stdout, "；%u 个字没有字体能画，留空", c.nEmpty);
-    if (c.nRenderFailures) PrintText(stdout, "；%u 个字字形无法绘制，留空", c.nRenderFailures);
     PrintText(stdout, "\n");
     PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
 }

@@ -23,15 +23,6 @@ void WriteErrorJson(JsonWriter& json, const Status& status) {
         .EndObject();
 }
 
-std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
-                                  const std::vector<char16_t>& units) {
-    std::vector<FaceGap> out;
-    out.reserve(positions.size());
-    for (std::uint32_t p : positions)
-        if (p < units.size()) out.push_back({p, units[p]});
-    return out;
-}
-
 }  // namespace
 
 JsonWriter InspectJson(const InspectFacts& facts) {
@@ -227,6 +218,7 @@ Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& 
         {"missing", "所选字体缺少的字", &report.aLackingPositions},
         {"fallback_drawn", "由后备字体画的字", &report.aFallbackPositions},
         {"empty", "没有字体能画、留空的字", &report.aEmptyPositions},
+        {"render_failed", "字形绘制时出错的字", &report.aRenderFailedPositions},
         {"clipped", "被字格裁掉墨迹的字", &report.fit.aClippedPositions},
     };
     std::string text;

@@ -1,10 +1,11 @@
 // A face whose glyph data are damaged: the glyphs that fail to load count
 // as missing, a stand-in face draws them, and the job tells the same counts
 // as render does, or how many stay blank when there is no stand-in.
+#include "common/damaged_face.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <regex>
 
 #include "common/cli_runner.h"
@@ -23,20 +24,6 @@ long long NumberAfter(const std::string& text, const std::string& label) {
     return std::stoll(match[1].str());
 }
 
-// A copy of an installed face with 5 MB of random bytes written into its middle.
-std::string DamagedCopy(const TempDir& dir) {
-    FaceLocation face;
-    if (!FindTestFace(kFaceUKaiTW, face)) return {};
-    Bytes bytes = ReadFileBytes(face.strFile);
-    const std::size_t length = std::min<std::size_t>(5u << 20, bytes.size() / 2);
-    std::mt19937 random(1050);
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[bytes.size() / 2 - length / 2 + i] = std::uint8_t(random());
-    const std::string path = dir / "damaged.ttc";
-    WriteFileBytes(path, bytes);
-    return path;
-}
-
 std::string Game(const TempDir& dir, const std::string& name) {
     const std::string folder = dir / name + "/";
     fs::create_directories(folder);
@@ -46,10 +33,10 @@ std::string Game(const TempDir& dir, const std::string& name) {
 
 }  // namespace
 
-TEST(DamagedFace, GlyphsThatFailToLoadAreMissingAndTheJobCountsThemAsRenderDoes) {
+TEST(DamagedFace, GlyphsThatFailToLoadOrToDrawAreMissingAndTheJobCountsThemAsRenderDoes) {
     TK_SKIP_WITHOUT_TEST_FACES();
     TempDir dir;
-    const std::string face = DamagedCopy(dir);
+    const std::string face = WriteDamagedFaceCopy(dir);
     ASSERT_FALSE(face.empty());
 
     CliResult render = RunCli(
@@ -57,31 +44,39 @@ TEST(DamagedFace, GlyphsThatFailToLoadAreMissingAndTheJobCountsThemAsRenderDoes)
     ASSERT_EQ(render.nExitCode, 0) << render.strErr;
     const long long lacks = NumberAfter(render.strOut, "所选字体缺少：");
     const long long blank = NumberAfter(render.strOut, "没有字体能画、留空：");
+    const long long failed = NumberAfter(render.strOut, "其中字形绘制时出错：");
     // The damage reaches thousands of glyphs; the intact face lacks few.
     ASSERT_GT(lacks, 1000) << render.strOut;
+    // Some glyphs load but fail when drawn: a stand-in draws them.
+    ASSERT_GT(failed, 0) << render.strOut;
     EXPECT_EQ(blank, 0) << render.strOut;  // the stand-in faces have them all
-    // A glyph whose damaged outline loads but cannot be drawn stays blank,
-    // and is counted as such.
-    const long long undrawable = NumberAfter(render.strOut, "字形无法绘制、留空：");
+    // What each face is said to have drawn adds up to the list.
+    // The chosen face's line comes first.
+    const long long chosen = NumberAfter(render.strOut, "个字体）画了 ");
+    long long byStandIns = 0;
+    const std::regex standIn("后备字体：[^\n]*画了 ([0-9]+) 个字");
+    for (std::sregex_iterator it(render.strOut.begin(), render.strOut.end(), standIn), end;
+         it != end; ++it)
+        byStandIns += std::stoll((*it)[1].str());
+    EXPECT_EQ(byStandIns, lacks) << render.strOut;
+    EXPECT_EQ(chosen + lacks, NumberAfter(render.strOut, "字表：")) << render.strOut;
 
     CliResult job = RunCli(
         {"generate", "--game", Game(dir, "with"), "--charset", "traditional", "--font-file", face});
     ASSERT_EQ(job.nExitCode, 0) << job.strErr;
     EXPECT_EQ(NumberAfter(job.strOut, "缺少 "), lacks) << job.strOut;
+    EXPECT_NE(job.strOut.find("（其中 " + std::to_string(failed) + " 个字形绘制时出错）"),
+              std::string::npos)
+        << job.strOut;
     long long filled = 0;
     const std::regex fill("补了 ([0-9]+) 个");
     for (std::sregex_iterator it(job.strOut.begin(), job.strOut.end(), fill), end; it != end; ++it)
         filled += std::stoll((*it)[1].str());
     EXPECT_EQ(filled, lacks) << job.strOut;
     EXPECT_EQ(job.strOut.find("没有字体能画"), std::string::npos) << job.strOut;
-    if (undrawable < 0)
-        EXPECT_EQ(job.strOut.find("字形无法绘制"), std::string::npos) << job.strOut;
-    else
-        EXPECT_NE(job.strOut.find("；" + std::to_string(undrawable) + " 个字字形无法绘制，留空"),
-                  std::string::npos)
-            << job.strOut;
 
-    // Without a stand-in, the job says how many characters stay blank.
+    // Without a stand-in, the job says how many characters stay blank: the
+    // glyphs that failed when drawn among them.
     CliResult bare = RunCli({"generate", "--game", Game(dir, "without"), "--charset", "traditional",
                              "--font-file", face, "--no-fallback"});
     ASSERT_EQ(bare.nExitCode, 0) << bare.strErr;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "font/drawing/face_gaps.h"
 #include "font/drawing/face_plan.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
@@ -35,9 +36,8 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
     }
     gaps.nLacking = report.nChosenLacks;
     gaps.nEmpty = report.nEmpty;
-    for (std::size_t i = 0; i < plan.size() && i < units.size(); ++i)
-        if (plan[i].nFace != 0)
-            lacking.push_back({listId == IDR_CHARS_TRADITIONAL, std::uint32_t(i), units[i]});
+    for (const FaceGap& gap : CharactersAt(report.aLackingPositions, units))
+        lacking.push_back({listId == IDR_CHARS_TRADITIONAL, gap.nPosition, gap.nUnit});
     for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
         const std::string& family = report.aFaces[i].face.strFamily;
         if (fillers) fillers->push_back({family, report.aFaces[i].nPositions});
@@ -45,24 +45,6 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
             fillerNames.push_back(family);
     }
     return true;
-}
-
-// One list position's unit as UTF-8; half of a surrogate pair shows as U+FFFD.
-std::string UnitAsUtf8(char16_t unit) {
-    unsigned c = unit;
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -128,7 +110,7 @@ std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) 
         std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
         // The labels in the player's script; the character itself as the list has it.
         text += Localize(c.bTraditional ? "繁体字表" : "简体字表") + " " +
-                std::to_string(c.nPosition) + "\t" + UnitAsUtf8(c.cUnit) + "\t" + code + "\n";
+                std::to_string(c.nPosition) + "\t" + CodeUnitText(c.cUnit) + "\t" + code + "\n";
     }
     return text;
 }

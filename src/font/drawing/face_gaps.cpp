@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "font/drawing/face_plan.h"
 #include "font/typeface/glyph_source.h"
 
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
@@ -10,11 +11,22 @@ Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_
     CGlyphSource source;
     TK_RETURN_IF_ERROR(source.Open(32, HintingMode::None, false));
     TK_RETURN_IF_ERROR(source.AddFace(face));
-    for (std::size_t p = 0; p < units.size(); ++p) {
-        if (units[p] > 0x20 && source.GlyphIndex(0, units[p]) == 0)
-            lacking.push_back({std::uint32_t(p), units[p]});
-    }
+    GlyphRenderOptions options;
+    options.bFallback = false;  // which faces would fill the gaps is not asked here
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport report;
+    TK_RETURN_IF_ERROR(PlanPositions(options, face, units, source, plan, report));
+    lacking = CharactersAt(report.aLackingPositions, units);
     return Status::Success();
+}
+
+std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
+                                  const std::vector<char16_t>& units) {
+    std::vector<FaceGap> out;
+    out.reserve(positions.size());
+    for (std::uint32_t p : positions)
+        if (p < units.size()) out.push_back({p, units[p]});
+    return out;
 }
 
 std::string CodeUnitText(char16_t unit) {

@@ -1,6 +1,6 @@
 // The characters of a list that a face has no glyph for, by name: their list
 // positions and code points. The command line's `fonts --missing` prints
-// them; the window's coverage note can offer the same list.
+// them; the window's coverage note offers the same list.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,16 @@ struct FaceGap {
 };
 
 // Every position of `units` (code units above 0x20; lower ones are never
-// drawn) that `face` has no glyph for, in list order.
+// drawn) that `face` lacks as the rasteriser's plan finds it (no glyph, or
+// one that cannot be read: face_plan.h), in list order: the positions a job
+// counts as missing before any is drawn.
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
                              std::vector<FaceGap>& lacking);
+
+// The characters at `positions` of `units` (a report's lists of positions),
+// in the order given; positions past the list are left out.
+std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
+                                  const std::vector<char16_t>& units);
 
 // One line per character, "<position>\tU+<hex>\t<character>", for a plain list.
 std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking);

@@ -1,7 +1,10 @@
 // Which face draws each list position: the chosen face where it has the
 // character, else the first stand-in face that has it, else none. Decided
 // once, before drawing, by the rasteriser and by the window's coverage note
-// alike, so that what the player is told is what the job will draw.
+// alike, so that what the player is told is what the job will draw. Only a
+// glyph that loads but fails when drawn (a damaged face) is found later: the
+// rasteriser then draws it with the next face, as if it were missing, and
+// its report counts it so (glyph_sheets.cpp).
 #pragma once
 
 #include <cstdint>
@@ -33,3 +36,20 @@ Status CheckFontFile(const GlyphRenderOptions& options);
 Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
                      const std::vector<char16_t>& units, CGlyphSource& source,
                      std::vector<PositionPlan>& plan, GlyphCoverageReport& report);
+
+// A glyph that loads but fails when drawn falls to the faces after its own
+// in `faces`; where the plan gave no stand-in face that fontconfig would
+// pick for the chosen face's own characters, that first stand-in is
+// appended to `faces` (and opened in `source`), so that a damaged face whose
+// every character was found still has one to fall to. Nothing is added
+// without fallback or when no stand-in opens.
+Status AddDrawingStandIn(const GlyphRenderOptions& options, const FaceLocation& chosen,
+                         const std::vector<char16_t>& units, const std::vector<PositionPlan>& plan,
+                         CGlyphSource& source, std::vector<FaceLocation>& faces);
+
+// Fills the face counts of `report` from the face that draws each position
+// (NO_FACE: none): aFaces (the chosen face, then each of `faces` that draws
+// at least one position, in that order), nChosenLacks, aLackingPositions,
+// aFallbackPositions, nEmpty, aEmptyPositions, aEmptyUnits.
+void CountPositionFaces(const std::vector<char16_t>& units, const std::vector<PositionPlan>& plan,
+                        const std::vector<FaceLocation>& faces, GlyphCoverageReport& report);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "font/drawing/face_gaps.h"
+
 namespace {
 
 constexpr std::size_t MAX_REPORTED_CLIPPED_UNITS = 16;
@@ -166,24 +168,6 @@ FitReport FitTally::Finish() const {
     return report;
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // half of a pair says nothing alone
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::vector<std::string> FitReportLines(const FitReport& r, const GlyphFit& fit) {
     std::vector<std::string> lines;
     lines.push_back(
@@ -204,7 +188,7 @@ std::vector<std::string> FitReportLines(const FitReport& r, const GlyphFit& fit)
     if (r.nClipped != 0) {
         clipped += "，最多裁掉 " + std::to_string(r.nMaxClip) + " 像素（汉字最多 " +
                    std::to_string(r.nMaxIdeographClip) + " 像素）：";
-        for (char16_t u : r.aClippedUnits) AppendUtf8(clipped, u);
+        for (char16_t u : r.aClippedUnits) clipped += CodeUnitText(u);
         if (r.aClippedUnits.size() < r.nClipped) clipped += "……";
     }
     lines.push_back(clipped);

@@ -51,8 +51,12 @@ struct GlyphCoverageReport {
     std::vector<std::uint32_t> aLackingPositions;
     std::vector<std::uint32_t> aFallbackPositions;
     std::vector<std::uint32_t> aEmptyPositions;
-    // Positions whose glyph exists but the glyph source could not render.
+    // Positions whose planned glyph loaded but failed when drawn, in list
+    // order. Each was drawn by the next face that renders its character or,
+    // where none did, left empty: the counts above already hold them as
+    // drawn (a failed glyph of the chosen face counts as lacking in it).
     std::uint32_t nRenderFailures = 0;
+    std::vector<std::uint32_t> aRenderFailedPositions;
     // How the drawn glyphs sit in their cells.
     FitReport fit;
 };

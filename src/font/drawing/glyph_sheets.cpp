@@ -58,43 +58,96 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
     TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
     plan.nAscent = planner.Ascent(0);
     for (const FaceCoverage& used : report.aFaces) plan.aFaces.push_back(used.face);
+    TK_RETURN_IF_ERROR(
+        AddDrawingStandIn(options, chosen, units, plan.aPositions, planner, plan.aFaces));
     report.nListPositions = count;
     report.nSheets = SheetLayout::SheetCount(count);
     return Status::Success();
 }
 
+// A position whose planned glyph failed when drawn, and the face that drew
+// it in its place (NO_FACE: none did).
+struct Redrawn {
+    std::uint32_t nPosition = 0;
+    std::uint16_t nFace = NO_FACE;
+};
+
+// What one drawing thread has counted.
+struct WorkerTally {
+    explicit WorkerTally(int cell) : fit(cell) {}
+    FitTally fit;
+    std::vector<Redrawn> aRedrawn;
+};
+
+// Renders position p with its planned face or, where that glyph fails, with
+// the first face after it in the source that has the character and renders
+// it, as the plan would have chosen had the glyph been missing.
+bool RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, GlyphImage& glyph,
+                    WorkerTally& tally) {
+    const PositionPlan& planned = plan.aPositions[p];
+    if (planned.nFace == NO_FACE) return false;
+    if (source.Render(planned.nFace, planned.nGlyph, glyph)) return true;
+    Redrawn redrawn{p, NO_FACE};
+    const char16_t unit = (*plan.pUnits)[p];
+    for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
+        std::uint32_t index = source.GlyphIndex(face, unit);
+        if (index != 0 && source.Render(face, index, glyph)) {
+            redrawn.nFace = std::uint16_t(face);
+            break;
+        }
+    }
+    tally.aRedrawn.push_back(redrawn);
+    return redrawn.nFace != NO_FACE;
+}
+
 // Fits position p into the cell at (x0, y0) and, when `pixels` is given,
-// draws it there, clipped to the cell. Counts glyphs the source refused.
+// draws it there, clipped to the cell.
 void DrawPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, std::uint8_t* pixels,
                   std::uint32_t width, std::uint32_t height, std::int64_t x0, std::int64_t y0,
-                  FitTally& tally, std::uint32_t& failures) {
-    const PositionPlan& planned = plan.aPositions[p];
-    if (planned.nFace == NO_FACE) return;
+                  WorkerTally& tally) {
     GlyphImage glyph;
-    if (!source.Render(planned.nFace, planned.nGlyph, glyph)) {
-        ++failures;
-        return;
-    }
+    if (!RenderPosition(plan, source, p, glyph, tally)) return;
     CellPen pen = PlaceGlyph(plan.fit, plan.nCell, plan.nAscent, glyph.nAdvance);
-    tally.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, plan.levels, pen));
+    tally.fit.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, plan.levels, pen));
     if (pixels == nullptr) return;
     PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
     BlitGlyph(glyph, plan.levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
 }
 
-// Runs `task(source, worker, index, tally, failures)` for indices 0 .. tasks - 1 on
+// The report's face counts as drawn: the plan, with each position redrawn
+// at drawing time given the face that drew it.
+void CountDrawnFaces(const DrawPlan& plan, std::vector<Redrawn> redrawn,
+                     GlyphCoverageReport& report) {
+    std::sort(redrawn.begin(), redrawn.end(),
+              [](const Redrawn& a, const Redrawn& b) { return a.nPosition < b.nPosition; });
+    // A position asked for twice was redrawn alike each time.
+    redrawn.erase(
+        std::unique(redrawn.begin(), redrawn.end(),
+                    [](const Redrawn& a, const Redrawn& b) { return a.nPosition == b.nPosition; }),
+        redrawn.end());
+    report.nRenderFailures = std::uint32_t(redrawn.size());
+    report.aRenderFailedPositions.clear();
+    if (redrawn.empty()) return;
+    std::vector<PositionPlan> drawn = plan.aPositions;
+    for (const Redrawn& r : redrawn) {
+        drawn[r.nPosition].nFace = r.nFace;
+        report.aRenderFailedPositions.push_back(r.nPosition);
+    }
+    CountPositionFaces(*plan.pUnits, drawn, plan.aFaces, report);
+}
+
+using WorkerTask = std::function<Status(CGlyphSource&, unsigned, std::uint32_t, WorkerTally&)>;
+
+// Runs `task(source, worker, index, tally)` for indices 0 .. tasks - 1 on
 // up to `threads` workers, each with its own glyph source holding the
 // planned faces (glyph-source objects are never shared between threads).
 Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
-                  const std::function<Status(CGlyphSource&, unsigned, std::uint32_t, FitTally&,
-                                             std::uint32_t&)>& task,
-                  GlyphCoverageReport& report) {
+                  const WorkerTask& task, GlyphCoverageReport& report) {
     if (threads == 0) threads = HardwareThreads();
     std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, tasks));
     std::vector<Status> taskStatus(tasks);
     std::vector<Status> workerStatus(workers);
-    std::vector<std::uint32_t> failures(workers, 0);
-    std::vector<FitTally> tallies(workers, FitTally(plan.nCell));
+    std::vector<WorkerTally> tallies(workers, WorkerTally(plan.nCell));
     std::atomic<std::uint32_t> next{0};
     ParallelFor(
         workers,
@@ -109,18 +162,19 @@ Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
                 return;
             }
             for (std::uint32_t t = next++; t < tasks; t = next++)
-                taskStatus[t] =
-                    task(source, unsigned(worker), t, tallies[worker], failures[worker]);
+                taskStatus[t] = task(source, unsigned(worker), t, tallies[worker]);
         },
         unsigned(workers));
     for (const Status& status : workerStatus) TK_RETURN_IF_ERROR(status);
     for (const Status& status : taskStatus) TK_RETURN_IF_ERROR(status);
     FitTally all(plan.nCell);
-    for (std::size_t w = 0; w < workers; ++w) {
-        report.nRenderFailures += failures[w];
-        all.Merge(tallies[w]);
+    std::vector<Redrawn> redrawn;
+    for (WorkerTally& tally : tallies) {
+        all.Merge(tally.fit);
+        redrawn.insert(redrawn.end(), tally.aRedrawn.begin(), tally.aRedrawn.end());
     }
     report.fit = all.Finish();
+    CountDrawnFaces(plan, std::move(redrawn), report);
     return Status::Success();
 }
 
@@ -188,7 +242,7 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
     std::vector<Bytes> buffers(threads);
     ProgressRelay progress(options, sheets);
     auto drawSheet = [&](CGlyphSource& source, unsigned worker, std::uint32_t sheet,
-                         FitTally& tally, std::uint32_t& failures) -> Status {
+                         WorkerTally& tally) -> Status {
         Bytes& buffer = buffers[worker];
         if (buffer.empty()) AssignLargeZeroed(buffer, bufferBytes);
         std::uint32_t width = plan.layout.Width(sheet);
@@ -202,7 +256,7 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
             std::uint64_t x0 = 0, y0 = 0;
             plan.layout.CellOrigin(std::uint32_t(p), x0, y0);
             DrawPosition(plan, source, std::uint32_t(p), buffer.data(), width, height,
-                         std::int64_t(x0), std::int64_t(y0), tally, failures);
+                         std::int64_t(x0), std::int64_t(y0), tally);
         }
         DrawnSheet drawn;
         drawn.nIndex = sheet;
@@ -252,10 +306,9 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
     TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
     const std::uint32_t side = std::uint32_t(plan.nCell);
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
-    auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i, FitTally& tally,
-                        std::uint32_t& failures) -> Status {
-        DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally,
-                     failures);
+    auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i,
+                        WorkerTally& tally) -> Status {
+        DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally);
         return Status::Success();
     };
     return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
@@ -267,11 +320,11 @@ Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char
     TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
     const std::uint32_t count = std::uint32_t(units.size());
     const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
-    auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk, FitTally& tally,
-                            std::uint32_t& failures) -> Status {
+    auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk,
+                            WorkerTally& tally) -> Status {
         std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
         for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
-            DrawPosition(plan, source, p, nullptr, 0, 0, 0, 0, tally, failures);
+            DrawPosition(plan, source, p, nullptr, 0, 0, 0, 0, tally);
         return Status::Success();
     };
     return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);

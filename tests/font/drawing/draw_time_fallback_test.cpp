@@ -1,0 +1,178 @@
+// Glyphs that load but fail when drawn: the next face that has the character
+// draws them, as it would a missing one, and the report counts them where
+// they were drawn (or as empty when no face could), whatever the thread
+// count. The face is a damaged copy of an installed one (common/damaged_face.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "common/damaged_face.h"
+#include "common/temp_dir.h"
+#include "common/test_faces.h"
+#include "font/drawing/face_plan.h"
+#include "font/drawing/glyph_sheets.h"
+#include "support/resources.h"
+
+namespace {
+
+std::vector<char16_t> TraditionalList() {
+    std::vector<char16_t> units;
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    EXPECT_TRUE(list && ReadCharacterList(*list, units).ok());
+    return units;
+}
+
+GlyphRenderOptions DamagedFace(const std::string& file, bool fallback, unsigned threads = 0) {
+    GlyphRenderOptions options;
+    options.strFontFile = file;
+    options.bFallback = fallback;
+    options.nThreads = threads;
+    return options;
+}
+
+bool HasInk(const Bytes& cell) {
+    for (std::size_t i = 3; i < cell.size(); i += 4)
+        if (cell[i] != 0) return true;
+    return false;
+}
+
+bool Holds(const std::vector<std::uint32_t>& positions, std::uint32_t p) {
+    return std::binary_search(positions.begin(), positions.end(), p);
+}
+
+std::uint32_t DrawnByFaces(const GlyphCoverageReport& report) {
+    std::uint32_t drawn = 0;
+    for (const FaceCoverage& face : report.aFaces) drawn += face.nPositions;
+    return drawn;
+}
+
+// The positions of the list whose glyph fails when drawn, found by drawing.
+std::vector<std::uint32_t> FailingPositions(const std::string& face,
+                                            const std::vector<char16_t>& units) {
+    GlyphCoverageReport report;
+    EXPECT_TRUE(MeasureGlyphFit(DamagedFace(face, true), units, GAME_SHEET_GEOMETRY, report).ok());
+    return report.aRenderFailedPositions;
+}
+
+}  // namespace
+
+TEST(DrawTimeFallback, AGlyphThatFailsWhenDrawnIsDrawnByAStandInOrCountedEmpty) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string face = WriteDamagedFaceCopy(dir);
+    ASSERT_FALSE(face.empty());
+    const std::vector<char16_t> units = TraditionalList();
+    const std::vector<std::uint32_t> failing = FailingPositions(face, units);
+    ASSERT_FALSE(failing.empty()) << "the damaged copy no longer has glyphs that fail when drawn";
+    ASSERT_TRUE(std::is_sorted(failing.begin(), failing.end()));
+
+    struct Case {
+        const char* szName;
+        bool bFallback;
+    };
+    for (const Case& c : {Case{"with stand-ins", true}, Case{"without", false}}) {
+        SCOPED_TRACE(c.szName);
+        std::vector<Bytes> cells;
+        GlyphCoverageReport report;
+        ASSERT_TRUE(RenderListCells(DamagedFace(face, c.bFallback), units, GAME_SHEET_GEOMETRY,
+                                    failing, cells, report)
+                        .ok());
+        EXPECT_EQ(report.aRenderFailedPositions, failing);
+        EXPECT_EQ(report.nRenderFailures, failing.size());
+        for (std::size_t i = 0; i < failing.size(); ++i) {
+            const std::uint32_t p = failing[i];
+            SCOPED_TRACE("position " + std::to_string(p));
+            EXPECT_EQ(HasInk(cells[i]), c.bFallback);
+            EXPECT_TRUE(Holds(report.aLackingPositions, p));
+            EXPECT_EQ(Holds(report.aFallbackPositions, p), c.bFallback);
+            EXPECT_EQ(Holds(report.aEmptyPositions, p), !c.bFallback);
+        }
+        // Every position is told once: drawn by one face, or empty.
+        EXPECT_EQ(DrawnByFaces(report) + report.nEmpty, units.size());
+        EXPECT_EQ(report.nChosenLacks, report.aLackingPositions.size());
+        EXPECT_EQ(report.nEmpty, report.aEmptyPositions.size());
+        EXPECT_EQ(report.aFallbackPositions.size() + report.nEmpty, report.nChosenLacks);
+        EXPECT_EQ(report.aFaces[0].nPositions + report.nChosenLacks, units.size());
+        if (!c.bFallback) {
+            EXPECT_EQ(report.aFaces.size(), 1u);
+        }
+    }
+}
+
+// A list of only the characters whose glyphs fail when drawn: the plan finds
+// them all in the chosen face and needs no stand-in, yet one must be at hand
+// when they are drawn.
+TEST(DrawTimeFallback, AStandInIsAtHandWhenThePlanNeededNone) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string face = WriteDamagedFaceCopy(dir);
+    ASSERT_FALSE(face.empty());
+    const std::vector<char16_t> all = TraditionalList();
+    std::vector<char16_t> units;
+    for (std::uint32_t p : FailingPositions(face, all)) units.push_back(all[p]);
+    ASSERT_FALSE(units.empty());
+
+    GlyphRenderOptions options = DamagedFace(face, true);
+    CGlyphSource planner;
+    ASSERT_TRUE(planner.Open(options.fit.nFaceSize, options.eHinting, false).ok());
+    FaceLocation chosen;
+    ASSERT_TRUE(OpenChosenFace(options, planner, chosen).ok());
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport planned;
+    ASSERT_TRUE(PlanPositions(options, chosen, units, planner, plan, planned).ok());
+    ASSERT_EQ(planned.nChosenLacks, 0u);
+    ASSERT_EQ(planned.aFaces.size(), 1u);
+
+    std::vector<std::uint32_t> positions(units.size());
+    std::iota(positions.begin(), positions.end(), 0u);
+    std::vector<Bytes> cells;
+    GlyphCoverageReport report;
+    ASSERT_TRUE(
+        RenderListCells(options, units, GAME_SHEET_GEOMETRY, positions, cells, report).ok());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_TRUE(HasInk(cells[i])) << "position " << i;
+    EXPECT_EQ(report.nChosenLacks, units.size());
+    EXPECT_EQ(report.nEmpty, 0u);
+    EXPECT_EQ(report.nRenderFailures, units.size());
+    ASSERT_EQ(report.aFaces.size(), 2u);
+    EXPECT_EQ(report.aFaces[0].nPositions, 0u);
+    EXPECT_EQ(report.aFaces[1].nPositions, units.size());
+    EXPECT_FALSE(report.aFaces[1].face.SameFace(chosen));
+}
+
+TEST(DrawTimeFallback, SheetsAndCountsAreTheSameWhateverTheThreadCount) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string face = WriteDamagedFaceCopy(dir);
+    ASSERT_FALSE(face.empty());
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    ASSERT_TRUE(list);
+    struct Drawn {
+        std::vector<Bytes> sheets;
+        GlyphCoverageReport report;
+    };
+    auto draw = [&](unsigned threads) {
+        Drawn drawn;
+        auto keep = [&](const DrawnSheet& sheet) {
+            // Sheets come from several threads; each index is its own slot.
+            drawn.sheets[sheet.nIndex].assign(sheet.pixels.begin(), sheet.pixels.end());
+            return Status::Success();
+        };
+        drawn.sheets.resize(SheetLayout::SheetCount(std::uint32_t(list->size() / 2)));
+        EXPECT_TRUE(DrawGlyphSheets(DamagedFace(face, true, threads), *list, GAME_SHEET_GEOMETRY,
+                                    keep, drawn.report)
+                        .ok());
+        return drawn;
+    };
+    const Drawn one = draw(1), many = draw(5);
+    ASSERT_GT(one.report.nRenderFailures, 0u);
+    EXPECT_TRUE(one.sheets == many.sheets);
+    EXPECT_EQ(one.report.aRenderFailedPositions, many.report.aRenderFailedPositions);
+    EXPECT_EQ(one.report.aFallbackPositions, many.report.aFallbackPositions);
+    EXPECT_EQ(one.report.aEmptyPositions, many.report.aEmptyPositions);
+    ASSERT_EQ(one.report.aFaces.size(), many.report.aFaces.size());
+    for (std::size_t f = 0; f < one.report.aFaces.size(); ++f)
+        EXPECT_EQ(one.report.aFaces[f].nPositions, many.report.aFaces[f].nPositions);
+}
