@@ -268,7 +268,8 @@ TEST(RewriteJournal, FromAFileItsIndexStaysThereAndReadsAsTheHeldOne) {
     };
     for (const Case& c : cases) {
         for (const RewriteJournal* journal : {&held, &inFile}) {
-            SCOPED_TRACE(std::string(c.name) + (journal->bIndexInFile ? ", in the file" : ", held"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (journal->bIndexInFile ? ", in the file" : ", held"));
             disk.PutFile("/game/DATA0.TRW", c.index);
             IndexFileState state;
             ASSERT_TRUE(ReadIndexFileState("/game/DATA0.TRW", *journal, path, disk, state).ok());

@@ -108,9 +108,9 @@ TEST(ExactRestore, EveryFileAsBeforeTheFirstRunAndTheBackupGone) {
         ASSERT_TRUE(ReadRestoreRecord(game.folder(), record, SystemFileOps()).ok());
         EXPECT_TRUE(record.original.bIndexInFile);
         Bytes original(record.original.IndexLength());
-        ASSERT_TRUE(ReadJournalIndex(record.original, record.strBytesFile, SystemFileOps(), 0,
-                                     original)
-                        .ok());
+        ASSERT_TRUE(
+            ReadJournalIndex(record.original, record.strBytesFile, SystemFileOps(), 0, original)
+                .ok());
         EXPECT_EQ(original, before.at("DATA0.TRW"));
 
         GameFolderState state;
