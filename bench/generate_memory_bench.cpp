@@ -4,12 +4,16 @@
 // its drawing, never a multiple of ten.
 //
 // Each typekiln-cli named on the command line (default: the one built beside
-// this program) runs `generate` in a child process on a fresh sample game
-// whose index is padded with empty records; the child's peak resident size
-// comes from wait4. Naming two programs (an older build first) gives the
-// before and after of one run.
+// this program) runs `generate` twice in a child process on a fresh sample
+// game whose index is padded with empty records: first on the game as it
+// came, then again on the same folder with another face size, where the
+// backup and the restore record of the first run are already there (the
+// record holds the original index, so the second run has one more index to
+// keep away from memory). Each child's peak resident size comes from wait4.
+// Naming two programs (an older build first) gives the before and after of
+// one run.
 //
-//   bench_generate_memory [--index-mib N] [--font-file F] [typekiln-cli ...]
+//   generate_memory_bench [--index-mib N] [--font-file F] [typekiln-cli ...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +56,13 @@ struct Run {
     long nPeakKiB = 0;
 };
 
-Run RunGenerate(const std::string& cli, const std::string& folder, const std::string& fontFile) {
+Run RunGenerate(const std::string& cli, const std::string& folder, const std::string& fontFile,
+                const std::string& faceSize) {
     std::vector<std::string> args = {cli, "generate", "--game", folder, "--quiet"};
+    if (!faceSize.empty()) {
+        args.push_back("--face-size");
+        args.push_back(faceSize);
+    }
     if (!fontFile.empty()) {
         args.push_back("--font-file");
         args.push_back(fontFile);
@@ -116,13 +125,23 @@ int main(int argc, char** argv) {
             continue;
         }
         const double index = double(fs::file_size(IndexPathOf(folder)));
-        Run run = RunGenerate(clis[k], folder, fontFile);
-        const double peak = double(run.nPeakKiB) * 1024.0;
-        std::printf(
-            "  %-50s exit %d  peak %7.1f MiB  = %5.2f x index  (goal <= 2 x index + 100 MB: %s)\n",
-            clis[k].c_str(), run.nExit, peak / 1048576.0, peak / index,
-            peak <= 2 * index + 100e6 ? "met" : "missed");
-        if (run.nExit != 0) ++failures;
+        std::printf("  %s\n", clis[k].c_str());
+        // The second run needs the first one's backup: it is not tried after a failure.
+        const char* const runs[][2] = {{"first ", ""}, {"second", "28"}};
+        for (const auto& [name, faceSize] : runs) {
+            Run run = RunGenerate(clis[k], folder, fontFile, faceSize);
+            const double peak = double(run.nPeakKiB) * 1024.0;
+            std::printf(
+                "    %s generate  exit %3d  peak %7.1f MiB  = %5.2f x index  "
+                "(goal <= 2 x index + 100 MB: %s)\n",
+                name, run.nExit, peak / 1048576.0, peak / index,
+                peak <= 2 * index + 100e6 ? "met" : "missed");
+            std::fflush(stdout);
+            if (run.nExit != 0) {
+                ++failures;
+                break;
+            }
+        }
         fs::remove_all(folder);
     }
     fs::remove_all(root);

@@ -8,17 +8,18 @@ namespace {
 // back. It holds every byte that is not zero from each tail on, so a package
 // the restore has already cut can be given its bytes back.
 Status DescribeCurrentState(const std::string& gameFolder, const RewriteJournal& target,
-                            FileOps& ops, RewriteJournal& current) {
+                            const std::string& targetBytesFile, FileOps& ops,
+                            RewriteJournal& current) {
     current = RewriteJournal();
     current.strIndexFile = target.strIndexFile;
     Bytes index;
     TK_RETURN_IF_ERROR(ops.ReadFile(gameFolder + target.strIndexFile, index));
     current.indexImage = SharedBytes(std::move(index));
-    if (current.indexImage.size() != target.indexImage.size())
+    if (current.indexImage.size() != target.IndexLength())
         return Status::Fail(ErrorKind::kRefused, "索引文件 " + target.strIndexFile +
                                                      " 的长度与恢复记录不符，无法逐字节恢复");
-    current.nNewIndexLength = target.indexImage.size();
-    current.nNewIndexCrc = Crc32(0, target.indexImage);
+    current.nNewIndexLength = target.IndexLength();
+    TK_RETURN_IF_ERROR(JournalIndexCrc(target, targetBytesFile, ops, current.nNewIndexCrc));
     for (const JournalPackage& p : target.packages) {
         JournalPackage now;
         now.nPackage = p.nPackage;
@@ -56,7 +57,7 @@ Status WriteTarget(const std::string& gameFolder, const RewriteJournal& target,
         }
         TK_RETURN_IF_ERROR(ops.SyncFile(path));
     }
-    return ReplaceIndexAtomically(gameFolder + target.strIndexFile, target.indexImage, ops);
+    return PutOriginalIndexBack(gameFolder + target.strIndexFile, target, targetBytesFile, ops);
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
                                                   journalPath +
                                                   "），请先重新启动本工具让它恢复游戏数据");
     RewriteJournal current;
-    TK_RETURN_IF_ERROR(DescribeCurrentState(gameFolder, target, ops, current));
+    TK_RETURN_IF_ERROR(DescribeCurrentState(gameFolder, target, targetBytesFile, ops, current));
     auto currentBytes = [&](const JournalPackage& p, std::uint64_t offset,
                             std::span<std::uint8_t> out) {
         return ops.ReadAt(gameFolder + p.strFile, offset, out);
@@ -88,7 +89,8 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
         // back and the next start rolls back to the state before, whole: so
         // nothing that counts on the restore may follow until it has.
         Status finished = ops.SyncFolder(gameFolder);
-        if (finished.ok()) finished = CutZeroTailsAfterRestore(gameFolder, target, ops);
+        if (finished.ok())
+            finished = CutZeroTailsAfterRestore(gameFolder, target, targetBytesFile, ops);
         return finished.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
     }
 
@@ -106,9 +108,11 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
 }
 
 Status CutZeroTailsAfterRestore(const std::string& gameFolder, const RewriteJournal& target,
-                                FileOps& ops) {
-    Bytes index;
-    if (!ops.ReadFile(gameFolder + target.strIndexFile, index).ok() || index != target.indexImage)
+                                const std::string& targetBytesFile, FileOps& ops) {
+    IndexFileState index;
+    if (!ReadIndexFileState(gameFolder + target.strIndexFile, target, targetBytesFile, ops, index)
+             .ok() ||
+        !index.bOriginal)
         return Status::Success();
     for (const JournalPackage& p : target.packages) {
         std::string path = gameFolder + p.strFile;

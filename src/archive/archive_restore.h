@@ -12,12 +12,11 @@
 #include "support/status.h"
 
 // `target` describes the earlier state the way a rollback journal does: the
-// index image and, for each package, its length and its bytes from
-// nTailOffset to that length (the extents' bytes lie in `targetBytesFile`
-// at their nDataAt; every other byte there is zero; every byte before
-// nTailOffset must be as it is now). Refuses (kRefused, nothing changed) a
-// package shorter than its nTailOffset, since the bytes in between are not
-// known.
+// index image (held, or in `targetBytesFile` at its nIndexDataAt) and, for each package, its length
+// and its bytes from nTailOffset to that length (the extents' bytes lie in `targetBytesFile` at
+// their nDataAt; every other byte there is zero; every byte before nTailOffset must be as it is
+// now). Refuses (kRefused, nothing changed) a package shorter than its nTailOffset, since the bytes
+// in between are not known.
 Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& target,
                         const std::string& targetBytesFile, FileOps& ops);
 
@@ -27,5 +26,6 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
 // between the commit and the cut, this finishes the cut: when the index is
 // the target's, every package longer than the target's length loses its
 // extra bytes, provided they are all zero. Changes nothing otherwise.
+// `targetBytesFile` as for RewriteArchiveTo.
 Status CutZeroTailsAfterRestore(const std::string& gameFolder, const RewriteJournal& target,
-                                FileOps& ops);
+                                const std::string& targetBytesFile, FileOps& ops);

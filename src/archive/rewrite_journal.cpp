@@ -13,6 +13,9 @@ constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '2'};
 constexpr std::uint64_t kHeaderSize = 8 + 8;
 constexpr std::uint64_t kTrailerSize = 4;
 constexpr const char* kMsgBadJournal = "恢复记录已损坏";
+// An index held nowhere whole is compared, checksummed and written back this
+// much at a time.
+constexpr std::size_t kIndexSlice = std::size_t(1) << 20;
 
 Status BadJournal() {
     return Status::Fail(ErrorKind::kCorrupt, kMsgBadJournal);
@@ -153,7 +156,7 @@ Bytes EncodeIndexPartBefore(const RewriteJournal& journal) {
     Bytes out;
     out.reserve(16 + journal.strIndexFile.size());
     PutText(out, journal.strIndexFile);
-    Put64(out, journal.indexImage.size());
+    Put64(out, journal.IndexLength());
     return out;
 }
 
@@ -179,7 +182,7 @@ Bytes EncodePackageHead(const JournalPackage& p) {
 }
 
 std::uint64_t PayloadSize(const RewriteJournal& journal) {
-    std::uint64_t size = EncodeIndexPartBefore(journal).size() + journal.indexImage.size() +
+    std::uint64_t size = EncodeIndexPartBefore(journal).size() + journal.IndexLength() +
                          EncodeIndexPartAfter(journal).size();
     for (const JournalPackage& p : journal.packages) {
         size += EncodePackageHead(p).size();
@@ -200,7 +203,9 @@ Status CrcOfRange(Source& source, std::uint64_t begin, std::uint64_t end, std::u
     return Status::Success();
 }
 
-Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownIndex) {
+// `leaveIndex`: the image stays in the source (a file), only its place is noted.
+Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownIndex,
+              bool leaveIndex) {
     // `knownIndex` may be the image `journal` holds now.
     const SharedBytes known = knownIndex ? *knownIndex : SharedBytes();
     journal = RewriteJournal();
@@ -227,6 +232,11 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
         if (!in.Get64(length) || length != known.size() || !in.Skip(length, at))
             return BadJournal();
         journal.indexImage = known;
+    } else if (leaveIndex) {
+        std::uint64_t length = 0;
+        if (!in.Get64(length) || !in.Skip(length, journal.nIndexDataAt)) return BadJournal();
+        journal.bIndexInFile = true;
+        journal.nIndexLengthInFile = length;
     } else {
         Bytes read;
         if (!in.GetBytes(read)) return BadJournal();
@@ -234,9 +244,9 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
     }
     if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
         return BadJournal();
-    const SharedBytes& image = journal.indexImage;
+    const std::uint64_t indexLength = journal.IndexLength();
     if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
-        !IndexHoldsWholeRecords(image.size()) || journal.nNewIndexLength != image.size() ||
+        !IndexHoldsWholeRecords(indexLength) || journal.nNewIndexLength != indexLength ||
         count > std::uint32_t(MAX_PACKAGES))
         return BadJournal();
     std::uint32_t seen = 0;
@@ -289,7 +299,8 @@ std::uint64_t EncodedJournalSize(const RewriteJournal& journal) {
 }
 
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
-                     const ByteSink& sink) {
+                     const ByteSink& sink, const IndexReader& index) {
+    if (journal.bIndexInFile && !index) return BadJournal();
     Bytes head(kMagic, kMagic + 8);
     head.reserve(kHeaderSize);
     Put64(head, PayloadSize(journal));
@@ -300,9 +311,18 @@ Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
         return sink(data);
     };
     TK_RETURN_IF_ERROR(emit(EncodeIndexPartBefore(journal)));
-    TK_RETURN_IF_ERROR(emit(journal.indexImage));
-    TK_RETURN_IF_ERROR(emit(EncodeIndexPartAfter(journal)));
     Bytes chunk;
+    if (journal.bIndexInFile) {
+        for (std::uint64_t at = 0; at < journal.nIndexLengthInFile; at += chunk.size()) {
+            chunk.resize(std::size_t(
+                std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, journal.nIndexLengthInFile - at)));
+            TK_RETURN_IF_ERROR(index(at, chunk));
+            TK_RETURN_IF_ERROR(emit(chunk));
+        }
+    } else {
+        TK_RETURN_IF_ERROR(emit(journal.indexImage));
+    }
+    TK_RETURN_IF_ERROR(emit(EncodeIndexPartAfter(journal)));
     for (const JournalPackage& p : journal.packages) {
         TK_RETURN_IF_ERROR(emit(EncodePackageHead(p)));
         for (const JournalExtent& e : p.extents) {
@@ -338,7 +358,7 @@ Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& ex
 
 Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal) {
     SpanSource source(bytes);
-    return Decode(source, journal, nullptr);
+    return Decode(source, journal, nullptr, false);
 }
 
 Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal) {
@@ -351,7 +371,8 @@ Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOp
     TK_RETURN_IF_ERROR(ops.FileSize(path, size));
     if (size < offset) return BadJournal();
     FileSource source(path, ops, offset, size - offset);
-    TK_RETURN_IF_ERROR(Decode(source, journal, knownIndex));
+    TK_RETURN_IF_ERROR(Decode(source, journal, knownIndex, true));
+    if (journal.bIndexInFile) journal.nIndexDataAt += offset;
     for (JournalPackage& p : journal.packages)
         for (JournalExtent& e : p.extents) e.nDataAt += offset;
     return Status::Success();
@@ -359,11 +380,56 @@ Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOp
 
 Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
                         const ExtentReader& extents, FileOps& ops) {
+    if (journal.bIndexInFile) return BadJournal();
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
         path, path + INDEX_TEMP_SUFFIX,
         [&](const ByteSink& sink) { return EncodeJournal(journal, extents, sink); }, ops));
     const SharedBytes written = journal.indexImage;
     return DecodeJournalFileAt(path, 0, ops, journal, &written);
+}
+
+Status ReadJournalIndex(const RewriteJournal& journal, const std::string& journalPath, FileOps& ops,
+                        std::uint64_t at, std::span<std::uint8_t> out) {
+    if (!RangeInside(at, out.size(), journal.IndexLength())) return BadJournal();
+    if (journal.bIndexInFile) return ops.ReadAt(journalPath, journal.nIndexDataAt + at, out);
+    std::copy_n(journal.indexImage.begin() + std::ptrdiff_t(at), out.size(), out.begin());
+    return Status::Success();
+}
+
+Status JournalIndexCrc(const RewriteJournal& journal, const std::string& journalPath, FileOps& ops,
+                       std::uint32_t& crc) {
+    crc = 0;
+    if (!journal.bIndexInFile) {
+        crc = Crc32(0, journal.indexImage);
+        return Status::Success();
+    }
+    Bytes slice;
+    for (std::uint64_t at = 0; at < journal.nIndexLengthInFile; at += slice.size()) {
+        slice.resize(
+            std::size_t(std::min<std::uint64_t>(kIndexSlice, journal.nIndexLengthInFile - at)));
+        TK_RETURN_IF_ERROR(ReadJournalIndex(journal, journalPath, ops, at, slice));
+        crc = Crc32(crc, slice);
+    }
+    return Status::Success();
+}
+
+Status ReadIndexFileState(const std::string& path, const RewriteJournal& journal,
+                          const std::string& journalPath, FileOps& ops, IndexFileState& state) {
+    state = IndexFileState();
+    TK_RETURN_IF_ERROR(ops.FileSize(path, state.nLength));
+    state.bOriginal = state.nLength == journal.IndexLength();
+    Bytes slice;
+    Bytes original;
+    for (std::uint64_t at = 0; at < state.nLength; at += slice.size()) {
+        slice.resize(std::size_t(std::min<std::uint64_t>(kIndexSlice, state.nLength - at)));
+        TK_RETURN_IF_ERROR(ops.ReadAt(path, at, slice));
+        state.nCrc = Crc32(state.nCrc, slice);
+        if (!state.bOriginal) continue;
+        original.resize(slice.size());
+        TK_RETURN_IF_ERROR(ReadJournalIndex(journal, journalPath, ops, at, original));
+        state.bOriginal = slice == original;
+    }
+    return Status::Success();
 }
 
 Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint64_t to,
@@ -391,16 +457,16 @@ Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint
 }
 
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
-                                 FileOps& ops) {
+                                 const std::string& journalPath, FileOps& ops) {
     auto mismatch = [](const std::string& why) {
         return Status::Fail(ErrorKind::kCorrupt, "恢复记录与这个游戏文件夹不符（" + why + "）");
     };
     std::string indexPath = gameFolder + journal.strIndexFile;
-    Bytes index;
-    if (!ops.ReadFile(indexPath, index).ok()) return mismatch("无法读取 " + journal.strIndexFile);
-    bool original = index == journal.indexImage;
-    bool rewritten =
-        index.size() == journal.nNewIndexLength && Crc32(0, index) == journal.nNewIndexCrc;
+    IndexFileState index;
+    if (!ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok())
+        return mismatch("无法读取 " + journal.strIndexFile);
+    bool original = index.bOriginal;
+    bool rewritten = index.nLength == journal.nNewIndexLength && index.nCrc == journal.nNewIndexCrc;
     if (!original && !rewritten)
         return mismatch(journal.strIndexFile + " 既不是写入前的，也不是写入后的");
     for (const JournalPackage& p : journal.packages) {
@@ -478,17 +544,21 @@ Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& 
         bChanged = bChanged || changed;
     }
     std::string indexPath = gameFolder + journal.strIndexFile;
-    Bytes index;
-    if (!ops.ReadFile(indexPath, index).ok() || index != journal.indexImage) {
-        TK_RETURN_IF_ERROR(ReplaceIndexAtomically(indexPath, journal.indexImage, ops));
+    IndexFileState index;
+    if (!ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok() || !index.bOriginal) {
+        TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
         bChanged = true;
     }
     return Status::Success();
 }
 
-Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops) {
+namespace {
+
+// `write` fills the temporary file; the rest is ReplaceIndexAtomically.
+Status ReplaceIndexWith(const std::string& indexPath,
+                        const std::function<Status(const std::string& temp)>& write, FileOps& ops) {
     std::string temp = indexPath + INDEX_TEMP_SUFFIX;
-    Status s = ops.WriteFile(temp, image);
+    Status s = write(temp);
     if (s.ok() && ops.Exists(indexPath)) s = ops.CopyOwnerAndMode(indexPath, temp);
     if (s.ok()) s = ops.SyncFile(temp);
     if (s.ok()) s = ops.Rename(temp, indexPath);
@@ -498,4 +568,28 @@ Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, File
         return s;
     }
     return ops.SyncFolder(FolderOf(indexPath));
+}
+
+}  // namespace
+
+Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops) {
+    return ReplaceIndexWith(
+        indexPath, [&](const std::string& temp) { return ops.WriteFile(temp, image); }, ops);
+}
+
+Status PutOriginalIndexBack(const std::string& indexPath, const RewriteJournal& journal,
+                            const std::string& journalPath, FileOps& ops) {
+    if (!journal.bIndexInFile) return ReplaceIndexAtomically(indexPath, journal.indexImage, ops);
+    auto write = [&](const std::string& temp) {
+        TK_RETURN_IF_ERROR(ops.WriteFile(temp, ByteSpan()));
+        Bytes slice;
+        for (std::uint64_t at = 0; at < journal.nIndexLengthInFile; at += slice.size()) {
+            slice.resize(
+                std::size_t(std::min<std::uint64_t>(kIndexSlice, journal.nIndexLengthInFile - at)));
+            TK_RETURN_IF_ERROR(ReadJournalIndex(journal, journalPath, ops, at, slice));
+            TK_RETURN_IF_ERROR(ops.WriteAt(temp, at, slice));
+        }
+        return Status::Success();
+    };
+    return ReplaceIndexWith(indexPath, write, ops);
 }

@@ -52,10 +52,22 @@ struct JournalPackage {
 
 struct RewriteJournal {
     std::string strIndexFile;  // file name inside the game folder
-    SharedBytes indexImage;    // the index as it was
+    // The index as it was. A journal about to be written holds it (the
+    // archive's own image, shared); one read from a file leaves it there
+    // (bIndexInFile: nIndexLengthInFile bytes at nIndexDataAt) and holds
+    // nothing, since next to the archive's index and the one a rewrite
+    // writes it would be a third of hundreds of megabytes.
+    SharedBytes indexImage;
+    bool bIndexInFile = false;
+    std::uint64_t nIndexDataAt = 0;
+    std::uint64_t nIndexLengthInFile = 0;
     std::uint64_t nNewIndexLength = 0;
     std::uint32_t nNewIndexCrc = 0;  // of the index the rewrite was about to write
     std::vector<JournalPackage> packages;
+
+    std::uint64_t IndexLength() const {
+        return bIndexInFile ? nIndexLengthInFile : indexImage.size();
+    }
 };
 
 // CRC-32 of any length (zlib's own takes 32-bit lengths).
@@ -65,10 +77,15 @@ std::uint32_t Crc32(std::uint32_t crc, ByteSpan data);
 using ExtentReader =
     std::function<Status(const JournalPackage&, std::uint64_t offset, std::span<std::uint8_t> out)>;
 
+// Where the bytes of the original index come from while a journal that
+// does not hold them (bIndexInFile) is written.
+using IndexReader = std::function<Status(std::uint64_t offset, std::span<std::uint8_t> out)>;
+
 // Length of the encoded journal, known before any byte of it is written.
 std::uint64_t EncodedJournalSize(const RewriteJournal& journal);
+// `index` is needed only for a journal whose index is in a file.
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
-                     const ByteSink& sink);
+                     const ByteSink& sink, const IndexReader& index = {});
 // The same into memory (tests and small journals).
 Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& extents);
 
@@ -76,23 +93,43 @@ Bytes EncodeJournalToBytes(const RewriteJournal& journal, const ExtentReader& ex
 // fields make sense on their own: plain file names, an index name ending in
 // "0.TRW" and the package names that index gives, a whole index image,
 // extents inside their package's tail, nothing after the end. Extent bytes are
-// not copied: each extent's nDataAt says where they are.
+// not copied: each extent's nDataAt says where they are. The index image is
+// copied out of `bytes`.
 Status DecodeJournal(ByteSpan bytes, RewriteJournal& journal);
+// From a file, the index image stays in it (bIndexInFile).
 Status DecodeJournalFile(const std::string& path, FileOps& ops, RewriteJournal& journal);
 // The same for a journal that begins `offset` bytes into a file and runs to
-// the file's end; each extent's nDataAt is a position in that file.
-// `knownIndex`, when given, is the index image the file was written from: its
-// length is checked and its bytes (covered by the checksum) are not read
-// again, so reading back a journal just written holds no second index.
+// the file's end; each extent's nDataAt and the index's nIndexDataAt are
+// positions in that file. `knownIndex`, when given, is the index image the
+// file was written from: its length is checked and the journal holds that
+// image, as the one it was written from did.
 Status DecodeJournalFileAt(const std::string& path, std::uint64_t offset, FileOps& ops,
                            RewriteJournal& journal, const SharedBytes* knownIndex = nullptr);
 
-// Writes the journal to `path` so that a file under that name is always
-// whole: a temporary file, flushed, renamed, folder flushed. Then reads it
-// back into `journal`, so that its nDataAt say where its bytes now lie; the
-// index image stays the one `journal` holds.
+// Writes the journal (which holds its index image) to `path` so that a file
+// under that name is always whole: a temporary file, flushed, renamed,
+// folder flushed. Then reads it back into `journal`, so that its nDataAt say
+// where its bytes now lie; the index image stays the one `journal` holds.
 Status WriteJournalFile(const std::string& path, RewriteJournal& journal,
                         const ExtentReader& extents, FileOps& ops);
+
+// Fills `out` with the journal's original index from `at` on: from the
+// image it holds, or from `journalPath` where the image is in that file.
+Status ReadJournalIndex(const RewriteJournal& journal, const std::string& journalPath, FileOps& ops,
+                        std::uint64_t at, std::span<std::uint8_t> out);
+// The CRC-32 of the journal's original index, read a slice at a time.
+Status JournalIndexCrc(const RewriteJournal& journal, const std::string& journalPath, FileOps& ops,
+                       std::uint32_t& crc);
+
+// The index file at `path` as a slice-by-slice read finds it: its length, its
+// CRC-32, and whether it is byte for byte the journal's original index.
+struct IndexFileState {
+    std::uint64_t nLength = 0;
+    std::uint32_t nCrc = 0;
+    bool bOriginal = false;
+};
+Status ReadIndexFileState(const std::string& path, const RewriteJournal& journal,
+                          const std::string& journalPath, FileOps& ops, IndexFileState& state);
 
 // Appends to `out` the stretches of [from, to) of a file that are not all
 // zero, in blocks of 4096 bytes, reading in bounded chunks.
@@ -117,7 +154,7 @@ Status WritePackageRange(const std::string& path, const JournalPackage& p,
 // and every package is no shorter than it was and no longer than the
 // rewrite made it. Recovery applies a journal only then.
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
-                                 FileOps& ops);
+                                 const std::string& journalPath, FileOps& ops);
 
 // Puts packages and index back as the journal describes them and flushes
 // them. It only truncates and overwrites (nothing grows beyond what it was
@@ -133,3 +170,7 @@ Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& 
 // new index: a temporary file with the index's own owner and mode, flushed,
 // renamed over the index, folder flushed.
 Status ReplaceIndexAtomically(const std::string& indexPath, ByteSpan image, FileOps& ops);
+// The same with the journal's original index, written a slice at a time
+// where the image is in `journalPath`.
+Status PutOriginalIndexBack(const std::string& indexPath, const RewriteJournal& journal,
+                            const std::string& journalPath, FileOps& ops);

@@ -57,7 +57,9 @@ Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops,
         // A journal we cannot read at all may still be good: keep it for a later try.
         if (!decoded.ok() && decoded.kind() != ErrorKind::kCorrupt)
             return decoded.WithContext("无法读取恢复记录");
-        Status fits = decoded.ok() ? CheckJournalMatchesFolder(gameFolder, journal, ops) : decoded;
+        Status fits = decoded.ok()
+                          ? CheckJournalMatchesFolder(gameFolder, journal, journalPath, ops)
+                          : decoded;
         if (!fits.ok()) {
             // Never applied, never lost: the player may need it to see what happened.
             std::string keep = setAside;

@@ -66,15 +66,18 @@ namespace {
 // The index record the backup keeps is the one the archive still has.
 bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& archive, FileOps& ops) {
     std::uint64_t size = 0;
+    std::uint64_t indexLength = 0;
     Bytes kept;
-    Bytes index;
+    // Only the one record of the index is read: the index may be hundreds of megabytes.
+    Bytes record(INDEX_RECORD_SIZE);
+    const std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
     if (!IsRegularFile(ops, folder + BACKUP_RECORD_FILE, size) ||
         !ops.ReadFile(folder + BACKUP_RECORD_FILE, kept).ok() ||
-        !ops.ReadFile(archive.IndexPath(), index).ok())
+        !ops.FileSize(archive.IndexPath(), indexLength).ok() ||
+        !RangeInside(at, INDEX_RECORD_SIZE, indexLength) ||
+        !ops.ReadAt(archive.IndexPath(), at, record).ok())
         return false;
-    std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
-    return kept.size() == INDEX_RECORD_SIZE && RangeInside(at, INDEX_RECORD_SIZE, index.size()) &&
-           std::equal(kept.begin(), kept.end(), index.begin() + std::ptrdiff_t(at));
+    return kept == record;
 }
 
 // What a stop while the first backup was being written leaves: the

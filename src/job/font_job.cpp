@@ -20,6 +20,7 @@
 #include "job/font_backup.h"
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
+#include "platform/memory_advice.h"
 #include "support/file_io.h"
 #include "support/folders.h"
 #include "support/resources.h"
@@ -414,6 +415,7 @@ bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops) {
 }
 
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd) {
+    KeepLargeBuffersReturnable();
     JobResult result;
     FontJob job(settings, frontEnd, result.report);
     result.status = job.Run();

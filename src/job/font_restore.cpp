@@ -25,7 +25,8 @@ Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, Canc
     if (!read.ok() || !record.bExact)
         return Status::Fail(ErrorKind::kRefused, RESTORE_NO_RECORD_MESSAGE);
     // A restore that stopped just after its commit left zeros to cut.
-    TK_RETURN_IF_ERROR(CutZeroTailsAfterRestore(gameFolder, record.original, ops));
+    TK_RETURN_IF_ERROR(
+        CutZeroTailsAfterRestore(gameFolder, record.original, record.strBytesFile, ops));
     ArchiveFingerprint now;
     TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));
     ArchiveFingerprint original;

@@ -168,7 +168,7 @@ Status ExtendOriginal(JournalPackage& package, const PackageChange& change) {
 }  // namespace
 
 Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
-                           const ByteSink& sink) {
+                           const ByteSink& sink, const IndexReader& originalIndex) {
     Bytes state = EncodeState(record);
     Bytes header(kMagic, kMagic + 8);
     Put64(header, state.size());
@@ -176,7 +176,7 @@ Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& orig
     Put32(header, 0);
     TK_RETURN_IF_ERROR(sink(header));
     TK_RETURN_IF_ERROR(sink(state));
-    return EncodeJournal(record.original, originalBytes, sink);
+    return EncodeJournal(record.original, originalBytes, sink, originalIndex);
 }
 
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record) {
@@ -227,13 +227,20 @@ Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record, F
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
                           const ExtentReader& originalBytes, FileOps& ops) {
     std::string path = RestoreRecordPath(gameFolder);
+    // Read while the new record is written: the old one keeps its name until then.
+    auto index = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return ReadJournalIndex(record.original, record.strBytesFile, ops, offset, out);
+    };
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
         path, path + ".tmp",
-        [&](const ByteSink& sink) { return EncodeRestoreRecord(record, originalBytes, sink); },
+        [&](const ByteSink& sink) {
+            return EncodeRestoreRecord(record, originalBytes, sink, index);
+        },
         ops));
-    // Read back for where its bytes now lie; the index image stays the one held.
+    // Read back for where its bytes now lie; an index image held stays the one held.
+    const bool held = !record.original.bIndexInFile;
     const SharedBytes written = record.original.indexImage;
-    return ReadRestoreRecordAt(path, record, ops, &written);
+    return ReadRestoreRecordAt(path, record, ops, held ? &written : nullptr);
 }
 
 // Package tails are read for their checksum this much at a time: the one
@@ -296,8 +303,8 @@ Status TakeFingerprint(const std::string& gameFolder, const RestoreRecord& recor
 
 Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFingerprint& out) {
     out = ArchiveFingerprint();
-    out.nIndexLength = record.original.indexImage.size();
-    out.nIndexCrc = Crc32(0, record.original.indexImage);
+    out.nIndexLength = record.original.IndexLength();
+    TK_RETURN_IF_ERROR(JournalIndexCrc(record.original, record.strBytesFile, ops, out.nIndexCrc));
     Bytes slice;
     for (const JournalPackage& p : record.original.packages) {
         ArchiveFingerprint::Package then{p.nOriginalLength, 0};
@@ -398,6 +405,12 @@ ExtentReader RestoreRecordKeeper::OriginalBytes() const {
     };
 }
 
+IndexReader RestoreRecordKeeper::OriginalIndex() const {
+    return [this](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return ReadJournalIndex(m_record.original, m_record.strBytesFile, m_ops, offset, out);
+    };
+}
+
 Status RestoreRecordKeeper::WritePending(ByteSpan newIndex,
                                          const std::vector<PackageChange>& finals) {
     if (!m_bPrepared) return Status::Success();
@@ -414,7 +427,9 @@ Status RestoreRecordKeeper::WritePending(ByteSpan newIndex,
     std::string path = RestoreRecordPath(m_strGameFolder) + PENDING_RECORD_SUFFIX;
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
         path, path + ".tmp",
-        [&](const ByteSink& sink) { return EncodeRestoreRecord(next, OriginalBytes(), sink); },
+        [&](const ByteSink& sink) {
+            return EncodeRestoreRecord(next, OriginalBytes(), sink, OriginalIndex());
+        },
         m_ops));
     m_bPending = true;
     return Status::Success();
@@ -483,11 +498,14 @@ Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSe
     RestoreRecord record;
     if (!ReadRestoreRecord(gameFolder, record, ops).ok() || !record.bExact)
         return Status::Success();
-    Bytes index;
-    if (!ops.ReadFile(gameFolder + record.original.strIndexFile, index).ok() ||
-        index != record.original.indexImage)
+    IndexFileState index;
+    if (!ReadIndexFileState(gameFolder + record.original.strIndexFile, record.original,
+                            record.strBytesFile, ops, index)
+             .ok() ||
+        !index.bOriginal)
         return Status::Success();
-    TK_RETURN_IF_ERROR(CutZeroTailsAfterRestore(gameFolder, record.original, ops));
+    TK_RETURN_IF_ERROR(
+        CutZeroTailsAfterRestore(gameFolder, record.original, record.strBytesFile, ops));
     ArchiveFingerprint now;
     ArchiveFingerprint original;
     TK_RETURN_IF_ERROR(TakeFingerprint(gameFolder, record, ops, now));

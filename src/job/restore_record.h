@@ -46,7 +46,8 @@ struct RestoreRecord {
     // not zero from the first byte any rewrite changed to its end. Zero
     // stretches are only described, so a sparse tail costs nothing.
     RewriteJournal original;
-    // Where the bytes of original's extents lie (at their nDataAt); set by
+    // Where the bytes of original's extents lie (at their nDataAt), and its
+    // index image, which a record read from disk leaves there; set by
     // reading a record.
     std::string strBytesFile;
     ArchiveFingerprint last;  // the archive as Typekiln last wrote it
@@ -54,17 +55,20 @@ struct RestoreRecord {
     std::int64_t nWrittenAt = 0;  // when, in seconds since 1970
 };
 
-// The record's bytes; `originalBytes` gives the bytes of original's extents.
+// The record's bytes; `originalBytes` gives the bytes of original's extents,
+// `originalIndex` those of its index image where that is not held.
 Status EncodeRestoreRecord(const RestoreRecord& record, const ExtentReader& originalBytes,
-                           const ByteSink& sink);
+                           const ByteSink& sink, const IndexReader& originalIndex = {});
 // Fails (kCorrupt) for anything but a complete record with matching checksums.
-// Extents' nDataAt are positions in `bytes`.
+// Extents' nDataAt are positions in `bytes`; the index image is held.
 Status DecodeRestoreRecord(ByteSpan bytes, RestoreRecord& record);
 
 // kNotFound when the game folder has no record.
 Status ReadRestoreRecord(const std::string& gameFolder, RestoreRecord& record, FileOps& ops);
 // Durably: a temporary file, flushed, renamed, folder flushed; then `record`
-// is read back, so that its extents point into the new file.
+// is read back, so that its extents point into the new file. An index image
+// `record` does not hold is copied from its strBytesFile a slice at a time;
+// one it holds stays held.
 Status WriteRestoreRecord(const std::string& gameFolder, RestoreRecord& record,
                           const ExtentReader& originalBytes, FileOps& ops);
 // The path of the game folder's record.
@@ -102,6 +106,8 @@ class RestoreRecordKeeper {
     // Bytes of the record's extents: from the record on disk, or from the
     // package for those the coming rewrite is about to change.
     ExtentReader OriginalBytes() const;
+    // Bytes of the record's index image, where it is not held: from the record on disk.
+    IndexReader OriginalIndex() const;
 
     std::string m_strGameFolder;
     FileOps& m_ops;

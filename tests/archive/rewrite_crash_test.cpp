@@ -340,7 +340,8 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
                 ++scenarios;
                 Status recovered = Recover(disk);
                 // What the next restore does first.
-                if (recovered.ok()) recovered = CutZeroTailsAfterRestore(kGame, record, disk);
+                if (recovered.ok())
+                    recovered = CutZeroTailsAfterRestore(kGame, record, kRecordFile, disk);
                 std::map<std::string, Bytes> now = ArchiveFiles(disk);
                 if (!recovered.ok() || (now != before && now != after) ||
                     !NothingLeftBehind(disk)) {
@@ -356,7 +357,7 @@ TEST(RewriteCrashSweep, TheRestoreRewriteLeavesBeforeOrAfterByteForByte) {
                 if (!whole && !s.ok()) {
                     // Failed past the commit, in the cut: the next restore cuts.
                     MemoryFileOps next = disk.AfterCrash(false);
-                    whole = CutZeroTailsAfterRestore(kGame, record, next).ok() &&
+                    whole = CutZeroTailsAfterRestore(kGame, record, kRecordFile, next).ok() &&
                             ArchiveFiles(next) == after;
                 }
                 if (!whole) {

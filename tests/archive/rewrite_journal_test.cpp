@@ -191,6 +191,95 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
     }
 }
 
+// A journal read from a file (here after a record's own head, as the
+// restore record keeps it) holds no index: every use of its index reads the
+// file, over more than one slice, and gives the bytes a held image would.
+TEST(RewriteJournal, FromAFileItsIndexStaysThereAndReadsAsTheHeldOne) {
+    const std::string path = "/backup/record";
+    const std::uint64_t head = 40;
+    RewriteJournal held = SampleJournal();
+    held.indexImage = PatternBytes(32 + 32 * 70000, 6);  // over two megabytes
+    held.nNewIndexLength = held.indexImage.size();
+    const Bytes image = held.indexImage.ToBytes();
+    const Bytes encoded = EncodeJournalToBytes(held, ExtentPattern);
+    Bytes file(head, 0xEE);
+    file.insert(file.end(), encoded.begin(), encoded.end());
+    MemoryFileOps disk;
+    disk.PutFile(path, file);
+
+    RewriteJournal inFile;
+    ASSERT_TRUE(DecodeJournalFileAt(path, head, disk, inFile).ok());
+    EXPECT_TRUE(inFile.bIndexInFile);
+    EXPECT_TRUE(inFile.indexImage.empty());
+    EXPECT_EQ(inFile.IndexLength(), image.size());
+
+    Bytes read(image.size());
+    ASSERT_TRUE(ReadJournalIndex(inFile, path, disk, 0, read).ok());
+    EXPECT_EQ(read, image);
+    Bytes pastTheEnd(2);
+    EXPECT_EQ(ReadJournalIndex(inFile, path, disk, image.size() - 1, pastTheEnd).kind(),
+              ErrorKind::kCorrupt);
+    std::uint32_t crc = 0;
+    ASSERT_TRUE(JournalIndexCrc(inFile, path, disk, crc).ok());
+    EXPECT_EQ(crc, Crc32(0, image));
+
+    // Written again from the file, it is the journal it was read from.
+    auto fromFile = [&](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return ReadJournalIndex(inFile, path, disk, offset, out);
+    };
+    Bytes again;
+    auto collect = [&](ByteSpan data) {
+        again.insert(again.end(), data.begin(), data.end());
+        return Status::Success();
+    };
+    ASSERT_TRUE(EncodeJournal(inFile, ExtentPattern, collect, fromFile).ok());
+    EXPECT_EQ(again, encoded);
+    EXPECT_FALSE(EncodeJournal(inFile, ExtentPattern, collect).ok());
+
+    // Put back into the game folder whole, through a temporary file that goes.
+    disk.PutFile("/game/DATA0.TRW", Bytes(64, 1));
+    ASSERT_TRUE(PutOriginalIndexBack("/game/DATA0.TRW", inFile, path, disk).ok());
+    Bytes putBack;
+    ASSERT_TRUE(disk.ReadFile("/game/DATA0.TRW", putBack).ok());
+    EXPECT_EQ(putBack, image);
+    EXPECT_FALSE(disk.Exists(std::string("/game/DATA0.TRW") + INDEX_TEMP_SUFFIX));
+
+    // An index file compared with the journal's original, held or in the file.
+    auto changedAt = [&](std::size_t at) {
+        Bytes b = image;
+        b[at] ^= 0x01;
+        return b;
+    };
+    Bytes longer = image;
+    longer.insert(longer.end(), 32, 0);
+    Bytes shorter(image.begin(), image.end() - 32);
+    struct Case {
+        const char* name;
+        Bytes index;
+        bool bOriginal;
+    };
+    const Case cases[] = {
+        {"the original", image, true},
+        {"first byte changed", changedAt(0), false},
+        {"a byte in the second slice changed", changedAt((std::size_t(1) << 20) + 5), false},
+        {"last byte changed", changedAt(image.size() - 1), false},
+        {"a record longer", longer, false},
+        {"a record shorter", shorter, false},
+    };
+    for (const Case& c : cases) {
+        for (const RewriteJournal* journal : {&held, &inFile}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (journal->bIndexInFile ? ", in the file" : ", held"));
+            disk.PutFile("/game/DATA0.TRW", c.index);
+            IndexFileState state;
+            ASSERT_TRUE(ReadIndexFileState("/game/DATA0.TRW", *journal, path, disk, state).ok());
+            EXPECT_EQ(state.bOriginal, c.bOriginal);
+            EXPECT_EQ(state.nLength, c.index.size());
+            EXPECT_EQ(state.nCrc, Crc32(0, c.index));
+        }
+    }
+}
+
 TEST(RewriteJournal, ChecksumOfAnyLengthIsTheSameInOnePieceOrMany) {
     Bytes data = PatternBytes(1 << 20, 9);
     std::uint32_t whole = Crc32(0, data);

@@ -102,6 +102,16 @@ TEST(ExactRestore, EveryFileAsBeforeTheFirstRunAndTheBackupGone) {
             RunOnce(game, Font(c.runs[i].nSize, c.runs[i].nSeed, c.bBigEndian),
                     "face " + std::to_string(i));
         ASSERT_NE(Snapshot(game.path()), before);
+        // Read from disk, the record leaves the original index in its file;
+        // a later run copied it from there into its own record.
+        RestoreRecord record;
+        ASSERT_TRUE(ReadRestoreRecord(game.folder(), record, SystemFileOps()).ok());
+        EXPECT_TRUE(record.original.bIndexInFile);
+        Bytes original(record.original.IndexLength());
+        ASSERT_TRUE(
+            ReadJournalIndex(record.original, record.strBytesFile, SystemFileOps(), 0, original)
+                .ok());
+        EXPECT_EQ(original, before.at("DATA0.TRW"));
 
         GameFolderState state;
         ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());

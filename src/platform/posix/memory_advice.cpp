@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 
 void AdviseLargePages(void* start, std::size_t bytes) {
@@ -21,5 +25,14 @@ void AdviseLargePages(void* start, std::size_t bytes) {
 #else
     (void)start;
     (void)bytes;
+#endif
+}
+
+void KeepLargeBuffersReturnable() {
+#if defined(__GLIBC__)
+    // The library's own starting values; set by hand, they stay.
+    constexpr int kBound = 128 * 1024;
+    (void)mallopt(M_MMAP_THRESHOLD, kBound);
+    (void)mallopt(M_TRIM_THRESHOLD, kBound);
 #endif
 }

@@ -7,3 +7,7 @@ void AdviseLargePages(void* start, std::size_t bytes) {
     (void)start;
     (void)bytes;
 }
+
+// The process heap takes blocks this large straight from the system and
+// gives them back when they are freed, whichever thread freed them.
+void KeepLargeBuffersReturnable() {}
