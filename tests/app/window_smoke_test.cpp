@@ -67,14 +67,12 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
         finished = true;
         result = r;
     });
-    bool sawProgress = false;
+    // The job's end reaches the window through its event queue, so the
+    // ticker is seen running after the click however quickly the job goes
+    // (on the sample game it may end before the first tick is due).
     QTest::mouseClick(dialog.Button(IDC_SAVEFONT), Qt::LeftButton);
-    ASSERT_TRUE(RunEventsUntil(
-        [&] {
-            sawProgress = sawProgress || dialog.Model().Tick() != 0;
-            return finished;
-        },
-        kJobLimitMs));
+    const bool tickerStarted = dialog.Model().TickerRunning();
+    ASSERT_TRUE(RunEventsUntil([&] { return finished; }, kJobLimitMs));
 
     ASSERT_EQ(boxes.aShown.size(), 2u);
     EXPECT_TRUE(boxes.aShown[0].bQuestion);
@@ -84,7 +82,7 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
                   "typekiln-cli restore 换回原字体。");
     EXPECT_EQ(boxes.aShown[1].strCaption, "恭喜");
     EXPECT_TRUE(boxes.aShown[1].bOwned);
-    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(tickerStarted);
     EXPECT_EQ(dialog.Model().Tick(), 0u);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialog.ExitCode(), 0);
