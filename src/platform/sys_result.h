@@ -20,6 +20,7 @@ enum class SysError {
     kReadOnly,      // a read-only file or medium: no rights would help
     kShort,         // the file ends before the bytes asked for
     kWrongType,     // a folder where a file was expected, or the other way round
+    kLink,          // a link (or reparse point) at a name opened to be changed: never written through
     kTimeout,       // a program did not end in the time given and was stopped
     kAbnormalExit,  // a program ended by a crash rather than by itself
     kOther,
