@@ -519,7 +519,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.glyphs.strFaceName = kFace;
     settings.bSimplified = false;
     settings.pCancel = &token;
-    Status s = RunFontJob(settings, frontEnd).status;
+    Status s = RunFontJob(settings, frontEnd, SystemFileOps()).status;
     EXPECT_TRUE(s.ok()) << s.message();
     EXPECT_TRUE(frontEnd.bRefused);
     ExpectWholeArchive(game);
@@ -542,7 +542,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.strGameFolder = second.folder();
     settings.pCancel = &token2;
     settings.bCleanUp = false;  // a cancel cleans up all the same
-    s = RunFontJob(settings, early).status;
+    s = RunFontJob(settings, early, SystemFileOps()).status;
     EXPECT_EQ(s.kind(), ErrorKind::kCancelled);
     EXPECT_EQ(Snapshot(second.path()), before);
 }

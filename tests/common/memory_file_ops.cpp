@@ -124,7 +124,8 @@ Status MemoryFileOps::FileSize(const std::string& path, std::uint64_t& size) {
 }
 
 bool MemoryFileOps::Exists(const std::string& path) {
-    return Find(path) != nullptr || m_links.count(path) > 0 || m_folders.count(path + "/") > 0 || m_folders.count(path) > 0;
+    return Find(path) != nullptr || m_links.count(path) > 0 || m_folders.count(path + "/") > 0 ||
+           m_folders.count(path) > 0;
 }
 
 Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderItem>& items) {

@@ -154,9 +154,9 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
         const Files after = ArchiveFiles(clean, g);
         ASSERT_NE(before, after);
         for (int k = 1; k <= counter.ChangingCalls(); ++k) {
-            for (Stop stop : {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
-                              Stop::kCrashLosingUnflushed, Stop::kLostWrite,
-                              Stop::kLinkSwappedIn}) {
+            for (Stop stop :
+                 {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
+                  Stop::kCrashLosingUnflushed, Stop::kLostWrite, Stop::kLinkSwappedIn}) {
                 std::string at = std::string(command.name) + ", call " + std::to_string(k) + ", " +
                                  StopName(stop);
                 std::vector<std::string> faults;

@@ -73,12 +73,15 @@ CWindowController::CWindowController(WindowSettings settings, WindowPort& port)
       m_port(port),
       m_pAlive(std::make_shared<CWindowController*>(this)),
       m_saveWork([](JobSettings& settings, JobFrontEnd& progress) {
-          return RunFontJob(settings, progress).status;
+          return RunFontJob(settings, progress, SystemFileOps()).status;
       }),
-      m_fitScheduler(GuardedPost(), [this](const FitResult& result) {
-          m_model.OnFitMeasured(result);
-          Refresh();
-      }) {}
+      m_fitScheduler(
+          GuardedPost(),
+          [this](const FitResult& result) {
+              m_model.OnFitMeasured(result);
+              Refresh();
+          },
+          [](const FitRequest& request) { return MeasureFit(request, SystemFileOps()); }) {}
 
 CWindowController::~CWindowController() {
     Shutdown();

@@ -60,7 +60,8 @@ SysResult RefuseLinks(const std::wstring& name, DWORD access, DWORD disposition,
         handle = INVALID_HANDLE_VALUE;
         return SysResult::Fail(SysError::kLink, "是一个链接，不会通过它写入");
     }
-    HANDLE served = OpenShared(name, access, disposition == OPEN_ALWAYS ? OPEN_EXISTING : disposition, 0);
+    HANDLE served =
+        OpenShared(name, access, disposition == OPEN_ALWAYS ? OPEN_EXISTING : disposition, 0);
     if (served == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         CloseHandle(handle);
@@ -119,8 +120,8 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
     }
     std::wstring name = WidePath(path);
     const bool changesExisting = mode == OpenMode::kReadWrite || mode == OpenMode::kCreateOrOpen;
-    HANDLE handle = OpenShared(name, access, disposition,
-                               changesExisting ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE handle =
+        OpenShared(name, access, disposition, changesExisting ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         DWORD attributes = GetFileAttributesW(name.c_str());
