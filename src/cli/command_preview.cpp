@@ -196,7 +196,7 @@ int RunText(const PreviewOptions& options) {
             return ReportFailure(Status::Fail(ErrorKind::kRefused,
                                               "--compare-font 要和 --font 或 --font-file 一起用"));
         FolderLock lock;
-        if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
+        if (int failed = OpenGameFolderToRead(options.strGame, lock, ops)) return failed;
         Status got = CellsFromArchive(options, positions, ops, cells);
         if (!got.ok()) return ReportFailure(got);
         lines.push_back(ComposeLine(cells, side, pitch, margin));
@@ -284,7 +284,8 @@ CommandRun AddPreview(CLI::App& app) {
             !std::filesystem::is_directory(PathFromText(options->strGame), ec))
             return ReportFailure(Status::Fail("找不到游戏文件夹：" + options->strGame));
         FolderLock lock;
-        if (int failed = OpenGameFolderToRead(options->strGame, lock)) return failed;
+        if (int failed = OpenGameFolderToRead(options->strGame, lock, SystemFileOps()))
+            return failed;
         return RunSheets(*options);
     };
 }

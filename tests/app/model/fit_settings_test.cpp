@@ -42,7 +42,7 @@ class ModelFit : public ::testing::Test {
     void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
 
     ModelGameFolder m_game;
-    CWindowModel m_model{m_game.Settings()};
+    CWindowModel m_model{m_game.Settings(), SystemFileOps()};
 };
 
 }  // namespace
@@ -175,7 +175,7 @@ TEST(ModelAutoFit, PicksTheSizeAndOffsetTheJobGets) {
     settings.strGameFolder = game.folder() + "demo/";
     Status demo = WriteDemoGame(settings.strGameFolder, ArchiveByteOrder::Little());
     ASSERT_TRUE(demo.ok()) << demo.message();
-    CWindowModel model(settings);
+    CWindowModel model(settings, SystemFileOps());
     ASSERT_FALSE(model.Start().has_value());
     model.ChooseFont({TEST_FACE, 240, 400, false});
     ASSERT_TRUE(model.SetFaceSize(MIN_FACE_SIZE).ok());
