@@ -87,10 +87,10 @@ class MemoryFileOps final : public FileOps {
 
 // Counts the calls that change files and, at call k (from 1), fails it as a
 // full disk would (that call only, or it and every later one), or stops the
-// process there. With kAfterCall, call k is carried out and then
-// m_afterCall is told which operation it was ("WriteFile", "WriteAt", ...)
-// and the name it changed, so a test can change the disk between that call
-// and the next one.
+// process there. With kAfterCall every call is carried out, and after each
+// one that succeeded m_afterCall is told its number, which operation it was
+// ("WriteFile", "WriteAt", ...) and the name it changed, so a test can
+// change the disk between that call and the next one.
 class FaultyFileOps final : public FileOps {
   public:
     enum class Mode { kNone, kDiskFull, kDiskFullForGood, kCrash, kExitProcess, kAfterCall };
@@ -99,7 +99,8 @@ class FaultyFileOps final : public FileOps {
 
     int ChangingCalls() const { return m_nCalls; }
     bool Crashed() const { return m_bCrashed; }
-    std::function<void(const std::string& operation, const std::string& path)> m_afterCall;
+    std::function<void(int call, const std::string& operation, const std::string& path)>
+        m_afterCall;
 
     Status ReadFile(const std::string& p, Bytes& out) override {
         return Read() ? m_inner.ReadFile(p, out) : Dead();
@@ -156,8 +157,8 @@ class FaultyFileOps final : public FileOps {
     bool Read() const { return !m_bCrashed; }
     bool Change();
     Status After(const char* operation, const std::string& path, Status done) {
-        if (m_mode == Mode::kAfterCall && m_nCalls == m_nFailAt && done.ok() && m_afterCall)
-            m_afterCall(operation, path);
+        if (m_mode == Mode::kAfterCall && done.ok() && m_afterCall)
+            m_afterCall(m_nCalls, operation, path);
         return done;
     }
     Status Dead() const { return Status::Fail("进程已停止（模拟）"); }

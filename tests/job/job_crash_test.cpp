@@ -168,11 +168,12 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                                                      : FaultyFileOps::Mode::kCrash;
                 FaultyFileOps faulty(disk, mode, k);
                 bool planted = false;
-                faulty.m_afterCall = [&](const std::string& operation, const std::string& path) {
+                faulty.m_afterCall = [&](int call, const std::string& operation,
+                                         const std::string& path) {
                     // Between the creation of a file of the tool's own and
                     // the next write to it. (Swapping out the game's own
                     // package would take its bytes away whatever the tool did.)
-                    if (operation != "WriteFile" && operation != "WriteAt") return;
+                    if (call != k || (operation != "WriteFile" && operation != "WriteAt")) return;
                     if (command.before.Exists(path)) return;
                     disk.PlantLink(path);
                     planted = true;
