@@ -79,9 +79,9 @@ TEST(NativeFile, FailuresHaveTheirKinds) {
 }
 
 // Whether `link` could be made as a link to `target` that the system shows
-// as one. Wine makes no reparse point: its CreateSymbolicLinkW makes nothing,
-// and a link made by the host through the Z: drive reads as the plain file it
-// leads to, so there is no link to refuse and the test says so.
+// as one. Wine makes no reparse point (making a link fails, or makes
+// nothing), and a link made by the host through the Z: drive reads as the
+// plain file it leads to: there is no link to refuse, and the test says so.
 bool MadeLink(const std::string& target, const std::string& link, std::string& why) {
     std::error_code ec;
     std::filesystem::create_symlink(PathFromUtf8(target), PathFromUtf8(link), ec);
