@@ -76,10 +76,10 @@ void PrintRecoveryNote(RecoveryOutcome outcome) {
     if (!message.empty()) PrintText(stderr, "%s\n", Localize(message).c_str());
 }
 
-int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock) {
+int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock, FileOps& ops) {
     if (int missing = CheckGameFolder(gameDir)) return missing;
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
-    Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome, SystemFileOps());
+    Status status = OpenGameFolderForReading(GameFolder(gameDir), lock, outcome, ops);
     PrintRecoveryNote(outcome);
     return status.ok() ? 0 : ReportFailure(status);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
 #include "support/folder_lock.h"
 #include "support/status.h"
@@ -36,8 +37,8 @@ int CheckGameFolder(const std::string& gameDir);
 // For the commands that only read a game folder: a shared hold on the
 // folder for as long as `lock` lives, and an interrupted rewrite put back
 // when no one else is at work there (told on stderr). Returns 0, or the
-// failure exit code after printing why.
-int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock);
+// failure exit code after printing why. The folder is read through `ops`.
+int OpenGameFolderToRead(const std::string& gameDir, FolderLock& lock, FileOps& ops);
 
 // Tells the player on stderr what the start of a command put back, if anything.
 void PrintRecoveryNote(RecoveryOutcome outcome);

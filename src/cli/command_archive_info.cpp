@@ -101,7 +101,7 @@ int RunInspect(const InspectOptions& options) {
     Status locked = lock.TryLock(GameFolder(options.strGame), FolderLockMode::kShared);
     if (!locked.ok()) return ReportFailure(locked);
     InspectFacts facts;
-    Status gathered = GatherInspectFacts(GameFolder(options.strGame), facts);
+    Status gathered = GatherInspectFacts(GameFolder(options.strGame), facts, SystemFileOps());
     if (!gathered.ok()) return ReportFailure(gathered);
     if (!options.bJson) return PrintInspectProse(facts);
     // The same failures as the prose, told on stderr and as the error object.

@@ -32,7 +32,7 @@ int RunExtract(const ExtractOptions& options) {
     Status outside = RefuseGameDataAsOutput(options.strOut, GameFolder(options.strGame));
     if (!outside.ok()) return ReportFailure(outside);
     FolderLock lock;
-    if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
+    if (int failed = OpenGameFolderToRead(options.strGame, lock, SystemFileOps())) return failed;
     CGameArchive archive;
     Status opened = archive.OpenIndex(IndexPathIn(options.strGame));
     if (!opened.ok() && archive.ReadEntryCount() <= options.nEntry) return ReportFailure(opened);

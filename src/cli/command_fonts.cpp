@@ -82,11 +82,11 @@ struct FamilyLack {
     std::uint32_t nLackingOther = 0;  // in the other list (JSON only)
 };
 
-int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units) {
+int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units, FileOps& ops) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
     if (fitting.ok())
-        fitting = ApplyAutoFit(options.face, options.strGame, units, render, options.bJson);
+        fitting = ApplyAutoFit(options.face, options.strGame, units, render, ops, options.bJson);
     if (!fitting.ok()) return ReportFailure(fitting);
     if (int refused = CheckFaceNames(render)) return refused;
     GlyphCoverageReport report;
@@ -122,7 +122,7 @@ int RunFonts(const FontsOptions& options) {
     Status read = LoadBuiltInList(simplified, units);
     if (!read.ok()) return ReportFailure(read);
     if (options.bMissing) return PrintMissing(options, units);
-    if (options.face.FaceNamed()) return PrintFaceFit(options, units);
+    if (options.face.FaceNamed()) return PrintFaceFit(options, units, SystemFileOps());
     // JSON tells each face's gaps in both lists.
     std::vector<char16_t> otherUnits;
     if (options.bJson) {

@@ -24,16 +24,13 @@ struct GenerateOptions {
     FaceOptions face;
     std::string strCharset;
     std::string strConverter;
-    bool bKeepWork = false;
-    bool bQuiet = false;
-    bool bTimings = false;
-    bool bJson = false;
-    bool bDryRun = false;
+    JobCommandOptions job;
     std::string strReport;
 };
 
 int RunGenerate(const GenerateOptions& options) {
-    SetJsonOutput(options.bJson);
+    FileOps& ops = SystemFileOps();
+    SetJsonOutput(options.job.bJson);
     JobSettings settings;
     Status fitting = ToRenderOptions(options.face, settings.glyphs, kDefaultFace);
     if (!fitting.ok()) return ReportFailure(fitting);
@@ -48,25 +45,17 @@ int RunGenerate(const GenerateOptions& options) {
         Status fitted =
             builtIn ? ReadCharacterList(*builtIn, units) : Status::Fail("程序缺少内置字表");
         if (fitted.ok())
-            fitted = ApplyAutoFit(options.face, options.strGame, units, settings.glyphs,
-                                  options.bQuiet || options.bJson);
+            fitted = ApplyAutoFit(options.face, options.strGame, units, settings.glyphs, ops,
+                                  options.job.bQuiet || options.job.bJson);
         if (!fitted.ok()) return ReportFailure(fitted);
     }
     settings.strConverterPath = options.strConverter;
-    settings.bCleanUp =
-        !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, SystemFileOps());
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
     } else if (IsTerminal(StdStream::kIn)) {
         settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION);
     }
-    settings.bDryRun = options.bDryRun;
-    JobCommandOutput output;
-    output.bQuiet = options.bQuiet;
-    output.bTimings = options.bTimings;
-    output.bJson = options.bJson;
-    output.strReport = options.strReport;
-    return RunJobCommand(settings, output);
+    return RunJobCommand(settings, options.job, options.strReport, ops);
 }
 
 }  // namespace
@@ -84,12 +73,7 @@ CommandRun AddGenerate(CLI::App& app) {
     sub->add_option("--converter", options->strConverter, "外部纹理转换程序（默认：内置编码器）")
         ->type_name("程序")
         ->check(ExistingFileValue());
-    sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
-    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
-    sub->add_flag("--timings", options->bTimings, "显示各步用时");
-    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
-    sub->add_flag("--dry-run", options->bDryRun,
-                  "试运行：做完写入游戏数据之前的每一步和检查，说明将改动什么，游戏文件夹不变");
+    AddJobCommandFlags(sub, options->job);
     sub->add_option("--report", options->strReport,
                     "把缺少、由后备字体画出和被裁切的字逐个写进这个文件（有 --json 时为 JSON）")
         ->type_name("文件");

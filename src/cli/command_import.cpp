@@ -21,15 +21,11 @@ struct ImportOptions {
     std::string strSheets;
     std::vector<std::uint32_t> aOnly;
     unsigned nThreads = 0;
-    bool bKeepWork = false;
-    bool bQuiet = false;
-    bool bTimings = false;
-    bool bJson = false;
-    bool bDryRun = false;
+    JobCommandOptions job;
 };
 
 int RunImport(const ImportOptions& options) {
-    SetJsonOutput(options.bJson);
+    SetJsonOutput(options.job.bJson);
     if (int missing = CheckGameFolder(options.strGame)) return missing;
     // The game's list sets how many sheets its font has.
     std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
@@ -46,17 +42,10 @@ int RunImport(const ImportOptions& options) {
     settings.strGameFolder = GameFolder(options.strGame);
     settings.bSimplified = false;
     settings.glyphs.nThreads = options.nThreads;
-    settings.bCleanUp =
-        !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, SystemFileOps());
-    settings.bDryRun = options.bDryRun;
-    JobCommandOutput output;
-    output.bQuiet = options.bQuiet;
-    output.bTimings = options.bTimings;
-    output.bJson = options.bJson;
-    if (!options.bQuiet && !options.bJson)
+    if (!options.job.bQuiet && !options.job.bJson)
         PrintText(stderr, "导入 %zu 张字形表，其余纹理保持游戏现在的字形\n",
                   settings.importedSheets.size());
-    return RunJobCommand(settings, output);
+    return RunJobCommand(settings, options.job, "", SystemFileOps());
 }
 
 }  // namespace
@@ -77,11 +66,6 @@ CommandRun AddImport(CLI::App& app) {
     sub->add_option("--threads", options->nThreads, "用几个线程（默认：全部核心）")
         ->type_name("数目")
         ->check(NonNegativeInteger());
-    sub->add_flag("--keep-work", options->bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
-    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
-    sub->add_flag("--timings", options->bTimings, "显示各步用时");
-    sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
-    sub->add_flag("--dry-run", options->bDryRun,
-                  "试运行：做完写入游戏数据之前的每一步和检查，说明将改动什么，游戏文件夹不变");
+    AddJobCommandFlags(sub, options->job);
     return [options] { return RunImport(*options); };
 }

@@ -66,7 +66,7 @@ int RunSheets(const PreviewOptions& options) {
     }
     std::vector<DecodedSheet> sheets;
     Status read = ReadGameFontSheets(options.strGame, GameFontVersion::Current,
-                                     options.face.nThreads, sheets, only);
+                                     options.face.nThreads, SystemFileOps(), sheets, only);
     if (!read.ok()) return ReportFailure(read);
     std::vector<const DecodedSheet*> shown;
     for (const DecodedSheet& s : sheets)
@@ -97,10 +97,10 @@ int RunSheets(const PreviewOptions& options) {
 // The cells of `positions` (-1: not in the list, an empty cell) as the
 // archive's font holds them now.
 Status CellsFromArchive(const PreviewOptions& options, const std::vector<std::int64_t>& positions,
-                        std::vector<Bytes>& cells) {
+                        FileOps& ops, std::vector<Bytes>& cells) {
     std::vector<DecodedSheet> sheets;
     TK_RETURN_IF_ERROR(ReadGameFontSheets(options.strGame, GameFontVersion::Current,
-                                          options.face.nThreads, sheets));
+                                          options.face.nThreads, ops, sheets));
     const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
     const std::uint32_t side = layout.nCell;
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
@@ -162,6 +162,7 @@ Status CaptionCells(const GlyphRenderOptions& face, std::vector<Bytes>& cells) {
 }
 
 int RunText(const PreviewOptions& options) {
+    FileOps& ops = SystemFileOps();
     std::vector<char16_t> text;
     Status parsed = Utf8ToUnits(options.strText, text);
     if (!parsed.ok()) return ReportFailure(parsed);
@@ -195,8 +196,8 @@ int RunText(const PreviewOptions& options) {
             return ReportFailure(Status::Fail(ErrorKind::kRefused,
                                               "--compare-font 要和 --font 或 --font-file 一起用"));
         FolderLock lock;
-        if (int failed = OpenGameFolderToRead(options.strGame, lock)) return failed;
-        Status got = CellsFromArchive(options, positions, cells);
+        if (int failed = OpenGameFolderToRead(options.strGame, lock, ops)) return failed;
+        Status got = CellsFromArchive(options, positions, ops, cells);
         if (!got.ok()) return ReportFailure(got);
         lines.push_back(ComposeLine(cells, side, pitch, margin));
     } else {
@@ -217,7 +218,7 @@ int RunText(const PreviewOptions& options) {
                 if (!named.ok()) return ReportFailure(named);
                 lines.push_back(ComposeCaption(cells, side, margin));
             }
-            Status fitted = ApplyAutoFit(options.face, options.strGame, list, face);
+            Status fitted = ApplyAutoFit(options.face, options.strGame, list, face, ops);
             if (fitted.ok()) fitted = CellsFromFace(face, list, positions, cells);
             if (!fitted.ok()) return ReportFailure(fitted);
             lines.push_back(ComposeLine(cells, side, pitch, margin));
@@ -283,7 +284,8 @@ CommandRun AddPreview(CLI::App& app) {
             !std::filesystem::is_directory(PathFromText(options->strGame), ec))
             return ReportFailure(Status::Fail("找不到游戏文件夹：" + options->strGame));
         FolderLock lock;
-        if (int failed = OpenGameFolderToRead(options->strGame, lock)) return failed;
+        if (int failed = OpenGameFolderToRead(options->strGame, lock, SystemFileOps()))
+            return failed;
         return RunSheets(*options);
     };
 }

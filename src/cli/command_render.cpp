@@ -146,7 +146,8 @@ int RunRender(const RenderOptions& options) {
         std::vector<char16_t> units;
         Status read = ReadCharacterList(list, units);
         if (read.ok())
-            read = ApplyAutoFit(options.face, options.strGame, units, render, options.bJson);
+            read = ApplyAutoFit(options.face, options.strGame, units, render, SystemFileOps(),
+                                options.bJson);
         if (!read.ok()) return ReportFailure(read);
     }
     SheetProgress progress;

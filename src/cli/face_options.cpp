@@ -82,10 +82,11 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
 }
 
 Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
-                    const std::vector<char16_t>& units, GlyphRenderOptions& render, bool quiet) {
+                    const std::vector<char16_t>& units, GlyphRenderOptions& render, FileOps& ops,
+                    bool quiet) {
     if (!options.AutoFit()) return Status::Success();
     FitReport original;
-    TK_RETURN_IF_ERROR(MeasureOriginalFont(gameDir, options.nThreads, original)
+    TK_RETURN_IF_ERROR(MeasureOriginalFont(gameDir, options.nThreads, ops, original)
                            .WithContext("自动适配要量游戏原字库"));
     GlyphCoverageReport report;
     TK_RETURN_IF_ERROR(

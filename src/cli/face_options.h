@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "archive/file_ops.h"
 #include "font/drawing/glyph_sheets.h"
 
 struct FaceOptions {
@@ -39,10 +40,10 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
                        const std::string& defaultFace = "");
 
 // With --fit auto: measures the original font of the game folder `gameDir`
-// and sets render.fit to the automatic fit for `units`, saying on stdout
+// (read through `ops`) and sets render.fit to the automatic fit for `units`, saying on stdout
 // what it chose unless `quiet`. Without it, nothing changes.
 Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
-                    const std::vector<char16_t>& units, GlyphRenderOptions& render,
+                    const std::vector<char16_t>& units, GlyphRenderOptions& render, FileOps& ops,
                     bool quiet = false);
 
 // Refuses, before any work starts, a face name (or fallback face name) that

@@ -52,15 +52,15 @@ void GatherPieces(ByteSpan data, ArchiveByteOrder order, InspectFacts& facts) {
 
 }  // namespace
 
-Status GatherInspectFacts(const std::string& game, InspectFacts& facts) {
+Status GatherInspectFacts(const std::string& game, InspectFacts& facts, FileOps& ops) {
     facts = InspectFacts();
     CGameArchive archive;
-    facts.opened = archive.OpenIndex(IndexPathOf(game));
+    facts.opened = archive.OpenIndex(IndexPathOf(game), ops);
     if (!facts.opened.ok() && archive.ReadEntryCount() == 0) return facts.opened;
     facts.strIndexPath = archive.IndexPath();
     facts.bBigEndian = archive.ByteOrder().IsBigEndian();
     facts.nEntryCount = archive.EntryCount();
-    facts.stateStatus = DescribeHeldGameFolder(game, facts.state, SystemFileOps());
+    facts.stateStatus = DescribeHeldGameFolder(game, facts.state, ops);
     std::error_code ec;
     facts.bJournal = std::filesystem::exists(PathFromText(game + JOURNAL_FILE_NAME), ec);
     if (std::filesystem::exists(PathFromText(game + JOURNAL_SET_ASIDE_NAME), ec))

@@ -56,5 +56,6 @@ const char* EntryFormName(EntryKind kind);
 const char* EntryFormKey(EntryKind kind);
 
 // Gathers the facts of the game folder `game` (ending in '/'), whose lock
-// the caller holds. Fails only when the index cannot be read at all.
-Status GatherInspectFacts(const std::string& game, InspectFacts& facts);
+// the caller holds, through `ops`. Fails only when the index cannot be read
+// at all.
+Status GatherInspectFacts(const std::string& game, InspectFacts& facts, FileOps& ops);

@@ -128,52 +128,64 @@ std::vector<std::string> FilesChanged(const std::string& gameFolder, const JobRe
     return files;
 }
 
-int RunJobCommand(JobSettings& settings, const JobCommandOutput& output) {
-    if (!output.strReport.empty()) {
-        Status outside = RefuseGameDataAsOutput(output.strReport, settings.strGameFolder);
+void AddJobCommandFlags(CLI::App* sub, JobCommandOptions& options) {
+    sub->add_flag("--keep-work", options.bKeepWork, "保留 TEMPFONT/ 和 FontPlugins/");
+    sub->add_flag("--quiet", options.bQuiet, "只显示错误");
+    sub->add_flag("--timings", options.bTimings, "显示各步用时");
+    sub->add_flag("--json", options.bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--dry-run", options.bDryRun,
+                  "试运行：做完写入游戏数据之前的每一步和检查，说明将改动什么，游戏文件夹不变");
+}
+
+int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
+                  const std::string& reportPath, FileOps& ops) {
+    settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, ops);
+    settings.bDryRun = options.bDryRun;
+    if (!reportPath.empty()) {
+        Status outside = RefuseGameDataAsOutput(reportPath, settings.strGameFolder);
         if (!outside.ok()) return ReportFailure(outside);
     }
     CancelToken cancel;
     settings.pCancel = &cancel;
     InterruptSignals signals(cancel);
-    TerminalFrontEnd frontEnd(output.bQuiet);
-    JobResult result = RunFontJob(settings, frontEnd);
+    TerminalFrontEnd frontEnd(options.bQuiet);
+    JobResult result = RunFontJob(settings, frontEnd, ops);
     const Status& status = result.status;
     const JobReport& report = result.report;
     frontEnd.Finish(status.ok());
     PrintRecoveryNote(report.recovery);
-    if (output.bTimings) PrintTimings(report);
+    if (options.bTimings) PrintTimings(report);
     // A signal before the archive write stops the job, whatever step it
     // broke off (the converter, sharing the terminal, may have died of it).
     if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
         PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());
-        if (output.bJson)
+        if (options.bJson)
             PrintJsonError(JsonErrorKindName(ErrorKind::kCancelled), JOB_CANCELLED_MESSAGE,
                            signals.ExitCode());
         return signals.ExitCode();
     }
     if (!status.ok()) return ReportFailure(status);
-    if (!output.strReport.empty()) {
+    if (!reportPath.empty()) {
         // The list the job drew, for the report's code points.
         std::optional<ByteSpan> list = FindEmbeddedResource(
             settings.bSimplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
         std::vector<char16_t> units;
         Status written = list ? ReadCharacterList(*list, units) : Status::Fail("程序缺少内置字表");
         if (written.ok())
-            written = WriteCharacterReport(output.strReport, report.coverage, units, output.bJson);
+            written = WriteCharacterReport(reportPath, report.coverage, units, options.bJson);
         if (!written.ok()) return ReportFailure(written);
     }
     // The JSON document keeps standard output to itself: the prose goes to
     // standard error then.
-    std::FILE* prose = output.bJson ? stderr : stdout;
-    if (!output.bQuiet && !settings.bDryRun)
+    std::FILE* prose = options.bJson ? stderr : stdout;
+    if (!options.bQuiet && !settings.bDryRun)
         PrintText(prose, "%s：%s\n", Localize(SUCCESS_CAPTION).c_str(),
                   Localize(TerminalText(SUCCESS_MESSAGE)).c_str());
-    if (output.bJson) {
+    if (options.bJson) {
         PrintJobJson(settings, report);
         return 0;
     }
-    if (output.bQuiet) return 0;
+    if (options.bQuiet) return 0;
     PrintCoverage(report);
     if (settings.bDryRun) {
         PrintPlan(settings, report);

@@ -95,9 +95,9 @@ Status CheckFontFileOutsideWorkingFolders(const std::string& fontFile,
 
 class FontJob {
   public:
-    FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report)
+    FontJob(const JobSettings& settings, JobFrontEnd& frontEnd, JobReport& report, FileOps& ops)
         : m_settings(settings),
-          m_ops(settings.pFileOps ? *settings.pFileOps : SystemFileOps()),
+          m_ops(ops),
           m_frontEnd(frontEnd),
           m_report(report),
           m_strTempFontDir(settings.strGameFolder + TEMP_FONT_FOLDER),
@@ -414,10 +414,10 @@ bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops) {
     return ops.Exists(gameFolder + MARKER_FILE_NAME);
 }
 
-JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd) {
+JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, FileOps& ops) {
     KeepLargeBuffersReturnable();
     JobResult result;
-    FontJob job(settings, frontEnd, result.report);
+    FontJob job(settings, frontEnd, result.report, ops);
     result.status = job.Run();
     return result;
 }

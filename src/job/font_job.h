@@ -91,9 +91,6 @@ struct JobSettings {
     // Looked at between steps; a cancel stops the job there, with the
     // working folders removed and the game folder unchanged. May be null.
     CancelToken* pCancel = nullptr;
-    // Every file of the game folder is read and written through these; null
-    // for the real file system.
-    FileOps* pFileOps = nullptr;
 };
 
 struct JobReport {
@@ -122,8 +119,9 @@ struct JobResult {
 // rewrite and clearing working folders left by an earlier run. On failure
 // the status names the failed step and why, the working folders are cleaned
 // as on success, and the archive is as it was. A cancel ends it with
-// kCancelled and JOB_CANCELLED_MESSAGE.
-JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd);
+// kCancelled and JOB_CANCELLED_MESSAGE. Every file of the game folder is
+// read and written through `ops`, which the front end chooses.
+JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, FileOps& ops);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
 bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops);

@@ -24,22 +24,23 @@ std::string GameFolderOf(const std::string& gameDir) {
 }  // namespace
 
 Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, unsigned threads,
-                          std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture) {
+                          FileOps& ops, std::vector<DecodedSheet>& sheets,
+                          std::uint32_t onlyTexture) {
     sheets.clear();
     std::error_code ec;
     if (!gameDir.empty() && !std::filesystem::is_directory(PathFromText(gameDir), ec))
         return Status::Fail(ErrorKind::kNotFound, "找不到游戏文件夹：" + gameDir);
     // The index tells the archive's byte order, also for the backup's bytes.
     CGameArchive archive;
-    Status opened = archive.OpenIndex(IndexPathOf(GameFolderOf(gameDir)));
+    Status opened = archive.OpenIndex(IndexPathOf(GameFolderOf(gameDir)), ops);
     if (!opened.ok() && archive.ReadEntryCount() <= FONT_ENTRY_INDEX) return opened;
     Bytes entry;
     const std::string folder = GameFolderOf(gameDir);
-    if (version == GameFontVersion::Original && BackupExists(folder, SystemFileOps())) {
-        TK_RETURN_IF_ERROR(ReadWholeFile(folder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, entry)
+    if (version == GameFontVersion::Original && BackupExists(folder, ops)) {
+        TK_RETURN_IF_ERROR(ops.ReadFile(folder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, entry)
                                .WithContext("读取原字库备份"));
     } else {
-        TK_RETURN_IF_ERROR(archive.ExtractFontEntry(entry));
+        TK_RETURN_IF_ERROR(archive.ExtractFontEntry(entry, ops));
     }
     FontEntryTextures font;
     TK_RETURN_IF_ERROR(ListFontEntryTextures(entry, archive.ByteOrder(), font, threads));
@@ -59,9 +60,11 @@ Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, u
     return Status::Success();
 }
 
-Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FitReport& original) {
+Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FileOps& ops,
+                           FitReport& original) {
     std::vector<DecodedSheet> sheets;
-    TK_RETURN_IF_ERROR(ReadGameFontSheets(gameDir, GameFontVersion::Original, threads, sheets));
+    TK_RETURN_IF_ERROR(
+        ReadGameFontSheets(gameDir, GameFontVersion::Original, threads, ops, sheets));
     // The game's own font holds the game's own (traditional) list.
     std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     std::vector<char16_t> gameList;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/file_ops.h"
 #include "font/drawing/glyph_fit.h"
 #include "font/font_file/texture_bundle.h"
 #include "support/bytes.h"
@@ -24,10 +25,12 @@ enum class GameFontVersion {
 // Reads the font entry of the game folder and decodes its textures,
 // numbered on across the pieces (texture n is element n - 1). `onlyTexture`
 // (from 1) decodes that one alone, leaving the others without pixels; 0
-// decodes all. The game folder is only read.
+// decodes all. The game folder is only read, through `ops`.
 Status ReadGameFontSheets(const std::string& gameDir, GameFontVersion version, unsigned threads,
-                          std::vector<DecodedSheet>& sheets, std::uint32_t onlyTexture = 0);
+                          FileOps& ops, std::vector<DecodedSheet>& sheets,
+                          std::uint32_t onlyTexture = 0);
 
 // How the game's own font (the backup when the tool replaced it) fills its
 // cells: what the automatic fit matches a face to.
-Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FitReport& original);
+Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FileOps& ops,
+                           FitReport& original);

@@ -16,6 +16,11 @@ enum class OpenMode {
     kCreateOrOpen,      // read and write; created when missing, kept as it is when present
     kCreateNew,         // write only; a new file, failing when anything (a link too) has the name
 };
+// kReadWrite and kCreateOrOpen change a file that is already there: a link at
+// the name (a symbolic link, a junction) fails them with SysError::kLink
+// rather than leading the change to whatever it points to, which may lie
+// outside the folder the caller checked. kRead follows links, and so does
+// kCreateOrTruncate, which makes the outputs the player names.
 
 class NativeFile {
   public:

@@ -12,15 +12,16 @@
 
 enum class SysError {
     kNone,
-    kNotFound,      // the file or folder is not there
-    kExists,        // something already has that name
-    kInUse,         // another program holds the file open and will not share it
-    kNoSpace,       // the disk is full
-    kDenied,        // no permission for this user
-    kReadOnly,      // a read-only file or medium: no rights would help
-    kShort,         // the file ends before the bytes asked for
-    kWrongType,     // a folder where a file was expected, or the other way round
-    kTimeout,       // a program did not end in the time given and was stopped
+    kNotFound,   // the file or folder is not there
+    kExists,     // something already has that name
+    kInUse,      // another program holds the file open and will not share it
+    kNoSpace,    // the disk is full
+    kDenied,     // no permission for this user
+    kReadOnly,   // a read-only file or medium: no rights would help
+    kShort,      // the file ends before the bytes asked for
+    kWrongType,  // a folder where a file was expected, or the other way round
+    kLink,       // a link (or reparse point) at a name opened to be changed: never written through
+    kTimeout,    // a program did not end in the time given and was stopped
     kAbnormalExit,  // a program ended by a crash rather than by itself
     kOther,
 };

@@ -14,6 +14,9 @@ ErrorKind KindOfSysError(SysError error) {
             return ErrorKind::kNoSpace;
         case SysError::kShort:
             return ErrorKind::kCorrupt;
+        case SysError::kLink:
+            // Not a failure of the system: more rights or space would not help.
+            return ErrorKind::kRefused;
         case SysError::kTimeout:
         case SysError::kAbnormalExit:
             return ErrorKind::kFailed;
@@ -41,6 +44,10 @@ std::string ReasonText(const SysResult& result) {
             return result.reason().empty() ? std::string("文件和文件夹弄反了") : result.reason();
         case SysError::kShort:
             return "文件比应有的短";
+        case SysError::kLink:
+            // Swapped in after the tool made or checked the file: it stays as
+            // it is, and so does what it leads to.
+            return "是一个链接，Typekiln 不会通过链接写入它指向的文件";
         default:
             return result.reason().empty() ? std::string("系统错误")
                                            : "系统错误：" + result.reason();

@@ -497,6 +497,101 @@ TEST(PlantedLinks, NoCommandWritesThroughALinkAtATemporaryName) {
     }
 }
 
+// A link swapped in while the job runs, at a name the job created in the
+// game folder and goes on writing (the real disk, in this process): after
+// each such creation or write in turn, the file is replaced by a link
+// leading out of the game folder. The job refuses to write through it and
+// says so, the file the link leads to is unchanged, and the archive is the
+// one before the job.
+TEST(PlantedLinks, ALinkSwappedInAfterTheFileWasMadeIsNotWrittenThrough) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    struct Swap {
+        int nCall = 0;
+        std::string strPath;
+    };
+    auto settingsFor = [](const TempDir& game) {
+        JobSettings settings;
+        settings.strGameFolder = game.folder();
+        settings.glyphs.strFaceName = kFace;
+        settings.bSimplified = false;
+        return settings;
+    };
+    struct QuietFrontEnd final : JobFrontEnd {
+        void OnStep(JobStep) override {}
+        void OnSheets(std::uint32_t, std::uint32_t) override {}
+    } frontEnd;
+
+    // A run without a swap lists the calls after which one is made: the
+    // creation of a name the game folder did not hold, or a write to it,
+    // with a later write, length change or flush of that name (each opens
+    // the file again by its name).
+    std::vector<Swap> swaps;
+    {
+        TempDir game;
+        CopyGame(SampleGame(), game);
+        const std::map<std::string, Bytes> before = Snapshot(game.path());
+        struct Call {
+            int nCall;
+            std::string strOperation;
+            std::string strName;
+        };
+        std::vector<Call> calls;
+        FaultyFileOps recorder(SystemFileOps(), FaultyFileOps::Mode::kAfterCall, 0);
+        recorder.m_afterCall = [&](int call, const std::string& operation,
+                                   const std::string& path) {
+            calls.push_back({call, operation, path.substr(game.folder().size())});
+        };
+        ASSERT_TRUE(RunFontJob(settingsFor(game), frontEnd, recorder).status.ok());
+        for (std::size_t a = 0; a < calls.size(); ++a) {
+            const Call& made = calls[a];
+            if (made.strOperation != "WriteFile" && made.strOperation != "WriteAt") continue;
+            if (before.count(made.strName)) continue;
+            for (std::size_t b = a + 1; b < calls.size(); ++b) {
+                const Call& later = calls[b];
+                if (later.strName != made.strName) continue;
+                if (later.strOperation == "WriteFile" || later.strOperation == "Rename" ||
+                    later.strOperation == "Remove")
+                    break;  // the name is made anew or goes: no write through it
+                if (later.strOperation == "WriteAt" || later.strOperation == "Truncate" ||
+                    later.strOperation == "SyncFile") {
+                    swaps.push_back({made.nCall, made.strName});
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(swaps.empty());
+    RecordProperty("swaps", int(swaps.size()));
+
+    for (const Swap& swap : swaps) {
+        SCOPED_TRACE(swap.strPath + " after call " + std::to_string(swap.nCall));
+        TempDir game;
+        TempDir outside;
+        CopyGame(SampleGame(), game);
+        const fs::path target = outside.path() / "target";
+        WriteFileBytes(target, PatternBytes(64, 3));
+        const std::map<std::string, Bytes> outsideBefore = Snapshot(outside.path());
+        const std::vector<Bytes> entriesBefore = ReadAllEntries(game.folder());
+        FaultyFileOps swapping(SystemFileOps(), FaultyFileOps::Mode::kAfterCall, 0);
+        bool swapped = false;
+        swapping.m_afterCall = [&](int call, const std::string&, const std::string& path) {
+            if (call != swap.nCall) return;
+            fs::remove(PathFromText(path));
+            std::error_code made;
+            fs::create_symlink(target, PathFromText(path), made);
+            swapped = !made;
+        };
+        Status s = RunFontJob(settingsFor(game), frontEnd, swapping).status;
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("是一个链接，Typekiln 不会通过链接写入它指向的文件"),
+                  std::string::npos)
+            << s.message();
+        EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+        EXPECT_EQ(ReadAllEntries(game.folder()), entriesBefore);
+    }
+}
+
 // Cancel from the window's side, in the same process: refused once the
 // archive is being written, which then completes whole.
 TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
@@ -519,7 +614,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.glyphs.strFaceName = kFace;
     settings.bSimplified = false;
     settings.pCancel = &token;
-    Status s = RunFontJob(settings, frontEnd).status;
+    Status s = RunFontJob(settings, frontEnd, SystemFileOps()).status;
     EXPECT_TRUE(s.ok()) << s.message();
     EXPECT_TRUE(frontEnd.bRefused);
     ExpectWholeArchive(game);
@@ -542,7 +637,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     settings.strGameFolder = second.folder();
     settings.pCancel = &token2;
     settings.bCleanUp = false;  // a cancel cleans up all the same
-    s = RunFontJob(settings, early).status;
+    s = RunFontJob(settings, early, SystemFileOps()).status;
     EXPECT_EQ(s.kind(), ErrorKind::kCancelled);
     EXPECT_EQ(Snapshot(second.path()), before);
 }

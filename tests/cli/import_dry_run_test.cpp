@@ -95,14 +95,18 @@ TEST(ImportCommand, ASquareDrawnInCellZeroIsWhatTheGameThenShows) {
         CopySample(game);
         WriteSquarePng(sheets / "00001050.data_1.png", channels);
         std::vector<DecodedSheet> before;
-        ASSERT_TRUE(ReadGameFontSheets(game.folder(), GameFontVersion::Current, 0, before).ok());
+        ASSERT_TRUE(
+            ReadGameFontSheets(game.folder(), GameFontVersion::Current, 0, SystemFileOps(), before)
+                .ok());
         const auto original = Snapshot(game.path());
 
         CliResult run = RunCli(Import(game, sheets));
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
         std::vector<DecodedSheet> after;
-        ASSERT_TRUE(ReadGameFontSheets(game.folder(), GameFontVersion::Current, 0, after).ok());
+        ASSERT_TRUE(
+            ReadGameFontSheets(game.folder(), GameFontVersion::Current, 0, SystemFileOps(), after)
+                .ok());
         ASSERT_EQ(after.size(), before.size());
         EXPECT_GE(AlphaAt(after[0], 10, 10), 250);
         EXPECT_GE(AlphaAt(after[0], 27, 27), 250);

@@ -21,6 +21,11 @@ Status Missing(const std::string& path) {
     return Status::Fail("找不到文件 " + path);
 }
 
+// In the words and kind the system's own refusal gives.
+Status ThroughLink(const std::string& what, const std::string& path) {
+    return StatusOf(SysResult::Fail(SysError::kLink, "link"), what, path);
+}
+
 }  // namespace
 
 bool FaultyFileOps::Change() {
@@ -58,6 +63,13 @@ void MemoryFileOps::PutFile(const std::string& path, ByteSpan data) {
     m_names[path] = file;
     m_flushedNames[path] = file;
     m_folders.insert(FolderOf(path));
+    m_links.erase(path);
+}
+
+void MemoryFileOps::PlantLink(const std::string& path) {
+    m_names.erase(path);
+    m_flushedNames.erase(path);
+    m_links.insert(path);
 }
 
 std::map<std::string, Bytes> MemoryFileOps::Files() const {
@@ -77,6 +89,8 @@ MemoryFileOps MemoryFileOps::AfterCrash(CrashLoss loss) const {
         if (!m_folders.count(FolderOf(name))) continue;  // its folder is gone
         out.PutFile(name, loss == CrashLoss::kNothing ? file->current : file->flushed);
     }
+    for (const std::string& link : m_links)
+        if (m_folders.count(FolderOf(link))) out.m_links.insert(link);
     return out;
 }
 
@@ -110,7 +124,8 @@ Status MemoryFileOps::FileSize(const std::string& path, std::uint64_t& size) {
 }
 
 bool MemoryFileOps::Exists(const std::string& path) {
-    return Find(path) != nullptr || m_folders.count(path + "/") > 0 || m_folders.count(path) > 0;
+    return Find(path) != nullptr || m_links.count(path) > 0 || m_folders.count(path + "/") > 0 ||
+           m_folders.count(path) > 0;
 }
 
 Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderItem>& items) {
@@ -118,6 +133,8 @@ Status MemoryFileOps::ListFolder(const std::string& folder, std::vector<FolderIt
     if (!m_folders.count(folder)) return Status::Fail("找不到文件夹 " + folder);
     for (const auto& [name, file] : m_names)
         if (FolderOf(name) == folder) items.push_back({name.substr(folder.size()), true, false});
+    for (const std::string& link : m_links)
+        if (FolderOf(link) == folder) items.push_back({link.substr(folder.size()), false, false});
     for (const std::string& sub : m_folders)
         if (sub != folder && ParentOfFolder(sub) == folder)
             items.push_back(
@@ -161,10 +178,12 @@ Status MemoryFileOps::WriteFile(const std::string& path, ByteSpan data) {
     auto file = std::make_shared<File>();
     file->current.assign(data.begin(), data.end());
     m_names[path] = file;
+    m_links.erase(path);  // the link itself goes first; what it leads to stays
     return Status::Success();
 }
 
 Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, ByteSpan data) {
+    if (m_links.count(path)) return ThroughLink("无法打开文件", path);
     auto file = Find(path);
     if (!file) return Missing(path);
     if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kIo, "只读文件 " + path);
@@ -177,6 +196,7 @@ Status MemoryFileOps::WriteAt(const std::string& path, std::uint64_t offset, Byt
 }
 
 Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
+    if (m_links.count(path)) return ThroughLink("无法设置文件长度", path);
     auto file = Find(path);
     if (!file) return Missing(path);
     if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kIo, "只读文件 " + path);
@@ -186,6 +206,7 @@ Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
 }
 
 Status MemoryFileOps::SyncFile(const std::string& path) {
+    if (m_links.count(path)) return ThroughLink("无法将文件写入磁盘", path);
     auto file = Find(path);
     if (!file) return Missing(path);
     file->flushed = file->current;
@@ -193,15 +214,24 @@ Status MemoryFileOps::SyncFile(const std::string& path) {
 }
 
 Status MemoryFileOps::Rename(const std::string& from, const std::string& to) {
+    // A link is renamed itself, as rename does; the name it replaces goes.
+    if (m_links.count(from)) {
+        m_links.erase(from);
+        m_names.erase(to);
+        m_links.insert(to);
+        return Status::Success();
+    }
     auto file = Find(from);
     if (!file) return Missing(from);
     m_names.erase(from);
     m_names[to] = file;
+    m_links.erase(to);
     return Status::Success();
 }
 
 Status MemoryFileOps::Remove(const std::string& path) {
     m_names.erase(path);
+    m_links.erase(path);
     return Status::Success();
 }
 
@@ -215,6 +245,8 @@ Status MemoryFileOps::RemoveEmptyFolder(const std::string& path) {
     std::string folder = path.back() == '/' ? path : path + "/";
     for (const auto& [name, file] : m_names)
         if (name.rfind(folder, 0) == 0) return Status::Success();  // kept with what it holds
+    for (const std::string& link : m_links)
+        if (link.rfind(folder, 0) == 0) return Status::Success();
     for (const std::string& sub : m_folders)
         if (sub != folder && sub.rfind(folder, 0) == 0) return Status::Success();
     m_folders.erase(folder);

@@ -125,7 +125,7 @@ TEST(FontJob, ReplacesEveryTextureAndNothingElseInBothByteOrders) {
         ScriptedFrontEnd frontEnd;
         JobSettings settings = SettingsFor(game);
         settings.bCleanUp = !MarkerFilePresent(game.folder(), SystemFileOps());
-        auto [status, report] = RunFontJob(settings, frontEnd);
+        auto [status, report] = RunFontJob(settings, frontEnd, SystemFileOps());
         ASSERT_TRUE(status.ok()) << status.message();
         EXPECT_EQ(report.nTexturesReplaced, 4u);
         EXPECT_EQ(report.coverage.nSheets, 27u);
@@ -200,7 +200,7 @@ TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
             settings.bCleanUp = !run.bKeep;
             settings.glyphs.nThreads = run.nThreads;
             ScriptedFrontEnd frontEnd;
-            auto [status, report] = RunFontJob(settings, frontEnd);
+            auto [status, report] = RunFontJob(settings, frontEnd, SystemFileOps());
             ASSERT_TRUE(status.ok()) << status.message();
             EXPECT_EQ(report.nTexturesReplaced, 4u);
             std::map<std::string, Bytes> archive;
@@ -254,7 +254,7 @@ TEST(FontJob, RunningTwiceKeepsPackageSizesAndRestoreBringsTheOriginalBack) {
     std::vector<std::uintmax_t> sizes;
     for (int run = 0; run < 2; ++run) {
         ScriptedFrontEnd frontEnd;
-        auto [status, report] = RunFontJob(SettingsFor(game), frontEnd);
+        auto [status, report] = RunFontJob(SettingsFor(game), frontEnd, SystemFileOps());
         ASSERT_TRUE(status.ok());
         EXPECT_EQ(report.bBackupMade, run == 0);  // a second run keeps the first backup
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
@@ -316,7 +316,7 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         c.setUp(game, settings);
         std::map<std::string, Bytes> before = Snapshot(game.path());
         ScriptedFrontEnd frontEnd;
-        Status status = RunFontJob(settings, frontEnd).status;
+        Status status = RunFontJob(settings, frontEnd, SystemFileOps()).status;
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
         EXPECT_EQ(Snapshot(game.path()), before);

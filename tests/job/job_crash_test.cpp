@@ -4,7 +4,9 @@
 // knows; then the next command starts. After each stop the archive is byte
 // for byte the state before or the state after, a command that said it
 // succeeded left the new state with its record in step, and a following
-// restore brings back the original archive byte for byte.
+// restore brings back the original archive byte for byte. A link swapped in
+// at the name a call has just created or written, before the next call,
+// counts as one more way to stop: the write through it is refused.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,7 +68,14 @@ struct Command {
     bool bCheckALaterRun;
 };
 
-enum class Stop { kDiskFullOnce, kDiskFullForGood, kCrash, kCrashLosingUnflushed, kLostWrite };
+enum class Stop {
+    kDiskFullOnce,
+    kDiskFullForGood,
+    kCrash,
+    kCrashLosingUnflushed,
+    kLostWrite,
+    kLinkSwappedIn,
+};
 
 const char* StopName(Stop stop) {
     switch (stop) {
@@ -80,6 +89,8 @@ const char* StopName(Stop stop) {
             return "stopped losing unflushed writes";
         case Stop::kLostWrite:
             return "stopped with renames durable before their data";
+        case Stop::kLinkSwappedIn:
+            return "a link swapped in after the call";
     }
     return "";
 }
@@ -114,6 +125,7 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
 
     int stops = 0;
     int failures = 0;
+    int refusedLinks = 0;  // stops where the job met its swapped-in link and said so
     for (Command& command : commands) {
         SCOPED_TRACE(command.name);
         const Files before = ArchiveFiles(command.before, g);
@@ -124,9 +136,9 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
         const Files after = ArchiveFiles(clean, g);
         ASSERT_NE(before, after);
         for (int k = 1; k <= counter.ChangingCalls(); ++k) {
-            for (Stop stop : {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
-                              Stop::kCrashLosingUnflushed, Stop::kLostWrite}) {
-                ++stops;
+            for (Stop stop :
+                 {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
+                  Stop::kCrashLosingUnflushed, Stop::kLostWrite, Stop::kLinkSwappedIn}) {
                 std::string at = std::string(command.name) + ", call " + std::to_string(k) + ", " +
                                  StopName(stop);
                 std::vector<std::string> faults;
@@ -134,9 +146,25 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 FaultyFileOps::Mode mode =
                     stop == Stop::kDiskFullOnce      ? FaultyFileOps::Mode::kDiskFull
                     : stop == Stop::kDiskFullForGood ? FaultyFileOps::Mode::kDiskFullForGood
+                    : stop == Stop::kLinkSwappedIn   ? FaultyFileOps::Mode::kAfterCall
                                                      : FaultyFileOps::Mode::kCrash;
                 FaultyFileOps faulty(disk, mode, k);
+                bool planted = false;
+                faulty.m_afterCall = [&](int call, const std::string& operation,
+                                         const std::string& path) {
+                    // Between the creation of a file of the tool's own and
+                    // the next write to it. (Swapping out the game's own
+                    // package would take its bytes away whatever the tool did.)
+                    if (call != k || (operation != "WriteFile" && operation != "WriteAt")) return;
+                    if (command.before.Exists(path)) return;
+                    disk.PlantLink(path);
+                    planted = true;
+                };
                 Status s = command.run(faulty);
+                if (stop == Stop::kLinkSwappedIn && !planted) continue;
+                ++stops;
+                if (planted && !s.ok() && s.message().find("是一个链接") != std::string::npos)
+                    ++refusedLinks;
                 MemoryFileOps next =
                     stop == Stop::kCrash                  ? disk.AfterCrash(CrashLoss::kNothing)
                     : stop == Stop::kCrashLosingUnflushed ? disk.AfterCrash(CrashLoss::kUnflushed)
@@ -178,10 +206,12 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
             }
         }
     }
-    std::cout << "job crash sweep: " << stops << " stop points, " << failures << " failures\n";
+    std::cout << "job crash sweep: " << stops << " stop points, " << failures << " failures, "
+              << refusedLinks << " writes through a swapped-in link refused\n";
     RecordProperty("stops", stops);
     EXPECT_EQ(failures, 0);
     EXPECT_GT(stops, 200);
+    EXPECT_GT(refusedLinks, 0);
 }
 
 // A backup folder that lost a file is never taken for a new "original":

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 #include "platform/utf8_path.h"
+#include "support/file_io.h"
 
 namespace {
 
@@ -75,6 +76,86 @@ TEST(NativeFile, FailuresHaveTheirKinds) {
               SysError::kNotFound);
     EXPECT_EQ(NativeFile::Open(Folder(dir), OpenMode::kRead, file).error(), SysError::kWrongType);
     EXPECT_FALSE(file.IsOpen());
+}
+
+// Whether `link` could be made as a link to `target` that the system shows
+// as one. Wine makes no reparse point (making a link fails, or makes
+// nothing), and a link made by the host through the Z: drive reads as the
+// plain file it leads to: there is no link to refuse, and the test says so.
+bool MadeLink(const std::string& target, const std::string& link, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_symlink(PathFromUtf8(target), PathFromUtf8(link), ec);
+    if (ec) {
+        why = "links cannot be made here: " + ec.message();
+        return false;
+    }
+    PathInfo info;
+    if (!QueryPath(link, info).ok() || info.type != PathType::kLink) {
+        why = "the system shows no link at the name (Wine makes no reparse points)";
+        return false;
+    }
+    return true;
+}
+
+// A link at the name of a file opened to be changed is refused in every
+// mode that changes an existing file, whether it leads to a file or to
+// nothing: the file it leads to stays as it was and nothing is made there.
+TEST(NativeFile, TheWritingModesNeverFollowALinkAtTheName) {
+    TempDir dir;
+    const std::string target = Folder(dir) + "outside.bin";
+    const std::string missing = Folder(dir) + "nothing.bin";
+    Write(target, "outside");
+    struct Case {
+        const char* name;
+        OpenMode mode;
+        const std::string& leadsTo;
+        SysError error;
+    };
+    const Case cases[] = {
+        {"read-write, to a file", OpenMode::kReadWrite, target, SysError::kLink},
+        {"read-write, to nothing", OpenMode::kReadWrite, missing, SysError::kLink},
+        {"create or open, to a file", OpenMode::kCreateOrOpen, target, SysError::kLink},
+        {"create or open, to nothing", OpenMode::kCreateOrOpen, missing, SysError::kLink},
+        {"create new, to a file", OpenMode::kCreateNew, target, SysError::kExists},
+        {"create new, to nothing", OpenMode::kCreateNew, missing, SysError::kExists},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = Folder(dir) + "link" + std::to_string(n++) + ".tmp";
+        std::string why;
+        if (!MadeLink(c.leadsTo, link, why)) GTEST_SKIP() << why;
+        NativeFile file;
+        SysResult r = NativeFile::Open(link, c.mode, file);
+        EXPECT_EQ(r.error(), c.error) << r.reason();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(TypeOf(link), PathType::kLink);
+    }
+    Bytes back;
+    ASSERT_TRUE(ReadWholeFile(PathFromUtf8(target), back).ok());
+    EXPECT_EQ(back, Text("outside"));
+    EXPECT_EQ(TypeOf(missing), PathType::kMissing);
+}
+
+// The same modes open real files as before, on every system (Wine included).
+TEST(NativeFile, TheWritingModesStillOpenRealFiles) {
+    TempDir dir;
+    const std::string path = Folder(dir) + "real.bin";
+    Write(path, "abc");
+    for (OpenMode mode : {OpenMode::kReadWrite, OpenMode::kCreateOrOpen}) {
+        NativeFile file;
+        ASSERT_TRUE(NativeFile::Open(path, mode, file).ok());
+        EXPECT_TRUE(file.WriteAt(1, Text("X")).ok());
+        EXPECT_TRUE(file.Flush().ok());
+        EXPECT_TRUE(file.Close().ok());
+    }
+    Bytes back;
+    ASSERT_TRUE(ReadWholeFile(PathFromUtf8(path), back).ok());
+    EXPECT_EQ(back, Text("aXc"));
+    NativeFile created;
+    ASSERT_TRUE(NativeFile::Open(Folder(dir) + "new.bin", OpenMode::kCreateOrOpen, created).ok());
+    EXPECT_TRUE(created.Close().ok());
+    EXPECT_EQ(TypeOf(Folder(dir) + "new.bin"), PathType::kRegular);
 }
 
 #ifndef _WIN32

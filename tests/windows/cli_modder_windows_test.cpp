@@ -76,7 +76,8 @@ TEST(ModderCommandsOnWindows, JsonDryRunMissingAndImport) {
     ASSERT_EQ(imported.nExitCode, 0) << imported.strErr;
     EXPECT_EQ(Parse(imported)["textures_replaced"].number, 1);
     std::vector<DecodedSheet> after;
-    ASSERT_TRUE(ReadGameFontSheets(game + "/", GameFontVersion::Current, 0, after).ok());
+    ASSERT_TRUE(
+        ReadGameFontSheets(game + "/", GameFontVersion::Current, 0, SystemFileOps(), after).ok());
     ASSERT_GE(after.size(), 2u);
     EXPECT_GE(after[1].bgra[(std::size_t(10) * 2048 + 10) * 4 + 3], 250);
     EXPECT_LE(after[1].bgra[(std::size_t(40) * 2048 + 10) * 4 + 3], 5);

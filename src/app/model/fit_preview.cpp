@@ -52,7 +52,7 @@ Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& t
     return Status::Success();
 }
 
-FitResult MeasureFit(const FitRequest& request) {
+FitResult MeasureFit(const FitRequest& request, FileOps& ops) {
     FitResult result;
     result.nGeneration = request.nGeneration;
     result.fit = request.options.fit;
@@ -65,7 +65,7 @@ FitResult MeasureFit(const FitRequest& request) {
         if (!result.original) {
             FitReport original;
             result.status =
-                MeasureOriginalFont(request.strGameFolder, request.options.nThreads, original)
+                MeasureOriginalFont(request.strGameFolder, request.options.nThreads, ops, original)
                     .WithContext("自动适配要量游戏原字库");
             if (!result.status.ok()) return result;
             result.original = original;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/file_ops.h"
 #include "font/drawing/glyph_fit.h"
 #include "font/drawing/glyph_render_options.h"
 #include "font/drawing/line_preview.h"
@@ -44,4 +45,5 @@ struct FitResult {
     std::optional<FitReport> original;  // kept for later requests
 };
 
-FitResult MeasureFit(const FitRequest& request);
+// The game folder's original font is read through `ops`.
+FitResult MeasureFit(const FitRequest& request, FileOps& ops);

@@ -25,7 +25,7 @@ class CFitScheduler {
     // The measuring thread: the measurement itself.
     using Measure = std::function<FitResult(const FitRequest& request)>;
 
-    CFitScheduler(PostToWindow post, OnMeasured onMeasured, Measure measure = MeasureFit);
+    CFitScheduler(PostToWindow post, OnMeasured onMeasured, Measure measure);
     // Stops, see Stop().
     ~CFitScheduler();
     CFitScheduler(const CFitScheduler&) = delete;

@@ -24,6 +24,6 @@ bool RestoreCommandEnabled(bool buttonsEnabled, bool jobRunning, bool folderHold
     return buttonsEnabled && !jobRunning && folderHoldsBackup;
 }
 
-bool FolderHoldsBackup(const std::string& gameFolder) {
-    return BackupExists(gameFolder, SystemFileOps());
+bool FolderHoldsBackup(const std::string& gameFolder, FileOps& ops) {
+    return BackupExists(gameFolder, ops);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "archive/file_ops.h"
+
 // What a question box returns. Closing the box, or Esc, is kCancel.
 enum class QuestionAnswer { kYes, kNo, kCancel };
 
@@ -33,4 +35,4 @@ bool RestoreCommandEnabled(bool buttonsEnabled, bool jobRunning, bool folderHold
 // Whether `gameFolder` holds a backup (BackupExists), for the rule above;
 // looked at again after each job, since a save makes one and a restore
 // removes it.
-bool FolderHoldsBackup(const std::string& gameFolder);
+bool FolderHoldsBackup(const std::string& gameFolder, FileOps& ops);

@@ -68,17 +68,21 @@ struct CWindowController::Job {
     std::unique_ptr<CJobThread> pThread;
 };
 
-CWindowController::CWindowController(WindowSettings settings, WindowPort& port)
-    : m_model(std::move(settings)),
+CWindowController::CWindowController(WindowSettings settings, WindowPort& port, FileOps& ops)
+    : m_ops(ops),
+      m_model(std::move(settings), ops),
       m_port(port),
       m_pAlive(std::make_shared<CWindowController*>(this)),
-      m_saveWork([](JobSettings& settings, JobFrontEnd& progress) {
-          return RunFontJob(settings, progress).status;
+      m_saveWork([&ops](JobSettings& settings, JobFrontEnd& progress) {
+          return RunFontJob(settings, progress, ops).status;
       }),
-      m_fitScheduler(GuardedPost(), [this](const FitResult& result) {
-          m_model.OnFitMeasured(result);
-          Refresh();
-      }) {}
+      m_fitScheduler(
+          GuardedPost(),
+          [this](const FitResult& result) {
+              m_model.OnFitMeasured(result);
+              Refresh();
+          },
+          [&ops](const FitRequest& request) { return MeasureFit(request, ops); }) {}
 
 CWindowController::~CWindowController() {
     Shutdown();
@@ -148,8 +152,7 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
     // one; the recovery runs again at the next start.
     RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
     for (;;) {
-        Status recovered =
-            RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome, SystemFileOps());
+        Status recovered = RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome, m_ops);
         if (recovered.ok()) break;
         AfterFailure after = PresentFailure(recovered, model.Settings());
         if (after == AfterFailure::kTryAgain) continue;
@@ -181,7 +184,7 @@ bool CWindowController::Start() {
         return false;
     }
     settings.strGameFolder = *settled.folder;
-    m_model = CWindowModel(settings);
+    m_model = CWindowModel(settings, m_ops);
     bool ended = false;
     if (!OpenGameFolder(m_model, ended)) return false;
     Refresh();
@@ -244,7 +247,7 @@ void CWindowController::OnPickGameFolder() {
     WindowSettings settings = m_model.Settings();
     settings.strGameFolder = *picked;
     settings.bGameFolderGiven = false;
-    CWindowModel model(settings);
+    CWindowModel model(settings, m_ops);
     bool ended = false;
     if (!OpenGameFolder(model, ended)) {
         if (ended) m_port.EndWindow(m_model.ExitCode());
@@ -346,10 +349,11 @@ void CWindowController::StartRestore() {
     std::string folder = m_model.Settings().strGameFolder;
     RestoreMode mode = m_model.RestoreModeToUse();
     // The restore goes through the same rewrite as a save.
-    StartJob([folder, mode](JobFrontEnd& progress, CancelToken& cancel) {
+    FileOps& ops = m_ops;
+    StartJob([folder, mode, &ops](JobFrontEnd& progress, CancelToken& cancel) {
         progress.OnStep(JobStep::kRewrite);
         RestoreReport report;
-        return RestoreGame(folder, mode, report, &cancel, SystemFileOps());
+        return RestoreGame(folder, mode, report, &cancel, ops);
     });
 }
 
@@ -471,7 +475,7 @@ void CWindowController::OnShowLacking() {
     const std::string path = LackingListPath();
     // Created new and exclusive: in a shared temporary folder a name planted
     // by someone else is never written through.
-    Status written = SystemFileOps().WriteFile(
+    Status written = m_ops.WriteFile(
         path, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!written.ok()) {
         Show(WindowMessage{written.message(), ERROR_CAPTION, MessageKind::kError});

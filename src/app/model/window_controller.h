@@ -40,8 +40,10 @@ std::string LackingListPath();
 
 class CWindowController {
   public:
-    // `port` outlives the controller; Shutdown() before either goes.
-    CWindowController(WindowSettings settings, WindowPort& port);
+    // `port` outlives the controller; Shutdown() before either goes. Every
+    // file the window reads or writes goes through `ops` (the window that
+    // starts gives the system's), which outlives it too.
+    CWindowController(WindowSettings settings, WindowPort& port, FileOps& ops);
     // Shuts down (see Shutdown()).
     ~CWindowController();
     CWindowController(const CWindowController&) = delete;
@@ -138,6 +140,7 @@ class CWindowController {
     // What is posted reaches the controller only while it is there.
     CJobThread::Post GuardedPost();
 
+    FileOps& m_ops;
     CWindowModel m_model;
     WindowPort& m_port;
     std::shared_ptr<CWindowController*> m_pAlive;

@@ -14,12 +14,13 @@
 
 namespace fs = std::filesystem;
 
-CWindowModel::CWindowModel(WindowSettings settings) : m_settings(std::move(settings)) {}
+CWindowModel::CWindowModel(WindowSettings settings, FileOps& ops)
+    : m_settings(std::move(settings)), m_pOps(&ops) {}
 
 std::optional<WindowMessage> CWindowModel::Start() {
     const std::string& folder = m_settings.strGameFolder;
     m_strIndexPath = IndexPathOf(folder);
-    m_bCleanUp = !MarkerFilePresent(folder, SystemFileOps());
+    m_bCleanUp = !MarkerFilePresent(folder, *m_pOps);
 
     std::error_code ec;
     if (!fs::exists(PathFromText(m_strIndexPath), ec)) {
@@ -38,10 +39,10 @@ std::optional<WindowMessage> CWindowModel::Start() {
 }
 
 void CWindowModel::LookAtGameFolder() {
-    m_bBackup = BackupExists(m_settings.strGameFolder, SystemFileOps());
+    m_bBackup = BackupExists(m_settings.strGameFolder, *m_pOps);
     GameFolderState state;
     std::string line;
-    if (DescribeGameFolder(m_settings.strGameFolder, state, SystemFileOps()).ok())
+    if (DescribeGameFolder(m_settings.strGameFolder, state, *m_pOps).ok())
         line = GameFolderStateText(state);
     m_bExactRestore = !line.empty() && state.bExactRestore;
     if (line.empty()) line = m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL;

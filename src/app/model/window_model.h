@@ -45,7 +45,8 @@ struct JobEnd {
 
 class CWindowModel {
   public:
-    explicit CWindowModel(WindowSettings settings);
+    // The game folder is looked at through `ops`, which outlives the model.
+    CWindowModel(WindowSettings settings, FileOps& ops);
 
     const WindowSettings& Settings() const { return m_settings; }
 
@@ -180,6 +181,7 @@ class CWindowModel {
     void DrawSample();
 
     WindowSettings m_settings;
+    FileOps* m_pOps;  // a pointer, so that a model can be assigned anew
     std::string m_strIndexPath;
     std::string m_strTempFontDir;
     std::string m_strPluginDir;

@@ -18,6 +18,7 @@
 #include "app/win32/resource_ids.h"
 #include "app/win32/settings_store_win32.h"
 #include "app/win32/ui_face.h"
+#include "archive/file_ops.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
 
@@ -48,7 +49,8 @@ void SetResult(HWND window, LRESULT result) {
 
 }  // namespace
 
-CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings) : m_controller(settings, *this) {}
+CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings)
+    : m_controller(settings, *this, SystemFileOps()) {}
 
 CTypekilnDlg::~CTypekilnDlg() {
     // Ended without a close (the process is going away during a job): the

@@ -19,6 +19,7 @@
 #include "app/window/font_preview.h"
 #include "app/window/message_boxes.h"
 #include "app/window/settings_store_qt.h"
+#include "archive/file_ops.h"
 #include "support/texts.h"
 
 CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes, QWidget* parent)
@@ -27,7 +28,7 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
       m_facePicker(&PickFaceWithOurDialog),
       m_background(QString::fromUtf8(BACKGROUND_RESOURCE)),
       m_hIcon(QString::fromUtf8(ICON_RESOURCE)),
-      m_controller(settings, *this) {
+      m_controller(settings, *this, SystemFileOps()) {
     m_aButtons = LayOutMainWindow(*this);
     connect(m_aButtons[0], &QPushButton::clicked, this, [this] { m_controller.OnChooseFont(); });
     connect(m_aButtons[1], &QPushButton::clicked, this, [this] { m_controller.OnSaveFont(); });

@@ -19,11 +19,11 @@ int Flags(OpenMode mode) {
         case OpenMode::kRead:
             return O_RDONLY;
         case OpenMode::kReadWrite:
-            return O_RDWR;
+            return O_RDWR | O_NOFOLLOW;
         case OpenMode::kCreateOrTruncate:
             return O_WRONLY | O_CREAT | O_TRUNC;
         case OpenMode::kCreateOrOpen:
-            return O_RDWR | O_CREAT;
+            return O_RDWR | O_CREAT | O_NOFOLLOW;
         case OpenMode::kCreateNew:
             return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     }
@@ -56,7 +56,17 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
     do {
         fd = ::open(path.c_str(), flags, 0644);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return ErrnoResult(errno);
+    if (fd < 0) {
+        int reason = errno;
+        // O_NOFOLLOW's answer when the name itself is a link; a loop among
+        // the folders on the way gives it too, so the name is looked at.
+        if (reason == ELOOP && (Flags(mode) & O_NOFOLLOW)) {
+            struct stat named {};
+            if (::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+                return SysResult::Fail(SysError::kLink, "是一个链接，不会通过它写入");
+        }
+        return ErrnoResult(reason);
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int reason = errno;

@@ -20,6 +20,65 @@ OVERLAPPED At(std::uint64_t offset) {
     return at;
 }
 
+// The file's identity: the same volume and index is the same file, whatever
+// name led to it.
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+HANDLE OpenShared(const std::wstring& name, DWORD access, DWORD disposition, DWORD flags) {
+    // We share everything, as POSIX does; a program that shares less than
+    // we ask for (the game holding its archive) makes this fail with a
+    // sharing violation, which is the point.
+    return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+// For the modes that change a file already there: the handle opened with
+// FILE_FLAG_OPEN_REPARSE_POINT is the name's own file. A symbolic link or a
+// junction (a name surrogate, which leads to another name) is refused. Any
+// other reparse point is a real file a filter serves (a cloud placeholder, a
+// deduplicated file) and is opened again the ordinary way, so the filter
+// does its part; that second handle counts only when it is the same file,
+// so a link swapped in between the two opens is not followed either.
+SysResult RefuseLinks(const std::wstring& name, DWORD access, DWORD disposition, HANDLE& handle) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
+        DWORD code = GetLastError();
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        return Win32Result(code);
+    }
+    if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return SysResult::Ok();
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) {
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        return SysResult::Fail(SysError::kLink, "是一个链接，不会通过它写入");
+    }
+    HANDLE served =
+        OpenShared(name, access, disposition == OPEN_ALWAYS ? OPEN_EXISTING : disposition, 0);
+    if (served == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+        return Win32Result(code);
+    }
+    bool same = SameFile(handle, served);
+    CloseHandle(handle);
+    if (!same) {
+        CloseHandle(served);
+        handle = INVALID_HANDLE_VALUE;
+        return SysResult::Fail(SysError::kLink, "是一个链接，不会通过它写入");
+    }
+    handle = served;
+    return SysResult::Ok();
+}
+
 }  // namespace
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
@@ -60,12 +119,9 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
             break;
     }
     std::wstring name = WidePath(path);
-    // We share everything, as POSIX does; a program that shares less than
-    // we ask for (the game holding its archive) makes this fail with a
-    // sharing violation, which is the point.
+    const bool changesExisting = mode == OpenMode::kReadWrite || mode == OpenMode::kCreateOrOpen;
     HANDLE handle =
-        CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        OpenShared(name, access, disposition, changesExisting ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         DWORD attributes = GetFileAttributesW(name.c_str());
@@ -73,6 +129,10 @@ SysResult NativeFile::Open(const std::string& path, OpenMode mode, NativeFile& o
             (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return SysResult::Fail(SysError::kWrongType, "是文件夹，不是文件");
         return Win32Result(code);
+    }
+    if (changesExisting) {
+        SysResult r = RefuseLinks(name, access, disposition, handle);
+        if (!r.ok()) return r;
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);

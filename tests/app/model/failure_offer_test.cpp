@@ -140,7 +140,7 @@ TEST(FailureOffer, AccessDeniedAtTheLockOrTheFirstWorkingFolderOffersAdministrat
             settings.glyphs.strFaceName = kFaceUKaiTW;
             settings.bSimplified = false;
             QuietFrontEnd frontEnd;
-            failure = RunFontJob(settings, frontEnd).status;
+            failure = RunFontJob(settings, frontEnd, SystemFileOps()).status;
             ExpectAdvice(failure, FailureOfferKind::kRestartAsAdministrator,
                          game + "/TypekilnBackup/");
         }

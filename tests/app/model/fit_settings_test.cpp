@@ -16,7 +16,7 @@ constexpr int kCell = GAME_SHEET_GEOMETRY.nFontHeight;
 void MeasureNow(CWindowModel& model) {
     std::optional<FitRequest> request = model.TakeFitRequest();
     ASSERT_TRUE(request.has_value());
-    model.OnFitMeasured(MeasureFit(*request));
+    model.OnFitMeasured(MeasureFit(*request, SystemFileOps()));
 }
 
 // Pixels of the picture that lie outside every cell of its lines yet are
@@ -42,7 +42,7 @@ class ModelFit : public ::testing::Test {
     void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
 
     ModelGameFolder m_game;
-    CWindowModel m_model{m_game.Settings()};
+    CWindowModel m_model{m_game.Settings(), SystemFileOps()};
 };
 
 }  // namespace
@@ -134,7 +134,7 @@ TEST_F(ModelFit, FitNoteIsMeasuredAndOldAnswersAreDropped) {
     ASSERT_TRUE(old.has_value());
     EXPECT_FALSE(m_model.TakeFitRequest().has_value()) << "asked once per change";
     ASSERT_TRUE(m_model.SetFaceSize(24).ok());
-    m_model.OnFitMeasured(MeasureFit(*old));
+    m_model.OnFitMeasured(MeasureFit(*old, SystemFileOps()));
     EXPECT_TRUE(m_model.FitNote().empty()) << "an answer for the old size";
     MeasureNow(m_model);
     EXPECT_FALSE(m_model.FitNote().empty());
@@ -156,7 +156,7 @@ TEST_F(ModelFit, AutomaticFitWithoutTheGamesFontSaysWhy) {
     std::optional<FitRequest> request = m_model.TakeFitRequest();
     ASSERT_TRUE(request.has_value());
     EXPECT_TRUE(request->bAuto);
-    FitResult result = MeasureFit(*request);
+    FitResult result = MeasureFit(*request, SystemFileOps());
     EXPECT_FALSE(result.status.ok());
     m_model.OnFitMeasured(result);
     EXPECT_FALSE(m_model.AutoFit());
@@ -175,7 +175,7 @@ TEST(ModelAutoFit, PicksTheSizeAndOffsetTheJobGets) {
     settings.strGameFolder = game.folder() + "demo/";
     Status demo = WriteDemoGame(settings.strGameFolder, ArchiveByteOrder::Little());
     ASSERT_TRUE(demo.ok()) << demo.message();
-    CWindowModel model(settings);
+    CWindowModel model(settings, SystemFileOps());
     ASSERT_FALSE(model.Start().has_value());
     model.ChooseFont({TEST_FACE, 240, 400, false});
     ASSERT_TRUE(model.SetFaceSize(MIN_FACE_SIZE).ok());

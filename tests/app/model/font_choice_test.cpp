@@ -41,7 +41,7 @@ class ModelFontChoice : public ::testing::Test {
     void SetUp() override { ASSERT_FALSE(m_model.Start().has_value()); }
 
     ModelGameFolder m_game;
-    CWindowModel m_model{m_game.Settings()};
+    CWindowModel m_model{m_game.Settings(), SystemFileOps()};
 };
 
 TEST_F(ModelFontChoice, NothingChosenAtFirst) {

@@ -73,7 +73,7 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     port.view.strCurrentFolder = game.folder();
     WindowSettings settings = game.Settings();
     settings.strFaceName = TEST_FACE;
-    CWindowController controller(settings, port);
+    CWindowController controller(settings, port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     EXPECT_TRUE(port.shown.empty());
     EXPECT_TRUE(port.folderStarts.empty());
@@ -112,7 +112,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
         port.view.aSystemFolders = {"/usr/"};
         port.view.strCurrentFolder = elsewhere.folder();
         port.view.strHomeFolder = "/home/player/";
-        CWindowController controller(settings, port);
+        CWindowController controller(settings, port, SystemFileOps());
         EXPECT_FALSE(controller.Start());
         EXPECT_EQ(port.folderStarts, std::vector<std::string>{"/home/player/"});
         EXPECT_TRUE(port.shown.empty());
@@ -123,7 +123,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
         CFakeWindowPort port;
         port.view.strProgramFolder = elsewhere.folder();
         port.view.strCurrentFolder = elsewhere.folder();
-        CWindowController controller(settings, port);
+        CWindowController controller(settings, port, SystemFileOps());
         EXPECT_FALSE(controller.Start());
         ASSERT_EQ(port.shown.size(), 1u);
         EXPECT_EQ(port.shown[0].strText,
@@ -134,7 +134,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     // is taken, and the next start opens on it without asking.
     CFakeWindowPort port;
     port.folderAnswers = {elsewhere.folder(), game.folder()};
-    CWindowController controller(settings, port);
+    CWindowController controller(settings, port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     EXPECT_EQ(port.folderStarts.size(), 2u);
     EXPECT_EQ(port.shown.size(), 1u);
@@ -142,7 +142,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
     CFakeWindowPort next;
     next.store = port.store;
-    CWindowController again(settings, next);
+    CWindowController again(settings, next, SystemFileOps());
     ASSERT_TRUE(again.Start());
     EXPECT_TRUE(next.folderStarts.empty());
     EXPECT_EQ(again.Model().Settings().strGameFolder, game.folder());
@@ -150,7 +150,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     // --game naming a folder without the index is not asked about: it is told, and ends.
     CFakeWindowPort given;
     settings.bGameFolderGiven = true;
-    CWindowController refused(settings, given);
+    CWindowController refused(settings, given, SystemFileOps());
     EXPECT_FALSE(refused.Start());
     EXPECT_TRUE(given.folderStarts.empty());
     ASSERT_EQ(given.shown.size(), 1u);
@@ -166,7 +166,7 @@ TEST(ControllerStart, AnotherGameFolderIsPickedWithoutRestarting) {
     std::ofstream(broken / JOURNAL_FILE_NAME) << "a journal with a bit flipped";
     CFakeWindowPort port;
     port.view.strCurrentFolder = first.folder();
-    CWindowController controller(first.Settings(), port);
+    CWindowController controller(first.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
 
     controller.OnPickGameFolder();  // cancelled
@@ -198,7 +198,7 @@ TEST(ControllerStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     settings.strGameFolder = dir.folder();
     settings.bGameFolderGiven = true;
     CFakeWindowPort port;
-    CWindowController controller(settings, port);
+    CWindowController controller(settings, port, SystemFileOps());
     EXPECT_FALSE(controller.Start());
     EXPECT_TRUE(fs::is_empty(dir.path()));
     ASSERT_EQ(port.shown.size(), 1u);
@@ -214,7 +214,7 @@ TEST(ControllerStart, ADamagedJournalIsKeptAsideAndEndsTheWindow) {
     settings.strGameFolder = dir.folder();
     settings.bGameFolderGiven = true;
     CFakeWindowPort port;
-    CWindowController controller(settings, port);
+    CWindowController controller(settings, port, SystemFileOps());
     EXPECT_FALSE(controller.Start());
     EXPECT_FALSE(fs::exists(dir / JOURNAL_FILE_NAME));
     EXPECT_TRUE(fs::exists(dir / JOURNAL_SET_ASIDE_NAME));
@@ -227,7 +227,7 @@ TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothi
     ModelGameFolder game;
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.OnChooseFont();
     EXPECT_GT(port.pickerRows, 0u);
@@ -261,7 +261,7 @@ TEST(ControllerFontChoice, BoldAndThePickersSizeSetTheFittingAndTheSample) {
     ModelGameFolder game;
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
     EXPECT_FALSE(controller.Controls().fit.bBold) << "a choice without a bold keeps the fitting's";
@@ -300,7 +300,7 @@ TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
     ModelGameFolder game;
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     EXPECT_FALSE(controller.Controls().bShowLacking);
     controller.TakeFontChoice(TestFaceChoice());
@@ -326,7 +326,7 @@ TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {
     ModelGameFolder game;
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.OnSaveFont();
     ASSERT_EQ(port.shown.size(), 1u);
@@ -348,7 +348,7 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
 
     CFakeWindowPort port;
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
     port.questionAnswers = {QuestionAnswer::kYes};
@@ -396,7 +396,7 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     // The window opened again restores after asking, and stays open.
     CFakeWindowPort again;
     again.store = port.store;
-    CWindowController second(game.Settings(), again);
+    CWindowController second(game.Settings(), again, SystemFileOps());
     ASSERT_TRUE(second.Start());
     // The last save's face is offered at once; there is a backup to restore from.
     EXPECT_TRUE(second.Model().FontChosen());
@@ -425,7 +425,7 @@ TEST(ControllerSave, AFailedJobIsToldAndGivesTheButtonsBack) {
     const Bytes indexBefore = ReadFileBytes(game.dir() / "DATA0.TRW");
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
     controller.OnSaveFont();
@@ -451,7 +451,8 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         ASSERT_TRUE(game.status().ok());
         const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
         CFakeWindowPort port;
-        auto controller = std::make_unique<CWindowController>(game.Settings(), port);
+        auto controller =
+            std::make_unique<CWindowController>(game.Settings(), port, SystemFileOps());
         ASSERT_TRUE(controller->Start());
         controller->TakeFontChoice(TestFaceChoice());
         controller->OnSaveFont();
@@ -491,7 +492,7 @@ TEST(ControllerSave, TheCharsetQuestionDefaultsToTraditionalAndItsCancelChangesN
     for (QuestionAnswer answer : {QuestionAnswer::kCancel, QuestionAnswer::kNo}) {
         CFakeWindowPort port;
         port.view.strCurrentFolder = game.folder();
-        CWindowController controller(game.Settings(), port);
+        CWindowController controller(game.Settings(), port, SystemFileOps());
         ASSERT_TRUE(controller.Start());
         controller.TakeFontChoice(TestFaceChoice());
         std::optional<bool> simplified;
@@ -609,7 +610,7 @@ TEST(ControllerFailure, TheOfferAfterAFailedSaveAndWhatEachAnswerDoes) {
         WindowSettings settings = game.Settings();
         settings.strGameFolder = game.folder();
         settings.bGameFolderGiven = true;
-        CWindowController controller(settings, port);
+        CWindowController controller(settings, port, SystemFileOps());
         ASSERT_TRUE(controller.Start());
         controller.TakeFontChoice(TestFaceChoice());
         port.bCanRestartElevated = c.canElevate;
@@ -666,7 +667,7 @@ TEST(ControllerFailure, AMissingFaceIsToldWithHowToGetOne) {
     ModelGameFolder game;
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
-    CWindowController controller(game.Settings(), port);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
     const Status missing = Status::Fail(ErrorKind::kNotFound, "找不到字体：没有这种字体");
@@ -690,7 +691,7 @@ TEST(ControllerForum, ThePlaceholderOpensThePlayersGuide) {
     port.view.strProgramFolder = program.folder();
     WindowSettings settings = game.Settings();
     settings.strForumUrl = DEFAULT_FORUM_URL;
-    CWindowController controller(settings, port);
+    CWindowController controller(settings, port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.OnOpenForum();
     EXPECT_TRUE(port.opened.empty());

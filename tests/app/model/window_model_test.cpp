@@ -16,7 +16,7 @@ TEST(ModelStart, MissingIndexIsAFailureWithoutFolders) {
     TempDir dir;
     WindowSettings settings;
     settings.strGameFolder = dir.folder();
-    CWindowModel model(settings);
+    CWindowModel model(settings, SystemFileOps());
     std::optional<WindowMessage> failure = model.Start();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->strText, "找不到" + dir.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
@@ -38,7 +38,7 @@ TEST(ModelStart, MakesWorkingFoldersAndHonoursTheMarker) {
         } else if (c.bMarker) {
             std::ofstream(game.dir() / "vorlan.txt");
         }
-        CWindowModel model(game.Settings());
+        CWindowModel model(game.Settings(), SystemFileOps());
         EXPECT_FALSE(model.Start().has_value());
         EXPECT_EQ(model.CleanUp(), c.bCleanUp);
         EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
@@ -58,7 +58,7 @@ TEST(ModelStart, AFolderNamedAsTheIndexPasses) {
     fs::create_directory(dir / "DATA0.TRW");
     WindowSettings settings;
     settings.strGameFolder = dir.folder();
-    CWindowModel model(settings);
+    CWindowModel model(settings, SystemFileOps());
     EXPECT_FALSE(model.Start().has_value());
 }
 
@@ -75,7 +75,7 @@ class ModelJob : public ::testing::Test {
     }
 
     ModelGameFolder m_game;
-    CWindowModel m_model{m_game.Settings()};
+    CWindowModel m_model{m_game.Settings(), SystemFileOps()};
 };
 
 TEST_F(ModelJob, SaveRefusedBeforeAFaceIsChosen) {

@@ -126,7 +126,7 @@ std::size_t CountQuips(const WindowScene& scene) {
 TEST(WindowScene, EveryStateFitsTheWindow) {
     TK_SKIP_WITHOUT_TEST_FACES();
     ModelGameFolder game;
-    CWindowModel model(game.Settings());
+    CWindowModel model(game.Settings(), SystemFileOps());
     ASSERT_FALSE(model.Start().has_value());
     ExpectSound(model, "idle");
     WindowScene idle = ComposeScene(model, PlainMeasure(24));
@@ -199,7 +199,7 @@ TEST(WindowScene, NotesStayInsideTheirRectanglesAtEveryScale) {
     for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
         SetTextLanguage(language);
         ModelGameFolder game;
-        CWindowModel model(game.Settings());
+        CWindowModel model(game.Settings(), SystemFileOps());
         ASSERT_FALSE(model.Start().has_value());
         model.ChooseFont({TEST_FACE, 240, 400, false});
         std::optional<FitRequest> request = model.TakeFitRequest();
