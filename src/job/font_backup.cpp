@@ -63,8 +63,9 @@ std::string BackupProblem(const std::string& gameFolder, FileOps& ops) {
 
 namespace {
 
-// The index record the backup keeps is the one the archive still has.
-bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& archive, FileOps& ops) {
+// The index record the backup keeps is the one the index at `indexPath` still has.
+bool IndexRecordIsTheBackups(const std::string& folder, const std::string& indexPath,
+                             FileOps& ops) {
     std::uint64_t size = 0;
     std::uint64_t indexLength = 0;
     Bytes kept;
@@ -73,11 +74,18 @@ bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& arch
     const std::uint64_t at = IndexRecordPosition(FONT_ENTRY_INDEX);
     if (!IsRegularFile(ops, folder + BACKUP_RECORD_FILE, size) ||
         !ops.ReadFile(folder + BACKUP_RECORD_FILE, kept).ok() ||
-        !ops.FileSize(archive.IndexPath(), indexLength).ok() ||
-        !RangeInside(at, INDEX_RECORD_SIZE, indexLength) ||
-        !ops.ReadAt(archive.IndexPath(), at, record).ok())
+        !ops.FileSize(indexPath, indexLength).ok() ||
+        !RangeInside(at, INDEX_RECORD_SIZE, indexLength) || !ops.ReadAt(indexPath, at, record).ok())
         return false;
     return kept == record;
+}
+
+bool IndexRecordIsTheBackups(const std::string& folder, const CGameArchive& archive, FileOps& ops) {
+    return IndexRecordIsTheBackups(folder, archive.IndexPath(), ops);
+}
+
+bool NameTaken(FileOps& ops, const std::string& path) {
+    return ops.Exists(path) || ops.IsLink(path);
 }
 
 // What a stop while the first backup was being written leaves: the
@@ -97,6 +105,44 @@ bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchi
     const std::string folder = gameFolder + BACKUP_FOLDER;
     return BackupExists(gameFolder, ops) && !ops.Exists(folder + RESTORE_RECORD_FILE) &&
            IndexRecordIsTheBackups(folder, archive, ops);
+}
+
+bool ArchiveHoldsTheBackedUpFont(const std::string& gameFolder, FileOps& ops) {
+    CGameArchive archive;
+    Bytes kept;
+    Bytes entry;
+    return archive.OpenIndex(IndexPathOf(gameFolder), ops).ok() &&
+           ArchiveUnchangedSinceBackup(gameFolder, archive, ops) &&
+           ops.ReadFile(gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, kept).ok() &&
+           archive.ExtractFontEntry(entry, ops).ok() && entry == kept;
+}
+
+Status TidyBackupFolder(const std::string& gameFolder, FileOps& ops) {
+    const std::string folder = gameFolder + BACKUP_FOLDER;
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    if (!ops.Exists(bare) || ops.IsLink(bare)) return Status::Success();
+    const std::string pending = std::string(RESTORE_RECORD_FILE) + PENDING_RECORD_SUFFIX;
+    std::vector<std::string> leftovers;
+    // A temporary file is never part of a backup: what it held counts only
+    // once it is renamed into place.
+    for (const std::string& name : {std::string(BACKUP_ENTRY_FILE), std::string(BACKUP_RECORD_FILE),
+                                    std::string(RESTORE_RECORD_FILE), pending})
+        if (NameTaken(ops, folder + name + ".tmp")) leftovers.push_back(folder + name + ".tmp");
+    // The index record alone, the one the archive still has: the start of a
+    // first backup that got no further (its font file comes second).
+    if (!NameTaken(ops, folder + BACKUP_ENTRY_FILE) &&
+        !NameTaken(ops, folder + RESTORE_RECORD_FILE) && !NameTaken(ops, folder + pending) &&
+        IndexRecordIsTheBackups(folder, IndexPathOf(gameFolder), ops))
+        leftovers.push_back(folder + BACKUP_RECORD_FILE);
+    for (const std::string& path : leftovers) TK_RETURN_IF_ERROR(ops.Remove(path));
+    if (!leftovers.empty()) TK_RETURN_IF_ERROR(ops.SyncFolder(folder));
+    // Empty: what a first backup stopped after making the folder, or a
+    // restore stopped while removing it, leaves.
+    std::vector<FolderItem> items;
+    TK_RETURN_IF_ERROR(ops.ListFolder(folder, items));
+    if (!items.empty()) return Status::Success();
+    TK_RETURN_IF_ERROR(ops.RemoveEmptyFolder(folder));
+    return ops.SyncFolder(gameFolder);
 }
 
 namespace {

@@ -44,6 +44,17 @@ Status MakeBackupIfMissing(const std::string& gameFolder, const CGameArchive& ar
 bool ArchiveUnchangedSinceBackup(const std::string& gameFolder, const CGameArchive& archive,
                                  FileOps& ops);
 
+// The same, and the archive's font entry is byte for byte the backup's: the
+// archive is the original, and the backup holds nothing it lacks.
+bool ArchiveHoldsTheBackedUpFont(const std::string& gameFolder, FileOps& ops);
+
+// Removes what a stop can leave in the backup folder besides a backup: the
+// temporary files of the backup and the records (never renamed into place,
+// so never part of either), the index record of a first backup that got no
+// further, and the folder itself once nothing is left in it. Nothing else
+// there is touched. For the start of a writing command, lock held.
+Status TidyBackupFolder(const std::string& gameFolder, FileOps& ops);
+
 // Removes the backup's files (nothing else a player keeps there) and then the
 // folder when it is empty, durably: the font file first, so that a stop
 // half-way leaves either a backup the next start settles or none.

@@ -17,11 +17,24 @@ Status Cancelled() {
     return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
 }
 
+// The archive is the original by now: a backup left half removed says so,
+// and the next start removes the rest (the record, if it is still there,
+// finds the archive restored; an empty folder goes).
+Status BackupRemovedAfterRestore(Status removed) {
+    return removed.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
+}
+
 Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, CancelToken* cancel,
                       FileOps& ops) {
     RestoreRecord record;
     Status read = ReadRestoreRecord(gameFolder, record, ops);
     if (!read.ok() && read.kind() != ErrorKind::kNotFound) return read;
+    if (!read.ok() && ArchiveHoldsTheBackedUpFont(gameFolder, ops)) {
+        // A first run stopped between its backup and its record: it had not
+        // changed the archive yet.
+        report.bWasAlreadyOriginal = true;
+        return BackupRemovedAfterRestore(RemoveBackup(gameFolder, ops));
+    }
     if (!read.ok() || !record.bExact)
         return Status::Fail(ErrorKind::kRefused, RESTORE_NO_RECORD_MESSAGE);
     // A restore that stopped just after its commit left zeros to cut.
@@ -34,12 +47,12 @@ Status RestoreExactly(const std::string& gameFolder, RestoreReport& report, Canc
     if (now == original) {
         // Put back already (a restore that stopped before removing the backup).
         report.bWasAlreadyOriginal = true;
-        return RemoveBackup(gameFolder, ops);
+        return BackupRemovedAfterRestore(RemoveBackup(gameFolder, ops));
     }
     if (!(now == record.last)) return Status::Fail(ErrorKind::kRefused, RESTORE_CHANGED_MESSAGE);
     if (cancel && !cancel->BeginPointOfNoReturn()) return Cancelled();
     TK_RETURN_IF_ERROR(RewriteArchiveTo(gameFolder, record.original, record.strBytesFile, ops));
-    return RemoveBackup(gameFolder, ops);
+    return BackupRemovedAfterRestore(RemoveBackup(gameFolder, ops));
 }
 
 Status RestoreFontEntry(const std::string& gameFolder, CancelToken* cancel, FileOps& ops) {

@@ -100,6 +100,9 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
     }
     if (status.ok()) status = SettleRestoreRecord(gameFolder, ops, settling);
     if (settled) *settled = settling;
+    if (status.ok())
+        status =
+            TidyBackupFolder(gameFolder, ops).WithContext("无法清理备份文件夹里上次留下的临时文件");
     if (status.ok()) status = RemoveWorkingFolders(gameFolder, ops);
     if (!status.ok()) lock.Unlock();
     return status;

@@ -60,36 +60,13 @@ Files ArchiveFiles(const Tree& tree) {
     return out;
 }
 
-// Faults the sweep found and reported that are not mended yet: counted and
-// named in the figure rather than failing the test. Each is a file of the
-// tool left in its backup folder, never a wrong archive.
-constexpr const char* kKnownStaleTemporary =
-    "a temporary file of the backup folder written when the stop came stays after the next "
-    "start (until a generate or restore writes or removes it)";
-constexpr const char* kKnownBackupWithoutRecord =
-    "TypekilnBackup/ stays, and restore refuses without removing it, after a first generate "
-    "stopped before its record of the archive was in place or an exact restore stopped while "
-    "removing its backup";
-constexpr const char* kKnownRestoreFlush =
-    "an exact restore whose last folder flush fails exits 1 naming only the flush, though the "
-    "archive is back and the backup gone";
-
-bool StaleTemporary(const std::string& name) {
-    return name.rfind("TypekilnBackup/", 0) == 0 && name.size() > 4 &&
-           name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
-// What may stay in a game folder between two commands: the archive and the
-// backup (README's list of the tool's files, less those a finished command
-// takes away again).
 std::string LeftBehind(const Tree& tree) {
     static const std::set<std::string> kept = {"TypekilnBackup/", "TypekilnBackup/00001050.bin",
                                                "TypekilnBackup/00001050.record",
                                                "TypekilnBackup/archive.restore"};
     std::string out;
     for (const auto& item : tree)
-        if (!IsArchiveFile(item.first) && !kept.count(item.first) && !StaleTemporary(item.first))
-            out += " " + item.first;
+        if (!IsArchiveFile(item.first) && !kept.count(item.first)) out += " " + item.first;
     return out;
 }
 
@@ -246,10 +223,8 @@ class Sweep {
         return out;
     }
 
-    // One stop: the faults found there, none when all went well, and the
-    // known faults seen there.
-    std::vector<std::string> RunStop(const Command& command, const StopPoint& point,
-                                     std::set<std::string>& known) const {
+    // One stop: the faults found there, none when all went well.
+    std::vector<std::string> RunStop(const Command& command, const StopPoint& point) const {
         std::vector<std::string> faults;
         TempDir box, scratch;
         fs::copy(Game(m_states[command.from]), box.path() / "game", fs::copy_options::recursive);
@@ -280,19 +255,13 @@ class Sweep {
             faults.push_back("after the next start the archive is neither as before nor as after");
         // Past the archive's last step a failure to finish says that the new
         // data are in and that the next start finishes the rest.
-        const bool flushAfterRestore = command.after == m_original && archive == m_original &&
-                                       ran.strErr.find("无法将文件夹写入磁盘") != std::string::npos;
-        if (full && ran.nExitCode == 1 && archive != command.before && flushAfterRestore)
-            known.insert(kKnownRestoreFlush);
-        else if (full && ran.nExitCode == 1 && archive != command.before &&
-                 ran.strErr.find("下次启动本工具时会自动完成") == std::string::npos)
+        if (full && ran.nExitCode == 1 && archive != command.before &&
+            ran.strErr.find("下次启动本工具时会自动完成") == std::string::npos)
             faults.push_back(
                 "said it failed, yet after the next start the archive is the new one (" +
                 Tail(ran) + ")");
         std::string left = LeftBehind(start);
         if (!left.empty()) faults.push_back("left after the next start:" + left);
-        for (const auto& item : start)
-            if (StaleTemporary(item.first)) known.insert(kKnownStaleTemporary);
 
         const CliResult restored = Run(TYPEKILN_CLI_PATH, {"restore", "--game", game});
         const Tree end = Snapshot(game);
@@ -302,15 +271,9 @@ class Sweep {
         else if (restored.nExitCode != 0 && end != start)
             faults.push_back("a restore that refused changed the folder (" + Tail(restored) + ")");
         std::string kept;
-        bool backupOnly = true;
         for (const auto& item : end)
-            if (!IsArchiveFile(item.first)) {
-                kept += " " + item.first;
-                backupOnly = backupOnly && item.first.rfind("TypekilnBackup/", 0) == 0;
-            }
-        if (!kept.empty() && backupOnly && restored.nExitCode != 0)
-            known.insert(kKnownBackupWithoutRecord);
-        else if (!kept.empty())
+            if (!IsArchiveFile(item.first)) kept += " " + item.first;
+        if (!kept.empty())
             faults.push_back("left after the restore (" + Tail(restored) + "):" + kept);
         CheckBoxHoldsOnlyTheGame(box, faults);
         return faults;
@@ -482,12 +445,11 @@ TEST(SyscallStops, EveryChangingCallOfTheRealProgramStoppedOrFailedLeavesBeforeO
 
     // The stops are independent of each other: a few at once.
     std::vector<std::vector<std::string>> found(points.size());
-    std::vector<std::set<std::string>> known(points.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < points.size();) {
             try {
-                found[i] = sweep.RunStop(commands[points[i].command], points[i], known[i]);
+                found[i] = sweep.RunStop(commands[points[i].command], points[i]);
             } catch (const std::exception& e) {
                 found[i] = {std::string("the check itself failed: ") + e.what()};
             }
@@ -505,11 +467,6 @@ TEST(SyscallStops, EveryChangingCallOfTheRealProgramStoppedOrFailedLeavesBeforeO
                          " #" + std::to_string(point.k) + " " + point.shape,
                      found[i], failures);
     }
-    std::map<std::string, int> knownCounts;
-    for (const std::set<std::string>& seen : known)
-        for (const std::string& fault : seen) ++knownCounts[fault];
-    for (const auto& [fault, count] : knownCounts)
-        std::cout << "  known fault at " << count << " stop points: " << fault << "\n";
     std::cout << "syscall stop sweep: " << points.size() << " stop points, " << failures
               << " failures\n";
     EXPECT_EQ(failures, 0);
