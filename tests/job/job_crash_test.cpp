@@ -46,18 +46,6 @@ Files ArchiveFiles(const MemoryFileOps& disk, const std::string& game) {
     return out;
 }
 
-Bytes Font(std::size_t size, std::uint32_t seed) {
-    return SweepFont(size, seed);
-}
-
-Status Generate(const std::string& game, FileOps& ops, const Bytes& font, const std::string& face) {
-    return GenerateFileSteps(game, ops, font, face);
-}
-
-Status Restore(const std::string& game, FileOps& ops, RestoreMode mode) {
-    return RestoreSteps(game, ops, mode);
-}
-
 struct Command {
     const char* name;
     MemoryFileOps before;
@@ -100,7 +88,7 @@ const char* StopName(Stop stop) {
 TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalComesBack) {
     Game game;
     const std::string g = game.Folder();
-    const Bytes gameFont = Font(300000, 77);
+    const Bytes gameFont = SweepFont(300000, 77);
     WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &gameFont), g);
     MemoryFileOps s0;
     s0.LoadFolder(g);
@@ -108,19 +96,19 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
 
     // The states the commands lead through, each made without a fault.
     MemoryFileOps s1 = s0.AfterCrash(false);
-    ASSERT_TRUE(Generate(g, s1, Font(600000, 5), "A").ok());
+    ASSERT_TRUE(GenerateFileSteps(g, s1, SweepFont(600000, 5), "A").ok());
     MemoryFileOps s2 = s1.AfterCrash(false);
-    ASSERT_TRUE(Generate(g, s2, Font(1000, 6), "B").ok());
+    ASSERT_TRUE(GenerateFileSteps(g, s2, SweepFont(1000, 6), "B").ok());
 
     std::vector<Command> commands = {
         {"generate, first run", s0.AfterCrash(false),
-         [&](FileOps& ops) { return Generate(g, ops, Font(600000, 5), "A"); }, true},
+         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(600000, 5), "A"); }, true},
         {"generate, second run", s1.AfterCrash(false),
-         [&](FileOps& ops) { return Generate(g, ops, Font(1000, 6), "B"); }, false},
+         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(1000, 6), "B"); }, false},
         {"restore", s2.AfterCrash(false),
-         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kExact); }, true},
+         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kExact); }, true},
         {"restore --font-only", s2.AfterCrash(false),
-         [&](FileOps& ops) { return Restore(g, ops, RestoreMode::kFontOnly); }, false},
+         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kFontOnly); }, false},
     };
 
     int stops = 0;
@@ -194,13 +182,13 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 if (command.bCheckALaterRun) {
                     // The exact restore survives one more run.
                     MemoryFileOps later = next.AfterCrash(CrashLoss::kNothing);
-                    Status again = Generate(g, later, Font(5000, 9), "C");
-                    Status back = Restore(g, later, RestoreMode::kExact);
+                    Status again = GenerateFileSteps(g, later, SweepFont(5000, 9), "C");
+                    Status back = RestoreSteps(g, later, RestoreMode::kExact);
                     if (!again.ok() || ArchiveFiles(later, g) != original)
                         faults.push_back("a generate and a restore after the start: " +
                                          (again.ok() ? back.message() : again.message()));
                 }
-                Status restored = Restore(g, next, RestoreMode::kExact);
+                Status restored = RestoreSteps(g, next, RestoreMode::kExact);
                 CheckOriginalBack(ArchiveFiles(next, g) == original, restored, faults);
                 ReportFaults(at, faults, failures);
             }
@@ -220,11 +208,11 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
 TEST(IncompleteBackup, NoCommandTakesItForANewOriginal) {
     Game game;
     const std::string g = game.Folder();
-    const Bytes gameFont = Font(300000, 77);
+    const Bytes gameFont = SweepFont(300000, 77);
     WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &gameFont), g);
     MemoryFileOps generated;
     generated.LoadFolder(g);
-    ASSERT_TRUE(Generate(g, generated, Font(600000, 5), "A").ok());
+    ASSERT_TRUE(GenerateFileSteps(g, generated, SweepFont(600000, 5), "A").ok());
     const std::string backup = g + BACKUP_FOLDER;
     Bytes keptFont;
     ASSERT_TRUE(generated.ReadFile(backup + BACKUP_ENTRY_FILE, keptFont).ok());
@@ -253,13 +241,13 @@ TEST(IncompleteBackup, NoCommandTakesItForANewOriginal) {
         std::string said;
         switch (row.command) {
             case Cmd::kGenerate:
-                s = Generate(g, disk, Font(2000, 6), "B");
+                s = GenerateFileSteps(g, disk, SweepFont(2000, 6), "B");
                 break;
             case Cmd::kRestore:
-                s = Restore(g, disk, RestoreMode::kExact);
+                s = RestoreSteps(g, disk, RestoreMode::kExact);
                 break;
             case Cmd::kFontOnly:
-                s = Restore(g, disk, RestoreMode::kFontOnly);
+                s = RestoreSteps(g, disk, RestoreMode::kFontOnly);
                 break;
             case Cmd::kInspect: {
                 GameFolderState state;
