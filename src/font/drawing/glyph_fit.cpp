@@ -35,6 +35,24 @@ bool ParseGlyphPlacement(const std::string& text, GlyphPlacement& placement) {
     return false;
 }
 
+bool IsGreyLevelCount(int n) {
+    return n == 5 || n == 17 || n == 65;
+}
+
+const char* PunctuationPlacementName(PunctuationPlacement placement) {
+    return placement == PunctuationPlacement::Centred ? "centred" : "as-drawn";
+}
+
+bool ParsePunctuationPlacement(const std::string& text, PunctuationPlacement& placement) {
+    for (PunctuationPlacement p : {PunctuationPlacement::AsDrawn, PunctuationPlacement::Centred}) {
+        if (text == PunctuationPlacementName(p)) {
+            placement = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 int MaxFaceSize(int cell) {
     return 2 * cell;
 }
@@ -58,6 +76,12 @@ Status CheckGlyphFit(const GlyphFit& fit, int cell) {
                                 std::to_string(fit.nBaselineOffset));
     if (fit.ePlacement != GlyphPlacement::PenAtLeft && fit.ePlacement != GlyphPlacement::Centred)
         return Status::Fail(ErrorKind::kRefused, "未知的字形摆放方式");
+    if (!IsGreyLevelCount(fit.nGreyLevels))
+        return Status::Fail(ErrorKind::kRefused,
+                            "灰度级数须是 5、17 或 65，现在是 " + std::to_string(fit.nGreyLevels));
+    if (fit.ePunctuation != PunctuationPlacement::AsDrawn &&
+        fit.ePunctuation != PunctuationPlacement::Centred)
+        return Status::Fail(ErrorKind::kRefused, "未知的标点摆放方式");
     return Status::Success();
 }
 

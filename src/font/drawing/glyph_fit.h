@@ -28,6 +28,25 @@ constexpr GlyphPlacement DEFAULT_PLACEMENT = GlyphPlacement::Centred;
 const char* GlyphPlacementName(GlyphPlacement placement);
 bool ParseGlyphPlacement(const std::string& text, GlyphPlacement& placement);
 
+// How many grey levels a glyph's coverage is rounded to: the platform's
+// GRAY2 bitmaps have 5 (0, 63, 126, 189, 252), GRAY4 17 and GRAY8 65.
+constexpr int DEFAULT_GREY_LEVELS = 5;
+// Whether n is one of the counts offered (5, 17, 65).
+bool IsGreyLevelCount(int n);
+
+// Full-width punctuation: as the face's character map draws it, or with its
+// ink centred in the cell, as Taiwan writes it (the mainland puts several
+// marks in a corner).
+enum class PunctuationPlacement {
+    AsDrawn,
+    Centred,
+};
+constexpr PunctuationPlacement DEFAULT_PUNCTUATION = PunctuationPlacement::AsDrawn;
+
+// "as-drawn", "centred".
+const char* PunctuationPlacementName(PunctuationPlacement placement);
+bool ParsePunctuationPlacement(const std::string& text, PunctuationPlacement& placement);
+
 constexpr int DEFAULT_FACE_SIZE = 32;
 constexpr int MIN_FACE_SIZE = 8;
 
@@ -41,6 +60,9 @@ struct GlyphFit {
     // Drawn bold: with the face's own bold style where the family has one,
     // else with its outlines emboldened. Clipped to the cell like any glyph.
     bool bBold = false;
+    // Grey levels of the drawn coverage (5, 17 or 65).
+    int nGreyLevels = DEFAULT_GREY_LEVELS;
+    PunctuationPlacement ePunctuation = DEFAULT_PUNCTUATION;
 };
 
 // Largest face size and baseline offset accepted for a cell of `cell` pixels.
