@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "app/model/face_advice.h"
 #include "app/model/failure_offer.h"
@@ -440,8 +444,56 @@ TEST(ControllerSave, AFailedJobIsToldAndGivesTheButtonsBack) {
     EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
 }
 
-// Cancel, a close, and a window torn down during a job on the sample game:
-// each stops the job before the game folder changes, and its end is told.
+namespace {
+
+// A fit measurement that lasts until the job has ended (one cannot be cut
+// short), and a save that goes on only once it has been asked to stop (or,
+// when no stop comes, after a long wait, and then saves): a stop reaches the
+// job in time only when it is asked for before anything waits for the
+// measurement.
+class CMeasureOutlastingTheJob {
+  public:
+    CFitScheduler::Measure Measure() {
+        return [this](const FitRequest& request) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bMeasuring = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bJobEnded; });
+            lock.unlock();
+            return MeasureFit(request, SystemFileOps());
+        };
+    }
+    CWindowController::SaveWork Save() {
+        return [this](JobSettings& settings, JobFrontEnd& progress) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!settings.pCancel->CancelRequested() &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Status status = RunFontJob(settings, progress, SystemFileOps()).status;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bJobEnded = true;
+            m_changed.notify_all();
+            return status;
+        };
+    }
+    bool WaitUntilMeasuring() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kJobLimitMs),
+                                  [this] { return m_bMeasuring; });
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bMeasuring = false;
+    bool m_bJobEnded = false;
+};
+
+}  // namespace
+
+// Cancel, a close, and a window torn down during a job on the sample game,
+// while a fit measurement is under way: each stops the job before the game
+// folder changes, and its end is told.
 TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
     TK_SKIP_WITHOUT_TEST_FACES();
     enum class Stop { kCancel, kClose, kTeardown };
@@ -451,10 +503,14 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         ASSERT_TRUE(game.status().ok());
         const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
         CFakeWindowPort port;
+        CMeasureOutlastingTheJob slow;
         auto controller =
             std::make_unique<CWindowController>(game.Settings(), port, SystemFileOps());
+        controller->ReplaceFitMeasure(slow.Measure());
+        controller->ReplaceSaveWork(slow.Save());
         ASSERT_TRUE(controller->Start());
         controller->TakeFontChoice(TestFaceChoice());
+        ASSERT_TRUE(slow.WaitUntilMeasuring());
         controller->OnSaveFont();
         ASSERT_TRUE(controller->JobRunning());
         if (stop == Stop::kCancel) {
