@@ -110,8 +110,9 @@ class FontJob {
         // (imported sheets need none).
         if (!Importing()) TK_RETURN_IF_ERROR(CheckFace());
         FolderLock lock;
-        TK_RETURN_IF_ERROR(OpenGameFolderForWriting(
-            m_settings.strGameFolder, lock, m_report.recovery, FolderWrite::kNewFont, m_ops));
+        TK_RETURN_IF_ERROR(OpenGameFolderForWriting(m_settings.strGameFolder, lock,
+                                                    m_report.recovery, FolderWrite::kNewFont, m_ops,
+                                                    nullptr, InputFiles()));
         Status status = RunStepsWithinMemory();
         if (!status.ok() || m_settings.bDryRun) {
             // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
@@ -359,7 +360,15 @@ class FontJob {
     // Only a job that kept its working files wrote any.
     void CleanUp(bool always) {
         if (!KeepWork() || !always) return;
-        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops);
+        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
+    }
+
+    // The files the job reads: never removed, wherever they are kept.
+    std::vector<std::string> InputFiles() const {
+        std::vector<std::string> files;
+        for (const ImportedSheet& sheet : m_settings.importedSheets)
+            if (!sheet.strPath.empty()) files.push_back(sheet.strPath);
+        return files;
     }
 
     const JobSettings& m_settings;
