@@ -35,13 +35,20 @@ namespace {
 
 constexpr int kJobLimitMs = 600000;
 
-// Every file under `folder`, by path, with its bytes.
+// Everything under `folder` by path: each file with its bytes, each folder
+// (its path ending in '/') and each link.
 std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
     std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] =
-                ReadFileBytes(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).generic_string();
+        if (entry.is_symlink()) {
+            files[name + " ->"] = Bytes();
+        } else if (entry.is_directory()) {
+            files[name + "/"] = Bytes();
+        } else {
+            files[name] = ReadFileBytes(entry.path());
+        }
+    }
     return files;
 }
 
@@ -73,6 +80,7 @@ class SampleGame {
 
 TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ModelGameFolder game;
+    const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
     WindowSettings settings = game.Settings();
@@ -81,7 +89,7 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ASSERT_TRUE(controller.Start());
     EXPECT_TRUE(port.shown.empty());
     EXPECT_TRUE(port.folderStarts.empty());
-    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT")) << "nothing is made before a save";
     EXPECT_EQ(RecallGameFolder(port.store), game.folder());
     // A face given on the command line is chosen at once.
     EXPECT_TRUE(controller.Model().FontChosen());
@@ -99,6 +107,10 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ASSERT_NE(line, nullptr);
     EXPECT_NE(line->strText.find(InSystemSpelling(game.folder())), std::string::npos)
         << line->strText;
+    // Opened and closed without a save: the game folder is as it was.
+    EXPECT_TRUE(controller.OnClose());
+    controller.Shutdown();
+    EXPECT_EQ(Snapshot(game.dir().path()), before);
 }
 
 // Where the window opens through the port's view of this process and its
@@ -143,7 +155,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     EXPECT_EQ(port.folderStarts.size(), 2u);
     EXPECT_EQ(port.shown.size(), 1u);
     EXPECT_EQ(controller.Model().Settings().strGameFolder, game.folder());
-    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT")) << "nothing is made before a save";
     CFakeWindowPort next;
     next.store = port.store;
     CWindowController again(settings, next, SystemFileOps());
@@ -184,7 +196,7 @@ TEST(ControllerStart, AnotherGameFolderIsPickedWithoutRestarting) {
     port.folderAnswers = {second.folder()};
     controller.OnPickGameFolder();
     EXPECT_EQ(controller.Model().Settings().strGameFolder, second.folder());
-    EXPECT_TRUE(fs::is_directory(second.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(second.dir() / "TEMPFONT"));
     EXPECT_EQ(RecallGameFolder(port.store), second.folder());
     EXPECT_EQ(port.nEndedWith, -1);
 }
@@ -415,8 +427,6 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_EQ(again.shown[0].strText, "原字体已还原！");
     EXPECT_EQ(again.nEndedWith, -1);
     EXPECT_TRUE(second.Controls().bButtonsEnabled);
-    fs::remove_all(game.dir() / "TEMPFONT");
-    fs::remove_all(game.dir() / "FontPlugins");
     std::map<std::string, Bytes> after = Snapshot(game.dir().path());
     EXPECT_EQ(after, before) << "the game folder is as it was, byte for byte";
 }
@@ -533,9 +543,7 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         if (controller) {
             EXPECT_TRUE(controller->Controls().bButtonsEnabled);
         }
-        // Nothing of the job is left: the start-up's empty working folders aside.
-        fs::remove_all(game.dir() / "TEMPFONT");
-        fs::remove_all(game.dir() / "FontPlugins");
+        // Nothing of the job is left.
         EXPECT_EQ(Snapshot(game.dir().path()), before);
     }
 }
@@ -573,8 +581,6 @@ TEST(ControllerSave, TheCharsetQuestionDefaultsToTraditionalAndItsCancelChangesN
             EXPECT_FALSE(*simplified);
         }
     }
-    fs::remove_all(game.dir() / "TEMPFONT");
-    fs::remove_all(game.dir() / "FontPlugins");
     EXPECT_EQ(Snapshot(game.dir().path()), before);
 }
 
@@ -712,8 +718,6 @@ TEST(ControllerFailure, TheOfferAfterAFailedSaveAndWhatEachAnswerDoes) {
         if (!c.ended) {
             EXPECT_TRUE(controller.Controls().bButtonsEnabled);
         }
-        fs::remove_all(game.dir() / "TEMPFONT");
-        fs::remove_all(game.dir() / "FontPlugins");
         EXPECT_EQ(Snapshot(game.dir().path()), before) << "nothing changed";
     }
 }
