@@ -14,6 +14,7 @@
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
 #include "common/job_steps.h"
+#include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
 #include "job/font_backup.h"
 #include "job/font_install.h"
@@ -257,4 +258,57 @@ TEST(GameUpdate, EachVersionsFontIsKeptOverTwoUpdates) {
     // The older versions' backups are the player's to keep: the restore leaves them.
     EXPECT_TRUE(fs::exists(folder.Aside(kFontA)));
     EXPECT_TRUE(fs::exists(folder.Aside(kFontA2)));
+}
+
+// The generate that keeps a new original, stopped at each of its changing
+// calls (the process killed, or the machine losing what was not flushed):
+// after the next start no version's font is lost, and no restore writes the
+// older version's font into the updated game.
+TEST(GameUpdate, AStopAnywhereInKeepingTheNewOriginalLosesNoVersion) {
+    Folder folder(Event::kNewFontEntry);
+    const std::string g = folder.g;
+    MemoryFileOps updated;
+    updated.LoadFolder(g);
+    updated.LoadFolder(g + BACKUP_FOLDER);
+    auto run = [&](FileOps& ops) { return GenerateFileSteps(g, ops, kTypekiln2, "T2"); };
+    MemoryFileOps clean = updated.AfterCrash(false);
+    FaultyFileOps counter(clean, FaultyFileOps::Mode::kNone, 0);
+    ASSERT_TRUE(run(counter).ok());
+    auto fontOf = [&](MemoryFileOps& disk) {
+        CGameArchive archive;
+        Bytes entry;
+        EXPECT_TRUE(archive.OpenIndex(IndexPathOf(g), disk).ok());
+        EXPECT_TRUE(archive.ExtractFontEntry(entry, disk).ok());
+        return entry;
+    };
+    auto kept = [&](MemoryFileOps& disk, const Bytes& font) {
+        Bytes bytes;
+        for (const std::string& path : {g + BACKUP_FOLDER + BACKUP_ENTRY_FILE,
+                                        g + BACKUP_FOLDER + OlderBackupStem(font) + ".bin"})
+            if (disk.ReadFile(path, bytes).ok() && bytes == font) return true;
+        return fontOf(disk) == font;
+    };
+    int failures = 0;
+    for (int k = 1; k <= counter.ChangingCalls(); ++k) {
+        for (CrashLoss loss : {CrashLoss::kNothing, CrashLoss::kUnflushed}) {
+            SCOPED_TRACE("call " + std::to_string(k) +
+                         (loss == CrashLoss::kNothing ? ", stopped" : ", power lost"));
+            MemoryFileOps disk = updated.AfterCrash(false);
+            FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
+            (void)run(faulty);
+            MemoryFileOps next = disk.AfterCrash(loss);
+            ASSERT_TRUE(NextStart(g, next).ok());
+            const Bytes now = fontOf(next);
+            EXPECT_TRUE(now == kFontB || now == kTypekiln2);
+            EXPECT_TRUE(kept(next, kFontA)) << "game A's font lost";
+            EXPECT_TRUE(kept(next, kFontB)) << "game B's font lost";
+            for (RestoreMode mode : {RestoreMode::kFontOnly, RestoreMode::kExact}) {
+                MemoryFileOps after = next.AfterCrash(CrashLoss::kNothing);
+                (void)RestoreSteps(g, after, mode);
+                EXPECT_NE(fontOf(after), kFontA) << "the older version's font written into B";
+            }
+            failures += ::testing::Test::HasFailure() ? 1 : 0;
+            if (failures > 3) return;
+        }
+    }
 }
