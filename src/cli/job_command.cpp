@@ -102,6 +102,7 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     const bool backup = settings.bDryRun ? report.bBackupWanted : report.bBackupMade;
     json.Field(settings.bDryRun ? "backup_needed" : "backup_made", backup);
     if (settings.bDryRun) json.Field("backup_bytes", report.nBackupBytes);
+    if (!settings.bDryRun) json.Field("new_original_kept", report.bNewOriginalKept);
     WritePlanJson(json, report.plan);
     json.Key("files_changed").BeginArray();
     for (const std::string& file : FilesChanged(settings.strGameFolder, report, backup))
@@ -189,6 +190,9 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     PrintCoverage(report);
     if (settings.bDryRun) {
         PrintPlan(settings, report);
+    } else if (report.bNewOriginalKept) {
+        PrintText(stdout, "%s（%s%s）\n", Localize(NEW_ORIGINAL_KEPT_MESSAGE).c_str(),
+                  settings.strGameFolder.c_str(), BACKUP_FOLDER);
     } else if (report.bBackupMade) {
         PrintText(stdout, "原字库已备份到 %s%s，可用 restore 恢复\n",
                   settings.strGameFolder.c_str(), BACKUP_FOLDER);

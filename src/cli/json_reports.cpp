@@ -11,6 +11,8 @@ const char* StateKey(GameFontState state) {
             return "typekiln_font";
         case GameFontState::kChangedElsewhere:
             return "changed_elsewhere";
+        case GameFontState::kGameUpdatedFont:
+            return "game_updated_font";
         default:
             return "original_font";
     }

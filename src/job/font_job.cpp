@@ -181,7 +181,8 @@ class FontJob {
         return InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
-            [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); });
+            [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); },
+            &m_report.bNewOriginalKept);
     }
 
     template <typename Work>

@@ -119,4 +119,28 @@ TEST_F(ChineseGameFolder, ARunningGameStopsTheJobBeforeAnythingChanges) {
     EXPECT_EQ(Snapshot(PathFromUtf8(game)), before);
 }
 
+// A game that holds its packages open sharing everything (reading, writing,
+// deletion) would read them while they are written under it: the job tells
+// it holds them and stops before anything changes.
+TEST_F(ChineseGameFolder, AGameSharingItsPackagesFullyStopsTheJobToo) {
+    const std::map<std::string, Bytes> before = Snapshot(PathFromUtf8(game));
+    std::vector<HANDLE> held;
+    for (const auto& [name, bytes] : before) {
+        if (name.rfind("DATA", 0) != 0 || name == "DATA0.TRW") continue;
+        HANDLE h = CreateFileW(WidePath(folder + name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        held.push_back(h);
+    }
+    ASSERT_FALSE(held.empty());
+    CliResult run = RunCli({"generate", "--game", folder, "--charset", "traditional"});
+    for (HANDLE h : held) CloseHandle(h);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_TRUE(run.strErr.find("请先关闭游戏") != std::string::npos ||
+                run.strErr.find("請先關閉遊戲") != std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(Snapshot(PathFromUtf8(game)), before);
+}
+
 }  // namespace
