@@ -16,7 +16,8 @@ set(TYPEKILN_APPSTREAM_ID "io.github.typekiln.typekiln")
 
 # The man pages, from their scdoc sources, gzipped as Debian keeps them
 # (-n: no name or time stamp, so that the same source gives the same file).
-# Their options are checked against the programs' --help by the packaging test.
+# The English ones' options are checked against the programs' --help by the
+# packaging test; the Chinese ones are made from it.
 find_program(SCDOC_PROGRAM scdoc)
 set(man_pages typekiln-cli)
 if(TYPEKILN_GUI)
@@ -34,8 +35,25 @@ if(SCDOC_PROGRAM)
       DEPENDS "${source}" VERBATIM)
     list(APPEND man_outputs "${output}")
   endforeach()
-  add_custom_target(man_pages ALL DEPENDS ${man_outputs})
   install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The Chinese pages: their commands and options are the programs' own
+  # --help in that language, put into a template of the rest.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(help_to_man "${PROJECT_SOURCE_DIR}/packaging/linux/man/help-to-man")
+  foreach(language zh_TW zh_CN)
+    foreach(page ${man_pages})
+      set(template "${PROJECT_SOURCE_DIR}/packaging/linux/man/${page}.1.${language}.scd.in")
+      set(output "${CMAKE_BINARY_DIR}/packaging/man/${language}/${page}.1.gz")
+      add_custom_command(OUTPUT "${output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging/man/${language}"
+        COMMAND Python3::Interpreter "${help_to_man}" "$<TARGET_FILE:${page}>" ${language}
+          "${template}" "${SCDOC_PROGRAM}" "${output}"
+        DEPENDS "${template}" "${help_to_man}" ${page} VERBATIM)
+      list(APPEND man_outputs "${output}")
+      install(FILES "${output}" DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    endforeach()
+  endforeach()
+  add_custom_target(man_pages ALL DEPENDS ${man_outputs})
 else()
   message(WARNING "scdoc is missing (make deps installs it): the package gets no man pages")
 endif()

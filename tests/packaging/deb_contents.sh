@@ -23,6 +23,7 @@ for file in ./usr/bin/typekiln ./usr/bin/typekiln-cli ./usr/share/applications/t
   ./usr/share/doc/typekiln/guide/images/face-size-tw.png \
   ./usr/share/doc/typekiln/copyright ./usr/share/doc/typekiln/changelog.gz \
   ./usr/share/man/man1/typekiln.1.gz ./usr/share/man/man1/typekiln-cli.1.gz \
+  ./usr/share/man/zh_TW/man1/typekiln-cli.1.gz ./usr/share/man/zh_CN/man1/typekiln-cli.1.gz \
   ./usr/share/metainfo/io.github.typekiln.typekiln.metainfo.xml $icons; do
   echo "$contents" | grep -q " $file\$" || fail "missing from the package: $file"
 done

@@ -49,14 +49,28 @@ for program in typekiln typekiln-cli; do
   echo "$symbols" | grep -Eq '__[a-z0-9_]+_chk@' || fail "$program calls no fortified function"
 done
 
-# A man page for each program, in section 1, readable without a warning.
+# A man page for each program, in section 1, in English, traditional and
+# simplified Chinese, each read by man without a warning (groff cannot break
+# a line of Chinese without break points, and says so), each saying how the
+# program exits and what files it makes.
 for program in typekiln typekiln-cli; do
-  page="$root/usr/share/man/man1/$program.1.gz"
-  [ -f "$page" ] || fail "no man page for $program"
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "the man page of $program has warnings: $warnings"
-  zcat "$page" | grep -q '^\.SH EXIT STATUS' || fail "the man page of $program has no EXIT STATUS"
-  zcat "$page" | grep -q '^\.SH FILES' || fail "the man page of $program has no FILES"
+  for language in "" zh_TW/ zh_CN/; do
+    page="$root/usr/share/man/${language}man1/$program.1.gz"
+    [ -f "$page" ] || fail "no man page for $program in ${language:-man1}"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the man page $language$program has warnings: $warnings"
+    sections=$(zcat "$page" | grep '^\.SH' | wc -l)
+    [ "$sections" -ge 7 ] || fail "the man page $language$program has only $sections sections"
+  done
+  zcat "$root/usr/share/man/man1/$program.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "the man page of $program has no EXIT STATUS"
+  zcat "$root/usr/share/man/man1/$program.1.gz" | grep -q '^\.SH FILES' || fail "the man page of $program has no FILES"
+done
+# The Chinese pages are made from --help: its options are in them.
+for option in --face-size --font-height --dry-run --big-endian --font-only --missing; do
+  for language in zh_TW zh_CN; do
+    zcat "$root/usr/share/man/$language/man1/typekiln-cli.1.gz" | grep -q -- "fB$option\\\\fR" ||
+      fail "the $language page of typekiln-cli lacks $option"
+  done
 done
 
 # The desktop entry in every language whose menus show it.
