@@ -69,7 +69,7 @@ check-format:
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# dist/typekiln_<version>_<arch>.deb: both programs, the desktop entry and the icon.
+# dist/typekiln_<version>_<arch>.deb: both programs and their man pages, the desktop entry, metainfo and icons.
 package: build
 	@mkdir -p dist
 	@cd $(BUILD) && cpack -G DEB -B $(abspath dist) >/dev/null

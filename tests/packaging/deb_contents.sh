@@ -1,7 +1,8 @@
 #!/bin/sh
 # Packs a build into a .deb with CPack and checks what a player installs:
-# both programs, the desktop entry, its icon at every size of the icon theme
-# (transparent: PNGs with an alpha channel), the licence in Debian's form,
+# both programs with their man pages, the desktop entry and metainfo, its
+# icon at every size of the icon theme (transparent: PNGs with an alpha
+# channel), the licence and changelog in Debian's form,
 # and the dependencies the window needs to read (a Chinese face, Qt's
 # translations) beside the libraries it links.
 #   deb_contents.sh BUILD_DIR
@@ -20,7 +21,10 @@ for file in ./usr/bin/typekiln ./usr/bin/typekiln-cli ./usr/share/applications/t
   ./usr/share/doc/typekiln/guide/players-guide.zh-TW.md \
   ./usr/share/doc/typekiln/guide/players-guide.zh-CN.md \
   ./usr/share/doc/typekiln/guide/images/face-size-tw.png \
-  ./usr/share/doc/typekiln/copyright $icons; do
+  ./usr/share/doc/typekiln/copyright ./usr/share/doc/typekiln/changelog.gz \
+  ./usr/share/man/man1/typekiln.1.gz ./usr/share/man/man1/typekiln-cli.1.gz \
+  ./usr/share/man/zh_TW/man1/typekiln-cli.1.gz ./usr/share/man/zh_CN/man1/typekiln-cli.1.gz \
+  ./usr/share/metainfo/io.github.typekiln.typekiln.metainfo.xml $icons; do
   echo "$contents" | grep -q " $file\$" || fail "missing from the package: $file"
 done
 
@@ -55,4 +59,4 @@ if grep -n '^$' "$copyright" | while IFS=: read -r n _; do
      case "$next" in Files:* | License:* | "") ;; *) echo "$n"; exit 1 ;; esac
    done; then :; else fail "copyright has a stray empty line"; fi
 
-echo "$(basename "$deb"): programs, desktop entry, $(echo $sizes | wc -w) icons, copyright, players' guide; depends on $depends"
+echo "$(basename "$deb"): programs, man pages, desktop entry, metainfo, $(echo $sizes | wc -w) icons, copyright, players' guide; depends on $depends"

@@ -91,7 +91,8 @@ class ImmutableFolder {
         m_bMade = std::system(("chattr +i '" + m_strFolder + "' 2>/dev/null").c_str()) == 0;
     }
     ~ImmutableFolder() {
-        if (m_bMade) (void)std::system(("chattr -i '" + m_strFolder + "'").c_str());
+        if (m_bMade && std::system(("chattr -i '" + m_strFolder + "'").c_str()) != 0)
+            ADD_FAILURE() << "could not make " << m_strFolder << " writable again";
     }
     bool Made() const { return m_bMade; }
 
