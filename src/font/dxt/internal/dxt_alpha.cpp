@@ -72,14 +72,14 @@ int MaxDeviation(int budget, int weight) {
     return d;
 }
 
-// Blocks with more distinct values than this (gradients, photographs) have
-// large errors, and the pairs that survive the bounds grow with the error;
-// they get a local search around fitted endpoints instead. Glyph blocks have
-// at most five values.
+// Blocks with more distinct values than this (gradients, photographs, glyphs
+// of finer grey levels) have large errors, and the pairs that survive the
+// bounds grow with the error; they start from a local search around fitted
+// endpoints, whose error bounds the exact pass that follows.
 constexpr int kMostValuesSearchedExactly = 6;
 
-// Guard against slow exact searches all the same: after this many trials
-// the best so far is kept. Glyph blocks finish far below it.
+// The searches by rising ceilings stop after this many trials; the exact
+// pass after them has no such limit. Five-level glyph blocks finish below it.
 constexpr int kTrialBudget = 4000;
 
 // A few closed ranges of the high endpoint, ascending and disjoint.
@@ -145,8 +145,12 @@ class EndpointSearch {
         }
     }
 
-    bool Done() const { return m_nBest == 0 || m_nTrials >= kTrialBudget; }
+    bool Done() const { return m_nBest == 0 || (m_bBudgeted && m_nTrials >= kTrialBudget); }
+    // From here on every pair that can beat the best is tried.
+    void DropBudget() { m_bBudgeted = false; }
     int BestError() const { return m_nBest; }
+    // Whether the trial budget cut a search short.
+    bool Exhausted() const { return m_bBudgeted && m_nTrials >= kTrialBudget; }
 
     // Searches only for errors below `ceiling` (or the best so far, if
     // lower); a search that finds one has found the best of all.
@@ -308,6 +312,7 @@ class EndpointSearch {
     int m_nBest = INT_MAX;
     int m_nCeiling = INT_MAX;
     int m_nTrials = 0;
+    bool m_bBudgeted = true;
     Dxt5AlphaEndpoints m_best;
 };
 
@@ -336,6 +341,19 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
 
 namespace {
 
+// The searches above stop early on busy blocks; a last pass under the best
+// error found tries every pair that can still beat it, so the result is the
+// optimum whatever the block. Pairs are tried in the same order as before
+// and only a strictly smaller error replaces the best, so a block the
+// earlier passes had solved keeps its endpoints.
+void FinishExactly(EndpointSearch& search, bool searchedExactly) {
+    if (searchedExactly && !search.Exhausted()) return;
+    search.DropBudget();
+    search.LimitTo(INT_MAX);
+    search.SearchMode(false);
+    search.SearchMode(true);
+}
+
 Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     EndpointSearch search(set);
     const int m = set.count;
@@ -350,6 +368,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
     if (m > kMostValuesSearchedExactly) {
         search.SearchAround(2);
+        FinishExactly(search, false);
         return search.Best();
     }
 
@@ -363,6 +382,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
         search.SearchMode(true);
         if (last || search.BestError() < ceiling || search.Done()) break;
     }
+    FinishExactly(search, true);
     return search.Best();
 }
 
