@@ -45,14 +45,14 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
 
     plan.pUnits = &units;
     plan.layout = SheetLayout::For(geometry);
-    plan.levels = LevelsFor(geometry.nOutlineFormat);
+    plan.levels = LevelsFor(geometry.nOutlineFormat, options.fit.nGreyLevels);
     plan.fit = options.fit;
     plan.nCell = geometry.nFontHeight;
     plan.bMono = geometry.nOutlineFormat == GGO_BITMAP;
     plan.eHinting = options.eHinting;
     CGlyphSource planner;
-    TK_RETURN_IF_ERROR(
-        planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono, options.fit.bBold));
+    TK_RETURN_IF_ERROR(planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono,
+                                    options.fit.bBold, options.fit.nGreyLevels));
     FaceLocation chosen;
     TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
     TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
@@ -153,8 +153,8 @@ Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
         workers,
         [&](std::size_t worker) {
             CGlyphSource source;
-            Status opened =
-                source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono, plan.fit.bBold);
+            Status opened = source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono,
+                                        plan.fit.bBold, plan.fit.nGreyLevels);
             for (std::size_t f = 0; opened.ok() && f < plan.aFaces.size(); ++f)
                 opened = source.AddFace(plan.aFaces[f]);
             if (!opened.ok()) {

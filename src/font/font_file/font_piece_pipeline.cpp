@@ -103,7 +103,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     std::mutex converterTurn;
     const bool external = !encode.strConverterPath.empty();
 
-    std::atomic<std::uint32_t> replaced{0}, refused{0}, withoutSheet{0};
+    std::atomic<std::uint32_t> replaced{0}, refused{0}, withoutSheet{0}, oneBitAlpha{0};
     std::vector<char> textureReplaced(replaceable + 1, 0);  // each written by one sheet's thread
     std::vector<Status> sinkStatus(sheets);
     std::vector<PipelineStage> sinkStage(sheets, PipelineStage::kDraw);
@@ -146,6 +146,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
             if (!s.ok()) return fail(PipelineStage::kTextures, s.WithContext(piece->m_strName));
             if (outcome == TEXTURE_REPLACED) {
                 ++replaced;
+                if (TextureIsDxt1(*piece, n)) ++oneBitAlpha;
                 textureReplaced[n] = 1;
             }
             if (outcome == TEXTURE_SHEET_REFUSED) ++refused;
@@ -177,6 +178,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     }
     result.textures.nReplaced = replaced;
     result.textures.nRefused = refused;
+    result.textures.nOneBitAlpha = oneBitAlpha;
     result.textures.nWithoutSheet += withoutSheet;
     if (result.textures.nReplaced == 0) return Status::Success();
     Status packed = packer->Finish(result.container, threads);
