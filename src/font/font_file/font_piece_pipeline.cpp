@@ -157,7 +157,17 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
         return Status::Success();
     };
 
-    Status drawn = DrawGlyphSheets(options.glyphs, list, geometry, sink, result.coverage);
+    // DXT1 keeps one bit of alpha: its sheets are drawn in five levels, so
+    // that the grey levels change nothing there.
+    GlyphRenderOptions glyphs = options.glyphs;
+    if (piece != nullptr) {
+        std::vector<char> oneBit(sheets, 0);
+        for (std::uint32_t n = 1; n <= replaceable; ++n) oneBit[n - 1] = TextureIsDxt1(*piece, n);
+        glyphs.isOneBitSheet = [oneBit = std::move(oneBit)](std::uint32_t sheet) {
+            return sheet < oneBit.size() && oneBit[sheet] != 0;
+        };
+    }
+    Status drawn = DrawGlyphSheets(glyphs, list, geometry, sink, result.coverage);
     for (std::uint32_t s = 0; s < sheets; ++s) {
         if (!sinkStatus[s].ok()) {
             result.failedStage = sinkStage[s];
