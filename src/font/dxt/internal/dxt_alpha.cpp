@@ -131,6 +131,48 @@ struct RangeList {
     }
 };
 
+// Where the compiler may choose the vector instructions at run time, the
+// run of errors below gets a copy for AVX2 beside the plain one: the same
+// integer arithmetic, so the same results, about three times as fast.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && defined(__x86_64__)
+#define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TK_VECTOR_CLONES
+#endif
+
+// The set's error for each of `count` highs from `start`, with the codes of
+// Dxt5AlphaCodes: eight codes ((7 - t) high + t low) / 7 for high > low, six
+// codes ((5 - t) low + t high) / 5 and the fixed 0 and 255 for low <= high.
+TK_VECTOR_CLONES
+void RunErrors(const ValueSet& set, int low, int start, int count, bool eightCodes, int* errors) {
+    for (int k = 0; k < count; ++k) errors[k] = 0;
+    for (int j = 0; j < set.count; ++j) {
+        const int v = set.value[j], w = set.weight[j];
+        if (eightCodes) {
+            for (int k = 0; k < count; ++k) {
+                const int high = start + k;
+                int best = (v - low) * (v - low);
+                for (int t = 0; t < 7; ++t) {
+                    const int d = v - ((7 - t) * high + t * low) / 7;
+                    best = std::min(best, d * d);
+                }
+                errors[k] += w * best;
+            }
+        } else {
+            const int fixed = std::min(v * v, (255 - v) * (255 - v));
+            for (int k = 0; k < count; ++k) {
+                const int high = start + k;
+                int best = std::min(fixed, (v - high) * (v - high));
+                for (int t = 0; t < 5; ++t) {
+                    const int d = v - ((5 - t) * low + t * high) / 5;
+                    best = std::min(best, d * d);
+                }
+                errors[k] += w * best;
+            }
+        }
+    }
+}
+
 class EndpointSearch {
   public:
     explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
@@ -193,15 +235,8 @@ class EndpointSearch {
                 near.Normalise();
                 feasible.IntersectWith(near);
             }
-            for (int r = 0; r < feasible.count; ++r) {
-                for (int high = feasible.lo[r]; high <= feasible.hi[r] && !Done(); ++high) {
-                    if (eightCodes) {
-                        Try(high, low);
-                    } else {
-                        Try(low, high);
-                    }
-                }
-            }
+            for (int r = 0; r < feasible.count && !Done(); ++r)
+                TryHighs(low, feasible.lo[r], feasible.hi[r], eightCodes);
         }
     }
 
@@ -271,6 +306,28 @@ class EndpointSearch {
     }
 
   private:
+    // Try(high, low) (eight codes) or Try(low, high) (six) for high = first
+    // .. last in turn, with the same outcome, but with the errors of a run of
+    // highs worked out together, which the compiler turns into vector code:
+    // this is where busy blocks spend their time.
+    void TryHighs(int low, int first, int last, bool eightCodes) {
+        constexpr int kRun = 64;
+        int errors[kRun];
+        for (int start = first; start <= last && !Done(); start += kRun) {
+            const int count = std::min(kRun, last - start + 1);
+            RunErrors(m_set, low, start, count, eightCodes, errors);
+            for (int k = 0; k < count && !Done(); ++k) {
+                ++m_nTrials;
+                if (errors[k] < Bound()) {
+                    m_nBest = errors[k];
+                    const int high = start + k;
+                    m_best.a0 = std::uint8_t(eightCodes ? high : low);
+                    m_best.a1 = std::uint8_t(eightCodes ? low : high);
+                }
+            }
+        }
+    }
+
     // Low endpoints for which the lowest and the highest value that the ladder
     // must serve can both lie near codes: for steps tl < th, the two bounds
     // on (steps - t) * low + t * high pin `low` to a range. The same values
