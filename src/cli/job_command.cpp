@@ -51,6 +51,11 @@ void PrintCoverage(const JobReport& report) {
     PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
 }
 
+void PrintOneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
+    const std::string note = OneBitAlphaNote(settings, report);
+    if (!note.empty()) PrintText(stdout, "%s\n", Localize(note).c_str());
+}
+
 void PrintPlan(const JobSettings& settings, const JobReport& report) {
     const RewritePlan& plan = report.plan;
     PrintText(stdout, "试运行：游戏文件夹没有任何改动。真正运行时将会：\n");
@@ -99,6 +104,7 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
         json.EndArray();
     }
     json.Field("textures_replaced", report.nTexturesReplaced);
+    json.Field("one_bit_alpha_textures", report.nOneBitAlphaTextures);
     const bool backup = settings.bDryRun ? report.bBackupWanted : report.bBackupMade;
     json.Field(settings.bDryRun ? "backup_needed" : "backup_made", backup);
     if (settings.bDryRun) json.Field("backup_bytes", report.nBackupBytes);
@@ -188,6 +194,7 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     }
     if (options.bQuiet) return 0;
     PrintCoverage(report);
+    PrintOneBitAlphaNote(settings, report);
     if (settings.bDryRun) {
         PrintPlan(settings, report);
     } else if (report.bNewOriginalKept) {

@@ -141,6 +141,7 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
     json.Key("fit").BeginObject();
     json.Field("face_size", fit.nFaceSize).Field("baseline_offset", fit.nBaselineOffset);
     json.Field("placement", GlyphPlacementName(fit.ePlacement));
+    json.Field("grey_levels", fit.nGreyLevels);
     json.Field("hinting", HintingModeName(options.eHinting));
     json.EndObject();
     const FitReport& r = report.fit;

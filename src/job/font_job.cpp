@@ -313,6 +313,7 @@ class FontJob {
                              m_listed.ok() ? &m_piece : nullptr, m_archive.ByteOrder(), result);
         m_report.coverage = std::move(result.coverage);
         m_report.nTexturesReplaced = result.textures.nReplaced;
+        m_report.nOneBitAlphaTextures = result.textures.nOneBitAlpha;
         m_packed = std::move(result.container);
         if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
         m_pipelineFailure = status;
@@ -418,6 +419,15 @@ const char* JobStepName(JobStep step) {
         default:
             return "";
     }
+}
+
+std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
+    const int levels = settings.glyphs.fit.nGreyLevels;
+    if (settings.eSheetSource != JobSheetSource::kDraw || levels == DEFAULT_GREY_LEVELS ||
+        report.nOneBitAlphaTextures == 0)
+        return {};
+    return "DXT1 纹理只有一位透明度：" + std::to_string(report.nOneBitAlphaTextures) +
+           " 个 DXT1 纹理不受灰度级数（" + std::to_string(levels) + "）影响";
 }
 
 bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops) {

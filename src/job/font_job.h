@@ -98,6 +98,9 @@ struct JobSettings {
 struct JobReport {
     GlyphCoverageReport coverage;
     std::uint32_t nTexturesReplaced = 0;
+    // Of those, the DXT1 textures, which keep one bit of alpha whatever the
+    // grey levels.
+    std::uint32_t nOneBitAlphaTextures = 0;
     bool bBackupMade = false;
     // The game's own update had brought a new font entry: it was kept as the
     // original (the older version's backup aside) before anything was written.
@@ -127,6 +130,11 @@ struct JobResult {
 // kCancelled and JOB_CANCELLED_MESSAGE. Every file of the game folder is
 // read and written through `ops`, which the front end chooses.
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, FileOps& ops);
+
+// For a job that drew finer grey levels than five into DXT1 textures: the
+// line saying that those textures keep one bit of alpha all the same, in
+// simplified characters (Localize for the player). Empty otherwise.
+std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
 bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops);

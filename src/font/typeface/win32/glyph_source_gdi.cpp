@@ -1,7 +1,8 @@
 // The glyph source on Windows: GDI itself. A font is made with the cell
 // height as its (positive) height, so that ascent plus descent is one cell,
 // and each glyph comes from GetGlyphOutlineW with the identity matrix, in
-// five grey levels (GGO_GRAY2_BITMAP) or one bit (GGO_BITMAP).
+// 5, 17 or 65 grey levels (GGO_GRAY2_BITMAP, GGO_GRAY4_BITMAP,
+// GGO_GRAY8_BITMAP) or one bit (GGO_BITMAP).
 //
 // A face is known by its GDI face name, which FaceLocation::strFile holds on
 // Windows (see face_lookup_gdi.cpp). The hinting mode is FreeType's notion:
@@ -16,9 +17,21 @@
 
 namespace {
 
-// GRAY2 level v (0..4) as the 256-level coverage the blitter takes: the
-// coverage that the blitter turns back into level v (round(4c / 255) = v).
-constexpr std::uint8_t kGray2Coverage[5] = {0, 64, 128, 191, 255};
+// Level v of a GRAY bitmap with `steps` + 1 levels as the 256-level coverage
+// the blitter takes: round(255 v / steps), the coverage that the blitter
+// turns back into level v (round(steps c / 255) = v). For GRAY2: 0, 64,
+// 128, 191, 255.
+std::uint8_t GrayLevelCoverage(std::uint8_t level, int steps) {
+    const int v = level > steps ? steps : level;
+    return std::uint8_t((255 * v + steps / 2) / steps);
+}
+
+// The bitmap request for a count of grey levels.
+UINT GrayFormatFor(int greyLevels) {
+    if (greyLevels == 65) return GGO_GRAY8_BITMAP;
+    if (greyLevels == 17) return GGO_GRAY4_BITMAP;
+    return GGO_GRAY2_BITMAP;
+}
 
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
@@ -37,6 +50,7 @@ struct CGlyphSource::Impl {
     int nCellHeight = 0;
     bool bMono = false;
     bool bBold = false;
+    int nGreyLevels = 5;
     std::size_t nSelected = SIZE_MAX;
     std::vector<std::uint8_t> raw;     // GetGlyphOutlineW's buffer
     std::vector<std::uint8_t> pixels;  // the same as coverage or bits for GlyphImage
@@ -58,7 +72,7 @@ struct CGlyphSource::Impl {
 CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
 CGlyphSource::~CGlyphSource() = default;
 
-Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold) {
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold, int greyLevels) {
     (void)mode;
     m_pImpl = std::make_unique<Impl>();
     if (cellHeight <= 0) return Status::Fail("字体高度无效");
@@ -67,6 +81,7 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold
     m_pImpl->nCellHeight = cellHeight;
     m_pImpl->bMono = mono;
     m_pImpl->bBold = bold;
+    m_pImpl->nGreyLevels = greyLevels == 17 || greyLevels == 65 ? greyLevels : 5;
     return Status::Success();
 }
 
@@ -159,7 +174,7 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     out = GlyphImage();
     Impl& impl = *m_pImpl;
     impl.Select(face);
-    UINT format = (impl.bMono ? GGO_BITMAP : GGO_GRAY2_BITMAP) | GGO_GLYPH_INDEX;
+    UINT format = (impl.bMono ? GGO_BITMAP : GrayFormatFor(impl.nGreyLevels)) | GGO_GLYPH_INDEX;
     GLYPHMETRICS metrics{};
     DWORD size = GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, 0, nullptr, &kIdentity);
     if (size == GDI_ERROR) return false;
@@ -186,10 +201,11 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
         return true;
     }
     impl.pixels.assign(std::size_t(width) * height, 0);
+    const int steps = impl.nGreyLevels - 1;
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint8_t level = impl.raw[y * pitch + x];
-            impl.pixels[std::size_t(y) * width + x] = kGray2Coverage[level > 4 ? 4 : level];
+            impl.pixels[std::size_t(y) * width + x] = GrayLevelCoverage(level, steps);
         }
     out.pTopRow = impl.pixels.data();
     out.nPitch = std::ptrdiff_t(width);
