@@ -40,7 +40,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // A word that can be nothing but (the start of) a path.
 bool PlainlyAPath(std::string_view word) {
-    if (word.empty() || word.find("://") != std::string_view::npos) return false;
+    // A lone slash stands between numbers or words ("3 / 27"), not for a root.
+    if (word.empty() || word == "/" || word.find("://") != std::string_view::npos) return false;
     if (word.size() >= 3 && IsAsciiLetter(word[0]) && word[1] == ':' && IsSlash(word[2]))
         return true;
     if (word.find('\\') != std::string_view::npos) return true;

@@ -398,15 +398,22 @@ TEST(Rasteriser, ParallelOutputEqualsOneThread) {
 
 TEST(Rasteriser, FontFileWithFaceIndex) {
     TK_SKIP_WITHOUT_TEST_FACES();
-#ifdef _WIN32
-    GTEST_SKIP() << "GDI draws installed faces, found by name; a font file is FreeType's way";
-#endif
     TempDir dir;
     GlyphCoverageReport report;
     GlyphRenderOptions options;
     // The file of a collection, and a face in it other than its first.
     FaceLocation kai;
+#ifdef _WIN32
+    // GDI finds installed faces by family alone: the file is the host's
+    // (Wine gives the host's root as Z:), registered by the glyph source.
+    kai.strFile = "Z:\\usr\\share\\fonts\\truetype\\arphic\\ukai.ttc";
+    kai.nIndex = 2;
+    std::error_code ec;
+    if (!std::filesystem::exists(kai.strFile, ec))
+        GTEST_SKIP() << "the host has no " << kai.strFile;
+#else
     ASSERT_TRUE(FindTestFace(kFaceUKaiTW, kai));
+#endif
     ASSERT_GT(kai.nIndex, 0);
     options.strFontFile = kai.strFile;
     options.nFaceIndex = kai.nIndex;
