@@ -17,6 +17,7 @@
 #include "font/drawing/glyph_blit.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -360,7 +361,8 @@ TEST(Rasteriser, UnknownFaceIsRefused) {
     GlyphRenderOptions options;
     options.strFaceName = "No Such Face Anywhere";
     Status s = Render(options, ListOf(u"國"), dir, report);
-    EXPECT_EQ(s.message(), "找不到字体：No Such Face Anywhere");
+    // The name is a value of the message, kept apart from its words.
+    EXPECT_EQ(s.message(), "找不到字体：" + KeptValue("No Such Face Anywhere"));
     EXPECT_EQ(FileCount(dir), 0u);
     // A named fallback family must exist as well.
     options.strFaceName = "AR PL UKai TW";

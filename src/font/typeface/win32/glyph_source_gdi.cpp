@@ -16,6 +16,7 @@
 #include "font/typeface/glyph_source.h"
 #include "font/typeface/win32/gdi_faces.h"
 #include "platform/win32/wide.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
             return Status::Fail(ErrorKind::kRefused, "不是可缩放的字体：" + location.strFile);
     }
     if (name.empty() || name.size() >= LF_FACESIZE)
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + shown);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     LOGFONTW font{};
     font.lfHeight = m_pImpl->nCellHeight;  // positive: the cell height, not the em size
     // Bold: GDI takes the family's own bold face where one is installed
@@ -124,7 +125,7 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (!measured || !(metrics.tmPitchAndFamily & TMPF_TRUETYPE) ||
         (!sameName && GdiTrueTypeFamilies(name).empty())) {
         DeleteObject(face.hFont);
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + shown);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     }
     face.nAscent = metrics.tmAscent;
     face.strFamily = Narrow(got);
