@@ -114,7 +114,7 @@ int RefuseFaceName(const std::string& name, const Status& status) {
         std::vector<std::string> similar = SimilarFamilyNames(name, InstalledFamilyNames(), 5);
         if (!similar.empty()) {
             std::string list;
-            for (const std::string& s : similar) list += (list.empty() ? "" : "、") + s;
+            for (const std::string& s : similar) list += (list.empty() ? "" : "、") + KeptValue(s);
             message += "。名称相近的已安装字体：" + list;
         }
     }

@@ -93,6 +93,7 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     json.Field("sheet_source",
                settings.eSheetSource == JobSheetSource::kImport ? "import" : "drawn");
     if (settings.eSheetSource == JobSheetSource::kDraw) {
+        json.Field("charset", settings.bSimplified ? "simplified" : "traditional");
         WriteCoverageJson(json, report.coverage, settings.glyphs);
     } else {
         json.Key("imported_sheets").BeginArray();

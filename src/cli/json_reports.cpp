@@ -106,11 +106,14 @@ JsonWriter InspectJson(const InspectFacts& facts) {
 }
 
 void WriteFaceJson(JsonWriter& json, const FaceLocation& face) {
-    json.BeginObject()
-        .Field("family", face.strFamily)
-        .Field("file", face.strFile)
-        .Field("index", face.nIndex)
-        .EndObject();
+    json.BeginObject().Field("family", face.strFamily);
+    // An installed face on Windows is known by its family alone.
+    json.Key("file");
+    if (face.strFile.empty())
+        json.Null();
+    else
+        json.String(face.strFile);
+    json.Field("index", face.nIndex).EndObject();
 }
 
 void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
@@ -129,12 +132,12 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
     json.Key("faces").BeginArray();
     for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
         const FaceCoverage& used = report.aFaces[i];
-        json.BeginObject()
-            .Field("family", used.face.strFamily)
-            .Field("file", used.face.strFile)
-            .Field("index", used.face.nIndex)
-            .Field("positions", used.nPositions)
-            .EndObject();
+        json.BeginObject().Field("family", used.face.strFamily).Key("file");
+        if (used.face.strFile.empty())
+            json.Null();
+        else
+            json.String(used.face.strFile);
+        json.Field("index", used.face.nIndex).Field("positions", used.nPositions).EndObject();
     }
     json.EndArray().EndObject();
     const GlyphFit& fit = options.fit;

@@ -1,7 +1,8 @@
 // typekiln-cli.exe as a Windows player runs it, in a game folder whose path
 // holds Chinese characters and a space: the sample game, a new font drawn by
-// GDI, its preview, and the original put back byte for byte; and a game that
-// holds its index open keeps everything as it was.
+// GDI, its preview, and the original put back byte for byte; a face given
+// as a font file, on a plain and on a Chinese path; and a game that holds
+// its index open keeps everything as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "archive/archive_format.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/json_value.h"
 #include "common/temp_dir.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide.h"
@@ -100,6 +103,53 @@ TEST_F(ChineseGameFolder, GeneratePreviewAndRestore) {
         ASSERT_EQ(after.count(name), 1u) << name;
         EXPECT_EQ(after[name], bytes) << name;
     }
+}
+
+// A font file that no one installed: a Kai collection from the host (Wine
+// gives the host's root as Z:), copied where the player keeps it.
+constexpr const wchar_t* kHostKaiCollection = L"Z:\\usr\\share\\fonts\\truetype\\arphic\\ukai.ttc";
+
+// The player names the file as Windows writes paths, with backslashes.
+std::string AsTyped(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+TEST_F(ChineseGameFolder, AFaceFromAFontFileOnAPlainOrAChinesePath) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(kHostKaiCollection), ec))
+        GTEST_SKIP() << "the host has no ukai.ttc (fonts-arphic-ukai)";
+    for (const char* place : {"fonts", "我的 字体"}) {
+        SCOPED_TRACE(place);
+        const fs::path where = PathFromUtf8(root / place);
+        fs::create_directories(where);
+        const fs::path copy = where / L"ukai.ttc";
+        ASSERT_TRUE(fs::copy_file(fs::path(kHostKaiCollection), copy,
+                                  fs::copy_options::overwrite_existing, ec))
+            << ec.message();
+        const std::string file = AsTyped(Utf8FromPath(copy));
+        CliResult run = RunCli({"generate", "--game", AsTyped(folder), "--charset", "traditional",
+                                "--font-file", file, "--face-index", "2", "--json"});
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        JsonValue doc;
+        std::string error;
+        ASSERT_TRUE(ParseJson(run.strOut, doc, error)) << error << "\n" << run.strOut;
+        const JsonValue& face = doc["face"];
+        SCOPED_TRACE(run.strOut.substr(0, 400));
+        EXPECT_EQ(face["file"].text, file);
+        EXPECT_EQ(face["index"].number, 2);
+        EXPECT_NE(face["family"].text.find("UKai"), std::string::npos) << face["family"].text;
+
+        CliResult restored = RunCli({"restore", "--game", folder});
+        ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
+    }
+    // Past the file's last face: said so, with how many it has.
+    const std::string file = AsTyped(Utf8FromPath(PathFromUtf8(root / "fonts") / L"ukai.ttc"));
+    CliResult past = RunCli({"generate", "--game", folder, "--charset", "traditional",
+                             "--font-file", file, "--face-index", "9"});
+    EXPECT_EQ(past.nExitCode, 1);
+    EXPECT_NE(past.strErr.find("4"), std::string::npos) << past.strErr;
+    EXPECT_EQ(past.strErr.find("--font-file"), std::string::npos) << past.strErr;
 }
 
 // The game holds its index open without write sharing, as a running game

@@ -4,16 +4,20 @@
 // 5, 17 or 65 grey levels (GGO_GRAY2_BITMAP, GGO_GRAY4_BITMAP,
 // GGO_GRAY8_BITMAP) or one bit (GGO_BITMAP).
 //
-// A face is known by its GDI face name, which FaceLocation::strFile holds on
-// Windows (see face_lookup_gdi.cpp). The hinting mode is FreeType's notion:
+// GDI knows a face by its family name: an installed face comes with it
+// (face_lookup_gdi.cpp); a face of a font file is registered for the
+// process first, and its family found from the file (font_file_gdi.cpp),
+// wherever the face comes from. The hinting mode is FreeType's notion:
 // GDI fits glyphs with the face's own instructions whatever is asked.
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "font/typeface/glyph_source.h"
 #include "font/typeface/win32/gdi_faces.h"
 #include "platform/win32/wide.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -87,9 +91,23 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold
 
 Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->hDc == nullptr) return Status::Fail("字形引擎未启动");
-    std::wstring name = Widen(location.strFile);
+    std::wstring name = Widen(location.strFamily);
+    std::string shown = location.strFamily;
+    if (!location.strFile.empty()) {
+        std::vector<std::wstring> families;
+        TK_RETURN_IF_ERROR(RegisterFontFile(location.strFile, families));
+        shown = location.strFile;
+        if (location.nIndex < 0 || std::size_t(location.nIndex) >= families.size())
+            return Status::Fail(ErrorKind::kNotFound,
+                                "无法打开字体文件 " + location.strFile + "（第" +
+                                    std::to_string(location.nIndex) + "个字体，文件里有 " +
+                                    std::to_string(families.size()) + " 个）");
+        name = families[std::size_t(location.nIndex)];
+        if (name.empty())
+            return Status::Fail(ErrorKind::kRefused, "不是可缩放的字体：" + location.strFile);
+    }
     if (name.empty() || name.size() >= LF_FACESIZE)
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + location.strFile);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     LOGFONTW font{};
     font.lfHeight = m_pImpl->nCellHeight;  // positive: the cell height, not the em size
     // Bold: GDI takes the family's own bold face where one is installed
@@ -103,25 +121,26 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     wcsncpy(font.lfFaceName, name.c_str(), LF_FACESIZE - 1);
     GdiFace face;
     face.hFont = CreateFontIndirectW(&font);
-    if (face.hFont == nullptr) return Status::Fail("无法按字体高度创建字体：" + location.strFile);
+    if (face.hFont == nullptr) return Status::Fail("无法按字体高度创建字体：" + shown);
     HGDIOBJ previous = SelectObject(m_pImpl->hDc, face.hFont);
     if (m_pImpl->hOriginalFont == nullptr) m_pImpl->hOriginalFont = previous;
     m_pImpl->nSelected = SIZE_MAX;
     TEXTMETRICW metrics{};
     wchar_t chosen[LF_FACESIZE] = {};
     bool measured = GetTextMetricsW(m_pImpl->hDc, &metrics) != 0;
-    int chosenLength = GetTextFaceW(m_pImpl->hDc, LF_FACESIZE, chosen);
+    // The count GetTextFaceW returns takes the terminating null in.
+    const bool named = GetTextFaceW(m_pImpl->hDc, LF_FACESIZE, chosen) > 0;
     SelectObject(m_pImpl->hDc, m_pImpl->hOriginalFont);
     // GDI puts some other face in place of one it does not have; that is
     // never the face asked for. The face may answer to a localised name, so
     // an installed family of the name asked for is enough.
-    std::wstring got(chosen, chosenLength > 0 ? std::size_t(chosenLength) : 0);
+    std::wstring got(chosen, named ? wcsnlen(chosen, LF_FACESIZE) : 0);
     bool sameName = CompareStringOrdinal(got.c_str(), int(got.size()), name.c_str(),
                                          int(name.size()), TRUE) == CSTR_EQUAL;
     if (!measured || !(metrics.tmPitchAndFamily & TMPF_TRUETYPE) ||
         (!sameName && GdiTrueTypeFamilies(name).empty())) {
         DeleteObject(face.hFont);
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + location.strFile);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     }
     face.nAscent = metrics.tmAscent;
     face.strFamily = Narrow(got);
