@@ -52,6 +52,11 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
         ->check(OneOf({"centre", "left"}));
     sub->add_flag("--bold", options.bBold,
                   "粗体：用字体自带的粗体，没有粗体的字体把字形加粗（仍在各自的字格里）");
+    sub->add_option("--punctuation", options.strPunctuation,
+                    "全角标点（，。、；：！？）：as-drawn（照字体画的位置，默认）或 centred"
+                    "（居中，台湾的写法）")
+        ->type_name("方式")
+        ->check(OneOf({"as-drawn", "centred"}));
     sub->add_option("--fit", options.strFit,
                     "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
                     "（用 --game 所指游戏文件夹里的原字库量）")
@@ -77,6 +82,7 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
     render.fit.nBaselineOffset = options.nBaselineOffset;
     ParseGlyphPlacement(options.strPlacement, render.fit.ePlacement);
     render.fit.bBold = options.bBold;
+    ParsePunctuationPlacement(options.strPunctuation, render.fit.ePunctuation);
     render.nThreads = options.nThreads;
     return CheckGlyphFit(render.fit, GAME_SHEET_GEOMETRY.nFontHeight);
 }
