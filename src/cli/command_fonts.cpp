@@ -57,22 +57,29 @@ int PrintMissing(const FontsOptions& options, const std::vector<char16_t>& units
     std::vector<FaceGap> lacking;
     if (found.ok()) found = ListLackingCharacters(face, units, lacking);
     if (!found.ok()) return ReportFailure(found);
+    const std::size_t equivalents =
+        std::size_t(std::count_if(lacking.begin(), lacking.end(),
+                                  [](const FaceGap& gap) { return gap.pEquivalent != nullptr; }));
     if (options.bJson) {
         JsonWriter json;
         json.BeginObject();
         WriteFaceJson(json.Key("face"), face);
         json.Field("charset", options.strCharset).Field("list_positions", units.size());
         json.Field("missing_count", lacking.size());
-        WriteCharacterListJson(json.Key("missing"), lacking);
+        json.Field("equivalent_drawn", equivalents);
+        WriteCharacterListJson(json.Key("missing"), lacking, true);
         json.EndObject();
         PrintJsonDocument(json);
         return 0;
     }
-    PrintText(stdout, "字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %zu 个字%s\n",
+    PrintText(stdout, "字体：%s（%s，第 %d 个字体），字表%s %zu 个位置，缺 %zu 个字",
               face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
               Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size(),
-              lacking.size(), lacking.empty() ? "" : "：");
-    for (const std::string& line : LackingCharacterLines(lacking)) WriteText(stdout, line + "\n");
+              lacking.size());
+    if (equivalents != 0) PrintText(stdout, "（其中 %zu 个用这个字体里的等同字形画）", equivalents);
+    PrintText(stdout, "%s\n", lacking.empty() ? "" : "：");
+    for (const std::string& line : LackingCharacterLines(lacking, CurrentTextLanguage()))
+        WriteText(stdout, line + "\n");
     return 0;
 }
 
@@ -106,6 +113,8 @@ int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units
               face.strFamily.c_str(), face.strFile.c_str(), face.nIndex,
               Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size(),
               report.nChosenLacks);
+    if (!report.aEquivalents.empty())
+        PrintText(stdout, "（其中 %zu 个用这个字体里的等同字形画）", report.aEquivalents.size());
     for (std::size_t i = 1; i < report.aFaces.size(); ++i)
         PrintText(stdout, "%s%s 补 %u 个", i == 1 ? "，" : "、",
                   report.aFaces[i].face.strFamily.c_str(), report.aFaces[i].nPositions);

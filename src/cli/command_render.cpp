@@ -13,6 +13,7 @@
 #include "cli/json_writer.h"
 #include "cli/parser_texts.h"
 #include "cli/png_writer.h"
+#include "font/drawing/face_gaps.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "job/output_guard.h"
@@ -117,6 +118,12 @@ void PrintReport(const GlyphCoverageReport& report) {
                   used.face.strFile.c_str(), used.face.nIndex, used.nPositions);
     }
     PrintText(stdout, "所选字体缺少：%u 个字\n", report.nChosenLacks);
+    if (!report.aEquivalents.empty()) {
+        PrintText(stdout, "其中用这个字体里的等同字形画：%zu 个字\n", report.aEquivalents.size());
+        for (const std::string& line : LackingCharacterLines(
+                 EquivalentCharacters(report.aEquivalents), CurrentTextLanguage()))
+            WriteText(stdout, "  " + line + "\n");
+    }
     // Those are already counted above, as drawn by a stand-in or left empty.
     if (report.nRenderFailures != 0)
         PrintText(stdout, "其中字形绘制时出错：%u 个字\n", report.nRenderFailures);

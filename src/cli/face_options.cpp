@@ -56,6 +56,11 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
                     "灰度级数：5（默认）、17 或 65；DXT1 纹理只有一位透明度，不受影响")
         ->type_name("级数")
         ->check(OneOf({"5", "17", "65"}));
+    sub->add_option("--punctuation", options.strPunctuation,
+                    "全角标点（，。、；：！？）：as-drawn（照字体画的位置，默认）或 centred"
+                    "（居中，台湾的写法）")
+        ->type_name("方式")
+        ->check(OneOf({"as-drawn", "centred"}));
     sub->add_option("--fit", options.strFit,
                     "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
                     "（用 --game 所指游戏文件夹里的原字库量）")
@@ -82,6 +87,7 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
     ParseGlyphPlacement(options.strPlacement, render.fit.ePlacement);
     render.fit.bBold = options.bBold;
     render.fit.nGreyLevels = options.nGreyLevels;
+    ParsePunctuationPlacement(options.strPunctuation, render.fit.ePunctuation);
     render.nThreads = options.nThreads;
     return CheckGlyphFit(render.fit, GAME_SHEET_GEOMETRY.nFontHeight);
 }

@@ -43,6 +43,8 @@ void PrintCoverage(const JobReport& report) {
     // Glyphs that failed when drawn are among those lacking, and drawn by a
     // stand-in or counted as empty below.
     if (c.nRenderFailures) PrintText(stdout, "（其中 %u 个字形绘制时出错）", c.nRenderFailures);
+    if (!c.aEquivalents.empty())
+        PrintText(stdout, "；%zu 个用这个字体里的等同字形画", c.aEquivalents.size());
     for (std::size_t i = 1; i < c.aFaces.size(); ++i)
         PrintText(stdout, "%s%s 补了 %u 个", i == 1 ? "；" : "，",
                   c.aFaces[i].face.strFamily.c_str(), c.aFaces[i].nPositions);

@@ -1,5 +1,7 @@
 #include "cli/json_reports.h"
 
+#include <cstdio>
+
 #include "support/file_io.h"
 #include "support/texts.h"
 
@@ -145,6 +147,7 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
     json.Field("face_size", fit.nFaceSize).Field("baseline_offset", fit.nBaselineOffset);
     json.Field("placement", GlyphPlacementName(fit.ePlacement));
     json.Field("grey_levels", fit.nGreyLevels);
+    json.Field("punctuation", PunctuationPlacementName(fit.ePunctuation));
     json.Field("hinting", HintingModeName(options.eHinting));
     json.EndObject();
     const FitReport& r = report.fit;
@@ -167,6 +170,9 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
     json.EndObject();
     json.Field("list_positions", report.nListPositions).Field("sheets", report.nSheets);
     json.Field("missing", report.nChosenLacks);
+    json.Field("equivalent_drawn", report.aEquivalents.size());
+    WriteCharacterListJson(json.Key("equivalents"), EquivalentCharacters(report.aEquivalents),
+                           true);
     json.Field("fallback_drawn", std::uint32_t(report.aFallbackPositions.size()));
     json.Field("empty", report.nEmpty);
     json.Field("clipped", r.nClipped);
@@ -197,14 +203,31 @@ void WritePlanJson(JsonWriter& json, const RewritePlan& plan) {
     json.EndObject();
 }
 
-void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters) {
+void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters,
+                            bool drawnAs) {
     json.BeginArray();
-    for (const FaceGap& c : characters)
+    for (const FaceGap& c : characters) {
         json.BeginObject()
             .Field("position", c.nPosition)
             .Field("code_point", unsigned(c.nUnit))
-            .Field("character", CodeUnitText(c.nUnit))
-            .EndObject();
+            .Field("character", CodeUnitText(c.nUnit));
+        if (drawnAs) {
+            json.Key("drawn_as");
+            if (c.pEquivalent == nullptr) {
+                json.Null();
+            } else {
+                char big5[8];
+                std::snprintf(big5, sizeof big5, "%04X", unsigned(c.pEquivalent->nBig5));
+                json.BeginObject()
+                    .Field("code_point", unsigned(c.pEquivalent->cStandIn))
+                    .Field("character", CodeUnitText(c.pEquivalent->cStandIn))
+                    .Field("big5", std::string(big5))
+                    .Field("reason", EquivalentReasonName(c.pEquivalent->eReason))
+                    .EndObject();
+            }
+        }
+        json.EndObject();
+    }
     json.EndArray();
 }
 
@@ -218,14 +241,17 @@ Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& 
     struct List {
         const char* szKey;
         const char* szHeading;
-        const std::vector<std::uint32_t>* pPositions;
+        std::vector<FaceGap> characters;
+        bool bDrawnAs = false;
     };
     const List lists[] = {
-        {"missing", "所选字体缺少的字", &report.aLackingPositions},
-        {"fallback_drawn", "由后备字体画的字", &report.aFallbackPositions},
-        {"empty", "没有字体能画、留空的字", &report.aEmptyPositions},
-        {"render_failed", "字形绘制时出错的字", &report.aRenderFailedPositions},
-        {"clipped", "被字格裁掉墨迹的字", &report.fit.aClippedPositions},
+        {"missing", "所选字体缺少的字", CharactersAt(report.aLackingPositions, units)},
+        {"equivalent_drawn", "用同一字体里的等同字形画的字",
+         EquivalentCharacters(report.aEquivalents), true},
+        {"fallback_drawn", "由后备字体画的字", CharactersAt(report.aFallbackPositions, units)},
+        {"empty", "没有字体能画、留空的字", CharactersAt(report.aEmptyPositions, units)},
+        {"render_failed", "字形绘制时出错的字", CharactersAt(report.aRenderFailedPositions, units)},
+        {"clipped", "被字格裁掉墨迹的字", CharactersAt(report.fit.aClippedPositions, units)},
     };
     std::string text;
     if (json) {
@@ -233,16 +259,16 @@ Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& 
         writer.BeginObject();
         for (const List& list : lists) {
             writer.Key(list.szKey);
-            WriteCharacterListJson(writer, *list.pPositions, units);
+            WriteCharacterListJson(writer, list.characters, list.bDrawnAs);
         }
         writer.EndObject();
         text = writer.Text() + "\n";
     } else {
         for (const List& list : lists) {
             text += "# " + Localize(list.szHeading) + "：" +
-                    std::to_string(list.pPositions->size()) + "\n";
+                    std::to_string(list.characters.size()) + "\n";
             for (const std::string& line :
-                 LackingCharacterLines(CharactersAt(*list.pPositions, units)))
+                 LackingCharacterLines(list.characters, CurrentTextLanguage()))
                 text += line + "\n";
         }
     }

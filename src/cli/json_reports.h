@@ -19,8 +19,9 @@ JsonWriter InspectJson(const InspectFacts& facts);
 void WriteFaceJson(JsonWriter& json, const FaceLocation& face);
 
 // Members of the open object: "face", "fallback", "fit", "fit_report",
-// "list_positions", "sheets", "missing", "fallback_drawn", "empty",
-// "clipped", "render_failures".
+// "list_positions", "sheets", "missing", "equivalent_drawn", "equivalents"
+// (the characters drawn from an equivalent, with "drawn_as"),
+// "fallback_drawn", "empty", "clipped", "render_failures".
 void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
                        const GlyphRenderOptions& options);
 
@@ -30,11 +31,14 @@ void WritePlanJson(JsonWriter& json, const RewritePlan& plan);
 // [{"position", "code_point", "character"}] for `positions` of `units`.
 void WriteCharacterListJson(JsonWriter& json, const std::vector<std::uint32_t>& positions,
                             const std::vector<char16_t>& units);
-void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters);
+// The same; with `drawnAs` each entry also has "drawn_as": null, or for one
+// drawn from an equivalent {"code_point", "character", "big5", "reason"}.
+void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& characters,
+                            bool drawnAs = false);
 
 // Writes the characters behind the counts of `report` to `path`: the ones
-// the chosen face lacks, those a fallback face drew, those no face drew and
-// those clipped by their cell; as text (a heading per list, then one line
-// per character: position, code point, character) or as JSON.
+// the chosen face lacks, those it drew from an equivalent, those a fallback
+// face drew, those no face drew and those clipped by their cell; as text (a heading per list, then
+// one line per character: position, code point, character) or as JSON.
 Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& report,
                             const std::vector<char16_t>& units, bool json);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -45,6 +46,10 @@ TEST(DamagedFace, GlyphsThatFailToLoadOrToDrawAreMissingAndTheJobCountsThemAsRen
     const long long lacks = NumberAfter(render.strOut, "所选字体缺少：");
     const long long blank = NumberAfter(render.strOut, "没有字体能画、留空：");
     const long long failed = NumberAfter(render.strOut, "其中字形绘制时出错：");
+    // Drawn by the chosen face itself, from another of its code points (its
+    // macron for the full-width macron): neither a stand-in's nor blank.
+    const long long equivalent =
+        std::max(0LL, NumberAfter(render.strOut, "其中用这个字体里的等同字形画："));
     // The damage reaches thousands of glyphs; the intact face lacks few.
     ASSERT_GT(lacks, 1000) << render.strOut;
     // Some glyphs load but fail when drawn: a stand-in draws them.
@@ -58,8 +63,8 @@ TEST(DamagedFace, GlyphsThatFailToLoadOrToDrawAreMissingAndTheJobCountsThemAsRen
     for (std::sregex_iterator it(render.strOut.begin(), render.strOut.end(), standIn), end;
          it != end; ++it)
         byStandIns += std::stoll((*it)[1].str());
-    EXPECT_EQ(byStandIns, lacks) << render.strOut;
-    EXPECT_EQ(chosen + lacks, NumberAfter(render.strOut, "字表：")) << render.strOut;
+    EXPECT_EQ(byStandIns + equivalent, lacks) << render.strOut;
+    EXPECT_EQ(chosen + lacks - equivalent, NumberAfter(render.strOut, "字表：")) << render.strOut;
 
     CliResult job = RunCli(
         {"generate", "--game", Game(dir, "with"), "--charset", "traditional", "--font-file", face});
@@ -72,7 +77,13 @@ TEST(DamagedFace, GlyphsThatFailToLoadOrToDrawAreMissingAndTheJobCountsThemAsRen
     const std::regex fill("补了 ([0-9]+) 个");
     for (std::sregex_iterator it(job.strOut.begin(), job.strOut.end(), fill), end; it != end; ++it)
         filled += std::stoll((*it)[1].str());
-    EXPECT_EQ(filled, lacks) << job.strOut;
+    EXPECT_EQ(filled + equivalent, lacks) << job.strOut;
+    if (equivalent > 0) {
+        EXPECT_NE(
+            job.strOut.find("；" + std::to_string(equivalent) + " 个用这个字体里的等同字形画"),
+            std::string::npos)
+            << job.strOut;
+    }
     EXPECT_EQ(job.strOut.find("没有字体能画"), std::string::npos) << job.strOut;
 
     // Without a stand-in, the job says how many characters stay blank: the
@@ -81,7 +92,7 @@ TEST(DamagedFace, GlyphsThatFailToLoadOrToDrawAreMissingAndTheJobCountsThemAsRen
                              "--font-file", face, "--no-fallback"});
     ASSERT_EQ(bare.nExitCode, 0) << bare.strErr;
     EXPECT_EQ(NumberAfter(bare.strOut, "缺少 "), lacks) << bare.strOut;
-    EXPECT_NE(bare.strOut.find(std::to_string(lacks) + " 个字没有字体能画，留空"),
+    EXPECT_NE(bare.strOut.find(std::to_string(lacks - equivalent) + " 个字没有字体能画，留空"),
               std::string::npos)
         << bare.strOut;
 }

@@ -564,6 +564,41 @@ TEST(PreviewText, EachGlyphInItsCell) {
     EXPECT_FALSE(fs::exists(fs::path(game.folder()) / "TEMPFONT"));
 }
 
+// --punctuation centred: the line shows UMing TW's comma and full stop (low at
+// the left and in the corner as the face draws them) in the middle of their cells.
+TEST(PreviewText, CentredPunctuationInTheMiddleOfItsCell) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir out;
+    const double middle = kLineCell / 2.0;
+    for (const char* punctuation : {"as-drawn", "centred"}) {
+        CliResult r = RunCli({"preview", "--text", "，。", "--font", "AR PL UMing TW",
+                              "--punctuation", punctuation, "--out", out / "line.png"});
+        ASSERT_EQ(r.nExitCode, 0) << punctuation << r.strErr;
+        Picture p = LoadPicture(fs::path(out / "line.png"));
+        double farthest = 0;
+        for (int i = 0; i < 2; ++i) {
+            const int x0 = kMargin + i * kLineCell, y0 = kMargin;
+            int left = kLineCell, top = kLineCell, right = 0, bottom = 0;
+            for (int y = 0; y < kLineCell; ++y)
+                for (int x = 0; x < kLineCell; ++x)
+                    if (Lit(p, x0 + x, y0 + y, x0 + x + 1, y0 + y + 1)) {
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        right = std::max(right, x + 1);
+                        bottom = std::max(bottom, y + 1);
+                    }
+            ASSERT_LT(left, right) << punctuation << " cell " << i;
+            farthest = std::max({farthest, std::abs((left + right) / 2.0 - middle),
+                                 std::abs((top + bottom) / 2.0 - middle)});
+        }
+        if (std::string(punctuation) == "centred") {
+            EXPECT_LE(farthest, 1.0) << punctuation;
+        } else {
+            EXPECT_GT(farthest, 4.0) << punctuation;
+        }
+    }
+}
+
 TEST(PreviewText, RefusedInput) {
     TempDir out;
     const std::string png = out / "x.png";

@@ -143,8 +143,8 @@ TEST(JsonOutput, EachCommandsDocumentParsesHasItsFieldsAndTheProseFigures) {
          {},
          [&](const JsonValue& doc, const std::string& prose) {
              ExpectMembers(doc,
-                           {"face", "fallback", "fit", "fit_report", "missing", "fallback_drawn",
-                            "clipped", "list_positions"},
+                           {"face", "fallback", "fit", "fit_report", "missing", "equivalent_drawn",
+                            "equivalents", "fallback_drawn", "clipped", "list_positions"},
                            "fonts --font");
              FaceLocation found;
              ASSERT_TRUE(FindTestFace(face, found));
@@ -153,6 +153,7 @@ TEST(JsonOutput, EachCommandsDocumentParsesHasItsFieldsAndTheProseFigures) {
              EXPECT_EQ(doc["fit"]["face_size"].number, 32);
              EXPECT_EQ(doc["fit"]["placement"].text, "centre");
              EXPECT_EQ(doc["fit"]["grey_levels"].number, 5);
+             EXPECT_EQ(doc["fit"]["punctuation"].text, "as-drawn");
              EXPECT_EQ(doc["missing"].Unsigned(), NumberAfter(prose, "缺 "));
              EXPECT_EQ(doc["fit_report"]["clipped"].Unsigned(),
                        NumberAfter(prose, "被字格裁掉墨迹的字："));
@@ -308,10 +309,27 @@ TEST(MissingCharacters, ListsExactlyThePositionsTheFaceLacks) {
     EXPECT_EQ(lists["fallback_drawn"].items.size(), summary["fallback_drawn"].Unsigned());
     EXPECT_EQ(lists["clipped"].items.size(), summary["clipped"].Unsigned());
     EXPECT_EQ(lists["empty"].items.size(), summary["empty"].Unsigned());
-    std::set<std::uint32_t> fallbackAndEmpty = Positions(lists["fallback_drawn"]);
-    for (std::uint32_t p : Positions(lists["empty"]))
-        EXPECT_TRUE(fallbackAndEmpty.insert(p).second);
-    EXPECT_EQ(fallbackAndEmpty, expected);
+    EXPECT_EQ(lists["equivalent_drawn"].items.size(), summary["equivalent_drawn"].Unsigned());
+    EXPECT_EQ(summary["equivalents"].items.size(), summary["equivalent_drawn"].Unsigned());
+    // Each lacking position is drawn from an equivalent, by a stand-in, or not at all.
+    std::set<std::uint32_t> told = Positions(lists["fallback_drawn"]);
+    for (const char* list : {"empty", "equivalent_drawn"})
+        for (std::uint32_t p : Positions(lists[list])) EXPECT_TRUE(told.insert(p).second) << p;
+    EXPECT_EQ(told, expected);
+    // The full-width macron (Big5 A1C3), from the face's own macron.
+    ASSERT_EQ(lists["equivalent_drawn"].items.size(), 1u);
+    const JsonValue& macron = lists["equivalent_drawn"].items[0];
+    EXPECT_EQ(macron["position"].number, 99);
+    EXPECT_EQ(macron["code_point"].number, 0xFFE3);
+    EXPECT_EQ(macron["drawn_as"]["code_point"].number, 0x00AF);
+    EXPECT_EQ(macron["drawn_as"]["big5"].text, "A1C3");
+    EXPECT_EQ(macron["drawn_as"]["reason"].text, "compatibility");
+    for (const JsonValue& c : doc["missing"].items) {
+        const bool drawnAs = c["position"].number == 99;
+        ASSERT_NE(c.Find("drawn_as"), nullptr);
+        EXPECT_EQ(c["drawn_as"].type == JsonValue::Type::kNull, !drawnAs) << c["position"].number;
+    }
+    EXPECT_EQ(doc["equivalent_drawn"].Unsigned(), 1u);
 
     // The same lists as text: a heading with the count, then one line each.
     std::string text = out / "report.txt";

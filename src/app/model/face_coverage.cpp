@@ -35,9 +35,16 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
         return true;
     }
     gaps.nLacking = report.nChosenLacks;
+    gaps.nEquivalent = std::uint32_t(report.aEquivalents.size());
     gaps.nEmpty = report.nEmpty;
-    for (const FaceGap& gap : CharactersAt(report.aLackingPositions, units))
-        lacking.push_back({listId == IDR_CHARS_TRADITIONAL, gap.nPosition, gap.nUnit});
+    std::size_t next = 0;  // both in list order
+    for (const FaceGap& gap : CharactersAt(report.aLackingPositions, units)) {
+        const GlyphEquivalent* equivalent = nullptr;
+        if (next < report.aEquivalents.size() &&
+            report.aEquivalents[next].nPosition == gap.nPosition)
+            equivalent = report.aEquivalents[next++].pEquivalent;
+        lacking.push_back({listId == IDR_CHARS_TRADITIONAL, gap.nPosition, gap.nUnit, equivalent});
+    }
     for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
         const std::string& family = report.aFaces[i].face.strFamily;
         if (fillers) fillers->push_back({family, report.aFaces[i].nPositions});
@@ -81,15 +88,26 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
     if (t.nLacking == 0 && s.nLacking == 0) return "这个字体包含繁体和简体字表里的全部字。";
     std::string note = "这个字体缺少繁体字表里的 " + std::to_string(t.nLacking) +
                        " 个字、简体字表里的 " + std::to_string(s.nLacking) + " 个字";
-    if (summary.aFillers.empty()) return note + "，没有别的字体能补上，这些字将留空。";
+    // Drawn from the face itself, in its own style: told apart from the stand-ins.
+    const bool equivalents = t.nEquivalent != 0 || s.nEquivalent != 0;
+    if (equivalents && t.nEquivalent == t.nLacking && s.nEquivalent == s.nLacking)
+        return note + "，都用这个字体里的等同字形画，不用别的字体。";
+    if (equivalents)
+        note += "，其中繁体 " + std::to_string(t.nEquivalent) + " 个、简体 " +
+                std::to_string(s.nEquivalent) + " 个用这个字体里的等同字形画；其余的";
+    else
+        note += "，";
+    if (summary.aFillers.empty())
+        return note + (equivalents ? "没有别的字体能补上，将留空。"
+                                   : "没有别的字体能补上，这些字将留空。");
     std::string names;
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers) {
         if (!names.empty()) names += "、";
         names += filler.strFamily;
     }
-    if (t.nEmpty == 0 && s.nEmpty == 0) return note + "，将用 " + names + " 补上。";
-    return note + "，将用 " + names + " 补上一部分，其余繁体 " + std::to_string(t.nEmpty) +
-           " 个、简体 " + std::to_string(s.nEmpty) + " 个留空。";
+    if (t.nEmpty == 0 && s.nEmpty == 0) return note + "将用 " + names + " 补上。";
+    return note + "将用 " + names + " 补上一部分，" + (equivalents ? "还有" : "其余") + "繁体 " +
+           std::to_string(t.nEmpty) + " 个、简体 " + std::to_string(s.nEmpty) + " 个留空。";
 }
 
 std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers) {
@@ -110,7 +128,12 @@ std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) 
         std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
         // The labels in the player's script; the character itself as the list has it.
         text += Localize(c.bTraditional ? "繁体字表" : "简体字表") + " " +
-                std::to_string(c.nPosition) + "\t" + CodeUnitText(c.cUnit) + "\t" + code + "\n";
+                std::to_string(c.nPosition) + "\t" + CodeUnitText(c.cUnit) + "\t" + code;
+        if (c.pEquivalent != nullptr) {
+            text += '\t';
+            text += EquivalentText(*c.pEquivalent, CurrentTextLanguage());
+        }
+        text += '\n';
     }
     return text;
 }

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "font/drawing/glyph_equivalents.h"
+
 // A character of one of the game's lists that the chosen face has no glyph for.
 struct LackingCharacter {
     bool bTraditional = true;     // of the traditional list, else the simplified one
     std::uint32_t nPosition = 0;  // its place in that list
     char16_t cUnit = 0;
+    // Set when the face draws it all the same, from this equivalent.
+    const GlyphEquivalent* pEquivalent = nullptr;
     bool operator==(const LackingCharacter&) const = default;
 };
 
@@ -21,8 +25,9 @@ struct FaceCoverageSummary {
     bool bReadable = false;   // and FreeType can open it
     struct ListGaps {
         std::uint32_t nListPositions = 0;
-        std::uint32_t nLacking = 0;  // positions the face has no glyph for
-        std::uint32_t nEmpty = 0;    // of those, positions no face can draw
+        std::uint32_t nLacking = 0;     // positions the face has no glyph for
+        std::uint32_t nEquivalent = 0;  // of those, positions it draws from an equivalent
+        std::uint32_t nEmpty = 0;       // of those, positions no face can draw
     };
     ListGaps traditional;
     ListGaps simplified;
@@ -30,7 +35,7 @@ struct FaceCoverageSummary {
         std::string strFamily;
         std::uint32_t nPositions = 0;  // of the traditional list
     };
-    // Faces that fill gaps of either list, in the order the job uses them.
+    // Stand-in faces that fill gaps of either list, in the order the job uses them.
     std::vector<Filler> aFillers;
     // Every position of either list the face lacks, the traditional list's first.
     std::vector<LackingCharacter> aLacking;
@@ -50,5 +55,6 @@ std::string CoverageNote(const FaceCoverageSummary& summary);
 std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers);
 
 // The lacking characters as a plain list, one a line: the list and the
-// position in it, the character and its code point.
+// position in it, the character and its code point, and what one drawn from
+// an equivalent is drawn as.
 std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking);

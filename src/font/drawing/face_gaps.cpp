@@ -17,6 +17,15 @@ Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_
     GlyphCoverageReport report;
     TK_RETURN_IF_ERROR(PlanPositions(options, face, units, source, plan, report));
     lacking = CharactersAt(report.aLackingPositions, units);
+    std::size_t next = 0;  // both lists are in list order
+    for (FaceGap& gap : lacking) {
+        while (next < report.aEquivalents.size() &&
+               report.aEquivalents[next].nPosition < gap.nPosition)
+            ++next;
+        if (next < report.aEquivalents.size() &&
+            report.aEquivalents[next].nPosition == gap.nPosition)
+            gap.pEquivalent = report.aEquivalents[next].pEquivalent;
+    }
     return Status::Success();
 }
 
@@ -27,6 +36,24 @@ std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
     for (std::uint32_t p : positions)
         if (p < units.size()) out.push_back({p, units[p]});
     return out;
+}
+
+std::vector<FaceGap> EquivalentCharacters(const std::vector<EquivalentDrawn>& equivalents) {
+    std::vector<FaceGap> out;
+    out.reserve(equivalents.size());
+    for (const EquivalentDrawn& e : equivalents)
+        out.push_back({e.nPosition, e.pEquivalent->cListed, e.pEquivalent});
+    return out;
+}
+
+std::string EquivalentText(const GlyphEquivalent& equivalent, TextLanguage language) {
+    char code[24];
+    std::snprintf(code, sizeof code, "→ U+%04X ", unsigned(equivalent.cStandIn));
+    std::string text = code;
+    text += CodeUnitText(equivalent.cStandIn);
+    text +=
+        LocalizeTo(language, std::string("（") + EquivalentReasonText(equivalent.eReason) + "）");
+    return text;
 }
 
 std::string CodeUnitText(char16_t unit) {
@@ -45,13 +72,20 @@ std::string CodeUnitText(char16_t unit) {
     return out;
 }
 
-std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking) {
+std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking,
+                                               TextLanguage language) {
     std::vector<std::string> lines;
     lines.reserve(lacking.size());
     for (const FaceGap& c : lacking) {
         char head[40];
         std::snprintf(head, sizeof head, "%u\tU+%04X\t", c.nPosition, unsigned(c.nUnit));
-        lines.push_back(head + CodeUnitText(c.nUnit));
+        std::string line = head;
+        line += CodeUnitText(c.nUnit);
+        if (c.pEquivalent != nullptr) {
+            line += '\t';
+            line += EquivalentText(*c.pEquivalent, language);
+        }
+        lines.push_back(std::move(line));
     }
     return lines;
 }

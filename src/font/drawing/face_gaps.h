@@ -7,18 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "font/drawing/glyph_equivalents.h"
+#include "font/drawing/glyph_render_options.h"
 #include "font/typeface/face_lookup.h"
 #include "support/status.h"
+#include "support/texts.h"
 
 struct FaceGap {
     std::uint32_t nPosition = 0;  // list position, from 0
     char16_t nUnit = 0;           // its code unit (the game's lists hold no surrogates)
+    // Set when the face draws it all the same, from this equivalent code point.
+    const GlyphEquivalent* pEquivalent = nullptr;
 };
 
 // Every position of `units` (code units above 0x20; lower ones are never
 // drawn) that `face` lacks as the rasteriser's plan finds it (no glyph, or
 // one that cannot be read: face_plan.h), in list order: the positions a job
-// counts as missing before any is drawn.
+// counts as missing before any is drawn. Those the face draws from an
+// equivalent code point carry it.
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
                              std::vector<FaceGap>& lacking);
 
@@ -27,8 +33,18 @@ Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_
 std::vector<FaceGap> CharactersAt(const std::vector<std::uint32_t>& positions,
                                   const std::vector<char16_t>& units);
 
-// One line per character, "<position>\tU+<hex>\t<character>", for a plain list.
-std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking);
+// The characters of `equivalents` (a report's), each with its equivalent.
+std::vector<FaceGap> EquivalentCharacters(const std::vector<EquivalentDrawn>& equivalents);
+
+// One line per character, "<position>\tU+<hex>\t<character>", for a plain
+// list; one drawn from an equivalent adds "\t" and EquivalentText. Only our
+// own words are put in `language`: the characters stay as the list has them.
+std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking,
+                                               TextLanguage language = TextLanguage::kSimplified);
+
+// "→ U+00AF ¯（<the reason in the player's words>）".
+std::string EquivalentText(const GlyphEquivalent& equivalent,
+                           TextLanguage language = TextLanguage::kSimplified);
 
 // The character of a code unit as UTF-8 (a lone surrogate becomes U+FFFD).
 std::string CodeUnitText(char16_t unit);

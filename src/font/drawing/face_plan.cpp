@@ -28,6 +28,18 @@ Status StandInCandidates(const GlyphRenderOptions& options, const FaceLocation& 
     return Status::Success();
 }
 
+// The first equivalent of `unit` whose code point `face` has and can read,
+// with its glyph; nullptr when none.
+const GlyphEquivalent* EquivalentInFace(CGlyphSource& source, std::size_t face, char16_t unit,
+                                        std::uint32_t& glyph) {
+    for (const GlyphEquivalent& equivalent : GlyphEquivalentsOf(unit)) {
+        glyph = source.GlyphIndex(face, equivalent.cStandIn);
+        if (glyph != 0 && source.CanLoad(face, glyph)) return &equivalent;
+    }
+    glyph = 0;
+    return nullptr;
+}
+
 }  // namespace
 
 Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
@@ -61,10 +73,14 @@ Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chos
     for (std::size_t p = 0; p < units.size(); ++p) {
         if (units[p] <= 0x20) continue;
         std::uint32_t glyph = source.GlyphIndex(0, units[p]);
-        if (glyph != 0 && source.CanLoad(0, glyph))
+        if (glyph != 0 && source.CanLoad(0, glyph)) {
             plan[p] = {0, glyph};
-        else
+        } else if (const GlyphEquivalent* equivalent =
+                       EquivalentInFace(source, 0, units[p], glyph)) {
+            plan[p] = {0, glyph, equivalent};
+        } else {
             lacking.push_back(p);
+        }
     }
 
     if (options.bFallback && !lacking.empty()) {
@@ -124,6 +140,7 @@ void CountPositionFaces(const std::vector<char16_t>& units, const std::vector<Po
                         const std::vector<FaceLocation>& faces, GlyphCoverageReport& report) {
     std::vector<std::uint32_t> drawn(faces.size(), 0);
     report.aLackingPositions.clear();
+    report.aEquivalents.clear();
     report.aFallbackPositions.clear();
     report.aEmptyPositions.clear();
     report.aEmptyUnits.clear();
@@ -132,8 +149,12 @@ void CountPositionFaces(const std::vector<char16_t>& units, const std::vector<Po
         if (units[p] <= 0x20) continue;
         const std::uint16_t face = plan[p].nFace;
         if (face < drawn.size()) ++drawn[face];
-        if (face == 0) continue;
+        if (face == 0 && plan[p].pEquivalent == nullptr) continue;
         report.aLackingPositions.push_back(p);
+        if (face == 0) {
+            report.aEquivalents.push_back({p, plan[p].pEquivalent});
+            continue;
+        }
         if (face != NO_FACE) {
             report.aFallbackPositions.push_back(p);
             continue;

@@ -1,5 +1,7 @@
 // Which face draws each list position: the chosen face where it has the
-// character, else the first stand-in face that has it, else none. Decided
+// character, else the chosen face with an equivalent code point where it has
+// one (glyph_equivalents.h), else the first stand-in face that has the
+// character, else none. Decided
 // once, before drawing, by the rasteriser and by the window's coverage note
 // alike, so that what the player is told is what the job will draw. Only a
 // glyph that loads but fails when drawn (a damaged face) is found later: the
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "font/drawing/glyph_equivalents.h"
 #include "font/drawing/glyph_render_options.h"
 #include "support/status.h"
 
@@ -18,6 +21,9 @@ constexpr std::uint16_t NO_FACE = 0xFFFF;
 struct PositionPlan {
     std::uint16_t nFace = NO_FACE;  // index in the glyph source
     std::uint32_t nGlyph = 0;
+    // Set when the glyph is the chosen face's for this equivalent of the
+    // position's character, which the face lacks.
+    const GlyphEquivalent* pEquivalent = nullptr;
 };
 
 // Finds the chosen face (by file and index, or by family name) and opens
@@ -31,8 +37,10 @@ Status CheckFontFile(const GlyphRenderOptions& options);
 
 // With the chosen face open as face 0 of `source`, decides every position's
 // face and glyph, adding the stand-in faces used to `source` (in the order
-// of report.aFaces). Fills the face counts of `report` (aFaces, nChosenLacks,
-// nEmpty, aEmptyUnits). Code units up to 0x20 are never drawn.
+// of report.aFaces). Equivalents are looked for in the chosen face alone,
+// with or without stand-in faces. Fills the face counts of `report`
+// (aFaces, nChosenLacks, aEquivalents, nEmpty, aEmptyUnits). Code units up
+// to 0x20 are never drawn.
 Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
                      const std::vector<char16_t>& units, CGlyphSource& source,
                      std::vector<PositionPlan>& plan, GlyphCoverageReport& report);
@@ -50,6 +58,6 @@ Status AddDrawingStandIn(const GlyphRenderOptions& options, const FaceLocation& 
 // Fills the face counts of `report` from the face that draws each position
 // (NO_FACE: none): aFaces (the chosen face, then each of `faces` that draws
 // at least one position, in that order), nChosenLacks, aLackingPositions,
-// aFallbackPositions, nEmpty, aEmptyPositions, aEmptyUnits.
+// aEquivalents, aFallbackPositions, nEmpty, aEmptyPositions, aEmptyUnits.
 void CountPositionFaces(const std::vector<char16_t>& units, const std::vector<PositionPlan>& plan,
                         const std::vector<FaceLocation>& faces, GlyphCoverageReport& report);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "font/drawing/centred_punctuation.h"
 #include "font/drawing/face_gaps.h"
 
 namespace {
@@ -131,6 +132,21 @@ GlyphInCell MeasureGlyphInCell(const GlyphImage& glyph, const CoverageLevels& le
     return ink;
 }
 
+CellPen PlaceGlyphImage(const GlyphFit& fit, int cell, int ascent, char32_t unit,
+                        const GlyphImage& glyph, const CoverageLevels& levels, bool asFullWidth) {
+    GlyphFit placed = fit;
+    if (asFullWidth) placed.ePlacement = GlyphPlacement::Centred;
+    CellPen pen = PlaceGlyph(placed, cell, ascent, glyph.nAdvance);
+    if (fit.ePunctuation != PunctuationPlacement::Centred || !IsCentredPunctuation(unit))
+        return pen;
+    // The ink box as seen from the pen at the cell's corner.
+    const GlyphInCell ink = MeasureGlyphInCell(glyph, levels, CellPen{});
+    if (!ink.bInk) return pen;
+    pen.nPenX = FloorHalf(cell - (ink.nRight - ink.nLeft)) - ink.nLeft;
+    pen.nBaselineY = FloorHalf(cell - (ink.nBottom - ink.nTop)) - ink.nTop;
+    return pen;
+}
+
 bool IsIdeograph(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0xF900 && c <= 0xFAFF);
@@ -202,7 +218,8 @@ std::vector<std::string> FitReportLines(const FitReport& r, const GlyphFit& fit)
         (fit.nGreyLevels != DEFAULT_GREY_LEVELS
              ? "，灰度 " + std::to_string(fit.nGreyLevels) + " 级"
              : std::string()) +
-        "；字格 " + std::to_string(r.nCell) + " × " + std::to_string(r.nCell) + " 像素");
+        (fit.ePunctuation == PunctuationPlacement::Centred ? "，全角标点居中" : "") + "；字格 " +
+        std::to_string(r.nCell) + " × " + std::to_string(r.nCell) + " 像素");
     lines.push_back("墨迹中位数：高 " + std::to_string(r.nMedianInkHeight) + " 宽 " +
                     std::to_string(r.nMedianInkWidth) + " 像素（" + std::to_string(r.nGlyphs) +
                     " 个字）；汉字 高 " + std::to_string(r.nMedianIdeographHeight) + " 宽 " +

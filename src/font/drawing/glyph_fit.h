@@ -94,6 +94,16 @@ struct GlyphInCell {
 GlyphInCell MeasureGlyphInCell(const GlyphImage& glyph, const CoverageLevels& levels,
                                const CellPen& pen);
 
+// Where a drawn glyph of the character `unit` goes in its cell: PlaceGlyph
+// by its advance, with the advance centred whatever the placement when
+// `asFullWidth` (a narrow glyph standing in for a full-width mark). Under
+// PunctuationPlacement::Centred a mark of CentredPunctuationMarks() has its
+// ink box centred in the cell instead, whatever the baseline offset, rounded
+// alike for every mark (an odd leftover pixel goes to the right and below);
+// it is clipped to the cell like any glyph.
+CellPen PlaceGlyphImage(const GlyphFit& fit, int cell, int ascent, char32_t unit,
+                        const GlyphImage& glyph, const CoverageLevels& levels, bool asFullWidth);
+
 // The CJK ideographs (unified, extension A, compatibility): the characters
 // whose size the automatic fit matches.
 bool IsIdeograph(char32_t c);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "font/drawing/glyph_equivalents.h"
 #include "font/drawing/glyph_fit.h"
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/glyph_source.h"
@@ -39,6 +40,12 @@ struct FaceCoverage {
     std::uint32_t nPositions = 0;  // list positions drawn with this face
 };
 
+// A position the chosen face lacks, drawn from the same face with an equivalent.
+struct EquivalentDrawn {
+    std::uint32_t nPosition = 0;
+    const GlyphEquivalent* pEquivalent = nullptr;  // never null
+};
+
 struct GlyphCoverageReport {
     std::uint32_t nListPositions = 0;
     std::uint32_t nSheets = 0;
@@ -51,8 +58,10 @@ struct GlyphCoverageReport {
     // Distinct code units behind nEmpty, in list order (at most 64 kept).
     std::vector<char16_t> aEmptyUnits;
     // Every position the chosen face lacks, in list order; of those, the ones
-    // a stand-in face drew and the ones left empty.
+    // the chosen face drew with an equivalent code point, the ones a stand-in
+    // face drew and the ones left empty.
     std::vector<std::uint32_t> aLackingPositions;
+    std::vector<EquivalentDrawn> aEquivalents;
     std::vector<std::uint32_t> aFallbackPositions;
     std::vector<std::uint32_t> aEmptyPositions;
     // Positions whose planned glyph loaded but failed when drawn, in list

@@ -93,12 +93,13 @@ struct WorkerTally {
 
 // Renders position p with its planned face or, where that glyph fails, with
 // the first face after it in the source that has the character and renders
-// it, as the plan would have chosen had the glyph been missing.
-bool RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, GlyphImage& glyph,
-                    WorkerTally& tally) {
+// it, as the plan would have chosen had the glyph been missing. Returns the
+// face that drew it, NO_FACE for none.
+std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p,
+                             GlyphImage& glyph, WorkerTally& tally) {
     const PositionPlan& planned = plan.aPositions[p];
-    if (planned.nFace == NO_FACE) return false;
-    if (source.Render(planned.nFace, planned.nGlyph, glyph)) return true;
+    if (planned.nFace == NO_FACE) return NO_FACE;
+    if (source.Render(planned.nFace, planned.nGlyph, glyph)) return planned.nFace;
     Redrawn redrawn{p, NO_FACE};
     const char16_t unit = (*plan.pUnits)[p];
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
@@ -109,7 +110,7 @@ bool RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p,
         }
     }
     tally.aRedrawn.push_back(redrawn);
-    return redrawn.nFace != NO_FACE;
+    return redrawn.nFace;
 }
 
 // Fits position p into the cell at (x0, y0) and, when `pixels` is given,
@@ -118,9 +119,15 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLeve
                   std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                   std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
-    if (!RenderPosition(plan, source, p, glyph, tally)) return;
-    CellPen pen = PlaceGlyph(plan.fit, plan.nCell, plan.nAscent, glyph.nAdvance);
-    tally.fit.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, levels, pen));
+    const std::uint16_t face = RenderPosition(plan, source, p, glyph, tally);
+    if (face == NO_FACE) return;
+    const PositionPlan& planned = plan.aPositions[p];
+    const bool asFullWidth =
+        face == planned.nFace && planned.pEquivalent != nullptr && planned.pEquivalent->bFullWidth;
+    const char16_t unit = (*plan.pUnits)[p];
+    CellPen pen =
+        PlaceGlyphImage(plan.fit, plan.nCell, plan.nAscent, unit, glyph, levels, asFullWidth);
+    tally.fit.Add(p, unit, MeasureGlyphInCell(glyph, levels, pen));
     if (pixels == nullptr) return;
     PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
     BlitGlyph(glyph, levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
@@ -143,6 +150,7 @@ void CountDrawnFaces(const DrawPlan& plan, std::vector<Redrawn> redrawn,
     std::vector<PositionPlan> drawn = plan.aPositions;
     for (const Redrawn& r : redrawn) {
         drawn[r.nPosition].nFace = r.nFace;
+        drawn[r.nPosition].pEquivalent = nullptr;  // the next faces draw the character itself
         report.aRenderFailedPositions.push_back(r.nPosition);
     }
     CountPositionFaces(*plan.pUnits, drawn, plan.aFaces, report);

@@ -98,6 +98,20 @@ TEST(FaceCoverage, NotesSayWhatIsLackingFromBothListsAndWhoFillsIt) {
     FaceCoverageSummary none = full;
     none.traditional.nLacking = 5;
     none.traditional.nEmpty = 5;
+    // Drawn from the face's own equivalents: never named as a stand-in's.
+    FaceCoverageSummary own = full;
+    own.traditional.nLacking = own.traditional.nEquivalent = 1;
+    own.simplified.nLacking = 47;
+    own.simplified.nEquivalent = 1;
+    own.simplified.nEmpty = 46;
+    FaceCoverageSummary ownOnly = own;
+    ownOnly.simplified.nLacking = 1;
+    ownOnly.simplified.nEmpty = 0;
+    FaceCoverageSummary ownAndFilled = own;
+    ownAndFilled.aFillers = {{"A Face", 0}};
+    ownAndFilled.simplified.nEmpty = 0;
+    FaceCoverageSummary ownAndPartly = ownAndFilled;
+    ownAndPartly.simplified.nEmpty = 6;
     struct Case {
         const FaceCoverageSummary& summary;
         std::string note;
@@ -117,6 +131,19 @@ TEST(FaceCoverage, NotesSayWhatIsLackingFromBothListsAndWhoFillsIt) {
         {none,
          "这个字体缺少繁体字表里的 5 个字、简体字表里的 0 "
          "个字，没有别的字体能补上，这些字将留空。"},
+        {ownOnly,
+         "这个字体缺少繁体字表里的 1 个字、简体字表里的 1 "
+         "个字，都用这个字体里的等同字形画，不用别的字体。"},
+        {own,
+         "这个字体缺少繁体字表里的 1 个字、简体字表里的 47 个字，其中繁体 1 个、简体 1 "
+         "个用这个字体里的等同字形画；其余的没有别的字体能补上，将留空。"},
+        {ownAndFilled,
+         "这个字体缺少繁体字表里的 1 个字、简体字表里的 47 个字，其中繁体 1 个、简体 1 "
+         "个用这个字体里的等同字形画；其余的将用 A Face 补上。"},
+        {ownAndPartly,
+         "这个字体缺少繁体字表里的 1 个字、简体字表里的 47 个字，其中繁体 1 个、简体 1 "
+         "个用这个字体里的等同字形画；其余的将用 A Face 补上一部分，还有繁体 0 个、简体 6 "
+         "个留空。"},
     };
     for (const Case& c : cases) EXPECT_EQ(CoverageNote(c.summary), c.note);
 }
@@ -134,7 +161,17 @@ TEST(FaceCoverage, MeasuredAgainstBothLists) {
         EXPECT_NE(filler.strFamily, TEST_FACE);
         filled += filler.nPositions;
     }
-    EXPECT_EQ(filled + summary.traditional.nEmpty, summary.traditional.nLacking);
+    EXPECT_EQ(filled + summary.traditional.nEquivalent + summary.traditional.nEmpty,
+              summary.traditional.nLacking);
+    // It draws the whole traditional list itself, the full-width macron from its own macron.
+    EXPECT_EQ(summary.traditional.nEquivalent, summary.traditional.nLacking);
+    EXPECT_EQ(filled, 0u);
+    const auto macron = std::find_if(summary.aLacking.begin(), summary.aLacking.end(),
+                                     [](const LackingCharacter& c) { return c.cUnit == 0xFFE3; });
+    ASSERT_NE(macron, summary.aLacking.end());
+    ASSERT_NE(macron->pEquivalent, nullptr);
+    EXPECT_EQ(macron->pEquivalent->cStandIn, 0x00AF);
+    EXPECT_NE(LackingCharactersText({*macron}).find("\t→ U+00AF ¯"), std::string::npos);
 
     EXPECT_FALSE(MeasureFaceCoverage("No Such Face Anywhere").bFaceFound);
 }

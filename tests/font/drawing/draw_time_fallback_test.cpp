@@ -93,8 +93,11 @@ TEST(DrawTimeFallback, AGlyphThatFailsWhenDrawnIsDrawnByAStandInOrCountedEmpty) 
         EXPECT_EQ(DrawnByFaces(report) + report.nEmpty, units.size());
         EXPECT_EQ(report.nChosenLacks, report.aLackingPositions.size());
         EXPECT_EQ(report.nEmpty, report.aEmptyPositions.size());
-        EXPECT_EQ(report.aFallbackPositions.size() + report.nEmpty, report.nChosenLacks);
-        EXPECT_EQ(report.aFaces[0].nPositions + report.nChosenLacks, units.size());
+        // What the chosen face lacks but draws from an equivalent is its own.
+        EXPECT_EQ(report.aEquivalents.size() + report.aFallbackPositions.size() + report.nEmpty,
+                  report.nChosenLacks);
+        EXPECT_EQ(report.aFaces[0].nPositions + report.nChosenLacks,
+                  units.size() + report.aEquivalents.size());
         if (!c.bFallback) {
             EXPECT_EQ(report.aFaces.size(), 1u);
         }

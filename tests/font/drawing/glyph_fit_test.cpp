@@ -135,7 +135,7 @@ TEST(GlyphFit, GridUnchangedAtEveryFaceSize) {
 // pixel in a blank cell is a glyph that reached out of its own.
 TEST(GlyphFit, NoPixelOutsideItsCell) {
     TK_SKIP_WITHOUT_TEST_FACES();
-    const std::u16string sample = u"晉給快情心理忍永龍鬱gjÅ|_";
+    const std::u16string sample = u"晉給快情心理忍永龍鬱gjÅ|_，。！";
     std::u16string units(64 * 3, u' ');
     for (std::size_t i = 0; i < sample.size(); ++i) units[64 + 2 * i + 1] = sample[i];
     for (const char* face : kFaces)
@@ -144,14 +144,20 @@ TEST(GlyphFit, NoPixelOutsideItsCell) {
                 for (GlyphPlacement placement :
                      {GlyphPlacement::PenAtLeft, GlyphPlacement::Centred})
                     for (bool bold : {false, true}) {
+                        // Centred punctuation with bold, as drawn without.
+                        const PunctuationPlacement punctuation =
+                            bold ? PunctuationPlacement::Centred : PunctuationPlacement::AsDrawn;
                         std::string name = std::string(face) + " size " + std::to_string(size) +
                                            " offset " + std::to_string(offset) + " " +
-                                           GlyphPlacementName(placement) + (bold ? " bold" : "");
+                                           GlyphPlacementName(placement) + (bold ? " bold" : "") +
+                                           " " + PunctuationPlacementName(punctuation);
                         TempDir dir;
                         GlyphCoverageReport report;
-                        ASSERT_TRUE(RenderGlyphSheetsFromList(
-                                        Face(face, size, offset, placement, bold), ListOf(units),
-                                        GAME_SHEET_GEOMETRY, dir.path(), report)
+                        GlyphRenderOptions options = Face(face, size, offset, placement, bold);
+                        options.fit.ePunctuation = punctuation;
+                        ASSERT_TRUE(RenderGlyphSheetsFromList(options, ListOf(units),
+                                                              GAME_SHEET_GEOMETRY, dir.path(),
+                                                              report)
                                         .ok())
                             << name;
                         SheetFile sheet;

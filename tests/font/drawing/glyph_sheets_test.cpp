@@ -22,7 +22,9 @@
 namespace {
 
 constexpr std::uint32_t kSheetBytes2048 = 2097208;
-constexpr char16_t kFullwidthMacron = 0xFFE3;  // missing from AR PL UKai, present in WenQuanYi
+// Of the simplified list: missing from AR PL UKai (which has no equivalent
+// code point for it either), present in WenQuanYi.
+constexpr char16_t kKaiLacks = 0x5D5A;  // 嵚
 
 Bytes ListOf(const std::u16string& units) {
     Bytes list = {0xFF, 0xFE};
@@ -317,7 +319,7 @@ TEST(Rasteriser, SquareSheetsFromIndex29) {
 
 TEST(Rasteriser, FallbackDrawsWhatTheFaceLacks) {
     TK_SKIP_WITHOUT_TEST_FACES();
-    std::u16string units = {u'國', kFullwidthMacron};
+    std::u16string units = {u'國', kKaiLacks};
     struct Case {
         const char* name;
         bool fallback;
@@ -348,7 +350,7 @@ TEST(Rasteriser, FallbackDrawsWhatTheFaceLacks) {
             EXPECT_EQ(report.aFaces[1].face.strFamily, c.family);
         }
         if (c.empty) {
-            EXPECT_EQ(report.aEmptyUnits, std::vector<char16_t>{kFullwidthMacron});
+            EXPECT_EQ(report.aEmptyUnits, std::vector<char16_t>{kKaiLacks});
         }
         Box cell = TouchedBox(ReadSheet(dir, 1), 32, 0, 64, 32);
         EXPECT_EQ(cell.empty(), c.empty == 1) << c.name;
@@ -367,7 +369,7 @@ TEST(Rasteriser, UnknownFaceIsRefused) {
     // A named fallback family must exist as well.
     options.strFaceName = "AR PL UKai TW";
     options.strFallbackFamily = "No Such Face Anywhere";
-    EXPECT_FALSE(Render(options, ListOf({u'國', kFullwidthMacron}), dir, report).ok());
+    EXPECT_FALSE(Render(options, ListOf({u'國', kKaiLacks}), dir, report).ok());
 }
 
 TEST(Rasteriser, ParallelOutputEqualsOneThread) {
