@@ -66,7 +66,9 @@ int EdgeErrors(const std::string& face, std::uint32_t sheets) {
         return o;
     };
     std::vector<Bytes> unrounded;
-    Status drawn = DrawSheetsOfChosenFace(options(65), units, UnroundedLevels(), unrounded);
+    Status drawn = KeepUnitsTheFaceHas(options(65), units);
+    if (drawn.ok())
+        drawn = DrawSheetsOfChosenFace(options(65), units, UnroundedLevels(), unrounded);
     if (!drawn.ok()) {
         std::fprintf(stderr, "%s\n", drawn.message().c_str());
         return 1;

@@ -54,6 +54,22 @@ inline CoverageLevels UnroundedLevels() {
     return levels;
 }
 
+// The list with every position the chosen face has no glyph for made a
+// space: the rasteriser draws those from equivalents or stand-in faces,
+// which DrawSheetsOfChosenFace does not, so only the face's own glyphs are
+// compared.
+inline Status KeepUnitsTheFaceHas(const GlyphRenderOptions& options, std::vector<char16_t>& units) {
+    CGlyphSource source;
+    TK_RETURN_IF_ERROR(source.Open(options.fit.nFaceSize, options.eHinting, false,
+                                   options.fit.bBold, options.fit.nGreyLevels));
+    FaceLocation face;
+    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, face, options.fit.bBold));
+    TK_RETURN_IF_ERROR(source.AddFace(face));
+    for (char16_t& unit : units)
+        if (source.GlyphIndex(0, unit) == 0) unit = u' ';
+    return Status::Success();
+}
+
 inline Status DrawSheetsOfChosenFace(const GlyphRenderOptions& options,
                                      const std::vector<char16_t>& units,
                                      const CoverageLevels& levels, std::vector<Bytes>& out) {

@@ -29,6 +29,7 @@ TEST(GdiGreyLevels, EdgeErrorFallsWithMoreLevelsAndDxt1StaysAsItWas) {
     std::vector<char16_t> units;
     ASSERT_TRUE(list && ReadCharacterList(*list, units).ok());
     units.resize(2 * GLYPHS_PER_SHEET);
+    ASSERT_TRUE(KeepUnitsTheFaceHas(Options(65), units).ok());
     const std::uint32_t width = GAME_SHEET_GEOMETRY.nSheetWidth,
                         height = GAME_SHEET_GEOMETRY.nSheetHeight;
     std::vector<Bytes> reference;

@@ -16,21 +16,22 @@ namespace {
 
 constexpr int kLevelCounts[] = {5, 17, 65};
 
-// The first sheet of the traditional list.
-std::vector<char16_t> FirstSheetUnits() {
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    std::vector<char16_t> units;
-    if (!list || !ReadCharacterList(*list, units).ok()) return {};
-    units.resize(GLYPHS_PER_SHEET);
-    return units;
-}
-
 GlyphRenderOptions Options(int levels) {
     GlyphRenderOptions options;
     options.strFaceName = kFaceUKaiTW;
     options.bFallback = false;
     options.fit.nGreyLevels = levels;
     return options;
+}
+
+// The first sheet of the traditional list, as far as the face draws it.
+std::vector<char16_t> FirstSheetUnits() {
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    std::vector<char16_t> units;
+    if (!list || !ReadCharacterList(*list, units).ok()) return {};
+    units.resize(GLYPHS_PER_SHEET);
+    if (!KeepUnitsTheFaceHas(Options(5), units).ok()) return {};
+    return units;
 }
 
 // The five levels as the platform's GRAY2 bitmaps give them, written out
