@@ -311,10 +311,15 @@ class EndpointSearch {
     // highs worked out together, which the compiler turns into vector code:
     // this is where busy blocks spend their time.
     void TryHighs(int low, int first, int last, bool eightCodes) {
-        constexpr int kRun = 64;
+        constexpr int kRun = 16;
         int errors[kRun];
         for (int start = first; start <= last && !Done(); start += kRun) {
             const int count = std::min(kRun, last - start + 1);
+            // A run none of whose pairs can win changes nothing but the count.
+            if (RunLowerBound(low, start, start + count - 1, eightCodes) >= Bound()) {
+                m_nTrials += count;
+                continue;
+            }
             RunErrors(m_set, low, start, count, eightCodes, errors);
             for (int k = 0; k < count && !Done(); ++k) {
                 ++m_nTrials;
@@ -326,6 +331,29 @@ class EndpointSearch {
                 }
             }
         }
+    }
+
+    // No pair (low, high) for high = h1 .. h2 has a smaller error than this:
+    // each code but the fixed ones rises with high, so over the run it sweeps
+    // an interval, and each value is at least as far from its nearest code
+    // as from the nearest of those intervals.
+    int RunLowerBound(int low, int h1, int h2, bool eightCodes) const {
+        const int steps = eightCodes ? 7 : 5;
+        int bound = 0;
+        for (int j = 0; j < m_set.count; ++j) {
+            const int v = m_set.value[j];
+            int best = eightCodes ? (v - low) * (v - low)
+                                  : std::min({v * v, (255 - v) * (255 - v), (v - low) * (v - low)});
+            for (int t = eightCodes ? 0 : 1; t < (eightCodes ? 7 : 6); ++t) {
+                const int u = eightCodes ? 7 - t : t;  // the weight of high in code t
+                const int lo = ((steps - u) * low + u * h1) / steps;
+                const int hi = ((steps - u) * low + u * h2) / steps;
+                const int d = v < lo ? lo - v : v > hi ? v - hi : 0;
+                best = std::min(best, d * d);
+            }
+            bound += m_set.weight[j] * best;
+        }
+        return bound;
     }
 
     // Low endpoints for which the lowest and the highest value that the ladder
