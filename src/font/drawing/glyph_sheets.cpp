@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "font/drawing/face_plan.h"
+#include "font/drawing/glyph_sanity.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "support/file_io.h"
 #include "support/large_buffer.h"
@@ -79,19 +80,27 @@ struct WorkerTally {
     std::vector<Redrawn> aRedrawn;
 };
 
+// A glyph fails when the source cannot draw it (damaged data, an outline
+// far outside its face's box) or when it draws no ink for a character that
+// has ink.
+bool RenderSanely(const DrawPlan& plan, CGlyphSource& source, std::size_t face, std::uint32_t index,
+                  char16_t unit, GlyphImage& glyph) {
+    return source.Render(face, index, glyph) && GlyphDrawnSanely(glyph, plan.levels, unit);
+}
+
 // Renders position p with its planned face or, where that glyph fails, with
-// the first face after it in the source that has the character and renders
-// it, as the plan would have chosen had the glyph been missing.
+// the first face after it in the source that has the character and draws
+// it sanely, as the plan would have chosen had the glyph been missing.
 bool RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, GlyphImage& glyph,
                     WorkerTally& tally) {
     const PositionPlan& planned = plan.aPositions[p];
     if (planned.nFace == NO_FACE) return false;
-    if (source.Render(planned.nFace, planned.nGlyph, glyph)) return true;
-    Redrawn redrawn{p, NO_FACE};
     const char16_t unit = (*plan.pUnits)[p];
+    if (RenderSanely(plan, source, planned.nFace, planned.nGlyph, unit, glyph)) return true;
+    Redrawn redrawn{p, NO_FACE};
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
         std::uint32_t index = source.GlyphIndex(face, unit);
-        if (index != 0 && source.Render(face, index, glyph)) {
+        if (index != 0 && RenderSanely(plan, source, face, index, unit, glyph)) {
             redrawn.nFace = std::uint16_t(face);
             break;
         }
