@@ -3,6 +3,7 @@
 // cells at the given settings (the fit report).
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "font/drawing/face_plan.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
+#include "font/typeface/face_names.h"
 #include "font/typeface/glyph_source.h"
 #include "support/resources.h"
 #include "support/texts.h"
@@ -51,6 +53,7 @@ int PrintMissing(const FontsOptions& options, const std::vector<char16_t>& units
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
     if (!fitting.ok()) return ReportFailure(fitting);
+    render.eListScript = ScriptOfCharset(options.strCharset);
     if (int refused = CheckFaceNames(render)) return refused;
     FaceLocation face;
     Status found = ChosenFace(render, face);
@@ -92,6 +95,7 @@ struct FamilyLack {
 int PrintFaceFit(const FontsOptions& options, const std::vector<char16_t>& units, FileOps& ops) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
+    render.eListScript = ScriptOfCharset(options.strCharset);
     if (fitting.ok())
         fitting = ApplyAutoFit(options.face, options.strGame, units, render, ops, options.bJson);
     if (!fitting.ok()) return ReportFailure(fitting);
@@ -149,9 +153,14 @@ int RunFonts(const FontsOptions& options) {
             continue;
         lacks.push_back(lack);
     }
-    std::sort(lacks.begin(), lacks.end(), [](const FamilyLack& a, const FamilyLack& b) {
-        return std::tie(a.nLacking, a.face.strFamily) < std::tie(b.nLacking, b.face.strFamily);
-    });
+    // As the picker sorts: of faces that lack alike, the list's region first.
+    const ListScript script = ScriptOfCharset(options.strCharset);
+    auto key = [script](const FamilyLack& lack) {
+        return std::make_tuple(lack.nLacking, RegionRank(lack.face.strFamily, script),
+                               std::cref(lack.face.strFamily));
+    };
+    std::sort(lacks.begin(), lacks.end(),
+              [&](const FamilyLack& a, const FamilyLack& b) { return key(a) < key(b); });
     if (options.bJson) {
         JsonWriter json;
         json.BeginObject().Field("charset", options.strCharset);

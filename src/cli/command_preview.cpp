@@ -204,6 +204,7 @@ int RunText(const PreviewOptions& options) {
         GlyphRenderOptions render;
         Status fitting = ToRenderOptions(options.face, render);
         if (!fitting.ok()) return ReportFailure(fitting);
+        render.eListScript = ScriptOfCharset(options.strCharset);
         std::vector<GlyphRenderOptions> faces = {render};
         for (const std::string& name : options.aCompareFonts) {
             GlyphRenderOptions other = render;

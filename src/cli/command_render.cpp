@@ -148,6 +148,7 @@ int RunRender(const RenderOptions& options) {
     GlyphRenderOptions render;
     Status fitting = ToRenderOptions(options.face, render);
     if (!fitting.ok()) return ReportFailure(fitting);
+    render.eListScript = ScriptOfCharset(options.strCharset);
     if (int refused = CheckFaceNames(render)) return refused;
     if (options.face.AutoFit()) {
         std::vector<char16_t> units;

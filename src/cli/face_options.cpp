@@ -137,11 +137,11 @@ int RefuseFaceName(const std::string& name, const Status& status) {
 int CheckFaceNames(const GlyphRenderOptions& options) {
     FaceLocation face;
     if (options.strFontFile.empty()) {
-        Status found = FindFaceByName(options.strFaceName, face);
+        Status found = FindFaceByName(options.strFaceName, face, false, options.eListScript);
         if (!found.ok()) return RefuseFaceName(options.strFaceName, found);
     }
     if (options.bFallback && !options.strFallbackFamily.empty()) {
-        Status found = FindFaceByName(options.strFallbackFamily, face);
+        Status found = FindFaceByName(options.strFallbackFamily, face, false, options.eListScript);
         if (!found.ok()) return RefuseFaceName(options.strFallbackFamily, found);
     }
     return 0;

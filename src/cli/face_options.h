@@ -49,6 +49,12 @@ Status ApplyAutoFit(const FaceOptions& options, const std::string& gameDir,
                     const std::vector<char16_t>& units, GlyphRenderOptions& render, FileOps& ops,
                     bool quiet = false);
 
+// The list a --charset value names ("simplified", else traditional), for
+// the regional face of a family.
+inline ListScript ScriptOfCharset(const std::string& charset) {
+    return charset == "simplified" ? ListScript::kSimplified : ListScript::kTraditional;
+}
+
 // Refuses, before any work starts, a face name (or fallback face name) that
 // no installed face carries, with the installed names it may have meant and
 // a hint to list the installed faces. Returns 0, or EXIT_USAGE after saying why.

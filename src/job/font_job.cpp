@@ -136,7 +136,13 @@ class FontJob {
                                                       m_settings.strGameFolder);
         }
         FaceLocation face;
-        return FindFaceByName(m_settings.glyphs.strFaceName, face);
+        return FindFaceByName(m_settings.glyphs.strFaceName, face, m_settings.glyphs.fit.bBold,
+                              Script());
+    }
+
+    // The list drawn: a family with regional faces gives that list's region.
+    ListScript Script() const {
+        return m_settings.bSimplified ? ListScript::kSimplified : ListScript::kTraditional;
     }
 
     // Running out of memory stops the job like any failure: its working
@@ -301,6 +307,7 @@ class FontJob {
         if (Importing()) return PutImportedSheets();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
+        options.glyphs.eListScript = Script();
         options.glyphs.onProgress = [this](std::uint32_t done, std::uint32_t total) {
             m_frontEnd.OnSheets(done, total);
         };

@@ -303,7 +303,7 @@ TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
     const Case cases[] = {
         {"AR PL UMing TW", "/uming.ttc", 2},
         {"文泉驛正黑", "/wqy-zenhei.ttc", 0},
-        {"楷体", "/ukai.ttc", 0},
+        {"楷体", "/ukai.ttc", 2},  // AR PL UKai TW: the traditional list's region
     };
     for (const Case& c : cases) {
         CliResult run =

@@ -54,23 +54,18 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
     return true;
 }
 
-}  // namespace
-
-FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
-    FaceLocation face;
-    if (!FindFaceByName(faceName, face).ok()) return FaceCoverageSummary();
-    return MeasureFaceCoverage(face);
-}
-
-FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
+// Each list measured with its own face: a family's regional faces differ by list.
+FaceCoverageSummary MeasureFacesOfLists(const FaceLocation& traditional,
+                                        const FaceLocation& simplified) {
     FaceCoverageSummary summary;
     summary.bFaceFound = true;
     std::vector<std::string> names;
-    if (!MeasureList(face, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers, names,
-                     summary.aLacking))
+    if (!MeasureList(traditional, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers,
+                     names, summary.aLacking))
         return summary;
     summary.bReadable = true;
-    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names, summary.aLacking);
+    MeasureList(simplified, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names,
+                summary.aLacking);
     // Faces that fill only simplified gaps are named too.
     for (const std::string& name : names) {
         bool listed = std::any_of(summary.aFillers.begin(), summary.aFillers.end(),
@@ -78,6 +73,20 @@ FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
         if (!listed) summary.aFillers.push_back({name, 0});
     }
     return summary;
+}
+
+}  // namespace
+
+FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
+    FaceLocation traditional, simplified;
+    if (!FindFaceByName(faceName, traditional, false, ListScript::kTraditional).ok() ||
+        !FindFaceByName(faceName, simplified, false, ListScript::kSimplified).ok())
+        return FaceCoverageSummary();
+    return MeasureFacesOfLists(traditional, simplified);
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
+    return MeasureFacesOfLists(face, face);
 }
 
 std::string CoverageNote(const FaceCoverageSummary& summary) {

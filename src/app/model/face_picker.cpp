@@ -31,9 +31,9 @@ CFacePicker::CFacePicker(const PickableFaces& faces, const FontDescription& star
         }
         m_rows.push_back(FaceRow(face, faces.nListPositions));
     }
-    // The face asked for, or the installed face its name stands for ("楷体").
-    std::vector<std::string> wanted{start.strFamily};
-    for (const std::string& alias : FaceAliasCandidates(start.strFamily)) wanted.push_back(alias);
+    // The face asked for, or the installed face its name stands for ("楷体",
+    // "AR PL UKai": the game's list is traditional, so Taiwan's face).
+    const std::vector<std::string> wanted = FaceNameCandidates(start.strFamily);
     for (const std::string& name : wanted) {
         for (std::size_t i = 0; i < m_rows.size() && !m_startRow; ++i) {
             if (m_rows[i].bSelectable &&

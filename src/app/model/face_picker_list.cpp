@@ -1,11 +1,13 @@
 #include "app/model/face_picker_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <tuple>
 
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
+#include "font/typeface/face_names.h"
 #include "font/typeface/glyph_source.h"
 #include "support/resources.h"
 
@@ -15,10 +17,15 @@ bool OfferedFace(std::uint32_t lacking, std::uint32_t listPositions) {
 
 PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_t listPositions) {
     for (PickableFace& face : faces) face.bOffered = OfferedFace(face.nLacking, listPositions);
-    std::sort(faces.begin(), faces.end(), [](const PickableFace& a, const PickableFace& b) {
-        return std::make_tuple(!a.bOffered, a.nLacking, a.strFamily) <
-               std::make_tuple(!b.bOffered, b.nLacking, b.strFamily);
-    });
+    // The game's list is traditional: of a family's regional faces, which
+    // lack alike, Taiwan's comes first, then Hong Kong's.
+    auto key = [](const PickableFace& face) {
+        return std::make_tuple(!face.bOffered, face.nLacking,
+                               RegionRank(face.strFamily, ListScript::kTraditional),
+                               std::cref(face.strFamily));
+    };
+    std::sort(faces.begin(), faces.end(),
+              [&](const PickableFace& a, const PickableFace& b) { return key(a) < key(b); });
     return PickableFaces{listPositions, std::move(faces)};
 }
 

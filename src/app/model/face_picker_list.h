@@ -16,7 +16,7 @@ struct PickableFace {
 
 struct PickableFaces {
     std::uint32_t nListPositions = 0;
-    std::vector<PickableFace> faces;  // offered ones first, each part by lack, then name
+    std::vector<PickableFace> faces;  // in ArrangePickableFaces's order
 };
 
 // A face is offered when it draws more than half of the list: below that the
@@ -24,7 +24,9 @@ struct PickableFaces {
 bool OfferedFace(std::uint32_t lacking, std::uint32_t listPositions);
 
 // Marks and orders `faces` (their lack counts given) for a list of
-// `listPositions` characters.
+// `listPositions` characters: offered ones first, each part by lack, then
+// faces of the traditional list's regions first (Taiwan's, then Hong
+// Kong's), then by name.
 PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_t listPositions);
 
 // The installed scalable faces measured against the game's own (traditional)

@@ -35,9 +35,13 @@ Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& t
         start = end + 2;
     }
     // All lines at once: the faces are planned over the list a single time.
+    // Drawn with the face the job would take for this list.
+    GlyphRenderOptions forList = options;
+    forList.eListScript =
+        listId == IDR_CHARS_SIMPLIFIED ? ListScript::kSimplified : ListScript::kTraditional;
     std::vector<Bytes> cells;
     GlyphCoverageReport report;
-    TK_RETURN_IF_ERROR(RenderListCells(options, list, GAME_SHEET_GEOMETRY, drawn, cells, report));
+    TK_RETURN_IF_ERROR(RenderListCells(forList, list, GAME_SHEET_GEOMETRY, drawn, cells, report));
     const std::uint32_t side = std::uint32_t(GAME_SHEET_GEOMETRY.nFontHeight);
     const std::uint32_t pitch = side + GAME_SHEET_GEOMETRY.nCellSpacing;
     std::vector<LinePicture> pictures;

@@ -27,6 +27,7 @@ Status MissingCharacterList(const std::string& faceName, bool simplified,
                             std::vector<std::string>& lines) {
     lines.clear();
     FaceLocation face;
-    TK_RETURN_IF_ERROR(FindFaceByName(faceName, face));
+    TK_RETURN_IF_ERROR(FindFaceByName(
+        faceName, face, false, simplified ? ListScript::kSimplified : ListScript::kTraditional));
     return MissingCharacterList(face, simplified, lines);
 }

@@ -16,7 +16,8 @@ Status StandInCandidates(const GlyphRenderOptions& options, const FaceLocation& 
     candidates.clear();
     if (!options.strFallbackFamily.empty()) {
         FaceLocation named;
-        TK_RETURN_IF_ERROR(FindFaceByName(options.strFallbackFamily, named, options.fit.bBold));
+        TK_RETURN_IF_ERROR(FindFaceByName(options.strFallbackFamily, named, options.fit.bBold,
+                                          options.eListScript));
         if (!named.SameFace(chosen)) candidates.push_back(named);
         return Status::Success();
     }
@@ -53,7 +54,8 @@ Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
         return Status::Success();
     }
     if (options.strFaceName.empty()) return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
-    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, chosen, options.fit.bBold));
+    TK_RETURN_IF_ERROR(
+        FindFaceByName(options.strFaceName, chosen, options.fit.bBold, options.eListScript));
     return source.AddFace(chosen);
 }
 

@@ -19,6 +19,9 @@ struct GlyphRenderOptions {
     std::string strFontFile;
     int nFaceIndex = 0;
     HintingMode eHinting = DEFAULT_HINTING;
+    // The list the face is drawn for: a family name with regional faces
+    // gives that list's region (face_names.h).
+    ListScript eListScript = ListScript::kTraditional;
     // Characters the face lacks are drawn with another face that has them:
     // strFallbackFamily when given, else fontconfig's choices for the face.
     bool bFallback = true;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "font/drawing/face_plan.h"
+#include "font/drawing/glyph_sanity.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "support/file_io.h"
 #include "support/large_buffer.h"
@@ -91,20 +92,31 @@ struct WorkerTally {
     std::shared_ptr<CGlyphSource> pFiveLevelSource;
 };
 
+// A glyph fails when the source cannot draw it (damaged data, an outline
+// far outside its face's box) or when it draws no ink for a character that
+// has ink.
+bool RenderSanely(CGlyphSource& source, const CoverageLevels& levels, std::size_t face,
+                  std::uint32_t index, char16_t unit, GlyphImage& glyph) {
+    return source.Render(face, index, glyph) && GlyphDrawnSanely(glyph, levels, unit);
+}
+
 // Renders position p with its planned face or, where that glyph fails, with
-// the first face after it in the source that has the character and renders
-// it, as the plan would have chosen had the glyph been missing. Returns the
-// face that drew it, NO_FACE for none.
-std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p,
-                             GlyphImage& glyph, WorkerTally& tally) {
+// the first face after it in the source that has the character and draws
+// it sanely, as the plan would have chosen had the glyph been missing. Ink is
+// judged in the levels the cell is drawn with. Returns the face that drew
+// it, NO_FACE for none.
+std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
+                             const CoverageLevels& levels, std::uint32_t p, GlyphImage& glyph,
+                             WorkerTally& tally) {
     const PositionPlan& planned = plan.aPositions[p];
     if (planned.nFace == NO_FACE) return NO_FACE;
-    if (source.Render(planned.nFace, planned.nGlyph, glyph)) return planned.nFace;
-    Redrawn redrawn{p, NO_FACE};
     const char16_t unit = (*plan.pUnits)[p];
+    if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph))
+        return planned.nFace;
+    Redrawn redrawn{p, NO_FACE};
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
         std::uint32_t index = source.GlyphIndex(face, unit);
-        if (index != 0 && source.Render(face, index, glyph)) {
+        if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph)) {
             redrawn.nFace = std::uint16_t(face);
             break;
         }
@@ -119,7 +131,7 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLeve
                   std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                   std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
-    const std::uint16_t face = RenderPosition(plan, source, p, glyph, tally);
+    const std::uint16_t face = RenderPosition(plan, source, levels, p, glyph, tally);
     if (face == NO_FACE) return;
     const PositionPlan& planned = plan.aPositions[p];
     const bool asFullWidth =

@@ -114,7 +114,7 @@ bool FindLiteral(const std::string& name, bool bold, FaceLocation& out) {
 
 }  // namespace
 
-Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold, ListScript script) {
     out = FaceLocation();
     if (!FontconfigReady()) return Status::Fail("无法读取系统的字体配置（fontconfig）");
     return ChooseFaceByName(
@@ -122,7 +122,7 @@ Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
         [bold](const std::string& family, FaceLocation& found) {
             return FindLiteral(family, bold, found);
         },
-        out);
+        out, script);
 }
 
 const char* InstallFaceAdvice() {

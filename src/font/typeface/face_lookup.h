@@ -13,12 +13,14 @@
 
 // The installed scalable face whose family is `name` (compared as fontconfig
 // does: case and blanks ignored, any of the face's localised family names),
-// by the rule of face_names.h: our alias table counts, nothing else is put in
-// its place. Among the styles of that family the upright regular one is
-// taken, or with `bold` the family's bold style where it has one (the glyph
-// source emboldens the regular style of a family without one). Fails with
-// kNotFound ("找不到字体：<name>") otherwise.
-Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold = false);
+// by the rule of face_names.h: a family's regional face for `script` and our
+// alias table count, nothing else is put in its place. Among the styles of
+// that family the upright regular one is taken, or with `bold` the family's
+// bold style where it has one (the glyph source emboldens the regular style
+// of a family without one). Fails with kNotFound ("找不到字体：<name>")
+// otherwise.
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold = false,
+                      ListScript script = ListScript::kTraditional);
 
 // How the player gets a face that is not installed, in the platform's terms
 // (the Debian packages to install; on Windows, a font file to choose).

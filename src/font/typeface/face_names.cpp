@@ -24,7 +24,7 @@ const std::vector<AliasGroup>& AliasGroups() {
         {{"宋体", "宋體", "新宋体", "新宋體", "SimSun", "NSimSun"},
          {"AR PL UMing CN", "AR PL UMing TW", "AR PL UMing HK", "Noto Serif CJK SC",
           "Source Han Serif SC", "AR PL SungtiL GB"}},
-        {{"新細明體", "細明體", "新细明体", "细明体", "PMingLiU", "MingLiU"},
+        {{"新細明體", "細明體", "新细明体", "细明体", "明體", "明体", "PMingLiU", "MingLiU"},
          {"AR PL UMing TW", "AR PL UMing HK", "AR PL UMing CN", "Noto Serif CJK TC",
           "Source Han Serif TC"}},
         {{"黑体", "黑體", "SimHei"},
@@ -33,7 +33,85 @@ const std::vector<AliasGroup>& AliasGroups() {
     return groups;
 }
 
+// The regions that regional faces name by their family's last word, in the
+// order each list tries them: its own regions first.
+const std::vector<const char*>& RegionOrder(ListScript script) {
+    static const std::vector<const char*> traditional = {"TW", "TC", "HK", "MO", "CN",
+                                                         "SC", "SG", "JP", "KR"};
+    static const std::vector<const char*> simplified = {"CN", "SC", "SG", "TW", "TC",
+                                                        "HK", "MO", "JP", "KR"};
+    return script == ListScript::kTraditional ? traditional : simplified;
+}
+
+// How many regions of the order are the list's own: Taiwan (TW, TC for
+// Taiwan's forms), Hong Kong and Macau; the mainland (CN, SC) and Singapore.
+std::size_t OwnRegions(ListScript script) {
+    return script == ListScript::kTraditional ? 4 : 3;
+}
+
+// The words of a family name, split at blanks.
+std::vector<std::string> Words(const std::string& name) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : name + ' ') {
+        if (c != ' ' && c != '\t') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// The place of `word` in the region order, or the order's size.
+// Family names compare without case: "tw" is Taiwan as "TW" is.
+std::size_t RegionIndex(const std::string& word, ListScript script) {
+    const std::vector<const char*>& order = RegionOrder(script);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (FoldedFamilyName(word) == FoldedFamilyName(order[i])) return i;
+    return order.size();
+}
+
+bool NamesRegion(const std::string& name) {
+    const ListScript any = ListScript::kTraditional;
+    for (const std::string& word : Words(name))
+        if (RegionIndex(word, any) < RegionOrder(any).size()) return true;
+    return false;
+}
+
+// `family` in each region, the list's first, when its last word names one
+// ("AR PL UKai CN" is tried as "AR PL UKai TW", "AR PL UKai HK", ... for
+// the traditional list); else `family` alone.
+std::vector<std::string> InEachRegion(const std::string& family, ListScript script) {
+    std::vector<std::string> words = Words(family);
+    if (words.size() < 2 || RegionIndex(words.back(), script) == RegionOrder(script).size())
+        return {family};
+    const std::string base = family.substr(0, family.rfind(words.back()));
+    std::vector<std::string> families;
+    for (const char* region : RegionOrder(script)) families.push_back(base + region);
+    return families;
+}
+
+void AddOnce(std::vector<std::string>& families, const std::string& family) {
+    for (const std::string& known : families)
+        if (FoldedFamilyName(known) == FoldedFamilyName(family)) return;
+    families.push_back(family);
+}
+
 }  // namespace
+
+int RegionRank(const std::string& family, ListScript script) {
+    // A list's first two regions are one: Taiwan as TW or, by its forms, TC;
+    // the mainland as CN or SC.
+    const std::size_t own = OwnRegions(script);
+    std::size_t best = own - 1;
+    for (const std::string& word : Words(family)) {
+        const std::size_t index = RegionIndex(word, script);
+        if (index < own) best = std::min(best, index == 0 ? 0 : index - 1);
+    }
+    return int(best);
+}
 
 std::string FoldedFamilyName(const std::string& name) {
     std::string folded;
@@ -45,24 +123,36 @@ std::string FoldedFamilyName(const std::string& name) {
     return folded;
 }
 
-std::vector<std::string> FaceAliasCandidates(const std::string& name) {
+std::vector<std::string> FaceAliasCandidates(const std::string& name, ListScript script) {
     std::string folded = FoldedFamilyName(name);
     for (const AliasGroup& group : AliasGroups()) {
         for (const char* alias : group.aNames) {
-            if (FoldedFamilyName(alias) == folded)
-                return std::vector<std::string>(group.aFamilies.begin(), group.aFamilies.end());
+            if (FoldedFamilyName(alias) != folded) continue;
+            std::vector<std::string> families;
+            for (const char* family : group.aFamilies)
+                for (const std::string& regional : InEachRegion(family, script))
+                    AddOnce(families, regional);
+            return families;
         }
     }
     return {};
 }
 
+std::vector<std::string> FaceNameCandidates(const std::string& name, ListScript script) {
+    std::vector<std::string> families{name};
+    if (!NamesRegion(name)) {
+        for (const char* region : RegionOrder(script)) AddOnce(families, name + " " + region);
+    }
+    for (const std::string& family : FaceAliasCandidates(name, script)) AddOnce(families, family);
+    return families;
+}
+
 Status ChooseFaceByName(const std::string& name, const LiteralFaceSearch& findLiteral,
-                        FaceLocation& out) {
+                        FaceLocation& out, ListScript script) {
     out = FaceLocation();
     if (FoldedFamilyName(name).empty())
         return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
-    if (findLiteral(name, out)) return Status::Success();
-    for (const std::string& family : FaceAliasCandidates(name)) {
+    for (const std::string& family : FaceNameCandidates(name, script)) {
         if (findLiteral(family, out)) return Status::Success();
     }
     out = FaceLocation();

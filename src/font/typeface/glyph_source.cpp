@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -69,7 +70,38 @@ struct ScaledFace {
     // pixel; 0 for a face drawn as it is.
     FT_Pos nEmboldenX = 0;
     FT_Pos nEmboldenY = 0;
+    // Where this face's outlines may lie, in 1/64 pixel from the pen and
+    // the baseline: the face's own bounding box (its head table) at this
+    // size, a pixel wider on every side for hinting. Unchecked when the
+    // face gives no box.
+    bool bHasBox = false;
+    FT_BBox box{};
 };
+
+// The face's bounding box at its size, as ScaledFace::box has it.
+void ScaleFaceBox(FT_Face face, ScaledFace& scaled) {
+    const FT_BBox& units = face->bbox;
+    if (units.xMin >= units.xMax || units.yMin >= units.yMax) return;
+    const FT_Fixed xScale = face->size->metrics.x_scale;
+    const FT_Fixed yScale = face->size->metrics.y_scale;
+    scaled.bHasBox = true;
+    scaled.box.xMin = FT_MulFix(units.xMin, xScale) - 64;
+    scaled.box.xMax = FT_MulFix(units.xMax, xScale) + 64;
+    scaled.box.yMin = FT_MulFix(units.yMin, yScale) - 64;
+    scaled.box.yMax = FT_MulFix(units.yMax, yScale) + 64;
+}
+
+// Damaged glyph data can load as a well-formed outline whose points land
+// anywhere (hundreds of pixels away, drawing a huge shape or nothing in the
+// cell); FreeType's pedantic loading lets these pass as well. No glyph of a
+// sound face leaves the face's own box, so one that does is damaged.
+bool OutlineInsideFaceBox(const ScaledFace& scaled, FT_Outline& outline) {
+    if (!scaled.bHasBox || outline.n_points == 0) return true;
+    FT_BBox box;
+    if (FT_Outline_Get_BBox(&outline, &box) != 0) return false;
+    return box.xMin >= scaled.box.xMin && box.xMax <= scaled.box.xMax &&
+           box.yMin >= scaled.box.yMin && box.yMax <= scaled.box.yMax;
+}
 
 // A face whose own style is bold: its style flag, or a weight class of
 // semibold or more.
@@ -197,6 +229,7 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
         return Status::Fail("无法按字体高度缩放字体：" + location.strFile);
     }
     scaled.nAscent = int(RoundDiv(cell * ascent, ascent + descent));
+    ScaleFaceBox(face, scaled);
     if (m_pImpl->bBold && !StyleIsBold(face))
         EmboldenStrength(face, scaled.nEmboldenX, scaled.nEmboldenY);
     m_pImpl->aFaces.push_back(scaled);
@@ -238,6 +271,8 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     FT_Face ftFace = scaled.pFace;
     if (FT_Load_Glyph(ftFace, glyphIndex, m_pImpl->nLoadFlags) != 0) return false;
     FT_GlyphSlot slot = ftFace->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !OutlineInsideFaceBox(scaled, slot->outline))
+        return false;
     if (scaled.nEmboldenX != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         // The outline grows to the right and upwards; the wider advance
         // keeps a centred glyph in the middle of its cell.

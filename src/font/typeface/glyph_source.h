@@ -83,7 +83,9 @@ class CGlyphSource {
     bool CanLoad(std::size_t face, std::uint32_t glyphIndex);
 
     // Renders one glyph of a face. False when FreeType cannot load or render
-    // it; an empty glyph (a space) gives true with a 0 x 0 box.
+    // it, or when its outline reaches more than a pixel outside the face's
+    // own bounding box (damaged glyph data); an empty glyph (a space) gives
+    // true with a 0 x 0 box.
     bool Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage& out);
 
   private:

@@ -34,6 +34,29 @@ TEST(FacePickerList, OfferedFacesFirstByLackThenName) {
     EXPECT_EQ(arranged.nListPositions, 13824u);
 }
 
+// Among faces that lack alike, the traditional list's region first.
+TEST(FacePickerList, RegionalFacesThatLackAlikeTaiwansFirst) {
+    PickableFaces arranged = ArrangePickableFaces({{"AR PL UKai CN", 1},
+                                                   {"AR PL UKai HK", 1},
+                                                   {"AR PL UKai TW", 1},
+                                                   {"AR PL UKai TW MBE", 1},
+                                                   {"Noto Sans CJK JP", 0},
+                                                   {"Noto Sans CJK SC", 0},
+                                                   {"Noto Sans CJK TC", 0},
+                                                   {"Noto Sans CJK HK", 0},
+                                                   {"AR PL UMing CN", 0},
+                                                   {"WenQuanYi Zen Hei", 2},
+                                                   {"A Hei TW", 2}},
+                                                  13824);
+    std::vector<std::string> order;
+    for (const PickableFace& face : arranged.faces) order.push_back(face.strFamily);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Noto Sans CJK TC", "Noto Sans CJK HK", "AR PL UMing CN",
+                                        "Noto Sans CJK JP", "Noto Sans CJK SC", "AR PL UKai TW",
+                                        "AR PL UKai TW MBE", "AR PL UKai HK", "AR PL UKai CN",
+                                        "A Hei TW", "WenQuanYi Zen Hei"}));
+}
+
 TEST(FacePickerList, NotesSayWhatIsLackingAndWhyAFaceIsSetApart) {
     EXPECT_EQ(PickableFaceNote({"Full", 0, true}, 13824), "字表里的字全都有");
     EXPECT_EQ(PickableFaceNote({"Kai", 2, true}, 13824), "缺 2 个字");

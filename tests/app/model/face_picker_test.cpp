@@ -63,6 +63,18 @@ TEST(FacePicker, OpensAtTheAskedFaceItsAliasOrTheBestOne) {
     }
 }
 
+// A name that stands for a family's regional faces opens at Taiwan's: the
+// game's list is traditional. A name of one region opens at that face.
+TEST(FacePicker, OpensAtTheTaiwanFaceOfARegionalFamily) {
+    const PickableFaces faces = ArrangePickableFaces(
+        {{"AR PL UKai CN", 1}, {"AR PL UKai HK", 1}, {"AR PL UKai TW", 1}, {"DejaVu Sans", 13359}},
+        13824);
+    for (const char* name : {"楷体", "標楷體", "AR PL UKai", "ar pl ukai", "AR PL UKai TW"})
+        EXPECT_EQ(StartFamily(CFacePicker(faces, Start(name))), "AR PL UKai TW") << name;
+    EXPECT_EQ(StartFamily(CFacePicker(faces, Start("AR PL UKai CN"))), "AR PL UKai CN");
+    EXPECT_EQ(StartFamily(CFacePicker(faces, Start("AR PL UKai HK"))), "AR PL UKai HK");
+}
+
 TEST(FacePicker, AChoiceCarriesSizeAndWeightAndThePreviewFollowsTheWindowsRules) {
     CFacePicker picker(SampleFaces(), Start(TEST_FACE, 30, 700));
     EXPECT_EQ(picker.StartPoints(), 30);

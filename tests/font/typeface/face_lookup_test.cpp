@@ -26,11 +26,12 @@ TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
         {"文泉驛正黑", "WenQuanYi Zen Hei"},
         {"文泉驿正黑", "WenQuanYi Zen Hei"},
         {"DejaVu Sans", "DejaVu Sans"},
-        // Windows names with no face of that name here: a face of the same kind.
-        {"楷体", "AR PL UKai CN"},
-        {"KaiTi", "AR PL UKai CN"},
+        // Windows names with no face of that name here: a face of the same
+        // kind, in the region of the game's (traditional) list.
+        {"楷体", "AR PL UKai TW"},
+        {"KaiTi", "AR PL UKai TW"},
         {"標楷體", "AR PL UKai TW"},
-        {"宋体", "AR PL UMing CN"},
+        {"宋体", "AR PL UMing TW"},
         {"新細明體", "AR PL UMing TW"},
         {"細明體", "AR PL UMing TW"},
         {"黑体", "WenQuanYi Zen Hei"},
@@ -41,6 +42,48 @@ TEST(FaceLookup, FindsFamiliesByAnyOfTheirNames) {
         ASSERT_TRUE(s.ok()) << c.asked << ": " << s.message();
         EXPECT_EQ(face.strFamily, c.family) << c.asked;
         EXPECT_FALSE(face.strFile.empty()) << c.asked;
+    }
+}
+
+// A family with regional faces, named without its region or by a generic
+// name, gives the list's region: Taiwan's (then Hong Kong's) face for the
+// traditional list, the mainland's for the simplified one. A name that
+// names one region is taken as given, and so is a family without regions.
+TEST(FaceLookup, TheListsRegionalFace) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    struct Case {
+        const char* asked;
+        const char* traditional;
+        const char* simplified;
+    };
+    const Case cases[] = {
+        {"AR PL UKai", "AR PL UKai TW", "AR PL UKai CN"},
+        {"ar pl  ukai", "AR PL UKai TW", "AR PL UKai CN"},
+        {"AR PL UMing", "AR PL UMing TW", "AR PL UMing CN"},
+        {"楷体", "AR PL UKai TW", "AR PL UKai CN"},
+        {"楷體", "AR PL UKai TW", "AR PL UKai CN"},
+        {"標楷體", "AR PL UKai TW", "AR PL UKai CN"},
+        {"DFKai-SB", "AR PL UKai TW", "AR PL UKai CN"},
+        {"明體", "AR PL UMing TW", "AR PL UMing CN"},
+        {"新細明體", "AR PL UMing TW", "AR PL UMing CN"},
+        {"宋体", "AR PL UMing TW", "AR PL UMing CN"},
+        {"AR PL UKai CN", "AR PL UKai CN", "AR PL UKai CN"},
+        {"AR PL UKai TW", "AR PL UKai TW", "AR PL UKai TW"},
+        {"AR PL UKai HK", "AR PL UKai HK", "AR PL UKai HK"},
+        {"ar pl ukai hk", "AR PL UKai HK", "AR PL UKai HK"},
+        {"AR PL UKai TW MBE", "AR PL UKai TW MBE", "AR PL UKai TW MBE"},
+        {"WenQuanYi Zen Hei", "WenQuanYi Zen Hei", "WenQuanYi Zen Hei"},
+        {"黑体", "WenQuanYi Zen Hei", "WenQuanYi Zen Hei"},
+    };
+    for (const Case& c : cases) {
+        for (ListScript script : {ListScript::kTraditional, ListScript::kSimplified}) {
+            const bool traditional = script == ListScript::kTraditional;
+            FaceLocation face;
+            Status s = FindFaceByName(c.asked, face, false, script);
+            ASSERT_TRUE(s.ok()) << c.asked << ": " << s.message();
+            EXPECT_EQ(face.strFamily, traditional ? c.traditional : c.simplified)
+                << c.asked << (traditional ? ", traditional" : ", simplified");
+        }
     }
 }
 
@@ -75,8 +118,11 @@ TEST(FaceLookup, NeverPutsAnotherFamilyInPlace) {
     };
     const Case cases[] = {
         {"No Such Face Anywhere", ErrorKind::kNotFound, "找不到字体：No Such Face Anywhere"},
-        {"AR PL UKai", ErrorKind::kNotFound, "找不到字体：AR PL UKai"},  // part of a name
-        {"ukai", ErrorKind::kNotFound, "找不到字体：ukai"},
+        {"ukai", ErrorKind::kNotFound, "找不到字体：ukai"},  // part of a name
+        {"AR PL", ErrorKind::kNotFound, "找不到字体：AR PL"},
+        // A region the family has no face for.
+        {"AR PL UKai MO", ErrorKind::kNotFound, "找不到字体：AR PL UKai MO"},
+        {"AR PL UKai SC", ErrorKind::kNotFound, "找不到字体：AR PL UKai SC"},
         {"sans-serif", ErrorKind::kNotFound, "找不到字体：sans-serif"},  // a generic name
         // Faces of a maker's own design that are not installed: fontconfig
         // would draw them with some CJK face, we refuse.

@@ -75,7 +75,7 @@ const char* InstallFaceAdvice() {
 
 // GDI takes the family's bold face itself when the glyph source asks for
 // bold, so the family is all there is to find.
-Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
+Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold, ListScript script) {
     (void)bold;
     auto findLiteral = [](const std::string& family, FaceLocation& found) {
         std::vector<std::wstring> families = GdiTrueTypeFamilies(Widen(family));
@@ -83,7 +83,7 @@ Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold) {
         found = LocationOfFamily(families.front());
         return true;
     };
-    return ChooseFaceByName(name, findLiteral, out);
+    return ChooseFaceByName(name, findLiteral, out, script);
 }
 
 std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLocation& exclude,
