@@ -16,7 +16,8 @@ namespace {
 
 // The rasteriser's own choice of stand-in faces for list `listId`, so that
 // the note tells what the job will draw. False when the face cannot be read.
-bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::ListGaps& gaps,
+bool MeasureList(const FaceLocation& face, const GlyphRenderOptions& standIn, int listId,
+                 FaceCoverageSummary::ListGaps& gaps,
                  std::vector<FaceCoverageSummary::Filler>* fillers,
                  std::vector<std::string>& fillerNames, std::vector<LackingCharacter>& lacking) {
     std::optional<ByteSpan> list = FindEmbeddedResource(listId);
@@ -28,6 +29,8 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
         !source.AddFace(face).ok())
         return false;
     GlyphRenderOptions options;
+    options.bFallback = standIn.bFallback;
+    options.strFallbackFamily = standIn.strFallbackFamily;
     std::vector<PositionPlan> plan;
     GlyphCoverageReport report;
     if (!PlanPositions(options, face, units, source, plan, report).ok()) {
@@ -50,20 +53,32 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
 }  // namespace
 
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
+    return MeasureFaceCoverage(faceName, GlyphRenderOptions());
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName,
+                                        const GlyphRenderOptions& standIn) {
     FaceLocation face;
     if (!FindFaceByName(faceName, face).ok()) return FaceCoverageSummary();
-    return MeasureFaceCoverage(face);
+    return MeasureFaceCoverage(face, standIn);
 }
 
 FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
+    return MeasureFaceCoverage(face, GlyphRenderOptions());
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face,
+                                        const GlyphRenderOptions& standIn) {
     FaceCoverageSummary summary;
     summary.bFaceFound = true;
+    summary.bNoStandIn = !standIn.bFallback;
     std::vector<std::string> names;
-    if (!MeasureList(face, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers, names,
-                     summary.aLacking))
+    if (!MeasureList(face, standIn, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers,
+                     names, summary.aLacking))
         return summary;
     summary.bReadable = true;
-    MeasureList(face, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names, summary.aLacking);
+    MeasureList(face, standIn, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names,
+                summary.aLacking);
     // Faces that fill only simplified gaps are named too.
     for (const std::string& name : names) {
         bool listed = std::any_of(summary.aFillers.begin(), summary.aFillers.end(),
@@ -81,6 +96,7 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
     if (t.nLacking == 0 && s.nLacking == 0) return "这个字体包含繁体和简体字表里的全部字。";
     std::string note = "这个字体缺少繁体字表里的 " + std::to_string(t.nLacking) +
                        " 个字、简体字表里的 " + std::to_string(s.nLacking) + " 个字";
+    if (summary.bNoStandIn) return note + "，不用后备字体，这些字将留空。";
     if (summary.aFillers.empty()) return note + "，没有别的字体能补上，这些字将留空。";
     std::string names;
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers) {
