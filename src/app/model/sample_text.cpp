@@ -14,9 +14,17 @@ std::size_t SequenceLength(unsigned char lead) {
     return 0;
 }
 
-// The code units a character takes in UTF-16.
-std::size_t UnitsOf(std::size_t sequenceLength) {
-    return sequenceLength == 4 ? 2 : 1;
+constexpr const char* kIdeographicSpace = "\xE3\x80\x80";
+
+char32_t CodePoint(const std::string& c) {
+    const unsigned char lead = static_cast<unsigned char>(c[0]);
+    char32_t point = c.size() == 1   ? lead
+                     : c.size() == 2 ? lead & 0x1F
+                     : c.size() == 3 ? lead & 0x0F
+                                     : lead & 0x07;
+    for (std::size_t k = 1; k < c.size(); ++k)
+        point = (point << 6) | (static_cast<unsigned char>(c[k]) & 0x3F);
+    return point;
 }
 
 // The whole characters of `text`, each as its UTF-8 bytes, up to the first
@@ -28,7 +36,13 @@ std::vector<std::string> Characters(const std::string& text) {
         if (length == 0 || i + length > text.size()) break;
         for (std::size_t k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return characters;
-        characters.push_back(text.substr(i, length));
+        std::string c = text.substr(i, length);
+        // Overlong forms, surrogates and points past U+10FFFF are not UTF-8.
+        static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const char32_t point = CodePoint(c);
+        if (point < kSmallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+            return characters;
+        characters.push_back(std::move(c));
         i += length;
     }
     return characters;
@@ -38,7 +52,7 @@ std::vector<std::string> Characters(const std::string& text) {
 
 SampleTextLines LayOutSampleText(const std::string& typed) {
     SampleTextLines laid;
-    std::vector<std::string> lines(1);
+    std::vector<std::string> lines(1), drawn(1);
     std::size_t cells = 0;
     const std::vector<std::string> characters = Characters(typed);
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -47,24 +61,33 @@ SampleTextLines LayOutSampleText(const std::string& typed) {
             // CR LF is one break.
             if (c == "\r" && i + 1 < characters.size() && characters[i + 1] == "\n") ++i;
             lines.emplace_back();
+            drawn.emplace_back();
             cells = 0;
             continue;
         }
-        const std::size_t units = UnitsOf(c.size());
-        if (cells + units > SAMPLE_TEXT_LINE_CELLS) {
+        if (cells == SAMPLE_TEXT_LINE_CELLS) {
             lines.emplace_back();
+            drawn.emplace_back();
             cells = 0;
         }
         lines.back() += c;
-        cells += units;
+        drawn.back() += c.size() == 4 ? kIdeographicSpace : c;
+        ++cells;
     }
     // Breaks at the very end draw nothing more.
-    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    while (lines.size() > 1 && lines.back().empty()) {
+        lines.pop_back();
+        drawn.pop_back();
+    }
     if (lines.size() > SAMPLE_TEXT_LINES) {
         laid.bCut = true;
         lines.resize(SAMPLE_TEXT_LINES);
+        drawn.resize(SAMPLE_TEXT_LINES);
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) laid.strLines += (i ? "\r\n" : "") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        laid.strLines += (i ? "\r\n" : "") + lines[i];
+        laid.strDrawn += (i ? "\r\n" : "") + drawn[i];
+    }
     return laid;
 }
 
@@ -74,13 +97,7 @@ std::vector<std::string> CharactersNotInList(const std::string& text,
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::string> missing;
     for (const std::string& c : Characters(text)) {
-        const unsigned char lead = static_cast<unsigned char>(c[0]);
-        char32_t point = c.size() == 1   ? lead
-                         : c.size() == 2 ? lead & 0x1F
-                         : c.size() == 3 ? lead & 0x0F
-                                         : lead & 0x07;
-        for (std::size_t k = 1; k < c.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(c[k]) & 0x3F);
+        const char32_t point = CodePoint(c);
         if (point <= 0x20 || point == 0x7F || point == 0x3000) continue;
         // The list holds single code units: a character beyond them is never in it.
         if (point < 0x10000 && std::binary_search(sorted.begin(), sorted.end(), char16_t(point)))

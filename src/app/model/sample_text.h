@@ -20,12 +20,17 @@ constexpr const char* SAMPLE_TEXT_CUT = "只画出前三行（每行 14 个字�
 
 struct SampleTextLines {
     std::string strLines;  // UTF-8, lines joined by CR LF
-    bool bCut = false;     // some of the text did not fit
+    // The same to draw: a character beyond the Basic Multilingual Plane,
+    // which no list of the game's holds and the drawing refuses, as an
+    // ideographic space (blank, as the game would show it).
+    std::string strDrawn;
+    bool bCut = false;  // some of the text did not fit
 };
 
 // `typed` (UTF-8; a line break of any kind starts a new line, a blank line
-// is kept) in lines of at most SAMPLE_TEXT_LINE_CELLS code units, at most
-// SAMPLE_TEXT_LINES of them. Invalid UTF-8 is taken as far as it is valid.
+// is kept) in lines of at most SAMPLE_TEXT_LINE_CELLS cells, one a
+// character, at most SAMPLE_TEXT_LINES of them. Invalid UTF-8 is taken as
+// far as it is valid.
 SampleTextLines LayOutSampleText(const std::string& typed);
 
 // The distinct characters of `text` (UTF-8) that `list` lacks, each as

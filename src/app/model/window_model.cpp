@@ -205,7 +205,7 @@ void CWindowModel::DrawSample() {
     const TextLanguage language = CurrentTextLanguage();
     const int list = SampleListId();
     const std::string text = m_strSampleText.empty() ? LocalizeTo(language, SAMPLE_TEXT)
-                                                     : LayOutSampleText(m_strSampleText).strLines;
+                                                     : LayOutSampleText(m_strSampleText).strDrawn;
     if (!DrawSamplePicture(FaceRenderOptions(), text, list, m_samplePicture).ok())
         m_samplePicture = LinePicture();
 }

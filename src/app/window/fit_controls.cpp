@@ -5,6 +5,7 @@
 // goes to the controller.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -24,6 +25,19 @@ namespace {
 QString Qs(const char* text) {
     return QString::fromStdString(Localize(text));
 }
+
+// The sample's line keeps Enter to itself: passed on, the dialog would press
+// a button (the picker, or the save).
+class CSampleTextLine final : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+    }
+};
 
 }  // namespace
 
@@ -65,7 +79,7 @@ void CTypekilnDlg::CreateFitControls() {
         QWidget::setTabOrder(i == 0 ? static_cast<QWidget*>(m_aButtons[3]) : controls[i - 1],
                              controls[i]);
     }
-    m_pSampleText = new QLineEdit(this);
+    m_pSampleText = new CSampleTextLine(this);
     m_pSampleText->setObjectName("IDC_SAMPLETEXT");
     m_pSampleText->setProperty(CONTROL_ID_PROPERTY, IDC_SAMPLETEXT);
     m_pSampleText->setPlaceholderText(Qs(SAMPLE_TEXT_HINT));

@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/model/fit_layout.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
@@ -82,12 +81,6 @@ QPushButton* CTypekilnDlg::Button(int id) const {
 void CTypekilnDlg::keyPressEvent(QKeyEvent* event) {
     // Esc never closes the window.
     if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    // Enter in the sample's line ends the typing, and presses no button.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && focusWidget() == FitControl(IDC_SAMPLETEXT)) {
         event->accept();
         return;
     }
