@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/drawing_choices.h"
 #include "app/model/face_picker.h"
 #include "app/model/fit_layout.h"
 #include "app/model/font_choice.h"
@@ -245,6 +246,17 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
         ASSERT_NE(made, nullptr) << control.pszName;
         buttons.push_back(made);
     }
+    // The drop-downs beside the fitting list their entries at the defaults,
+    // the stand-in face's with the automatic choice and none first.
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_GREYLEVELS, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_GREYLEVELS, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_HINTING, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_GE(SendDlgItemMessageW(main, IDC_STANDIN, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_STANDIN, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(IsDlgButtonChecked(main, IDC_PUNCTUATION), BST_UNCHECKED);
+    // The sample's own line, empty: the sentence is drawn.
+    ASSERT_NE(GetDlgItem(main, IDC_SAMPLETEXT), nullptr);
+    EXPECT_EQ(ControlText(GetDlgItem(main, IDC_SAMPLETEXT)), L"");
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_FACESIZE)), std::to_wstring(GlyphFit().nFaceSize));
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_BASELINEOFFSET)),
               std::to_wstring(GlyphFit().nBaselineOffset));
@@ -270,9 +282,12 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
     // Nothing started: the buttons stay (restore only where there is a
-    // backup), the archive is as it was.
+    // backup; the hinting only where GDI would follow it), the archive is
+    // as it was.
     for (HWND button : buttons)
-        EXPECT_EQ(IsWindowEnabled(button) != FALSE, button != GetDlgItem(main, IDC_RESTOREFONT));
+        EXPECT_EQ(IsWindowEnabled(button) != FALSE,
+                  button != GetDlgItem(main, IDC_RESTOREFONT) &&
+                      (HINTING_TAKES_EFFECT || button != GetDlgItem(main, IDC_HINTING)));
 
     // The face picker opens over the faces ranked by what they lack, at the
     // default face (through the alias table) when one is installed, and a
