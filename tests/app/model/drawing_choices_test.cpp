@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "app/model/fit_layout.h"
 #include "app/model/game_font_alpha.h"
+#include "app/model/window_model.h"
+#include "app/model/window_scene.h"
+#include "common/archive_fixture.h"
+#include "common/font_fixture.h"
 #include "common/temp_dir.h"
 #include "font/drawing/glyph_fit.h"
 #include "job/demo_game.h"
@@ -71,4 +77,51 @@ TEST(GameFontAlpha, TheSampleGamesTexturesKeepTheirLevels) {
     std::ofstream(empty / "DATA0.TRW").put('\0');
     EXPECT_FALSE(ReadGameFontAlpha(empty.folder(), SystemFileOps(), alpha).ok());
     EXPECT_EQ(alpha.nTextures, 0u);
+}
+
+// A game font of DXT1 textures, wholly or in part: the window's scene says
+// beside the sample that the grey levels change nothing there.
+TEST(GameFontAlpha, ADxt1FontIsToldBesideTheSample) {
+    FixtureTexture dxt1 = MakeTexture(0x59, 11, 8);
+    FixtureTexture dxt5 = MakeTexture(8, 11, 8);
+    struct Case {
+        std::vector<FixtureTexture> textures;
+        std::uint32_t nOneBit;
+        const char* part;  // of the note, "" for none
+    } cases[] = {
+        {{dxt1, dxt1}, 2, "游戏的字库是 DXT1 格式"},
+        {{dxt5, dxt1}, 1, "游戏字库的 2 张纹理里有 1 张是 DXT1 格式"},
+        {{dxt5, dxt5}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nOneBit);
+        TempDir game;
+        const Bytes font = BuildFontPiece({FixtureBundle{c.textures, 12}}).bytes;
+        const Bytes stored = ContainerOf(font);
+        WriteFixtureArchive(SimpleArchive({600, 500, 150}, &stored), game.folder());
+        GameFontAlpha alpha;
+        ASSERT_TRUE(ReadGameFontAlpha(game.folder(), SystemFileOps(), alpha).ok());
+        EXPECT_EQ(alpha.nTextures, 2u);
+        EXPECT_EQ(alpha.nOneBit, c.nOneBit);
+
+        WindowSettings settings;
+        settings.strGameFolder = game.folder();
+        CWindowModel model(settings, SystemFileOps());
+        ASSERT_FALSE(model.Start().has_value());
+        const std::string note = model.GreyLevelsNote();
+        if (*c.part) {
+            EXPECT_EQ(note.rfind(c.part, 0), 0u) << note;
+        } else {
+            EXPECT_EQ(note, "");
+        }
+        const WindowScene scene = ComposeScene(model, [](SceneFont, const std::string& text, int) {
+            return SceneSize{int(text.size()) * 4,
+                             18 * (1 + int(std::count(text.begin(), text.end(), '\n')))};
+        });
+        bool shown = false;
+        for (const SceneItem& item : scene.items)
+            shown = shown || (*c.part && item.strText.find("DXT1") != std::string::npos &&
+                              item.rect.nTop >= SAMPLE_NOTE_TOP);
+        EXPECT_EQ(shown, *c.part != '\0');
+    }
 }
