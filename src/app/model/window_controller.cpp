@@ -553,12 +553,13 @@ void CWindowController::Shutdown() {
     if (m_bShutDown) return;
     m_bShutDown = true;
     m_port.StopTicker();
+    // Torn down during a job: it stops at its next step, or finishes or
+    // rolls back a rewrite under way, before the window goes; how it ended
+    // is still told. Asked before the fit measurement in flight is waited
+    // for, which can take longer than a small job has left to run.
+    if (m_pJob) (void)m_pJob->cancel.RequestCancel();
     m_fitScheduler.Stop();
     if (m_pJob) {
-        // Torn down during a job: it stops at its next step, or finishes or
-        // rolls back a rewrite under way, before the window goes; how it
-        // ended is still told.
-        (void)m_pJob->cancel.RequestCancel();
         m_pJob->pThread->Join();
         Status result = m_pJob->pThread->Result();
         m_pJob.reset();
