@@ -76,6 +76,12 @@ void CWindowModel::MeasureCoverage() {
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers)
         m_aFillers.push_back(filler.strFamily);
     m_aLacking = summary.aLacking;
+    // A stand-in face kept from an earlier save and removed since: nothing
+    // can be drawn with it, and the save would fail on it.
+    FaceLocation named;
+    if (!m_standIn.bNone && !m_standIn.strFamily.empty() &&
+        !FindFaceByName(m_standIn.strFamily, named).ok())
+        m_strCoverageNote = "找不到后备字体：" + m_standIn.strFamily + "，请换一个后备字体。";
 }
 
 std::string CWindowModel::FaceLine() const {

@@ -260,6 +260,17 @@ TEST_F(ModelFit, NoStandInFaceLeavesTheFacesGapsEmptyInTheSampleAndSaysSo) {
     EXPECT_FALSE(start.settings.glyphs.bFallback);
 }
 
+// A stand-in face kept from an earlier save and removed since is named in
+// the coverage note, not passed over in silence.
+TEST_F(ModelFit, AStandInFaceNoLongerInstalledIsNamed) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    m_model.SetStandIn(StandInFace{false, "Typekiln Test Removed Face"});
+    EXPECT_EQ(m_model.CoverageNote(),
+              "找不到后备字体：Typekiln Test Removed Face，请换一个后备字体。");
+    m_model.SetStandIn(StandInFace{});
+    EXPECT_EQ(m_model.CoverageNote().find("找不到后备字体"), std::string::npos);
+}
+
 TEST_F(ModelFit, HintingShowsInTheSampleWhereThePlatformFollowsIt) {
     if (!HINTING_TAKES_EFFECT) GTEST_SKIP() << "GDI fits outlines its own way";
     m_model.ChooseFont({TEST_FACE, 240, 400, false});
