@@ -44,6 +44,8 @@ LIST_END = "};"
 
 # (pattern, replacement) applied in order to every converted text.
 CORRECTIONS = [
+    # The punctuation setting's caption: Taiwan centres a mark with 置中.
+    (r"標點居中", "標點置中"),
     # The game's font entry is a 字庫; s2twp reads 字库 as a font file.
     (r"字型檔(?![案名])", "字庫"),
     # A pixel is 像素 in Taiwan too; 图像 is 影像, not 影象.

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <cstring>
 
 #include "app/model/dialog_template.h"
@@ -15,6 +17,7 @@
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -93,6 +96,47 @@ TEST_F(FitControls, EachControlChangesTheModelAndTheSampleAtOnce) {
 
     ASSERT_TRUE(WaitForMeasurement());
     EXPECT_FALSE(m_pDialog->Model().FitNote().empty());
+}
+
+// The controls beside the fitting and the sample's line: each reaches the
+// model, the drawing ones redraw the sample at once.
+TEST_F(FitControls, GreyLevelsPunctuationHintingStandInAndOwnTextReachTheModel) {
+    Choose(24);
+    auto* levels = qobject_cast<QComboBox*>(m_pDialog->FitControl(IDC_GREYLEVELS));
+    auto* hinting = qobject_cast<QComboBox*>(m_pDialog->FitControl(IDC_HINTING));
+    auto* standIn = qobject_cast<QComboBox*>(m_pDialog->FitControl(IDC_STANDIN));
+    auto* punctuation = qobject_cast<QCheckBox*>(m_pDialog->FitControl(IDC_PUNCTUATION));
+    auto* own = qobject_cast<QLineEdit*>(m_pDialog->FitControl(IDC_SAMPLETEXT));
+    ASSERT_TRUE(levels && hinting && standIn && punctuation && own);
+    EXPECT_EQ(levels->count(), 3);
+    EXPECT_EQ(levels->currentData().toInt(), 5);
+    EXPECT_EQ(hinting->count(), 4);
+    EXPECT_GE(standIn->count(), 3);
+    EXPECT_EQ(standIn->currentIndex(), 0);
+    EXPECT_EQ(punctuation->accessibleName().toStdString(), Localize("标点居中（台湾的写法）"));
+
+    levels->setCurrentIndex(levels->findData(65));
+    EXPECT_EQ(m_pDialog->Model().Fit().nGreyLevels, 65);
+    punctuation->setChecked(true);
+    EXPECT_EQ(m_pDialog->Model().Fit().ePunctuation, PunctuationPlacement::Centred);
+    const QImage hinted = SampleArea();
+    hinting->setCurrentIndex(hinting->findData(int(HintingMode::None)));
+    EXPECT_EQ(m_pDialog->Model().Hinting(), HintingMode::None);
+    EXPECT_NE(SampleArea(), hinted) << "unhinted outlines draw other pixels";
+    standIn->setCurrentIndex(1);
+    EXPECT_TRUE(m_pDialog->Model().StandIn().bNone);
+
+    own->setText(QString::fromUtf8("永和九年"));
+    EXPECT_EQ(m_pDialog->Model().SampleText(), "永和九年");
+    EXPECT_EQ(m_pDialog->Model().SamplePicture().nWidth, 4u * 32 + 2 * SAMPLE_LINE_MARGIN);
+    const LinePicture& sample = m_pDialog->Model().SamplePicture();
+    QImage shown = SampleArea();
+    EXPECT_EQ(0, std::memcmp(shown.constBits(), sample.rgb.data(), sample.nWidth * 3));
+    // Enter in the line presses no button.
+    QTest::keyClick(own, Qt::Key_Return);
+    EXPECT_TRUE(m_boxes.aShown.empty());
+    EXPECT_FALSE(m_pDialog->JobRunning());
+    ASSERT_TRUE(WaitForMeasurement());
 }
 
 // The test folder holds no game font: the automatic fit, ticked, says why

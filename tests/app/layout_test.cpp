@@ -58,20 +58,20 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
 }
 
 // The buttons in the template's order, then the fitting controls from the
-// top down (a spin box's own editor belongs to it and carries no id), then
-// the list of lacking characters.
+// top down (a spin box's own editor belongs to it and carries no id), the
+// sample text's line, then the list of lacking characters.
 TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 15; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus || !w->property(CONTROL_ID_PROPERTY).isValid())
             w = w->nextInFocusChain();
     }
-    EXPECT_EQ(order,
-              (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1008, 1007, 1009}));
+    EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013,
+                                       1008, 1014, 1007, 1015, 1009}));
     EXPECT_EQ(w, first);
 }

@@ -1,13 +1,14 @@
 // The window on screens with a display scale: at 125 %, 150 % and 200 % a
 // 1280 x 800 screen leaves less free area (in the toolkit's pixels) than the
 // window's designed size; the window then shrinks as a whole, keeps its
-// proportions and opens inside the free area.
+// proportions and opens inside the free area, with every control inside it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPushButton>
 #include <cmath>
 
+#include "app/model/fit_layout.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
@@ -65,6 +66,20 @@ TEST(WindowScale, FitsTheFreeAreaAtEachScaleKeepingItsProportions) {
             QPushButton* button = dialog.Button(id);
             ASSERT_NE(button, nullptr);
             EXPECT_TRUE(dialog.rect().contains(button->geometry())) << id;
+        }
+        // Every fitting control and the sample's line inside the window,
+        // none over another.
+        std::vector<int> ids;
+        for (const FitControlTemplate& control : FIT_CONTROLS) ids.push_back(control.nId);
+        ids.push_back(IDC_SAMPLETEXT);
+        std::vector<QRect> placed;
+        for (int id : ids) {
+            QWidget* control = dialog.FitControl(id);
+            ASSERT_NE(control, nullptr) << id;
+            const QRect r = control->geometry();
+            EXPECT_TRUE(dialog.rect().contains(r)) << id;
+            for (const QRect& other : placed) EXPECT_FALSE(other.intersects(r)) << id;
+            placed.push_back(r);
         }
         QRect choose = dialog.Button(IDC_CHOOSEFONT)->geometry();
         EXPECT_NEAR(choose.left(), 845 * scale, 1.0);

@@ -16,7 +16,8 @@ namespace {
 
 // The rasteriser's own choice of stand-in faces for list `listId`, so that
 // the note tells what the job will draw. False when the face cannot be read.
-bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::ListGaps& gaps,
+bool MeasureList(const FaceLocation& face, const GlyphRenderOptions& standIn, int listId,
+                 FaceCoverageSummary::ListGaps& gaps,
                  std::vector<FaceCoverageSummary::Filler>* fillers,
                  std::vector<std::string>& fillerNames, std::vector<LackingCharacter>& lacking) {
     std::optional<ByteSpan> list = FindEmbeddedResource(listId);
@@ -28,6 +29,8 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
         !source.AddFace(face).ok())
         return false;
     GlyphRenderOptions options;
+    options.bFallback = standIn.bFallback;
+    options.strFallbackFamily = standIn.strFallbackFamily;
     std::vector<PositionPlan> plan;
     GlyphCoverageReport report;
     if (!PlanPositions(options, face, units, source, plan, report).ok()) {
@@ -56,15 +59,17 @@ bool MeasureList(const FaceLocation& face, int listId, FaceCoverageSummary::List
 
 // Each list measured with its own face: a family's regional faces differ by list.
 FaceCoverageSummary MeasureFacesOfLists(const FaceLocation& traditional,
-                                        const FaceLocation& simplified) {
+                                        const FaceLocation& simplified,
+                                        const GlyphRenderOptions& standIn) {
     FaceCoverageSummary summary;
     summary.bFaceFound = true;
+    summary.bNoStandIn = !standIn.bFallback;
     std::vector<std::string> names;
-    if (!MeasureList(traditional, IDR_CHARS_TRADITIONAL, summary.traditional, &summary.aFillers,
-                     names, summary.aLacking))
+    if (!MeasureList(traditional, standIn, IDR_CHARS_TRADITIONAL, summary.traditional,
+                     &summary.aFillers, names, summary.aLacking))
         return summary;
     summary.bReadable = true;
-    MeasureList(simplified, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names,
+    MeasureList(simplified, standIn, IDR_CHARS_SIMPLIFIED, summary.simplified, nullptr, names,
                 summary.aLacking);
     // Faces that fill only simplified gaps are named too.
     for (const std::string& name : names) {
@@ -78,15 +83,25 @@ FaceCoverageSummary MeasureFacesOfLists(const FaceLocation& traditional,
 }  // namespace
 
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName) {
+    return MeasureFaceCoverage(faceName, GlyphRenderOptions());
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName,
+                                        const GlyphRenderOptions& standIn) {
     FaceLocation traditional, simplified;
     if (!FindFaceByName(faceName, traditional, false, ListScript::kTraditional).ok() ||
         !FindFaceByName(faceName, simplified, false, ListScript::kSimplified).ok())
         return FaceCoverageSummary();
-    return MeasureFacesOfLists(traditional, simplified);
+    return MeasureFacesOfLists(traditional, simplified, standIn);
 }
 
 FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face) {
-    return MeasureFacesOfLists(face, face);
+    return MeasureFaceCoverage(face, GlyphRenderOptions());
+}
+
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face,
+                                        const GlyphRenderOptions& standIn) {
+    return MeasureFacesOfLists(face, face, standIn);
 }
 
 std::string CoverageNote(const FaceCoverageSummary& summary) {
@@ -106,6 +121,8 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
                 std::to_string(s.nEquivalent) + " 个用这个字体里的等同字形画；其余的";
     else
         note += "，";
+    if (summary.bNoStandIn)
+        return note + (equivalents ? "不用后备字体，将留空。" : "不用后备字体，这些字将留空。");
     if (summary.aFillers.empty())
         return note + (equivalents ? "没有别的字体能补上，将留空。"
                                    : "没有别的字体能补上，这些字将留空。");

@@ -23,6 +23,7 @@ struct LackingCharacter {
 struct FaceCoverageSummary {
     bool bFaceFound = false;  // the name leads to a face file
     bool bReadable = false;   // and FreeType can open it
+    bool bNoStandIn = false;  // measured without any stand-in face
     struct ListGaps {
         std::uint32_t nListPositions = 0;
         std::uint32_t nLacking = 0;     // positions the face has no glyph for
@@ -42,11 +43,18 @@ struct FaceCoverageSummary {
 };
 
 struct FaceLocation;
+struct GlyphRenderOptions;
 
-// Measured against the traditional and the simplified list.
+// Measured against the traditional and the simplified list, with the
+// stand-in faces `standIn` asks for (its bFallback and strFallbackFamily;
+// the defaults: the system's choice).
 FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName);
+FaceCoverageSummary MeasureFaceCoverage(const std::string& faceName,
+                                        const GlyphRenderOptions& standIn);
 // The same for a face of a font file (one that may not be installed).
 FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face);
+FaceCoverageSummary MeasureFaceCoverage(const FaceLocation& face,
+                                        const GlyphRenderOptions& standIn);
 
 // One or two plain sentences for the window, "" when there is nothing to say.
 std::string CoverageNote(const FaceCoverageSummary& summary);

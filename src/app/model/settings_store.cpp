@@ -55,6 +55,30 @@ std::optional<bool> ParseFlag(const std::string& text) {
     return std::nullopt;
 }
 
+// The fields an earlier version did not write: each one absent keeps its
+// default; each one present must read back as a value of its range.
+bool RecallLaterFields(std::map<std::string, std::string>& fields, RememberedFace& face) {
+    if (fields.count("levels")) {
+        std::optional<int> levels = ParseInt(fields["levels"], 0, 0xFFFF);
+        if (!levels || !IsGreyLevelCount(*levels)) return false;
+        face.fit.nGreyLevels = *levels;
+    }
+    if (fields.count("punctuation") &&
+        !ParsePunctuationPlacement(fields["punctuation"], face.fit.ePunctuation))
+        return false;
+    if (fields.count("hinting") && !ParseHintingMode(fields["hinting"], face.eHinting))
+        return false;
+    if (fields.count("fallback")) {
+        std::optional<bool> fallback = ParseFlag(fields["fallback"]);
+        if (!fallback) return false;
+        face.bFallback = *fallback;
+    }
+    if (fields.count("fallbackFace")) face.strFallbackFamily = fields["fallbackFace"];
+    // A family named for a stand-in that is switched off says two things at once.
+    if (!face.bFallback && !face.strFallbackFamily.empty()) return false;
+    return true;
+}
+
 bool HasLineBreak(const std::string& text) {
     return text.find('\n') != std::string::npos || text.find('\r') != std::string::npos;
 }
@@ -91,7 +115,9 @@ bool RememberedFace::operator==(const RememberedFace& other) const {
            nFaceIndex == other.nFaceIndex && fit.nFaceSize == other.fit.nFaceSize &&
            fit.nBaselineOffset == other.fit.nBaselineOffset &&
            fit.ePlacement == other.fit.ePlacement && fit.bBold == other.fit.bBold &&
-           bAutoFit == other.bAutoFit;
+           fit.nGreyLevels == other.fit.nGreyLevels && fit.ePunctuation == other.fit.ePunctuation &&
+           bAutoFit == other.bAutoFit && eHinting == other.eHinting &&
+           bFallback == other.bFallback && strFallbackFamily == other.strFallbackFamily;
 }
 
 RememberedFace RememberedFaceOf(const GlyphRenderOptions& glyphs, bool autoFit) {
@@ -104,6 +130,9 @@ RememberedFace RememberedFaceOf(const GlyphRenderOptions& glyphs, bool autoFit) 
     }
     face.fit = glyphs.fit;
     face.bAutoFit = autoFit;
+    face.eHinting = glyphs.eHinting;
+    face.bFallback = glyphs.bFallback;
+    face.strFallbackFamily = glyphs.bFallback ? glyphs.strFallbackFamily : std::string();
     return face;
 }
 
@@ -112,15 +141,19 @@ void RememberLastSave(CSettingsStore& store, const std::string& gameFolder,
     // A name or path with a line break cannot be kept in this form; nothing
     // is better than something that reads back as another face.
     if (HasLineBreak(gameFolder) || HasLineBreak(face.strFaceName) ||
-        HasLineBreak(face.strFontFile))
+        HasLineBreak(face.strFontFile) || HasLineBreak(face.strFallbackFamily))
         return;
-    std::string text = "folder=" + gameFolder + "\nface=" + face.strFaceName +
-                       "\nfile=" + face.strFontFile + "\nindex=" + std::to_string(face.nFaceIndex) +
-                       "\nsize=" + std::to_string(face.fit.nFaceSize) +
-                       "\noffset=" + std::to_string(face.fit.nBaselineOffset) +
-                       "\nplacement=" + GlyphPlacementName(face.fit.ePlacement) +
-                       "\nbold=" + (face.fit.bBold ? "1" : "0") +
-                       "\nauto=" + (face.bAutoFit ? "1" : "0");
+    std::string text =
+        "folder=" + gameFolder + "\nface=" + face.strFaceName + "\nfile=" + face.strFontFile +
+        "\nindex=" + std::to_string(face.nFaceIndex) +
+        "\nsize=" + std::to_string(face.fit.nFaceSize) +
+        "\noffset=" + std::to_string(face.fit.nBaselineOffset) +
+        "\nplacement=" + GlyphPlacementName(face.fit.ePlacement) +
+        "\nbold=" + (face.fit.bBold ? "1" : "0") + "\nauto=" + (face.bAutoFit ? "1" : "0") +
+        "\nlevels=" + std::to_string(face.fit.nGreyLevels) +
+        "\npunctuation=" + PunctuationPlacementName(face.fit.ePunctuation) +
+        "\nhinting=" + HintingModeName(face.eHinting) +
+        "\nfallback=" + (face.bFallback ? "1" : "0") + "\nfallbackFace=" + face.strFallbackFamily;
     store.Write(FolderKey(gameFolder), text);
 }
 
@@ -152,5 +185,9 @@ std::optional<RememberedFace> RecallLastSave(const CSettingsStore& store,
     face.fit.nBaselineOffset = *offset;
     face.fit.bBold = *bold;
     face.bAutoFit = *autoFit;
+    // Kept since grey levels, punctuation, hinting and the stand-in face
+    // became settings: an earlier record has none of them and reads back
+    // with their defaults, but one that is there must be whole.
+    if (!RecallLaterFields(fields, face)) return std::nullopt;
     return face;
 }

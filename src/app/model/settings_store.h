@@ -5,7 +5,9 @@
 // Kept: the last game folder the window worked on (under the key the
 // earlier versions wrote, so that an upgrade remembers it), the folder the
 // chooser showed last, and per game folder the face and fitting of the last
-// successful save.
+// successful save (with its grey levels, punctuation, hinting and stand-in
+// face; a record of an earlier version without them reads back with their
+// defaults).
 #pragma once
 
 #include <map>
@@ -49,8 +51,14 @@ struct RememberedFace {
     std::string strFaceName;  // an installed family, or
     std::string strFontFile;  // a font file and the face in it
     int nFaceIndex = 0;
+    // The fitting, with its grey levels and punctuation.
     GlyphFit fit;
     bool bAutoFit = false;
+    HintingMode eHinting = DEFAULT_HINTING;
+    // The stand-in face: fontconfig's (or GDI's) choice when strFallbackFamily
+    // is "", that family when given, none at all when bFallback is off.
+    bool bFallback = true;
+    std::string strFallbackFamily;
     bool operator==(const RememberedFace& other) const;
 };
 

@@ -9,6 +9,7 @@
 #include "app/model/game_folder_question.h"
 #include "app/model/save_questions.h"
 #include "app/model/start_folder.h"
+#include "font/typeface/face_lookup.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
 #include "platform/utf8_path.h"
@@ -186,6 +187,9 @@ bool CWindowController::Start() {
     }
     settings.strGameFolder = *settled.folder;
     m_model = CWindowModel(settings, m_ops);
+    m_aStandInFamilies.clear();
+    for (const FaceLocation& face : InstalledScalableFamilies())
+        m_aStandInFamilies.push_back(face.strFamily);
     bool ended = false;
     if (!OpenGameFolder(m_model, ended)) return false;
     Refresh();
@@ -230,6 +234,10 @@ void CWindowController::ApplyFace(const FaceChoice& choice,
         (void)m_model.SetBaselineOffset(fitting->fit.nBaselineOffset);
         m_model.SetPlacement(fitting->fit.ePlacement);
         m_model.SetBold(fitting->fit.bBold);
+        (void)m_model.SetGreyLevels(fitting->fit.nGreyLevels);
+        m_model.SetPunctuation(fitting->fit.ePunctuation);
+        m_model.SetHinting(fitting->eHinting);
+        m_model.SetStandIn(StandInFace{!fitting->bFallback, fitting->strFallbackFamily});
         m_model.SetAutoFit(fitting->bAutoFit);
     }
     StartFitMeasurement();
@@ -259,7 +267,13 @@ void CWindowController::OnPickGameFolder() {
     RememberedFace carried;
     carried.fit = m_model.Fit();
     carried.bAutoFit = m_model.AutoFit();
+    carried.eHinting = m_model.Hinting();
+    carried.bFallback = !m_model.StandIn().bNone;
+    carried.strFallbackFamily = m_model.StandIn().strFamily;
+    const std::string sampleText = m_model.SampleText();
     m_model = std::move(model);
+    // The player's own sample text is not the folder's: it stays.
+    m_model.SetSampleText(sampleText);
     if (RecallLastSave(m_port.Store(), settings.strGameFolder)) {
         OfferLastSave();
     } else if (m_lastFaceChoice) {
@@ -467,6 +481,35 @@ void CWindowController::OnBold(bool bold) {
     Refresh();
 }
 
+void CWindowController::OnGreyLevels(int levels) {
+    (void)m_model.SetGreyLevels(levels);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnPunctuation(PunctuationPlacement placement) {
+    m_model.SetPunctuation(placement);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnHinting(HintingMode mode) {
+    m_model.SetHinting(mode);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnStandIn(const StandInFace& standIn) {
+    m_model.SetStandIn(standIn);
+    StartFitMeasurement();
+    Refresh();
+}
+
+void CWindowController::OnSampleText(const std::string& text) {
+    m_model.SetSampleText(text);
+    Refresh();
+}
+
 void CWindowController::OnShowLacking() {
     const std::vector<LackingCharacter>& lacking = m_model.LackingCharacters();
     if (lacking.empty()) return;
@@ -498,6 +541,11 @@ ControlsState CWindowController::Controls() const {
     state.bFitEnabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
     state.fit = m_model.Fit();
     state.bAutoFit = m_model.AutoFit();
+    state.eHinting = m_model.Hinting();
+    state.bHintingEnabled = state.bFitEnabled && HINTING_TAKES_EFFECT;
+    state.aStandIns = StandInEntries(m_aStandInFamilies, m_model.StandIn());
+    state.nStandIn = StandInEntryIndex(state.aStandIns, m_model.StandIn());
+    state.strSampleText = m_model.SampleText();
     state.bShowLacking = !m_model.LackingCharacters().empty();
     return state;
 }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/model/drawing_choices.h"
 #include "app/model/fit_scheduler.h"
 #include "app/model/job_thread.h"
 #include "app/model/settings_store.h"
@@ -27,8 +29,15 @@ struct ControlsState {
     std::string strFourthCaption;  // restore, or cancel during a job (in the player's script)
     bool bFourthEnabled = true;
     bool bFitEnabled = true;  // a job draws with the settings it started with
-    GlyphFit fit;
+    GlyphFit fit;             // with its grey levels and punctuation
     bool bAutoFit = false;
+    HintingMode eHinting = DEFAULT_HINTING;
+    // The hinting box takes effect: the platform's glyph source follows it.
+    bool bHintingEnabled = true;
+    // The stand-in face's entries and the one in force.
+    std::vector<StandInEntry> aStandIns;
+    std::size_t nStandIn = 0;
+    std::string strSampleText;
     bool bShowLacking = false;  // the button that lists the characters the face lacks
 };
 
@@ -82,6 +91,12 @@ class CWindowController {
     void OnPlacement(GlyphPlacement placement);
     void OnAutoFit(bool on);
     void OnBold(bool bold);
+    void OnGreyLevels(int levels);
+    void OnPunctuation(PunctuationPlacement placement);
+    void OnHinting(HintingMode mode);
+    void OnStandIn(const StandInFace& standIn);
+    // The player's own sample text, as typed or pasted ("" for the sentence).
+    void OnSampleText(const std::string& text);
     // Writes the list of the characters the chosen face lacks and opens it.
     void OnShowLacking();
 
@@ -157,6 +172,8 @@ class CWindowController {
     std::optional<FaceChoice> m_lastFaceChoice;
     SaveWork m_saveWork;
     CFitScheduler::Measure m_fitMeasure;
+    // The installed families the stand-in box offers, listed at start.
+    std::vector<std::string> m_aStandInFamilies;
     CFitScheduler m_fitScheduler;
     bool m_bShutDown = false;
 };

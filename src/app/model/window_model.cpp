@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "app/model/dialog_template.h"
+#include "app/model/sample_text.h"
 #include "app/model/save_questions.h"
+#include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_geometry.h"
 #include "font/typeface/face_lookup.h"
 #include "job/font_backup.h"
@@ -45,6 +47,10 @@ void CWindowModel::LookAtGameFolder() {
     m_bExactRestore = !line.empty() && state.bExactRestore;
     if (line.empty()) line = m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL;
     m_strFolderState = line;
+    // A folder whose font cannot be read says nothing about its alpha; the
+    // job tells what is wrong with it.
+    if (!ReadGameFontAlpha(m_settings.strGameFolder, *m_pOps, m_gameFontAlpha).ok())
+        m_gameFontAlpha = GameFontAlpha();
 }
 
 void CWindowModel::ChooseFont(const FontDescription& chosen, std::optional<FontFileFace> file) {
@@ -52,16 +58,28 @@ void CWindowModel::ChooseFont(const FontDescription& chosen, std::optional<FontF
     m_fileFace = std::move(file);
     m_strFaceName = FaceNameOf(chosen.strFamily);
     m_bFontChosen = true;
+    MeasureCoverage();
+    OnFitChanged();
+}
+
+void CWindowModel::MeasureCoverage() {
+    const GlyphRenderOptions standIn = FaceRenderOptions();
     const FaceCoverageSummary summary =
-        m_fileFace ? MeasureFaceCoverage(
-                         FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName})
-                   : MeasureFaceCoverage(m_strFaceName);
+        m_fileFace
+            ? MeasureFaceCoverage(
+                  FaceLocation{m_fileFace->strFile, m_fileFace->nIndex, m_strFaceName}, standIn)
+            : MeasureFaceCoverage(m_strFaceName, standIn);
     m_strCoverageNote = ::CoverageNote(summary);
     m_aFillers.clear();
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers)
         m_aFillers.push_back(filler.strFamily);
     m_aLacking = summary.aLacking;
-    OnFitChanged();
+    // A stand-in face kept from an earlier save and removed since: nothing
+    // can be drawn with it, and the save would fail on it.
+    FaceLocation named;
+    if (!m_standIn.bNone && !m_standIn.strFamily.empty() &&
+        !FindFaceByName(m_standIn.strFamily, named).ok())
+        m_strCoverageNote = "找不到后备字体：" + m_standIn.strFamily + "，请换一个后备字体。";
 }
 
 std::string CWindowModel::FaceLine() const {
@@ -77,6 +95,9 @@ GlyphRenderOptions CWindowModel::FaceRenderOptions() const {
         options.nFaceIndex = m_fileFace->nIndex;
     }
     options.fit = m_fit;
+    options.eHinting = m_eHinting;
+    options.bFallback = !m_standIn.bNone;
+    options.strFallbackFamily = m_standIn.bNone ? std::string() : m_standIn.strFamily;
     return options;
 }
 
@@ -112,6 +133,52 @@ void CWindowModel::SetBold(bool bold) {
     OnFitChanged();
 }
 
+Status CWindowModel::SetGreyLevels(int levels) {
+    if (!IsGreyLevelCount(levels))
+        return Status::Fail(ErrorKind::kRefused, "灰度级数只能是 5、17 或 65");
+    if (levels == m_fit.nGreyLevels) return Status::Success();
+    m_fit.nGreyLevels = levels;
+    OnFitChanged();
+    return Status::Success();
+}
+
+void CWindowModel::SetPunctuation(PunctuationPlacement placement) {
+    if (placement == m_fit.ePunctuation) return;
+    m_fit.ePunctuation = placement;
+    OnFitChanged();
+}
+
+void CWindowModel::SetHinting(HintingMode mode) {
+    if (mode == m_eHinting) return;
+    m_eHinting = mode;
+    OnFitChanged();
+}
+
+void CWindowModel::SetStandIn(const StandInFace& standIn) {
+    StandInFace wanted = standIn;
+    if (wanted.bNone) wanted.strFamily.clear();
+    if (wanted == m_standIn) return;
+    m_standIn = wanted;
+    if (m_bFontChosen) MeasureCoverage();
+    OnFitChanged();
+}
+
+void CWindowModel::SetSampleText(const std::string& text) {
+    if (text == m_strSampleText) return;
+    m_strSampleText = text;
+    // The note tells about the text even before a face is chosen.
+    m_strSampleNote.clear();
+    if (!text.empty()) {
+        const SampleTextLines laid = LayOutSampleText(text);
+        std::vector<char16_t> units;
+        std::optional<ByteSpan> list = FindEmbeddedResource(SampleListId());
+        if (list && ReadCharacterList(*list, units).ok())
+            m_strSampleNote = SampleTextNote(CharactersNotInList(laid.strLines, units), laid.bCut);
+    }
+    // Only the sample changes: nothing to measure again.
+    if (m_bFontChosen && !AutoFitPending()) DrawSample();
+}
+
 void CWindowModel::SetAutoFit(bool on) {
     if (on == m_bAutoFit) return;
     m_bAutoFit = on;
@@ -132,14 +199,18 @@ void CWindowModel::OnFitChanged() {
     DrawSample();
 }
 
+int CWindowModel::SampleListId() {
+    return CurrentTextLanguage() == TextLanguage::kTraditional ? IDR_CHARS_TRADITIONAL
+                                                               : IDR_CHARS_SIMPLIFIED;
+}
+
 void CWindowModel::DrawSample() {
-    // The sentence in the player's script, from that script's list.
+    // The sentence, or the player's own text, from the list of the player's script.
     const TextLanguage language = CurrentTextLanguage();
-    const int list =
-        language == TextLanguage::kTraditional ? IDR_CHARS_TRADITIONAL : IDR_CHARS_SIMPLIFIED;
-    if (!DrawSamplePicture(FaceRenderOptions(), LocalizeTo(language, SAMPLE_TEXT), list,
-                           m_samplePicture)
-             .ok())
+    const int list = SampleListId();
+    const std::string text = m_strSampleText.empty() ? LocalizeTo(language, SAMPLE_TEXT)
+                                                     : LayOutSampleText(m_strSampleText).strDrawn;
+    if (!DrawSamplePicture(FaceRenderOptions(), text, list, m_samplePicture).ok())
         m_samplePicture = LinePicture();
 }
 

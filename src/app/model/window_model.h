@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/model/drawing_choices.h"
 #include "app/model/face_coverage.h"
 #include "app/model/fit_preview.h"
 #include "app/model/font_choice.h"
+#include "app/model/game_font_alpha.h"
 #include "app/model/progress_display.h"
 #include "app/model/window_settings.h"
 #include "app/model/window_texts.h"
@@ -84,6 +86,27 @@ class CWindowModel {
     void SetPlacement(GlyphPlacement placement);
     // Bold: the face's own bold style, else its outlines emboldened.
     void SetBold(bool bold);
+    // The grey levels of the drawn coverage: 5, 17 or 65 (another count is
+    // refused, kRefused, and the setting stays as it was).
+    Status SetGreyLevels(int levels);
+    // Full-width punctuation as the face draws it, or centred in its cell.
+    void SetPunctuation(PunctuationPlacement placement);
+    // How outlines are fitted to the pixel grid.
+    void SetHinting(HintingMode mode);
+    HintingMode Hinting() const { return m_eHinting; }
+    // The face that draws what the chosen one lacks; the coverage note and
+    // the face line follow it.
+    void SetStandIn(const StandInFace& standIn);
+    const StandInFace& StandIn() const { return m_standIn; }
+    // The player's own text for the sample ("" for the built-in sentence).
+    void SetSampleText(const std::string& text);
+    const std::string& SampleText() const { return m_strSampleText; }
+    // What the sample's note says about the player's text: characters the
+    // game's list lacks, a text too long for the sample; "" otherwise.
+    const std::string& SampleNote() const { return m_strSampleNote; }
+    // Where the game's font keeps one bit of alpha (DXT1): that the grey
+    // levels change nothing there; "" otherwise.
+    std::string GreyLevelsNote() const { return ::GreyLevelsNote(m_gameFontAlpha); }
     // On: size and offset matched to the game's own font, once a face is
     // chosen (a measurement, see TakeFitRequest); a failed match turns it
     // off again and the fit note says why.
@@ -175,10 +198,14 @@ class CWindowModel {
     void StopProgress();
     void LookAtGameFolder();
     GlyphRenderOptions FaceRenderOptions() const;
+    // The chosen face's coverage of the lists, with the stand-in in force.
+    void MeasureCoverage();
     // The face or its fitting changed: a new sample and a new measurement.
     void OnFitChanged();
     Status SetFitByHand(const GlyphFit& fit);
     void DrawSample();
+    // The list the sample is drawn from: the player's script's.
+    static int SampleListId();
 
     WindowSettings m_settings;
     FileOps* m_pOps;  // a pointer, so that a model can be assigned anew
@@ -197,6 +224,11 @@ class CWindowModel {
 
     GlyphFit m_fit;
     bool m_bAutoFit = false;
+    HintingMode m_eHinting = DEFAULT_HINTING;
+    StandInFace m_standIn;
+    std::string m_strSampleText;
+    std::string m_strSampleNote;
+    GameFontAlpha m_gameFontAlpha;
     LinePicture m_samplePicture;
     std::string m_strFitNote;
     std::uint64_t m_nFitGeneration = 0;

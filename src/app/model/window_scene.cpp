@@ -254,12 +254,13 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
                               SCENE_CHECK_BOX_SIDE, SCENE_CHECK_BOX_SIDE});
             build.RowLabel(FIT_CONTROLS[row].pszLabel,
                            FIT_LABEL_LEFT + SCENE_CHECK_BOX_SIDE + SCENE_LABEL_GAP, top,
-                           FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH);
+                           FIT_CONTROL_LEFT + FIT_WIDE_CONTROL_WIDTH);
             continue;
         }
         build.RowLabel(FIT_CONTROLS[row].pszLabel, FIT_LABEL_LEFT, top, FIT_CONTROL_LEFT);
-        if (id == IDC_PLACEMENT) {
-            build.Control(id, SceneRect{FIT_CONTROL_LEFT, top, FIT_CONTROL_WIDTH, FIT_ROW_HEIGHT});
+        if (IsFitDropDown(id)) {
+            build.Control(id,
+                          SceneRect{FIT_CONTROL_LEFT, top, FitControlWidth(id), FIT_ROW_HEIGHT});
         } else {
             build.Control(id,
                           SceneRect{FIT_CONTROL_LEFT, top, SCENE_NUMBER_BOX_WIDTH, FIT_ROW_HEIGHT});
@@ -267,6 +268,15 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
                            FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH);
         }
     }
+    // The player's own sample text under the sample; its notes under the face line.
+    build.Control(IDC_SAMPLETEXT,
+                  SceneRect{OWN_TEXT_LEFT, OWN_TEXT_TOP, OWN_TEXT_WIDTH, OWN_TEXT_HEIGHT});
+    std::string sampleNote = model.GreyLevelsNote();
+    if (!model.SampleNote().empty())
+        sampleNote += (sampleNote.empty() ? "" : "\n") + model.SampleNote();
+    build.Text(sampleNote, FACE_LINE_LEFT, SAMPLE_NOTE_TOP,
+               SceneSize{FACE_LINE_RIGHT - FACE_LINE_LEFT, SAMPLE_NOTE_BOTTOM - SAMPLE_NOTE_TOP},
+               SceneFont::kNote, kNoteColour, true);
 
     // What the game folder holds, under the button column, then the notes.
     const int notesWidth = NOTES_RIGHT - NOTES_LEFT;

@@ -91,7 +91,10 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             const bool numberBox = id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
             if (numberBox && code == EN_KILLFOCUS) {
                 OnFitControl(id);
-            } else if (id == IDC_PLACEMENT && code == CBN_SELCHANGE) {
+            } else if (IsFitDropDown(id) && code == CBN_SELCHANGE) {
+                OnFitControl(id);
+            } else if (id == IDC_SAMPLETEXT && code == EN_CHANGE) {
+                // Typed or pasted: the sample follows each change.
                 OnFitControl(id);
             } else if (id == IDOK) {
                 // Enter in a number box takes the number.

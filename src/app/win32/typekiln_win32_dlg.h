@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/model/window_controller.h"
 #include "app/model/window_port.h"
@@ -98,6 +99,7 @@ class CTypekilnDlg final : private WindowPort {
     // Set while the controls are being shown as the controller has them, so
     // that the showing is not taken for a change.
     bool m_bSyncing = false;
+    std::vector<StandInEntry> m_aStandIns;  // as the stand-in face's box lists them
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;
 };

@@ -1,7 +1,8 @@
-// The window's controls as the controller has them: the buttons' state and
-// the fitting controls (face size, baseline offset, placement, bold,
-// automatic fit), placed where the scene puts them. A committed change goes to the
-// controller.
+// The window's controls as the controller has them: the buttons' state, the
+// fitting controls (face size, baseline offset, placement, grey levels,
+// hinting, stand-in face, bold, punctuation, automatic fit) and the line of
+// the player's own sample text, placed where the scene puts them. A
+// committed change goes to the controller.
 #include "app/win32/typekiln_win32_dlg.h"
 // After <windows.h>, which the window's header brings.
 #include <commctrl.h>
@@ -11,6 +12,7 @@
 
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
+#include "app/model/sample_text.h"
 #include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
@@ -32,6 +34,31 @@ NumberRange RangeOf(int id) {
 
 bool IsNumberBox(int id) {
     return id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
+}
+
+void AddEntry(HWND list, const std::string& caption) {
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(Localize(caption)).c_str()));
+}
+
+// The fixed entries of a drop-down, in the order every window lists them.
+void AddEntries(HWND list, int id) {
+    if (id == IDC_PLACEMENT) {
+        // In the order of GlyphPlacement's values' meaning: centred first, as Linux lists them.
+        AddEntry(list, PLACEMENT_CENTRED_CAPTION);
+        AddEntry(list, PLACEMENT_LEFT_CAPTION);
+    } else if (id == IDC_GREYLEVELS) {
+        for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES) AddEntry(list, entry.pszCaption);
+    } else if (id == IDC_HINTING) {
+        for (const HintingEntry& entry : HINTING_ENTRIES) AddEntry(list, entry.pszCaption);
+    }
+}
+
+// The text of a control, as UTF-8.
+std::string ControlText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(control, text.data(), length + 1)));
+    return Narrow(text);
 }
 
 }  // namespace
@@ -56,17 +83,13 @@ void CTypekilnDlg::CreateFitControls() {
             SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(made), 0);
             NumberRange range = RangeOf(control.nId);
             SendMessageW(arrows, UDM_SETRANGE32, WPARAM(range.nLow), LPARAM(range.nHigh));
-        } else if (control.nId == IDC_PLACEMENT) {
+        } else if (IsFitDropDown(control.nId)) {
             made =
                 CreateWindowExW(0, L"COMBOBOX", L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                 0, 0, 0, 0, m_hWnd, id, instance, nullptr);
-            // In the order of GlyphPlacement's values' meaning: centred first, as Linux lists them.
-            SendMessageW(
-                made, CB_ADDSTRING, 0,
-                reinterpret_cast<LPARAM>(Widen(Localize(PLACEMENT_CENTRED_CAPTION)).c_str()));
-            SendMessageW(made, CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(Widen(Localize(PLACEMENT_LEFT_CAPTION)).c_str()));
+            // The stand-in face's entries come with the controller's state (SyncControls).
+            AddEntries(made, control.nId);
         } else {
             // A box alone: its label is the scene's, light on the dark foreground.
             made = CreateWindowExW(0, L"BUTTON", L"",
@@ -75,6 +98,13 @@ void CTypekilnDlg::CreateFitControls() {
         }
         (void)made;
     }
+    // The player's own sample text, with its hint while it is empty.
+    HWND sample = CreateWindowExW(
+        WS_EX_CLIENTEDGE, L"EDIT", L"",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SAMPLETEXT)), instance, nullptr);
+    SendMessageW(sample, EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(Widen(Localize(SAMPLE_TEXT_HINT)).c_str()));
     // Shown only while the chosen face lacks characters.
     CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
                     WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
@@ -90,8 +120,10 @@ void CTypekilnDlg::PlaceControls() {
         if (item.kind != SceneItem::Kind::kControl) continue;
         const SceneRect& r = item.rect;
         HWND control = GetDlgItem(m_hWnd, item.nControlId);
-        // A drop-down's height includes its open list.
-        const int height = item.nControlId == IDC_PLACEMENT ? r.nHeight * 4 : r.nHeight;
+        // A drop-down's height includes its open list; the families' list is long.
+        const int height = item.nControlId == IDC_STANDIN   ? r.nHeight * 12
+                           : IsFitDropDown(item.nControlId) ? r.nHeight * 5
+                                                            : r.nHeight;
         MoveWindow(control, scaled(r.nLeft), scaled(r.nTop), scaled(r.nWidth), scaled(height),
                    TRUE);
         if (IsNumberBox(item.nControlId)) {
@@ -117,13 +149,34 @@ void CTypekilnDlg::SyncControls() {
                         state.fit.nBaselineOffset);
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
                         state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
+    SendDlgItemMessageW(m_hWnd, IDC_GREYLEVELS, CB_SETCURSEL,
+                        GreyLevelsEntryIndex(state.fit.nGreyLevels), 0);
+    SendDlgItemMessageW(m_hWnd, IDC_HINTING, CB_SETCURSEL, HintingEntryIndex(state.eHinting), 0);
+    bool sameEntries = state.aStandIns.size() == m_aStandIns.size();
+    for (std::size_t k = 0; sameEntries && k < m_aStandIns.size(); ++k)
+        sameEntries = state.aStandIns[k].face == m_aStandIns[k].face;
+    HWND standIn = GetDlgItem(m_hWnd, IDC_STANDIN);
+    if (!sameEntries) {
+        m_aStandIns = state.aStandIns;
+        SendMessageW(standIn, CB_RESETCONTENT, 0, 0);
+        for (const StandInEntry& entry : m_aStandIns) AddEntry(standIn, entry.strCaption);
+    }
+    SendMessageW(standIn, CB_SETCURSEL, state.nStandIn, 0);
     CheckDlgButton(m_hWnd, IDC_AUTOFIT, state.bAutoFit ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_hWnd, IDC_BOLD, state.fit.bBold ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(
+        m_hWnd, IDC_PUNCTUATION,
+        state.fit.ePunctuation == PunctuationPlacement::Centred ? BST_CHECKED : BST_UNCHECKED);
+    // The player's typing is the text: only a text from elsewhere is put in.
+    HWND sample = GetDlgItem(m_hWnd, IDC_SAMPLETEXT);
+    if (ControlText(sample) != state.strSampleText)
+        SetWindowTextW(sample, Widen(state.strSampleText).c_str());
     for (const FitControlTemplate& control : FIT_CONTROLS) {
         EnableWindow(GetDlgItem(m_hWnd, control.nId), state.bFitEnabled);
         if (IsNumberBox(control.nId))
             EnableWindow(GetDlgItem(m_hWnd, control.nId + kArrowsIdOffset), state.bFitEnabled);
     }
+    EnableWindow(GetDlgItem(m_hWnd, IDC_HINTING), state.bHintingEnabled);
     HWND showLacking = GetDlgItem(m_hWnd, IDC_SHOWLACKING);
     if (state.bShowLacking) {
         // It follows the coverage note, whose length depends on the face;
@@ -170,6 +223,24 @@ void CTypekilnDlg::OnFitControl(int id) {
     } else if (id == IDC_PLACEMENT) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_GETCURSEL, 0, 0);
         m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
+    } else if (id == IDC_GREYLEVELS) {
+        LRESULT chosen = SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0);
+        if (chosen >= 0 && std::size_t(chosen) < GREY_LEVELS_ENTRIES.size())
+            m_controller.OnGreyLevels(GREY_LEVELS_ENTRIES[std::size_t(chosen)].nLevels);
+    } else if (id == IDC_HINTING) {
+        LRESULT chosen = SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0);
+        if (chosen >= 0 && std::size_t(chosen) < HINTING_ENTRIES.size())
+            m_controller.OnHinting(HINTING_ENTRIES[std::size_t(chosen)].eMode);
+    } else if (id == IDC_STANDIN) {
+        LRESULT chosen = SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0);
+        if (chosen >= 0 && std::size_t(chosen) < m_aStandIns.size())
+            m_controller.OnStandIn(m_aStandIns[std::size_t(chosen)].face);
+    } else if (id == IDC_PUNCTUATION) {
+        m_controller.OnPunctuation(IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED
+                                       ? PunctuationPlacement::Centred
+                                       : PunctuationPlacement::AsDrawn);
+    } else if (id == IDC_SAMPLETEXT) {
+        m_controller.OnSampleText(ControlText(GetDlgItem(m_hWnd, id)));
     } else if (id == IDC_AUTOFIT) {
         m_controller.OnAutoFit(IsDlgButtonChecked(m_hWnd, IDC_AUTOFIT) == BST_CHECKED);
     } else if (id == IDC_BOLD) {

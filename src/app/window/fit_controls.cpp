@@ -1,8 +1,12 @@
-// The window's controls as the controller has them: the buttons' state and
-// the fitting controls (face size, baseline offset, placement, bold,
-// automatic fit), placed where the scene puts them. A change goes to the controller.
+// The window's controls as the controller has them: the buttons' state, the
+// fitting controls (face size, baseline offset, placement, grey levels,
+// hinting, stand-in face, bold, punctuation, automatic fit) and the line of
+// the player's own sample text, placed where the scene puts them. A change
+// goes to the controller.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -10,6 +14,7 @@
 #include <iterator>
 
 #include "app/model/fit_layout.h"
+#include "app/model/sample_text.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "font/drawing/sheet_geometry.h"
@@ -20,6 +25,19 @@ namespace {
 QString Qs(const char* text) {
     return QString::fromStdString(Localize(text));
 }
+
+// The sample's line keeps Enter to itself: passed on, the dialog would press
+// a button (the picker, or the save).
+class CSampleTextLine final : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QLineEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+    }
+};
 
 }  // namespace
 
@@ -36,11 +54,22 @@ void CTypekilnDlg::CreateFitControls() {
     m_pPlacement = new QComboBox(this);
     m_pPlacement->addItem(Qs(PLACEMENT_CENTRED_CAPTION), int(GlyphPlacement::Centred));
     m_pPlacement->addItem(Qs(PLACEMENT_LEFT_CAPTION), int(GlyphPlacement::PenAtLeft));
+    m_pGreyLevels = new QComboBox(this);
+    for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES)
+        m_pGreyLevels->addItem(Qs(entry.pszCaption), entry.nLevels);
+    m_pHinting = new QComboBox(this);
+    for (const HintingEntry& entry : HINTING_ENTRIES)
+        m_pHinting->addItem(Qs(entry.pszCaption), int(entry.eMode));
+    // Filled as the controller lists the entries (SyncControls).
+    m_pStandIn = new QComboBox(this);
     // The boxes alone: their labels are the scene's.
     m_pBold = new QCheckBox(this);
+    m_pPunctuation = new QCheckBox(this);
     m_pAutoFit = new QCheckBox(this);
 
-    QWidget* controls[] = {m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pBold, m_pAutoFit};
+    QWidget* controls[] = {m_pFaceSize,   m_pBaselineOffset, m_pPlacement,
+                           m_pGreyLevels, m_pHinting,        m_pStandIn,
+                           m_pBold,       m_pPunctuation,    m_pAutoFit};
     static_assert(std::size(controls) == FIT_CONTROLS.size());
     for (std::size_t i = 0; i < FIT_CONTROLS.size(); ++i) {
         controls[i]->setObjectName(QString::fromUtf8(FIT_CONTROLS[i].pszName));
@@ -50,6 +79,12 @@ void CTypekilnDlg::CreateFitControls() {
         QWidget::setTabOrder(i == 0 ? static_cast<QWidget*>(m_aButtons[3]) : controls[i - 1],
                              controls[i]);
     }
+    m_pSampleText = new CSampleTextLine(this);
+    m_pSampleText->setObjectName("IDC_SAMPLETEXT");
+    m_pSampleText->setProperty(CONTROL_ID_PROPERTY, IDC_SAMPLETEXT);
+    m_pSampleText->setPlaceholderText(Qs(SAMPLE_TEXT_HINT));
+    m_pSampleText->setAccessibleName(Qs(SAMPLE_TEXT_HINT));
+    QWidget::setTabOrder(controls[FIT_CONTROLS.size() - 1], m_pSampleText);
     // Shown only while the chosen face lacks characters.
     m_pShowLacking = new QPushButton(Qs(SHOW_LACKING_CAPTION), this);
     m_pShowLacking->setProperty(CONTROL_ID_PROPERTY, IDC_SHOWLACKING);
@@ -64,9 +99,25 @@ void CTypekilnDlg::CreateFitControls() {
     connect(m_pPlacement, &QComboBox::currentIndexChanged, this, [this](int) {
         m_controller.OnPlacement(GlyphPlacement(m_pPlacement->currentData().toInt()));
     });
+    connect(m_pGreyLevels, &QComboBox::currentIndexChanged, this,
+            [this](int) { m_controller.OnGreyLevels(m_pGreyLevels->currentData().toInt()); });
+    connect(m_pHinting, &QComboBox::currentIndexChanged, this, [this](int) {
+        m_controller.OnHinting(HintingMode(m_pHinting->currentData().toInt()));
+    });
+    connect(m_pStandIn, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && std::size_t(index) < m_aStandIns.size())
+            m_controller.OnStandIn(m_aStandIns[std::size_t(index)].face);
+    });
     connect(m_pShowLacking, &QPushButton::clicked, this, [this] { m_controller.OnShowLacking(); });
     connect(m_pBold, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnBold(on); });
+    connect(m_pPunctuation, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller.OnPunctuation(on ? PunctuationPlacement::Centred
+                                      : PunctuationPlacement::AsDrawn);
+    });
     connect(m_pAutoFit, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnAutoFit(on); });
+    // Typed or pasted: the sample follows each change.
+    connect(m_pSampleText, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller.OnSampleText(text.toStdString()); });
     SyncControls();
 }
 
@@ -78,14 +129,34 @@ void CTypekilnDlg::SyncControls() {
     m_aButtons[3]->setEnabled(state.bFourthEnabled);
     // Shown as the controller has them, without taking the showing for a change.
     QSignalBlocker a(m_pFaceSize), b(m_pBaselineOffset), c(m_pPlacement), d(m_pAutoFit), e(m_pBold);
+    QSignalBlocker f(m_pGreyLevels), g(m_pHinting), h(m_pStandIn), i(m_pPunctuation),
+        j(m_pSampleText);
     m_pFaceSize->setValue(state.fit.nFaceSize);
     m_pBaselineOffset->setValue(state.fit.nBaselineOffset);
     m_pPlacement->setCurrentIndex(m_pPlacement->findData(int(state.fit.ePlacement)));
+    m_pGreyLevels->setCurrentIndex(int(GreyLevelsEntryIndex(state.fit.nGreyLevels)));
+    m_pHinting->setCurrentIndex(int(HintingEntryIndex(state.eHinting)));
+    bool sameEntries = state.aStandIns.size() == m_aStandIns.size();
+    for (std::size_t k = 0; sameEntries && k < m_aStandIns.size(); ++k)
+        sameEntries = state.aStandIns[k].face == m_aStandIns[k].face;
+    if (!sameEntries) {
+        m_aStandIns = state.aStandIns;
+        m_pStandIn->clear();
+        for (const StandInEntry& entry : m_aStandIns)
+            m_pStandIn->addItem(QString::fromStdString(Localize(entry.strCaption)));
+    }
+    m_pStandIn->setCurrentIndex(int(state.nStandIn));
     m_pAutoFit->setChecked(state.bAutoFit);
     m_pBold->setChecked(state.fit.bBold);
+    m_pPunctuation->setChecked(state.fit.ePunctuation == PunctuationPlacement::Centred);
+    // The player's typing is the text: only a text from elsewhere is put in.
+    if (m_pSampleText->text().toStdString() != state.strSampleText)
+        m_pSampleText->setText(QString::fromStdString(state.strSampleText));
     for (QWidget* control : std::initializer_list<QWidget*>{m_pFaceSize, m_pBaselineOffset,
-                                                            m_pPlacement, m_pBold, m_pAutoFit})
+                                                            m_pPlacement, m_pGreyLevels, m_pStandIn,
+                                                            m_pBold, m_pPunctuation, m_pAutoFit})
         control->setEnabled(state.bFitEnabled);
+    m_pHinting->setEnabled(state.bHintingEnabled);
     // It follows the coverage note, whose length depends on the face.
     if (state.bShowLacking) ScaleFitControls();
     m_pShowLacking->setVisible(state.bShowLacking);
@@ -108,7 +179,8 @@ void CTypekilnDlg::ScaleFitControls() {
 
 QWidget* CTypekilnDlg::FitControl(int id) const {
     for (QWidget* control : std::initializer_list<QWidget*>{
-             m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pBold, m_pAutoFit, m_pShowLacking})
+             m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pGreyLevels, m_pHinting, m_pStandIn,
+             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

@@ -21,6 +21,7 @@
 class CMessageBoxes;
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -45,7 +46,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     double Scale() const { return m_dScale; }
 
     QPushButton* Button(int id) const;
-    // The fitting controls by id (IDC_FACESIZE ...), null for another id.
+    // The fitting controls and the sample text's line by id (IDC_FACESIZE
+    // ...), null for another id.
     QWidget* FitControl(int id) const;
     CWindowController& Controller() { return m_controller; }
     const CWindowModel& Model() const { return m_controller.Model(); }
@@ -107,6 +109,12 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     QComboBox* m_pPlacement = nullptr;
     QCheckBox* m_pAutoFit = nullptr;
     QCheckBox* m_pBold = nullptr;
+    QComboBox* m_pGreyLevels = nullptr;
+    QComboBox* m_pHinting = nullptr;
+    QComboBox* m_pStandIn = nullptr;
+    std::vector<StandInEntry> m_aStandIns;  // as m_pStandIn lists them
+    QCheckBox* m_pPunctuation = nullptr;
+    QLineEdit* m_pSampleText = nullptr;
     QPushButton* m_pShowLacking = nullptr;
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;

@@ -2,7 +2,9 @@
 // the folder chooser of a first start from the menu (an installed program, a
 // fresh home folder, nothing remembered), then: writes
 // the sample game into a folder, opens the window on it with a face chosen,
-// saves a picture of it, of it drawing bold and of the font picker, starts the save (answering its
+// saves a picture of it, of it drawing bold, with the settings beside the
+// fitting changed and a text of the player's own (window-settings.png), and
+// of the font picker, starts the save (answering its
 // question with "no": traditional characters), saves a picture while the progress line shows, and
 // waits for the job to end.
 //
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/model/drawing_choices.h"
 #include "app/model/game_folder_question.h"
 #include "app/model/start_folder.h"
 #include "app/model/window_texts.h"
@@ -27,6 +30,12 @@
 #include "support/texts.h"
 
 namespace {
+
+// Traditional: the pictures are taken in the traditional window; 这 is of
+// the simplified list only.
+constexpr const char* WINDOW_SHOT_OWN_TEXT =
+    "標點置中：逗號，頓號、句號。問號？驚嘆號！分號；冒號：这";
+constexpr const char* WINDOW_SHOT_STAND_IN = "AR PL UMing TW";
 
 class CAnsweringBoxes : public CMessageBoxes {
   public:
@@ -140,6 +149,20 @@ int main(int argc, char** argv) {
     RunUntil([] { return false; }, 300);
     if (!Save(dialog, outFolder + "window-bold.png")) return 1;
     dialog.Controller().OnBold(false);
+    RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
+    // The settings beside the fitting, and a text of the player's own with
+    // the marks Taiwan centres and a character the game's list lacks.
+    dialog.Controller().OnGreyLevels(65);
+    dialog.Controller().OnPunctuation(PunctuationPlacement::Centred);
+    dialog.Controller().OnStandIn(StandInFace{false, WINDOW_SHOT_STAND_IN});
+    dialog.Controller().OnSampleText(WINDOW_SHOT_OWN_TEXT);
+    RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
+    RunUntil([] { return false; }, 300);
+    if (!Save(dialog, outFolder + "window-settings.png")) return 1;
+    dialog.Controller().OnSampleText("");
+    dialog.Controller().OnStandIn(StandInFace{});
+    dialog.Controller().OnPunctuation(PunctuationPlacement::AsDrawn);
+    dialog.Controller().OnGreyLevels(DEFAULT_GREY_LEVELS);
     RunUntil([&] { return !dialog.FitMeasuring(); }, 60000);
     {
         CFacePicker faces(ListPickableFaces(), dialog.Model().ChooserStart());

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/model/window_model.h"
+#include "font/drawing/face_gaps.h"
 #include "font/drawing/sheet_geometry.h"
 #include "job/demo_game.h"
 #include "model_test_support.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ std::uint32_t InkOutsideCells(const LinePicture& picture) {
         }
     }
     return stray;
+}
+
+// Pixels brighter than the background: a cell's ink.
+std::uint32_t InkPixels(const LinePicture& picture) {
+    std::uint32_t ink = 0;
+    for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        ink += picture.rgb[i] > LINE_BACKGROUND + 8;
+    return ink;
 }
 
 class ModelFit : public ::testing::Test {
@@ -192,4 +202,106 @@ TEST(ModelAutoFit, PicksTheSizeAndOffsetTheJobGets) {
     ASSERT_FALSE(start.refusal.has_value());
     EXPECT_EQ(start.settings.glyphs.fit.nFaceSize, model.Fit().nFaceSize);
     EXPECT_EQ(start.settings.glyphs.fit.nBaselineOffset, model.Fit().nBaselineOffset);
+}
+
+// The settings beside the fitting: refused out of their range, carried into
+// the job, and the stand-in face and the hinting shown in the sample at once.
+TEST_F(ModelFit, GreyLevelsPunctuationHintingAndStandInReachTheJob) {
+    EXPECT_EQ(m_model.Fit().nGreyLevels, DEFAULT_GREY_LEVELS);
+    EXPECT_EQ(m_model.Fit().ePunctuation, DEFAULT_PUNCTUATION);
+    EXPECT_EQ(m_model.Hinting(), DEFAULT_HINTING);
+    EXPECT_EQ(m_model.StandIn(), StandInFace{});
+    for (int levels : {0, 4, 6, 16, 64, 256}) {
+        Status set = m_model.SetGreyLevels(levels);
+        EXPECT_EQ(set.kind(), ErrorKind::kRefused) << levels;
+        EXPECT_EQ(m_model.Fit().nGreyLevels, DEFAULT_GREY_LEVELS);
+    }
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_TRUE(m_model.SetGreyLevels(65).ok());
+    m_model.SetPunctuation(PunctuationPlacement::Centred);
+    m_model.SetHinting(HintingMode::Light);
+    m_model.SetStandIn(StandInFace{false, "WenQuanYi Zen Hei"});
+    CWindowModel::SaveStart start = m_model.RequestSave();
+    ASSERT_FALSE(start.refusal.has_value());
+    EXPECT_EQ(start.settings.glyphs.fit.nGreyLevels, 65);
+    EXPECT_EQ(start.settings.glyphs.fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(start.settings.glyphs.eHinting, HintingMode::Light);
+    EXPECT_TRUE(start.settings.glyphs.bFallback);
+    EXPECT_EQ(start.settings.glyphs.strFallbackFamily, "WenQuanYi Zen Hei");
+}
+
+TEST_F(ModelFit, NoStandInFaceLeavesTheFacesGapsEmptyInTheSampleAndSaysSo) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_FALSE(m_model.LackingCharacters().empty()) << "the test face lacks a character";
+    // The sample is drawn from the list of the player's script; take a lack of
+    // that list that the face cannot draw from an equivalent of its own.
+    std::string text;
+    for (const LackingCharacter& c : m_model.LackingCharacters())
+        if (c.bTraditional == (CurrentTextLanguage() == TextLanguage::kTraditional) &&
+            c.pEquivalent == nullptr) {
+            text = CodeUnitText(c.cUnit);
+            break;
+        }
+    ASSERT_FALSE(text.empty());
+    m_model.SetSampleText(text);
+    EXPECT_EQ(m_model.SampleNote(), "") << "the list has it; the face does not";
+    const LinePicture filled = m_model.SamplePicture();
+    EXPECT_EQ(filled.nWidth, kCell + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_GT(InkPixels(filled), 0u) << "a stand-in face draws it";
+    const std::string automaticNote = m_model.CoverageNote();
+
+    m_model.SetStandIn(StandInFace{true, "ignored"});
+    EXPECT_EQ(m_model.StandIn(), (StandInFace{true, ""}));
+    EXPECT_EQ(InkPixels(m_model.SamplePicture()), 0u) << "the game's cell stays empty";
+    EXPECT_NE(m_model.CoverageNote(), automaticNote);
+    EXPECT_NE(m_model.CoverageNote().find("不用后备字体"), std::string::npos)
+        << m_model.CoverageNote();
+    EXPECT_EQ(m_model.FaceLine().find("补上"), std::string::npos) << m_model.FaceLine();
+    CWindowModel::SaveStart start = m_model.RequestSave();
+    ASSERT_FALSE(start.refusal.has_value());
+    EXPECT_FALSE(start.settings.glyphs.bFallback);
+}
+
+// A stand-in face kept from an earlier save and removed since is named in
+// the coverage note, not passed over in silence.
+TEST_F(ModelFit, AStandInFaceNoLongerInstalledIsNamed) {
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    m_model.SetStandIn(StandInFace{false, "Typekiln Test Removed Face"});
+    EXPECT_EQ(m_model.CoverageNote(),
+              "找不到后备字体：Typekiln Test Removed Face，请换一个后备字体。");
+    m_model.SetStandIn(StandInFace{});
+    EXPECT_EQ(m_model.CoverageNote().find("找不到后备字体"), std::string::npos);
+}
+
+TEST_F(ModelFit, HintingShowsInTheSampleWhereThePlatformFollowsIt) {
+    if (!HINTING_TAKES_EFFECT) GTEST_SKIP() << "GDI fits outlines its own way";
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    const LinePicture hinted = m_model.SamplePicture();
+    m_model.SetHinting(HintingMode::None);
+    EXPECT_NE(m_model.SamplePicture().rgb, hinted.rgb);
+}
+
+// The player's own text in the game's cells: one cell per character, a
+// character the list lacks an empty cell and named in the note.
+TEST_F(ModelFit, ThePlayersOwnTextIsDrawnInTheGamesCells) {
+    // Typed before a face is chosen: the note already tells about it.
+    m_model.SetSampleText("永\xF0\x9F\x98\x80");
+    EXPECT_EQ(m_model.SampleNote(), "字表里没有这些字，画成空格：\xF0\x9F\x98\x80");
+    EXPECT_EQ(m_model.SamplePicture().nWidth, 0u);
+    m_model.ChooseFont({TEST_FACE, 240, 400, false});
+    ASSERT_TRUE(m_model.TakeFitRequest().has_value());
+    const LinePicture own = m_model.SamplePicture();
+    // 永, then the other character as an empty cell.
+    EXPECT_EQ(own.nWidth, 2 * kCell + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_EQ(own.nHeight, kCell + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_GT(InkPixels(own), 0u);
+    EXPECT_EQ(InkOutsideCells(own), 0u);
+    m_model.SetSampleText("永");
+    EXPECT_FALSE(m_model.TakeFitRequest().has_value()) << "the fit is measured on the list";
+    EXPECT_EQ(m_model.SampleNote(), "");
+    EXPECT_EQ(m_model.SamplePicture().nWidth, kCell + 2 * SAMPLE_LINE_MARGIN);
+    // Emptied, the sentence is back.
+    m_model.SetSampleText("");
+    EXPECT_EQ(m_model.SamplePicture().nWidth, 14u * kCell + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_EQ(m_model.SampleNote(), "");
 }

@@ -9,10 +9,17 @@ TEST(SettingsStore, LastSaveComesBackPerGameFolder) {
     RememberedFace kai;
     kai.strFaceName = "AR PL UKai TW";
     kai.fit = GlyphFit{30, -2, GlyphPlacement::PenAtLeft, true};
+    kai.fit.nGreyLevels = 65;
+    kai.fit.ePunctuation = PunctuationPlacement::Centred;
+    kai.eHinting = HintingMode::None;
+    kai.strFallbackFamily = "WenQuanYi Zen Hei";
     RememberedFace file;
     file.strFontFile = "/home/player/字体/第二 字体.ttc";
     file.nFaceIndex = 2;
     file.bAutoFit = true;
+    file.fit.nGreyLevels = 17;
+    file.eHinting = HintingMode::Light;
+    file.bFallback = false;
     RememberLastSave(store, "/games/一/", kai);
     RememberLastSave(store, "/games/二/", file);
     EXPECT_EQ(RecallLastSave(store, "/games/一/"), kai);
@@ -30,14 +37,32 @@ TEST(SettingsStore, LastSaveComesBackPerGameFolder) {
 TEST(SettingsStore, WhatCannotBeReadBackWholeIsNotOffered) {
     RememberedFace good;
     good.strFaceName = "AR PL UKai TW";
+    // With no stand-in face, a family named for one contradicts it.
+    good.bFallback = false;
     const std::string folder = "/games/tarrow/";
     struct Case {
         const char* field;
         const char* value;
     } cases[] = {
-        {"size", "65"},  {"size", "7"},         {"size", "3x"},  {"offset", "17"},
-        {"offset", ""},  {"placement", "up"},   {"bold", "yes"}, {"auto", "2"},
-        {"index", "-1"}, {"folder", "/other/"}, {"face", ""},
+        {"size", "65"},
+        {"size", "7"},
+        {"size", "3x"},
+        {"offset", "17"},
+        {"offset", ""},
+        {"placement", "up"},
+        {"bold", "yes"},
+        {"auto", "2"},
+        {"index", "-1"},
+        {"folder", "/other/"},
+        {"face", ""},
+        // The settings added later: present, they must be whole too.
+        {"levels", "6"},
+        {"levels", "256"},
+        {"levels", ""},
+        {"punctuation", "left"},
+        {"hinting", "strong"},
+        {"fallback", "no"},
+        {"fallbackFace", "AR PL UMing TW"},
     };
     for (const Case& c : cases) {
         CMemorySettingsStore store;
@@ -59,4 +84,35 @@ TEST(SettingsStore, WhatCannotBeReadBackWholeIsNotOffered) {
     EXPECT_TRUE(store.values.empty());
     store.Write(std::string(LAST_SAVE_KEY_PREFIX) + "0000000000000000", "garbage");
     EXPECT_FALSE(RecallLastSave(store, folder));
+}
+
+// A save kept by a version without the grey levels, punctuation, hinting
+// and stand-in face comes back with their defaults.
+TEST(SettingsStore, AnEarlierRecordReadsBackWithTheLaterSettingsDefaults) {
+    CMemorySettingsStore store;
+    const std::string folder = "/games/tarrow/";
+    RememberedFace kai;
+    kai.strFaceName = "AR PL UKai TW";
+    kai.fit.nGreyLevels = 65;
+    kai.fit.ePunctuation = PunctuationPlacement::Centred;
+    kai.eHinting = HintingMode::Native;
+    kai.bFallback = false;
+    RememberLastSave(store, folder, kai);
+    ASSERT_EQ(store.values.size(), 1u);
+    std::string& text = store.values.begin()->second;
+    text = text.substr(0, text.find("\nlevels="));
+    std::optional<RememberedFace> earlier = RecallLastSave(store, folder);
+    ASSERT_TRUE(earlier.has_value());
+    EXPECT_EQ(earlier->strFaceName, kai.strFaceName);
+    EXPECT_EQ(earlier->fit.nGreyLevels, DEFAULT_GREY_LEVELS);
+    EXPECT_EQ(earlier->fit.ePunctuation, DEFAULT_PUNCTUATION);
+    EXPECT_EQ(earlier->eHinting, DEFAULT_HINTING);
+    EXPECT_TRUE(earlier->bFallback);
+    EXPECT_TRUE(earlier->strFallbackFamily.empty());
+    // A stand-in family with a line break is not kept at all.
+    CMemorySettingsStore other;
+    kai.bFallback = true;
+    kai.strFallbackFamily = "Evil\nlevels=5";
+    RememberLastSave(other, folder, kai);
+    EXPECT_TRUE(other.values.empty());
 }

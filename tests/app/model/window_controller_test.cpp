@@ -309,6 +309,109 @@ TEST(ControllerFontChoice, BoldAndThePickersSizeSetTheFittingAndTheSample) {
     EXPECT_EQ(controller.Model().FaceLine().find("粗体"), std::string::npos);
 }
 
+// The settings beside the fitting through the controller: each shown in
+// the controls and the sample at once, the player's own text too, and all
+// of them go with the player to another game folder.
+TEST(ControllerFontChoice, GreyLevelsPunctuationHintingStandInAndOwnTextShowAtOnce) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder game, other;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    // Before a face: the defaults, automatic stand-in and none listed first.
+    ControlsState state = controller.Controls();
+    EXPECT_EQ(state.fit.nGreyLevels, 5);
+    EXPECT_EQ(state.fit.ePunctuation, PunctuationPlacement::AsDrawn);
+    EXPECT_EQ(state.eHinting, DEFAULT_HINTING);
+    EXPECT_EQ(state.bHintingEnabled, HINTING_TAKES_EFFECT);
+    ASSERT_GE(state.aStandIns.size(), 3u) << "automatic, none and the installed faces";
+    EXPECT_EQ(state.nStandIn, 0u);
+    controller.TakeFontChoice(TestFaceChoice());
+
+    const LinePicture sentence = controller.Model().SamplePicture();
+    int repaints = port.nRepaints;
+    controller.OnSampleText("永和九年");
+    EXPECT_GT(port.nRepaints, repaints);
+    EXPECT_EQ(controller.Controls().strSampleText, "永和九年");
+    EXPECT_EQ(controller.Model().SamplePicture().nWidth, 4u * 32 + 2 * SAMPLE_LINE_MARGIN);
+
+    controller.OnGreyLevels(65);
+    controller.OnPunctuation(PunctuationPlacement::Centred);
+    controller.OnHinting(HintingMode::None);
+    controller.OnStandIn(StandInFace{true, ""});
+    state = controller.Controls();
+    EXPECT_EQ(state.fit.nGreyLevels, 65);
+    EXPECT_EQ(state.fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(state.eHinting, HintingMode::None);
+    ASSERT_LT(state.nStandIn, state.aStandIns.size());
+    EXPECT_EQ(state.aStandIns[state.nStandIn].face, (StandInFace{true, ""}));
+    EXPECT_NE(controller.Model().CoverageNote().find("不用后备字体"), std::string::npos);
+    // A count the drawing does not offer changes nothing.
+    controller.OnGreyLevels(16);
+    EXPECT_EQ(controller.Controls().fit.nGreyLevels, 65);
+
+    const StandInFace ming{false, "AR PL UMing TW"};
+    controller.OnStandIn(ming);
+    state = controller.Controls();
+    ASSERT_LT(state.nStandIn, state.aStandIns.size());
+    EXPECT_EQ(state.aStandIns[state.nStandIn].face, ming);
+    EXPECT_NE(controller.Model().FaceLine().find("AR PL UMing TW"), std::string::npos)
+        << controller.Model().FaceLine();
+
+    // To another folder without a save of its own: everything goes along.
+    port.folderAnswers = {other.folder()};
+    controller.OnPickGameFolder();
+    ASSERT_EQ(controller.Model().Settings().strGameFolder, other.folder());
+    state = controller.Controls();
+    EXPECT_EQ(state.fit.nGreyLevels, 65);
+    EXPECT_EQ(state.fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(state.eHinting, HintingMode::None);
+    EXPECT_EQ(controller.Model().StandIn(), ming);
+    EXPECT_EQ(state.strSampleText, "永和九年");
+    EXPECT_EQ(controller.Model().SamplePicture().nWidth, 4u * 32 + 2 * SAMPLE_LINE_MARGIN);
+    EXPECT_NE(controller.Model().SamplePicture().rgb, sentence.rgb);
+}
+
+// What the last save in a folder kept comes back at the next start there,
+// and only there.
+TEST(ControllerStart, TheLastSavesSettingsComeBackPerGameFolder) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    ModelGameFolder kept, fresh;
+    RememberedFace face;
+    face.strFaceName = TEST_FACE;
+    face.fit.nFaceSize = 30;
+    face.fit.nGreyLevels = 17;
+    face.fit.ePunctuation = PunctuationPlacement::Centred;
+    face.eHinting = HintingMode::Light;
+    face.strFallbackFamily = "AR PL UMing TW";
+    CMemorySettingsStore store;
+    RememberLastSave(store, kept.folder(), face);
+
+    CFakeWindowPort port;
+    port.store = store;
+    port.view.strCurrentFolder = kept.folder();
+    CWindowController controller(kept.Settings(), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    ASSERT_TRUE(controller.Model().FontChosen());
+    ControlsState state = controller.Controls();
+    EXPECT_EQ(state.fit.nFaceSize, 30);
+    EXPECT_EQ(state.fit.nGreyLevels, 17);
+    EXPECT_EQ(state.fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(state.eHinting, HintingMode::Light);
+    ASSERT_LT(state.nStandIn, state.aStandIns.size());
+    EXPECT_EQ(state.aStandIns[state.nStandIn].face, (StandInFace{false, "AR PL UMing TW"}));
+
+    CFakeWindowPort freshPort;
+    freshPort.store = store;
+    freshPort.view.strCurrentFolder = fresh.folder();
+    CWindowController other(fresh.Settings(), freshPort, SystemFileOps());
+    ASSERT_TRUE(other.Start());
+    EXPECT_FALSE(other.Model().FontChosen());
+    EXPECT_EQ(other.Controls().fit.nGreyLevels, DEFAULT_GREY_LEVELS);
+    EXPECT_EQ(other.Controls().nStandIn, 0u);
+}
+
 // The coverage note's button writes the lacking characters, one a line with
 // list, position and code point, outside the game folder, and opens that list.
 TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
@@ -367,6 +470,11 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     CWindowController controller(game.Settings(), port, SystemFileOps());
     ASSERT_TRUE(controller.Start());
     controller.TakeFontChoice(TestFaceChoice());
+    // Kept with the save and offered again below.
+    controller.OnGreyLevels(17);
+    controller.OnPunctuation(PunctuationPlacement::Centred);
+    controller.OnHinting(HintingMode::Light);
+    controller.OnStandIn(StandInFace{false, "AR PL UMing TW"});
     port.questionAnswers = {QuestionAnswer::kYes};
     port.onAsk = [&] {
         // Asked before anything starts.
@@ -408,6 +516,11 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     std::optional<RememberedFace> kept = RecallLastSave(port.store, game.dir().folder());
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->strFaceName, TEST_FACE);
+    EXPECT_EQ(kept->fit.nGreyLevels, 17);
+    EXPECT_EQ(kept->fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(kept->eHinting, HintingMode::Light);
+    EXPECT_TRUE(kept->bFallback);
+    EXPECT_EQ(kept->strFallbackFamily, "AR PL UMing TW");
 
     // The window opened again restores after asking, and stays open.
     CFakeWindowPort again;
@@ -417,6 +530,10 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     // The last save's face is offered at once; there is a backup to restore from.
     EXPECT_TRUE(second.Model().FontChosen());
     EXPECT_EQ(second.Model().FaceName(), TEST_FACE);
+    EXPECT_EQ(second.Controls().fit.nGreyLevels, 17);
+    EXPECT_EQ(second.Controls().fit.ePunctuation, PunctuationPlacement::Centred);
+    EXPECT_EQ(second.Controls().eHinting, HintingMode::Light);
+    EXPECT_EQ(second.Model().StandIn(), (StandInFace{false, "AR PL UMing TW"}));
     EXPECT_TRUE(second.Controls().bFourthEnabled);
     again.answers = {true};
     second.OnFourthButton();

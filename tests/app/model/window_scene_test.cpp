@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -143,6 +144,24 @@ TEST(WindowScene, EveryStateFitsTheWindow) {
     EXPECT_GE(name->rect.nTop, SAMPLE_PICTURE_TOP + int(chosen.picture.nHeight));
     model.SetBold(true);
     ExpectSound(model, "bold");
+    // The player's own text, longer than the sample's room, with characters
+    // the list lacks: its note stays in its rectangle under the face line.
+    std::string own;
+    for (int i = 0; i < 30; ++i) own += "Ωabc😀永";
+    model.SetSampleText(own);
+    ASSERT_FALSE(model.SampleNote().empty());
+    ExpectSound(model, "own sample text with a long note");
+    const SceneItem* note = TextContaining(ComposeScene(model, PlainMeasure(24)), "画成空格");
+    ASSERT_NE(note, nullptr) << "the sample's note is shown";
+    EXPECT_GE(note->rect.nTop, SAMPLE_NOTE_TOP);
+    // Every fitting control and the sample's line are placed.
+    std::vector<int> placed;
+    for (const SceneItem& item : ComposeScene(model, PlainMeasure(24)).items)
+        if (item.kind == SceneItem::Kind::kControl) placed.push_back(item.nControlId);
+    for (const FitControlTemplate& control : FIT_CONTROLS)
+        EXPECT_NE(std::find(placed.begin(), placed.end(), control.nId), placed.end())
+            << control.pszName;
+    EXPECT_NE(std::find(placed.begin(), placed.end(), IDC_SAMPLETEXT), placed.end());
 
     ASSERT_FALSE(model.RequestSave().refusal.has_value());
     model.OnJobStep(JobStep::kRender);
@@ -202,6 +221,8 @@ TEST(WindowScene, NotesStayInsideTheirRectanglesAtEveryScale) {
         CWindowModel model(game.Settings(), SystemFileOps());
         ASSERT_FALSE(model.Start().has_value());
         model.ChooseFont({TEST_FACE, 240, 400, false});
+        // A note under the face line too: characters the list lacks.
+        model.SetSampleText("永ABCDEFGHIJKLMNOPQRSTUVWXYZ😀");
         std::optional<FitRequest> request = model.TakeFitRequest();
         ASSERT_TRUE(request.has_value());
         FitResult result;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/drawing_choices.h"
 #include "app/model/face_picker.h"
 #include "app/model/fit_layout.h"
 #include "app/model/font_choice.h"
@@ -27,6 +28,7 @@
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
 #include "font/drawing/glyph_fit.h"
+#include "font/drawing/line_preview.h"
 #include "font/typeface/face_lookup.h"
 #include "job/font_job.h"
 #include "platform/command_line.h"
@@ -122,6 +124,35 @@ void Click(HWND dialog, int id) {
     // Posted, as a click is: the handler may open a box of its own.
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Ink in the sample picture's first two cells as the screen shows the
+// window now: pixels brighter than the picture's background.
+struct SampleInk {
+    int nFirst = 0;
+    int nSecond = 0;
+};
+SampleInk InkOfSample(HWND main) {
+    constexpr int kCell = 32, kMargin = 4;
+    POINT origin{SAMPLE_PICTURE_LEFT, SAMPLE_PICTURE_TOP};
+    ClientToScreen(main, &origin);
+    HDC screen = GetDC(nullptr);
+    SampleInk ink;
+    for (int y = kMargin; y < kMargin + kCell; ++y)
+        for (int x = kMargin; x < kMargin + 2 * kCell; ++x) {
+            const COLORREF pixel = GetPixel(screen, origin.x + x, origin.y + y);
+            if (pixel == CLR_INVALID || GetRValue(pixel) <= LINE_BACKGROUND + 8) continue;
+            ++(x < kMargin + kCell ? ink.nFirst : ink.nSecond);
+        }
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+// Picks entry `index` of the drop-down `id` as a click would.
+void PickEntry(HWND main, int id, LRESULT index) {
+    HWND list = GetDlgItem(main, id);
+    SendMessageW(list, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
 std::map<std::string, Bytes> ArchiveFiles(const fs::path& folder) {
@@ -245,6 +276,17 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
         ASSERT_NE(made, nullptr) << control.pszName;
         buttons.push_back(made);
     }
+    // The drop-downs beside the fitting list their entries at the defaults,
+    // the stand-in face's with the automatic choice and none first.
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_GREYLEVELS, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_GREYLEVELS, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_HINTING, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_GE(SendDlgItemMessageW(main, IDC_STANDIN, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendDlgItemMessageW(main, IDC_STANDIN, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(IsDlgButtonChecked(main, IDC_PUNCTUATION), BST_UNCHECKED);
+    // The sample's own line, empty: the sentence is drawn.
+    ASSERT_NE(GetDlgItem(main, IDC_SAMPLETEXT), nullptr);
+    EXPECT_EQ(ControlText(GetDlgItem(main, IDC_SAMPLETEXT)), L"");
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_FACESIZE)), std::to_wstring(GlyphFit().nFaceSize));
     EXPECT_EQ(ControlText(GetDlgItem(main, IDC_BASELINEOFFSET)),
               std::to_wstring(GlyphFit().nBaselineOffset));
@@ -270,9 +312,12 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
     // Nothing started: the buttons stay (restore only where there is a
-    // backup), the archive is as it was.
+    // backup; the hinting only where GDI would follow it), the archive is
+    // as it was.
     for (HWND button : buttons)
-        EXPECT_EQ(IsWindowEnabled(button) != FALSE, button != GetDlgItem(main, IDC_RESTOREFONT));
+        EXPECT_EQ(IsWindowEnabled(button) != FALSE,
+                  button != GetDlgItem(main, IDC_RESTOREFONT) &&
+                      (HINTING_TAKES_EFFECT || button != GetDlgItem(main, IDC_HINTING)));
 
     // The face picker opens over the faces ranked by what they lack, at the
     // default face (through the alias table) when one is installed, and a
@@ -300,6 +345,39 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
 
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.Exit(kWindowWait), 0);
+    EXPECT_TRUE(ArchiveFiles(game) == before);
+}
+
+// The sample's own line and the stand-in face's box reach the sample at
+// once: U+FFE3, which the Kai face lacks, left empty without a stand-in
+// face and drawn by the system's, beside 永, which the face has.
+TEST_F(WindowSmoke, TheSamplesOwnTextAndTheStandInFaceShowAtOnce) {
+    WindowProcess window({"--game", Utf8FromPath(game), "--face", kFace});
+    ASSERT_TRUE(window.Started());
+    HWND main = window.MainWindow();
+    ASSERT_NE(main, nullptr) << "the window did not open";
+    // The sentence first, every cell drawn by the face.
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return InkOfSample(main).nFirst > 0 ? main : nullptr; },
+                        kWindowWait));
+    PickEntry(main, IDC_STANDIN, 1);
+    SetDlgItemTextW(main, IDC_SAMPLETEXT, L"\xFFE3\x6C38");
+    EXPECT_TRUE(WaitFor(
+        [&]() -> HWND {
+            const SampleInk ink = InkOfSample(main);
+            return ink.nFirst == 0 && ink.nSecond > 0 ? main : nullptr;
+        },
+        kWindowWait))
+        << "without a stand-in face the lacking character's cell stays empty";
+    PickEntry(main, IDC_STANDIN, 0);
+    EXPECT_TRUE(WaitFor(
+        [&]() -> HWND {
+            const SampleInk ink = InkOfSample(main);
+            return ink.nFirst > 0 && ink.nSecond > 0 ? main : nullptr;
+        },
+        kWindowWait))
+        << "the system's stand-in face draws it";
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(window.Exit(kWindowWait), 0);
     EXPECT_TRUE(ArchiveFiles(game) == before);

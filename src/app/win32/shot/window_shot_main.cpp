@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/model/dialog_template.h"
+#include "app/model/fit_layout.h"
 #include "app/model/window_settings.h"
 #include "job/demo_game.h"
 #include "platform/command_line.h"
@@ -104,6 +105,30 @@ bool SaveClientArea(HWND window, const std::string& path) {
     return ok;
 }
 
+// Picks entry `index` of the drop-down `id` as a click would.
+void PickEntry(HWND main, int id, LRESULT index) {
+    HWND list = GetDlgItem(main, id);
+    SendMessageW(list, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+// 65 grey levels, centred punctuation, a Ming stand-in face where one is
+// listed and a text of the player's own with the marks Taiwan centres and a
+// character the game's list lacks (这, of the simplified list only); or
+// the defaults again.
+void ChangeSettings(HWND main, bool changed) {
+    PickEntry(main, IDC_GREYLEVELS, changed ? 2 : 0);
+    CheckDlgButton(main, IDC_PUNCTUATION, changed ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_PUNCTUATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, IDC_PUNCTUATION)));
+    LRESULT ming = SendDlgItemMessageW(main, IDC_STANDIN, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                       reinterpret_cast<LPARAM>(L"AR PL UMing TW"));
+    PickEntry(main, IDC_STANDIN, changed && ming != CB_ERR ? ming : 0);
+    SetDlgItemTextW(
+        main, IDC_SAMPLETEXT,
+        changed ? Widen("標點置中：逗號，頓號、句號。問號？驚嘆號！分號；冒號：这").c_str() : L"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +163,13 @@ int main(int argc, char** argv) {
         // the fit report's line measured.
         std::this_thread::sleep_for(10s);
         bool saved = SaveClientArea(main, out + "window-windows.png");
+        // The settings beside the fitting changed and a text of the player's
+        // own, as a player would change them, then back to the defaults.
+        ChangeSettings(main, true);
+        std::this_thread::sleep_for(8s);
+        saved = SaveClientArea(main, out + "window-settings-windows.png") && saved;
+        ChangeSettings(main, false);
+        std::this_thread::sleep_for(4s);
         // The face picker, then cancelled.
         PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDC_CHOOSEFONT, BN_CLICKED), 0);
         if (HWND picker = WaitForDialog(process.dwProcessId, false, 120s)) {
