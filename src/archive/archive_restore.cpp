@@ -39,15 +39,21 @@ Status DescribeCurrentState(const std::string& gameFolder, const RewriteJournal&
 }
 
 // Packages first (grown, written, cut), then the index; the journal's
-// removal afterwards is the commit.
+// removal afterwards is the commit. A package already as the target has it
+// is only read: never opened for writing nor flushed, so one that is a link
+// (moved to another disk) or read-only, and that no run changed, does not
+// stand in the restore's way.
 Status WriteTarget(const std::string& gameFolder, const RewriteJournal& target,
                    const std::string& targetBytesFile, FileOps& ops) {
     for (const JournalPackage& p : target.packages) {
         std::string path = gameFolder + p.strFile;
         std::uint64_t length = 0;
         TK_RETURN_IF_ERROR(ops.FileSize(path, length));
-        if (length < p.nOriginalLength) TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
         bool changed = false;
+        if (length < p.nOriginalLength) {
+            TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
+            changed = true;
+        }
         TK_RETURN_IF_ERROR(WritePackageRange(path, p, targetBytesFile, ops, changed));
         if (length > p.nOriginalLength) {
             JournalPackage zeros;  // no extents: all zero up to the length now
@@ -55,7 +61,7 @@ Status WriteTarget(const std::string& gameFolder, const RewriteJournal& target,
             zeros.nOriginalLength = length;
             TK_RETURN_IF_ERROR(WritePackageRange(path, zeros, std::string(), ops, changed));
         }
-        TK_RETURN_IF_ERROR(ops.SyncFile(path));
+        if (changed) TK_RETURN_IF_ERROR(ops.SyncFile(path));
     }
     return PutOriginalIndexBack(gameFolder + target.strIndexFile, target, targetBytesFile, ops);
 }

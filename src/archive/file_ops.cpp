@@ -194,15 +194,25 @@ Status RemoveOwnFiles(const std::string& folder,
 
 Status ReplaceFileDurably(const std::string& path, const std::string& tempPath,
                           const std::function<Status(const ByteSink&)>& produce, FileOps& ops) {
-    TK_RETURN_IF_ERROR(ops.WriteFile(tempPath, ByteSpan()));
+    // A failure before the rename leaves no temporary file behind: the
+    // folder is as it was.
+    auto failed = [&](Status status) {
+        (void)ops.Remove(tempPath);
+        return status;
+    };
+    Status created = ops.WriteFile(tempPath, ByteSpan());
+    if (!created.ok()) return failed(created);
     std::uint64_t at = 0;
     ByteSink sink = [&](ByteSpan data) {
         Status s = ops.WriteAt(tempPath, at, data);
         at += data.size();
         return s;
     };
-    TK_RETURN_IF_ERROR(produce(sink));
-    TK_RETURN_IF_ERROR(ops.SyncFile(tempPath));
-    TK_RETURN_IF_ERROR(ops.Rename(tempPath, path));
+    Status produced = produce(sink);
+    if (!produced.ok()) return failed(produced);
+    Status synced = ops.SyncFile(tempPath);
+    if (!synced.ok()) return failed(synced);
+    Status renamed = ops.Rename(tempPath, path);
+    if (!renamed.ok()) return failed(renamed);
     return ops.SyncFolder(FolderOf(path));
 }

@@ -88,6 +88,7 @@ using ByteSink = std::function<Status(ByteSpan)>;
 // Writes `path` whole or not at all: `produce` streams the content into
 // `tempPath`, which is flushed and renamed over `path`, and the rename is made
 // durable before this returns. A crash leaves either the old file or the new
-// one under `path`, never a part of one.
+// one under `path`, never a part of one; a failure before the rename
+// removes `tempPath` again.
 Status ReplaceFileDurably(const std::string& path, const std::string& tempPath,
                           const std::function<Status(const ByteSink&)>& produce, FileOps& ops);

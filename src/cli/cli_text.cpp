@@ -27,7 +27,8 @@ void PrintText(std::FILE* out, const char* format, ...) {
 
 void WriteText(std::FILE* out, const std::string& text) {
     if (out != stdout && out != stderr) {
-        std::fwrite(text.data(), 1, text.size(), out);
+        const std::string shown = WithoutValueMarks(text);
+        std::fwrite(shown.data(), 1, shown.size(), out);
         return;
     }
     WriteConsoleText(out == stderr ? StdStream::kErr : StdStream::kOut, InSystemSpelling(text));

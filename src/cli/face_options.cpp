@@ -52,6 +52,10 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
         ->check(OneOf({"centre", "left"}));
     sub->add_flag("--bold", options.bBold,
                   "粗体：用字体自带的粗体，没有粗体的字体把字形加粗（仍在各自的字格里）");
+    sub->add_option("--levels", options.nGreyLevels,
+                    "灰度级数：5（默认）、17 或 65；DXT1 纹理只有一位透明度，不受影响")
+        ->type_name("级数")
+        ->check(OneOf({"5", "17", "65"}));
     sub->add_option("--fit", options.strFit,
                     "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
                     "（用 --game 所指游戏文件夹里的原字库量）")
@@ -77,6 +81,7 @@ Status ToRenderOptions(const FaceOptions& options, GlyphRenderOptions& render,
     render.fit.nBaselineOffset = options.nBaselineOffset;
     ParseGlyphPlacement(options.strPlacement, render.fit.ePlacement);
     render.fit.bBold = options.bBold;
+    render.fit.nGreyLevels = options.nGreyLevels;
     render.nThreads = options.nThreads;
     return CheckGlyphFit(render.fit, GAME_SHEET_GEOMETRY.nFontHeight);
 }
@@ -109,7 +114,7 @@ int RefuseFaceName(const std::string& name, const Status& status) {
         std::vector<std::string> similar = SimilarFamilyNames(name, InstalledFamilyNames(), 5);
         if (!similar.empty()) {
             std::string list;
-            for (const std::string& s : similar) list += (list.empty() ? "" : "、") + s;
+            for (const std::string& s : similar) list += (list.empty() ? "" : "、") + KeptValue(s);
             message += "。名称相近的已安装字体：" + list;
         }
     }

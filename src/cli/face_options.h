@@ -19,6 +19,7 @@ struct FaceOptions {
     int nBaselineOffset = 0;
     std::string strPlacement = GlyphPlacementName(DEFAULT_PLACEMENT);
     bool bBold = false;
+    int nGreyLevels = DEFAULT_GREY_LEVELS;
     std::string strFit;  // "auto": size and offset measured against the game's own font
     unsigned nThreads = 0;
 
@@ -30,7 +31,7 @@ struct FaceOptions {
 
 // Adds --font, --font-file, --face-index, --hinting, --no-fallback,
 // --fallback-font, --face-size (alias --font-height), --baseline-offset,
-// --placement, --bold, --fit and --threads.
+// --placement, --bold, --levels, --fit and --threads.
 void AddFaceOptions(CLI::App* sub, FaceOptions& options);
 
 // The rasteriser's options for these choices; `defaultFace` when neither

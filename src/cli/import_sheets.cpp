@@ -183,6 +183,7 @@ Status ReadImportSheets(const std::string& folder, const std::vector<std::uint32
         ImportedSheet sheet;
         sheet.nNumber = n;
         sheet.strName = name;
+        sheet.strPath = PathText(dir / PathFromText(name));
         TK_RETURN_IF_ERROR(DecodeImportSheet(name, file, sheet.image));
         if (sheet.image.nWidth != width || sheet.image.nHeight != height)
             return Refuse(name, "尺寸是 " + std::to_string(sheet.image.nWidth) + "×" +

@@ -51,6 +51,11 @@ void PrintCoverage(const JobReport& report) {
     PrintText(stdout, "%s\n", Localize(FitReportSummary(c.fit)).c_str());
 }
 
+void PrintOneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
+    const std::string note = OneBitAlphaNote(settings, report);
+    if (!note.empty()) PrintText(stdout, "%s\n", Localize(note).c_str());
+}
+
 void PrintPlan(const JobSettings& settings, const JobReport& report) {
     const RewritePlan& plan = report.plan;
     PrintText(stdout, "试运行：游戏文件夹没有任何改动。真正运行时将会：\n");
@@ -88,6 +93,7 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     json.Field("sheet_source",
                settings.eSheetSource == JobSheetSource::kImport ? "import" : "drawn");
     if (settings.eSheetSource == JobSheetSource::kDraw) {
+        json.Field("charset", settings.bSimplified ? "simplified" : "traditional");
         WriteCoverageJson(json, report.coverage, settings.glyphs);
     } else {
         json.Key("imported_sheets").BeginArray();
@@ -99,9 +105,11 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
         json.EndArray();
     }
     json.Field("textures_replaced", report.nTexturesReplaced);
+    json.Field("one_bit_alpha_textures", report.nOneBitAlphaTextures);
     const bool backup = settings.bDryRun ? report.bBackupWanted : report.bBackupMade;
     json.Field(settings.bDryRun ? "backup_needed" : "backup_made", backup);
     if (settings.bDryRun) json.Field("backup_bytes", report.nBackupBytes);
+    if (!settings.bDryRun) json.Field("new_original_kept", report.bNewOriginalKept);
     WritePlanJson(json, report.plan);
     json.Key("files_changed").BeginArray();
     for (const std::string& file : FilesChanged(settings.strGameFolder, report, backup))
@@ -187,8 +195,12 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     }
     if (options.bQuiet) return 0;
     PrintCoverage(report);
+    PrintOneBitAlphaNote(settings, report);
     if (settings.bDryRun) {
         PrintPlan(settings, report);
+    } else if (report.bNewOriginalKept) {
+        PrintText(stdout, "%s（%s%s）\n", Localize(NEW_ORIGINAL_KEPT_MESSAGE).c_str(),
+                  settings.strGameFolder.c_str(), BACKUP_FOLDER);
     } else if (report.bBackupMade) {
         PrintText(stdout, "原字库已备份到 %s%s，可用 restore 恢复\n",
                   settings.strGameFolder.c_str(), BACKUP_FOLDER);

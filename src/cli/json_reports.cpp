@@ -11,6 +11,8 @@ const char* StateKey(GameFontState state) {
             return "typekiln_font";
         case GameFontState::kChangedElsewhere:
             return "changed_elsewhere";
+        case GameFontState::kGameUpdatedFont:
+            return "game_updated_font";
         default:
             return "original_font";
     }
@@ -104,11 +106,14 @@ JsonWriter InspectJson(const InspectFacts& facts) {
 }
 
 void WriteFaceJson(JsonWriter& json, const FaceLocation& face) {
-    json.BeginObject()
-        .Field("family", face.strFamily)
-        .Field("file", face.strFile)
-        .Field("index", face.nIndex)
-        .EndObject();
+    json.BeginObject().Field("family", face.strFamily);
+    // An installed face on Windows is known by its family alone.
+    json.Key("file");
+    if (face.strFile.empty())
+        json.Null();
+    else
+        json.String(face.strFile);
+    json.Field("index", face.nIndex).EndObject();
 }
 
 void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
@@ -127,18 +132,19 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
     json.Key("faces").BeginArray();
     for (std::size_t i = 1; i < report.aFaces.size(); ++i) {
         const FaceCoverage& used = report.aFaces[i];
-        json.BeginObject()
-            .Field("family", used.face.strFamily)
-            .Field("file", used.face.strFile)
-            .Field("index", used.face.nIndex)
-            .Field("positions", used.nPositions)
-            .EndObject();
+        json.BeginObject().Field("family", used.face.strFamily).Key("file");
+        if (used.face.strFile.empty())
+            json.Null();
+        else
+            json.String(used.face.strFile);
+        json.Field("index", used.face.nIndex).Field("positions", used.nPositions).EndObject();
     }
     json.EndArray().EndObject();
     const GlyphFit& fit = options.fit;
     json.Key("fit").BeginObject();
     json.Field("face_size", fit.nFaceSize).Field("baseline_offset", fit.nBaselineOffset);
     json.Field("placement", GlyphPlacementName(fit.ePlacement));
+    json.Field("grey_levels", fit.nGreyLevels);
     json.Field("hinting", HintingModeName(options.eHinting));
     json.EndObject();
     const FitReport& r = report.fit;

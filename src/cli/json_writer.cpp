@@ -144,7 +144,7 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::String(const std::string& text) {
     BeforeValue();
-    m_strText += JsonQuoted(text);
+    m_strText += JsonQuoted(WithoutValueMarks(text));
     return *this;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/cli_text.h"
 #include "platform/console.h"
+#include "support/file_io.h"
 #include "support/texts.h"
 
 namespace {
@@ -362,7 +363,7 @@ CLI::Validator ExistingFileValue() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
             std::error_code ec;
-            std::filesystem::file_status status = std::filesystem::status(value, ec);
+            std::filesystem::file_status status = std::filesystem::status(PathFromText(value), ec);
             if (!std::filesystem::exists(status)) return "找不到文件 " + value;
             if (std::filesystem::is_directory(status)) return value + " 是文件夹，不是文件";
             return {};

@@ -124,8 +124,8 @@ void TerminalFrontEnd::DrawBar() {
     }
     std::string line = "\r";
     line += ProgressLine(fraction, label, TerminalColumns());
-    line += "\033[K";
     WriteText(stderr, line);
+    ClearRestOfLine(StdStream::kErr);
     std::fflush(stderr);
     m_bBarShown = true;
 }

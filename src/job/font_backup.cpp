@@ -1,10 +1,13 @@
 #include "job/font_backup.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "archive/archive_format.h"
 #include "archive/file_ops.h"
+#include "archive/piece_table.h"
 #include "job/font_job.h"
 #include "job/restore_record.h"
 
@@ -12,11 +15,23 @@ namespace {
 
 // Written beside its final name, flushed, then renamed: a crash never leaves half a backup.
 Status WriteDurably(FileOps& ops, const std::string& path, ByteSpan data) {
-    std::string temp = path + ".tmp";
-    TK_RETURN_IF_ERROR(ops.WriteFile(temp, data));
-    TK_RETURN_IF_ERROR(ops.SyncFile(temp));
-    TK_RETURN_IF_ERROR(ops.Rename(temp, path));
-    return ops.SyncFolder(FolderOf(path));
+    return ReplaceFileDurably(
+        path, path + ".tmp", [&](const ByteSink& sink) { return sink(data); }, ops);
+}
+
+constexpr const char* kOlderBackupPrefix = "00001050.version-";
+
+// "00001050.version-XXXXXXXX.bin.tmp" or ".record.tmp": what a stop while an
+// older version's backup was set aside leaves. The whole name is matched.
+bool IsOlderBackupTemp(const std::string& name) {
+    const std::string prefix = kOlderBackupPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 8)
+        return false;
+    for (std::size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::islower(name[i]))
+            return false;
+    const std::string rest = name.substr(prefix.size() + 8);
+    return rest == ".bin.tmp" || rest == ".record.tmp";
 }
 
 }  // namespace
@@ -134,11 +149,16 @@ Status TidyBackupFolder(const std::string& gameFolder, FileOps& ops) {
         !NameTaken(ops, folder + RESTORE_RECORD_FILE) && !NameTaken(ops, folder + pending) &&
         IndexRecordIsTheBackups(folder, IndexPathOf(gameFolder), ops))
         leftovers.push_back(folder + BACKUP_RECORD_FILE);
+    std::vector<FolderItem> items;
+    TK_RETURN_IF_ERROR(ops.ListFolder(folder, items));
+    for (const FolderItem& item : items)
+        if (!item.bFolder && IsOlderBackupTemp(item.strName))
+            leftovers.push_back(folder + item.strName);
     for (const std::string& path : leftovers) TK_RETURN_IF_ERROR(ops.Remove(path));
     if (!leftovers.empty()) TK_RETURN_IF_ERROR(ops.SyncFolder(folder));
     // Empty: what a first backup stopped after making the folder, or a
     // restore stopped while removing it, leaves.
-    std::vector<FolderItem> items;
+    items.clear();
     TK_RETURN_IF_ERROR(ops.ListFolder(folder, items));
     if (!items.empty()) return Status::Success();
     TK_RETURN_IF_ERROR(ops.RemoveEmptyFolder(folder));
@@ -213,4 +233,101 @@ Status RemoveBackup(const std::string& gameFolder, FileOps& ops) {
     TK_RETURN_IF_ERROR(ops.SyncFolder(folder));
     TK_RETURN_IF_ERROR(RemoveOwnFiles(folder, isOwn, ops));
     return ops.SyncFolder(gameFolder);
+}
+
+FontEntryOrigin FontEntryOriginOf(const std::string& gameFolder, ByteSpan entry,
+                                  ArchiveByteOrder order, const RestoreRecord& record,
+                                  FileOps& ops) {
+    if (!BackupExists(gameFolder, ops)) return FontEntryOrigin::kUnknown;
+    Bytes kept;
+    std::uint64_t size = 0;
+    const std::string backup = gameFolder + BACKUP_FOLDER + BACKUP_ENTRY_FILE;
+    if (ops.FileSize(backup, size).ok() && size == entry.size() &&
+        ops.ReadFile(backup, kept).ok() &&
+        std::equal(kept.begin(), kept.end(), entry.begin(), entry.end()))
+        return FontEntryOrigin::kBackedUpOriginal;
+    if (!record.lastFont.bKnown) return FontEntryOrigin::kUnknown;
+    if (record.lastFont == IdentityOf(entry)) return FontEntryOrigin::kTypekilns;
+    // An update writes the index anew; bytes changed under the index
+    // Typekiln left are damage.
+    ArchiveFingerprint now;
+    if (!TakeFingerprint(gameFolder, record, ops, now).ok() ||
+        (now.nIndexLength == record.last.nIndexLength && now.nIndexCrc == record.last.nIndexCrc))
+        return FontEntryOrigin::kUnknown;
+    UnpackedEntry unpacked;
+    if (!UnpackEntry(entry, order, unpacked).ok() || unpacked.kind == ENTRY_KIND_PLAIN)
+        return FontEntryOrigin::kUnknown;
+    return FontEntryOrigin::kNewOriginal;
+}
+
+std::string OlderBackupStem(ByteSpan olderFont) {
+    char crc[16] = {};
+    std::snprintf(crc, sizeof crc, "%08X", unsigned(Crc32(0, olderFont)));
+    return std::string(kOlderBackupPrefix) + crc;
+}
+
+namespace {
+
+// Kept under `path`: written when the name is free, left when it holds the
+// same bytes already (a set-aside stopped half-way and begun again); anything
+// else there is the player's, and is never written over.
+Status KeepAside(FileOps& ops, const std::string& path, ByteSpan data, bool& wrote) {
+    wrote = false;
+    if (!NameTaken(ops, path)) {
+        TK_RETURN_IF_ERROR(WriteDurably(ops, path, data));
+        wrote = true;
+        return Status::Success();
+    }
+    Bytes there;
+    if (!ops.IsLink(path) && ops.ReadFile(path, there).ok() &&
+        std::equal(there.begin(), there.end(), data.begin(), data.end()))
+        return Status::Success();
+    return Status::Fail(ErrorKind::kRefused, path +
+                                                 " 已经存在，Typekiln 不会覆盖它。"
+                                                 "请把它移到别处后再试，游戏数据未改动");
+}
+
+}  // namespace
+
+Status KeepNewOriginal(const std::string& gameFolder, const CGameArchive& archive,
+                       ByteSpan currentEntry, FileOps& ops) {
+    const std::string folder = gameFolder + BACKUP_FOLDER;
+    if (archive.EntryCount() <= FONT_ENTRY_INDEX) return Status::Fail("索引中没有第1050项");
+    Bytes older;
+    Bytes olderRecord;
+    TK_RETURN_IF_ERROR(ops.ReadFile(folder + BACKUP_ENTRY_FILE, older));
+    TK_RETURN_IF_ERROR(ops.ReadFile(folder + BACKUP_RECORD_FILE, olderRecord));
+    const std::string stem = folder + OlderBackupStem(older);
+    // A failure puts the backup back as it was and takes away the copies
+    // this call made: the folder is as it was.
+    std::vector<std::string> made;
+    int replaced = 0;
+    auto undo = [&](Status failure) {
+        if (replaced > 1) (void)WriteDurably(ops, folder + BACKUP_RECORD_FILE, olderRecord);
+        if (replaced > 0) (void)WriteDurably(ops, folder + BACKUP_ENTRY_FILE, older);
+        for (const std::string& path : made) (void)ops.Remove(path);
+        if (!made.empty()) (void)ops.SyncFolder(folder);
+        return failure;
+    };
+    // The older version's pair first: until the new font is the backup, a
+    // stop leaves the folder as it was, with a copy beside it.
+    for (const auto& [path, data] :
+         {std::pair<std::string, ByteSpan>(stem + ".record", olderRecord),
+          std::pair<std::string, ByteSpan>(stem + ".bin", older)}) {
+        bool wrote = false;
+        Status kept = KeepAside(ops, path, data, wrote);
+        if (wrote) made.push_back(path);
+        if (!kept.ok()) return undo(kept);
+    }
+    // Counted before each write: one that fails may have renamed its file already.
+    replaced = 1;
+    Status step = WriteDurably(ops, folder + BACKUP_ENTRY_FILE, currentEntry);
+    if (!step.ok()) return undo(step);
+    replaced = 2;
+    step = WriteDurably(ops, folder + BACKUP_RECORD_FILE, archive.RecordBytes(FONT_ENTRY_INDEX));
+    if (!step.ok()) return undo(step);
+    step = ops.Remove(folder + RESTORE_RECORD_FILE);
+    if (step.ok()) step = ops.SyncFolder(folder);
+    if (!step.ok()) return undo(step);
+    return Status::Success();
 }

@@ -55,6 +55,39 @@ bool ArchiveHoldsTheBackedUpFont(const std::string& gameFolder, FileOps& ops);
 // there is touched. For the start of a writing command, lock held.
 Status TidyBackupFolder(const std::string& gameFolder, FileOps& ops);
 
+struct RestoreRecord;
+
+// What the archive's font entry is, next to the backup and the record of
+// what Typekiln last wrote.
+enum class FontEntryOrigin {
+    kUnknown,           // no complete backup, or a record that does not know what Typekiln wrote
+    kBackedUpOriginal,  // byte for byte the backup's font
+    kTypekilns,         // the font Typekiln last wrote (or wrote back)
+    // Neither, in an index the game wrote anew, and a sound font entry: the
+    // game's own update brought a font of its own. (Changed bytes under the
+    // index Typekiln left, or an entry that does not unpack, are damage, not
+    // an update: the backup is what puts them right.)
+    kNewOriginal,
+};
+// `entry`: the stored bytes of entry 1050 now, in the archive's byte order
+// `order`; `record`: the folder's record.
+FontEntryOrigin FontEntryOriginOf(const std::string& gameFolder, ByteSpan entry,
+                                  ArchiveByteOrder order, const RestoreRecord& record,
+                                  FileOps& ops);
+
+// The names the backup of an older version of the game is kept under once
+// an update brought a new font: "00001050.version-XXXXXXXX.bin" and
+// ".record", XXXXXXXX the CRC-32 of that font's stored bytes.
+std::string OlderBackupStem(ByteSpan olderFont);
+
+// The game has a new original font (kNewOriginal): the backup of the older
+// version is kept aside under OlderBackupStem, `currentEntry` and its index
+// record become the backup, and the record of the older archive is removed
+// (it can never be applied to this one), so that the archive as it is now
+// counts as the one before the first run. Nothing of the archive changes.
+Status KeepNewOriginal(const std::string& gameFolder, const CGameArchive& archive,
+                       ByteSpan currentEntry, FileOps& ops);
+
 // Removes the backup's files (nothing else a player keeps there) and then the
 // folder when it is empty, durably: the font file first, so that a stop
 // half-way leaves either a backup the next start settles or none.

@@ -20,8 +20,10 @@ using RunJobStep = std::function<Status(JobStep, const std::function<Status()>&)
 // `archive` is the game folder's archive as read at the job's start and
 // `currentEntry` its font entry as stored now. On failure the game folder is
 // as it was: a backup this call made is taken away again. `backupMade`
-// tells whether this call made the backup.
+// tells whether this call made the backup. `newOriginal`, when given, tells
+// whether the font entry came with the game's own update (neither Typekiln's
+// nor the backed-up original) and was kept as the new original.
 Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
                           ByteSpan currentEntry, const ReplacementEntries& replacements,
                           const std::string& face, FileOps& ops, bool& backupMade,
-                          const RunJobStep& step = {});
+                          const RunJobStep& step = {}, bool* newOriginal = nullptr);

@@ -110,8 +110,9 @@ class FontJob {
         // (imported sheets need none).
         if (!Importing()) TK_RETURN_IF_ERROR(CheckFace());
         FolderLock lock;
-        TK_RETURN_IF_ERROR(OpenGameFolderForWriting(
-            m_settings.strGameFolder, lock, m_report.recovery, FolderWrite::kNewFont, m_ops));
+        TK_RETURN_IF_ERROR(OpenGameFolderForWriting(m_settings.strGameFolder, lock,
+                                                    m_report.recovery, FolderWrite::kNewFont, m_ops,
+                                                    nullptr, InputFiles()));
         Status status = RunStepsWithinMemory();
         if (!status.ok() || m_settings.bDryRun) {
             // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
@@ -180,7 +181,8 @@ class FontJob {
         return InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
-            [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); });
+            [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); },
+            &m_report.bNewOriginalKept);
     }
 
     template <typename Work>
@@ -311,6 +313,7 @@ class FontJob {
                              m_listed.ok() ? &m_piece : nullptr, m_archive.ByteOrder(), result);
         m_report.coverage = std::move(result.coverage);
         m_report.nTexturesReplaced = result.textures.nReplaced;
+        m_report.nOneBitAlphaTextures = result.textures.nOneBitAlpha;
         m_packed = std::move(result.container);
         if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
         m_pipelineFailure = status;
@@ -359,7 +362,15 @@ class FontJob {
     // Only a job that kept its working files wrote any.
     void CleanUp(bool always) {
         if (!KeepWork() || !always) return;
-        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops);
+        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
+    }
+
+    // The files the job reads: never removed, wherever they are kept.
+    std::vector<std::string> InputFiles() const {
+        std::vector<std::string> files;
+        for (const ImportedSheet& sheet : m_settings.importedSheets)
+            if (!sheet.strPath.empty()) files.push_back(sheet.strPath);
+        return files;
     }
 
     const JobSettings& m_settings;
@@ -408,6 +419,15 @@ const char* JobStepName(JobStep step) {
         default:
             return "";
     }
+}
+
+std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
+    const int levels = settings.glyphs.fit.nGreyLevels;
+    if (settings.eSheetSource != JobSheetSource::kDraw || levels == DEFAULT_GREY_LEVELS ||
+        report.nOneBitAlphaTextures == 0)
+        return {};
+    return "DXT1 纹理只有一位透明度：" + std::to_string(report.nOneBitAlphaTextures) +
+           " 个 DXT1 纹理不受灰度级数（" + std::to_string(levels) + "）影响";
 }
 
 bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops) {

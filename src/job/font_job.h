@@ -58,6 +58,8 @@ constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
+// Told once a game update's new font entry has been kept as the original.
+constexpr const char* NEW_ORIGINAL_KEPT_MESSAGE = "游戏更新了字库，已把新的原字库备份";
 // The face the restore record names for a font made from imported sheets.
 constexpr const char* IMPORTED_SHEETS_FACE = "导入的字形表";
 
@@ -96,7 +98,13 @@ struct JobSettings {
 struct JobReport {
     GlyphCoverageReport coverage;
     std::uint32_t nTexturesReplaced = 0;
+    // Of those, the DXT1 textures, which keep one bit of alpha whatever the
+    // grey levels.
+    std::uint32_t nOneBitAlphaTextures = 0;
     bool bBackupMade = false;
+    // The game's own update had brought a new font entry: it was kept as the
+    // original (the older version's backup aside) before anything was written.
+    bool bNewOriginalKept = false;
     // What the start found: an interrupted rewrite rolled back, or nothing.
     RecoveryOutcome recovery = RecoveryOutcome::kNothingToDo;
     // What the rewrite changed, or in a dry run would change.
@@ -122,6 +130,11 @@ struct JobResult {
 // kCancelled and JOB_CANCELLED_MESSAGE. Every file of the game folder is
 // read and written through `ops`, which the front end chooses.
 JobResult RunFontJob(const JobSettings& settings, JobFrontEnd& frontEnd, FileOps& ops);
+
+// For a job that drew finer grey levels than five into DXT1 textures: the
+// line saying that those textures keep one bit of alpha all the same, in
+// simplified characters (Localize for the player). Empty otherwise.
+std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report);
 
 // Whether the marker file that keeps the working folders is in `gameFolder`.
 bool MarkerFilePresent(const std::string& gameFolder, FileOps& ops);

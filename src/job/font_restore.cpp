@@ -13,6 +13,19 @@
 
 namespace {
 
+// What the archive's font entry is now, next to `record` (the folder's record by default).
+FontEntryOrigin FontEntryOriginNow(const std::string& gameFolder, FileOps& ops,
+                                   const RestoreRecord* known = nullptr) {
+    RestoreRecord read;
+    if (!known && !ReadRestoreRecord(gameFolder, read, ops).ok()) return FontEntryOrigin::kUnknown;
+    CGameArchive archive;
+    Bytes entry;
+    if (!archive.OpenIndex(IndexPathOf(gameFolder), ops).ok() ||
+        !archive.ExtractFontEntry(entry, ops).ok())
+        return FontEntryOrigin::kUnknown;
+    return FontEntryOriginOf(gameFolder, entry, archive.ByteOrder(), known ? *known : read, ops);
+}
+
 Status Cancelled() {
     return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
 }
@@ -88,6 +101,10 @@ Status RestoreGame(const std::string& gameFolder, RestoreMode mode, RestoreRepor
             return Status::Fail(ErrorKind::kRefused, problem + "，无法恢复，游戏数据未改动");
         return Status::Fail(ErrorKind::kNotFound, RESTORE_NO_BACKUP_MESSAGE);
     }
+    // The backup is of the version the game had before its update: written
+    // into this one, it would throw away the font the update brought.
+    if (FontEntryOriginNow(gameFolder, ops) == FontEntryOrigin::kNewOriginal)
+        return Status::Fail(ErrorKind::kRefused, RESTORE_OTHER_VERSION_MESSAGE);
     if (mode == RestoreMode::kExact) return RestoreExactly(gameFolder, report, cancel, ops);
     return RestoreFontEntry(gameFolder, cancel, ops);
 }
@@ -102,15 +119,17 @@ Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& st
     }
     state.bFontBackup = true;
     state.strBackupFolder = gameFolder + BACKUP_FOLDER;
+    // The record as the next writing start leaves it: after a stop between
+    // a commit and its record's rename, the one of the archive on disk.
     RestoreRecord record;
-    Status read = ReadRestoreRecord(gameFolder, record, ops);
+    Status read = ReadRecordTheNextStartKeeps(gameFolder, record, ops);
     if (!read.ok()) {
         // A backup from before the record existed: ours, but nothing to compare with.
         state.state = GameFontState::kMadeByTypekiln;
         return read.kind() == ErrorKind::kNotFound ? Status::Success() : read;
     }
     std::uint64_t size = 0;
-    (void)ops.FileSize(gameFolder + BACKUP_FOLDER + RESTORE_RECORD_FILE, size);
+    (void)ops.FileSize(record.strBytesFile, size);
     state.nRecordBytes = size;
     state.strFace = record.strFace;
     state.nWrittenAt = record.nWrittenAt;
@@ -124,6 +143,8 @@ Status DescribeHeldGameFolder(const std::string& gameFolder, GameFolderState& st
                                             now == original) {
         state.state = GameFontState::kOriginal;
         state.bExactRestore = true;  // only the backup is left to remove
+    } else if (FontEntryOriginNow(gameFolder, ops, &record) == FontEntryOrigin::kNewOriginal) {
+        state.state = GameFontState::kGameUpdatedFont;
     } else {
         state.state = GameFontState::kChangedElsewhere;
     }
@@ -165,6 +186,9 @@ std::string GameFolderStateText(const GameFolderState& state) {
         }
         case GameFontState::kChangedElsewhere:
             return "游戏数据在 Typekiln 上次写入之后被改动过，只能恢复原字库";
+        case GameFontState::kGameUpdatedFont:
+            return "游戏更新了字库：现在的字库是这个版本原来的字库，备份的是另一个版本的字库，"
+                   "不会写入；下次制作字库时会先把现在的字库备份";
     }
     return std::string();
 }

@@ -35,6 +35,10 @@ constexpr const char* RESTORE_NO_RECORD_MESSAGE =
     "没有能逐字节恢复整个游戏数据的记录，游戏数据未改动。"
     "可以只恢复原字库：typekiln-cli restore --font-only";
 constexpr const char* RESTORE_NO_BACKUP_MESSAGE = "没有找到原字库的备份，无法恢复";
+constexpr const char* RESTORE_OTHER_VERSION_MESSAGE =
+    "游戏更新了字库：游戏现在的字库既不是 Typekiln 写入的，也不是备份的原字库。"
+    "备份的原字库属于游戏的另一个版本，不会写入这个版本，游戏数据未改动。"
+    "游戏现在的字库就是这个版本原来的字库；下次制作字库时会先把它备份";
 
 // Runs a restore. A cancel before the archive is touched ends it with
 // kCancelled and nothing changed; `cancel` may be null.
@@ -45,13 +49,17 @@ enum class GameFontState {
     kOriginal,          // no backup: Typekiln has not changed this archive (or was undone)
     kMadeByTypekiln,    // the archive is as Typekiln last wrote it
     kChangedElsewhere,  // a backup exists, but the archive changed since Typekiln wrote it
+    // The font entry is neither Typekiln's nor the backed-up original: the
+    // game's own update brought it, and the backup is of another version.
+    kGameUpdatedFont,
 };
 
 struct GameFolderState {
     GameFontState state = GameFontState::kOriginal;
     std::string strFace;             // the face of Typekiln's font; "" for the game's own entry
     std::int64_t nWrittenAt = 0;     // when Typekiln last wrote, seconds since 1970; 0: unknown
-    bool bFontBackup = false;        // RestoreMode::kFontOnly can run
+    bool bFontBackup = false;        // a backup is there (RestoreMode::kFontOnly can run unless
+                                     // kGameUpdatedFont)
     bool bExactRestore = false;      // RestoreMode::kExact can run
     std::string strBackupFolder;     // where the backup is
     std::uint64_t nRecordBytes = 0;  // size of the record for the exact restore

@@ -1,10 +1,13 @@
 #include "job/game_folder_access.h"
 
+#include <filesystem>
+
 #include "archive/archive_format.h"
 #include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "support/file_io.h"
 #include "support/path_text.h"
 
 namespace {
@@ -45,16 +48,29 @@ bool IsWorkingFileName(const std::string& name) {
            name == EntryNumberText(FONT_ENTRY_INDEX) + ".data";
 }
 
+// Whether `path` is the same file as one of `inputs`: the file itself, not
+// its spelling, so that no case, link or "./" makes a difference.
+bool IsInput(const std::string& path, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(PathFromText(path), PathFromText(input), ec) && !ec)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops) {
+Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops,
+                            const std::vector<std::string>& inputs) {
     // Only folders: a link or a file of that name is not the tool's (a job
     // that keeps its work refuses it), and what it leads to is never touched.
     for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER}) {
         std::string path = Bare(gameFolder + name);
         if (!IsFolder(ops, path)) continue;
         auto own = [&](const std::string& file) {
-            return name == std::string(TEMP_FONT_FOLDER) && IsWorkingFileName(file);
+            return name == std::string(TEMP_FONT_FOLDER) && IsWorkingFileName(file) &&
+                   !IsInput(path + "/" + file, inputs);
         };
         TK_RETURN_IF_ERROR(
             RemoveOwnFiles(path, own, ops).WithContext("无法清理上次留下的临时文件夹"));
@@ -87,7 +103,7 @@ Status CheckOwnFoldersAreReal(const std::string& gameFolder, FileOps& ops) {
 
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery, FolderWrite purpose, FileOps& ops,
-                                RecordSettling* settled) {
+                                RecordSettling* settled, const std::vector<std::string>& inputs) {
     recovery = RecoveryOutcome::kNothingToDo;
     RecordSettling settling = RecordSettling::kNothing;
     if (settled) *settled = settling;
@@ -103,7 +119,7 @@ Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
     if (status.ok())
         status =
             TidyBackupFolder(gameFolder, ops).WithContext("无法清理备份文件夹里上次留下的临时文件");
-    if (status.ok()) status = RemoveWorkingFolders(gameFolder, ops);
+    if (status.ok()) status = RemoveWorkingFolders(gameFolder, ops, inputs);
     if (!status.ok()) lock.Unlock();
     return status;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "archive/file_ops.h"
 #include "archive/rewrite_recovery.h"
@@ -24,10 +25,14 @@
 // A journal that recovery had to set aside (the data may be damaged) stops a
 // new font; a repair (putting the original back) goes on, with `recovery`
 // kJournalSetAside so that the player is warned.
+//
+// `inputs` are files the job reads (a modder's sheets, which may be kept in
+// TEMPFONT/ under the names the job writes there): they are never removed.
 enum class FolderWrite { kNewFont, kRepair };
 Status OpenGameFolderForWriting(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery, FolderWrite purpose, FileOps& ops,
-                                RecordSettling* settled = nullptr);
+                                RecordSettling* settled = nullptr,
+                                const std::vector<std::string>& inputs = {});
 
 // Recovery at a window's start: the same as OpenGameFolderForWriting, with
 // the lock let go again at once (each job takes it anew).
@@ -44,8 +49,10 @@ Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
 
 // Removes what a job writes into its working folders (TEMPFONT/,
 // FontPlugins/), and each folder once it is empty; whatever else the player
-// keeps there stays, and so do the folders holding it.
-Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops);
+// keeps there stays, and so do the folders holding it. A file that is one of
+// `inputs` (by any spelling or link) stays too.
+Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops,
+                            const std::vector<std::string>& inputs = {});
 
 // Fails (kRefused) when one of the folders the tool writes into its own
 // files is a link or not a folder: following it would read and write

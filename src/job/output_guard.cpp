@@ -8,6 +8,7 @@
 #include "archive/rewrite_journal.h"
 #include "job/font_job.h"
 #include "support/file_io.h"
+#include "support/folder_lock.h"
 #include "support/path_case.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,18 @@ std::vector<std::string> DataFileNames(const fs::path& folder) {
     return names;
 }
 
+// The names Typekiln writes for itself in a game folder, around the data
+// files: an output there would be taken for, or removed as, the tool's own
+// (the new index before it takes the old one's place above all).
+std::vector<std::string> ReservedNames() {
+    return {std::string(INDEX_FILE_NAME) + INDEX_TEMP_SUFFIX,
+            std::string(JOURNAL_FILE_NAME) + INDEX_TEMP_SUFFIX,
+            JOURNAL_SET_ASIDE_NAME,
+            LOCK_FILE_NAME,
+            "temp.bmp",
+            "temp.dds"};
+}
+
 std::string BackupFolderName() {
     std::string name = BACKUP_FOLDER;
     return name.substr(0, name.size() - 1);
@@ -66,6 +79,12 @@ bool IsBackupFolder(const fs::path& folder) {
 Status DataFile(const std::string& outPath) {
     return Status::Fail(ErrorKind::kRefused,
                         outPath + " 是游戏数据文件，不能作为输出文件，请换一个文件名");
+}
+
+Status ReservedFile(const std::string& outPath) {
+    return Status::Fail(ErrorKind::kRefused, outPath +
+                                                 " 是 Typekiln 自己要用的文件名，不能作为输出文件，"
+                                                 "请换一个文件名");
 }
 
 Status BackupFile(const std::string& outPath) {
@@ -99,6 +118,8 @@ Status RefuseGameDataAsOutput(const std::string& outPath, const std::string& gam
     if (HoldsIndex(folder)) {
         for (const std::string& own : DataFileNames(folder))
             if (SameIgnoringAsciiCase(name, own)) return DataFile(outPath);
+        for (const std::string& own : ReservedNames())
+            if (SameIgnoringAsciiCase(name, own)) return ReservedFile(outPath);
     }
     if (IsBackupFolder(folder)) return BackupFile(outPath);
     if (gameFolder.empty()) return Status::Success();

@@ -92,6 +92,11 @@ Bytes EncodeState(const RestoreRecord& record) {
         Put64(payload, p.nLength);
         Put32(payload, p.nTailCrc);
     }
+    // Last, so that a record written before it was kept still reads.
+    if (record.lastFont.bKnown) {
+        Put64(payload, record.lastFont.nLength);
+        Put32(payload, record.lastFont.nCrc);
+    }
     return payload;
 }
 
@@ -121,6 +126,11 @@ Status DecodeState(ByteSpan header, ByteSpan state, RestoreRecord& record) {
         ArchiveFingerprint::Package p;
         if (!in.Get64(p.nLength) || !in.Get32(p.nTailCrc)) return BadRecord();
         record.last.packages.push_back(p);
+    }
+    if (!in.AtEnd()) {
+        if (!in.Get64(record.lastFont.nLength) || !in.Get32(record.lastFont.nCrc))
+            return BadRecord();
+        record.lastFont.bKnown = true;
     }
     if (!in.AtEnd()) return BadRecord();
     record.bExact = exact == 1;
@@ -319,12 +329,19 @@ Status OriginalFingerprint(const RestoreRecord& record, FileOps& ops, ArchiveFin
     return Status::Success();
 }
 
+FontEntryIdentity IdentityOf(ByteSpan storedBytes) {
+    return FontEntryIdentity{true, storedBytes.size(), Crc32(0, storedBytes)};
+}
+
 RestoreRecordKeeper::RestoreRecordKeeper(std::string gameFolder, bool firstRewrite,
-                                         std::string face, FileOps& ops)
+                                         std::string face, FontEntryIdentity fontNow,
+                                         FontEntryIdentity fontWritten, FileOps& ops)
     : m_strGameFolder(std::move(gameFolder)),
       m_ops(ops),
       m_bFirstRewrite(firstRewrite),
-      m_strFace(std::move(face)) {}
+      m_strFace(std::move(face)),
+      m_fontNow(fontNow),
+      m_fontWritten(fontWritten) {}
 
 RewriteHooks RestoreRecordKeeper::Hooks() {
     RewriteHooks hooks;
@@ -388,6 +405,7 @@ Status RestoreRecordKeeper::Prepare(const SharedBytes& indexImage,
         for (JournalPackage& p : m_record.original.packages) p.extents.clear();
     // The state the rewrite starts from, which is also the state after a rollback.
     TK_RETURN_IF_ERROR(TakeFingerprint(m_strGameFolder, m_record, ops, m_record.last));
+    m_record.lastFont = m_fontNow;
     if (fresh) m_record.nWrittenAt = Now();
     TK_RETURN_IF_ERROR(WriteRestoreRecord(m_strGameFolder, m_record, OriginalBytes(), ops));
     m_bPrepared = true;
@@ -423,6 +441,7 @@ Status RestoreRecordKeeper::WritePending(ByteSpan newIndex,
     next.last.nIndexCrc = Crc32(0, newIndex);
     TK_RETURN_IF_ERROR(PackagesFingerprint(m_strGameFolder, next, m_ops, lengths, next.last));
     next.strFace = m_strFace;
+    next.lastFont = m_fontWritten;
     next.nWrittenAt = Now();
     std::string path = RestoreRecordPath(m_strGameFolder) + PENDING_RECORD_SUFFIX;
     TK_RETURN_IF_ERROR(ReplaceFileDurably(
@@ -517,11 +536,60 @@ Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSe
     return Status::Success();
 }
 
+Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord& record,
+                                   FileOps& ops) {
+    const std::string pending = RestoreRecordPath(gameFolder) + PENDING_RECORD_SUFFIX;
+    // A journal means the start rolls the rewrite back first: the pending record goes.
+    if (ops.Exists(pending) && !ops.IsLink(pending) &&
+        !ops.Exists(gameFolder + JOURNAL_FILE_NAME) &&
+        ReadRestoreRecordAt(pending, record, ops).ok() && IndexIs(gameFolder, record, ops)) {
+        // As the start sees it, once it has cut the zeros a stop before the
+        // cut leaves past the lengths the record names.
+        std::map<std::string, std::uint64_t> lengths;
+        bool readable = true;
+        for (std::size_t i = 0; i < record.original.packages.size() && readable; ++i) {
+            const std::string path = gameFolder + record.original.packages[i].strFile;
+            const std::uint64_t target = record.last.packages[i].nLength;
+            std::uint64_t length = 0;
+            std::vector<JournalExtent> data;
+            readable = ops.FileSize(path, length).ok();
+            if (readable && length > target &&
+                FindNonZeroExtents(path, target, length, ops, data).ok() && data.empty())
+                lengths[path] = target;
+        }
+        ArchiveFingerprint now;
+        now.nIndexLength = record.last.nIndexLength;
+        now.nIndexCrc = record.last.nIndexCrc;
+        if (readable && PackagesFingerprint(gameFolder, record, ops, lengths, now).ok() &&
+            now == record.last)
+            return Status::Success();
+    }
+    return ReadRestoreRecord(gameFolder, record, ops);
+}
+
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
                             const std::string& face, FileOps& ops, bool* committed) {
-    RestoreRecordKeeper record(gameFolder, firstRewrite, face, ops);
+    // The font entry now and the one written, so that a later run can tell
+    // Typekiln's font from one the game's own update brought.
+    FontEntryIdentity fontNow;
+    if (Bytes entry; archive.ExtractFontEntry(entry, ops).ok()) fontNow = IdentityOf(entry);
+    FontEntryIdentity fontWritten = fontNow;
+    if (auto font = replacements.find(FONT_ENTRY_INDEX); font != replacements.end())
+        fontWritten = IdentityOf(font->second);
+    RestoreRecordKeeper record(gameFolder, firstRewrite, face, fontNow, fontWritten, ops);
     Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks());
     if (committed) *committed = record.Committed();
+    // Rolled back: the record of the state it did not reach goes too. One
+    // whose index is on disk after all, or a rollback still to be finished by
+    // the next start (its journal there), is left for that start to settle.
+    const std::string pending = RestoreRecordPath(gameFolder) + PENDING_RECORD_SUFFIX;
+    if (!rewritten.ok() && !record.Committed() && ops.Exists(pending) && !ops.IsLink(pending) &&
+        !ops.Exists(gameFolder + JOURNAL_FILE_NAME)) {
+        RestoreRecord next;
+        const bool reached =
+            ReadRestoreRecordAt(pending, next, ops).ok() && IndexIs(gameFolder, next, ops);
+        if (!reached && ops.Remove(pending).ok()) (void)ops.SyncFolder(FolderOf(pending));
+    }
     return rewritten;
 }

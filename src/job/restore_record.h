@@ -36,6 +36,15 @@ struct ArchiveFingerprint {
     bool operator==(const ArchiveFingerprint&) const = default;
 };
 
+// Which stored bytes entry 1050 holds, by length and checksum.
+struct FontEntryIdentity {
+    bool bKnown = false;  // false in a record written before records kept it
+    std::uint64_t nLength = 0;
+    std::uint32_t nCrc = 0;
+    bool operator==(const FontEntryIdentity&) const = default;
+};
+FontEntryIdentity IdentityOf(ByteSpan storedBytes);
+
 struct RestoreRecord {
     // `original` holds the bytes that put the archive back byte for byte.
     // False when those are not known (the archive was changed by someone else
@@ -51,7 +60,10 @@ struct RestoreRecord {
     // reading a record.
     std::string strBytesFile;
     ArchiveFingerprint last;  // the archive as Typekiln last wrote it
-    std::string strFace;      // the face of the last font made; "" for the game's own font entry
+    // The font entry of that state: what Typekiln wrote (or, after a stop
+    // before the commit, what the archive held when Typekiln began).
+    FontEntryIdentity lastFont;
+    std::string strFace;  // the face of the last font made; "" for the game's own font entry
     std::int64_t nWrittenAt = 0;  // when, in seconds since 1970
 };
 
@@ -92,7 +104,10 @@ class RestoreRecordKeeper {
   public:
     // `firstRewrite`: no run has changed this archive before (the font backup
     // was made by this job); only then is the state now the original.
-    RestoreRecordKeeper(std::string gameFolder, bool firstRewrite, std::string face, FileOps& ops);
+    // `fontNow` is the font entry the archive holds now, `fontWritten` the
+    // one the rewrite writes.
+    RestoreRecordKeeper(std::string gameFolder, bool firstRewrite, std::string face,
+                        FontEntryIdentity fontNow, FontEntryIdentity fontWritten, FileOps& ops);
 
     // For CGameArchive::RewriteArchive.
     RewriteHooks Hooks();
@@ -113,6 +128,8 @@ class RestoreRecordKeeper {
     FileOps& m_ops;
     bool m_bFirstRewrite;
     std::string m_strFace;
+    FontEntryIdentity m_fontNow;
+    FontEntryIdentity m_fontWritten;
     RestoreRecord m_record;
     bool m_bPrepared = false;
     bool m_bPending = false;
@@ -136,10 +153,17 @@ enum class RecordSettling {
 // recovery, with the folder's lock held.
 Status SettleRestoreRecord(const std::string& gameFolder, FileOps& ops, RecordSettling& settled);
 
+// The record the next writing start leaves in place (SettleRestoreRecord),
+// read without changing anything: the pending record when its rewrite had
+// committed, the record otherwise. For inspect, which settles nothing.
+Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord& record,
+                                   FileOps& ops);
+
 // A rewrite of `archive` with `replacements`, with the record kept in step
 // (see RestoreRecordKeeper). The way every job writes the archive.
 // `committed`, when given, tells whether the archive changed: a failure
 // after the commit leaves the new archive, and the next start finishes it.
+// A failure before it leaves no pending record behind.
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
                             const std::string& face, FileOps& ops, bool* committed = nullptr);

@@ -5,8 +5,7 @@
 
 enum class StdStream { kIn, kOut, kErr };
 
-// Prepares the console for the program's UTF-8: input read as UTF-8, and
-// the escape sequence that clears the rest of a progress line understood.
+// Prepares the console for the program's UTF-8: input read as UTF-8.
 void PrepareConsoleForUtf8();
 
 // Writes UTF-8 text to stdout or stderr (kIn is taken as stdout). On a
@@ -15,6 +14,13 @@ void PrepareConsoleForUtf8();
 // and on POSIX, the bytes are written as they are. What the C stream holds
 // is flushed first, so the order of everything written stays.
 void WriteConsoleText(StdStream stream, std::string_view text);
+
+// Blanks the stream's line from the cursor to its end, the cursor staying
+// where it is; nothing when the stream is not a terminal or console. A
+// terminal gets the escape sequence; a Windows console gets the console's
+// own calls, which every console understands (Wine's and older Windows
+// consoles show an escape sequence as text).
+void ClearRestOfLine(StdStream stream);
 
 // True when the stream is an interactive terminal or console, not a file or pipe.
 bool IsTerminal(StdStream stream);

@@ -60,7 +60,8 @@ SysResult FreeSpace(const std::string& folder, std::uint64_t& bytes);
 
 // Opens an existing file for reading, writing and renaming and closes it
 // again: kInUse when another program (the game, usually) holds it in a way
-// that would make a rewrite fail half-way, kDenied when this user may not
+// that would make a rewrite fail half-way (on Windows: holds it open at all,
+// however much it shares), kDenied when this user may not
 // write it, kReadOnly when the file or its medium is read-only.
 SysResult ProbeWritable(const std::string& path);
 

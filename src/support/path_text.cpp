@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/texts.h"
+
 namespace {
 
 std::size_t Utf8Length(unsigned char lead) {
@@ -40,7 +42,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 // A word that can be nothing but (the start of) a path.
 bool PlainlyAPath(std::string_view word) {
-    if (word.empty() || word.find("://") != std::string_view::npos) return false;
+    // A lone slash stands between numbers or words ("3 / 27"), not for a root.
+    if (word.empty() || word == "/" || word.find("://") != std::string_view::npos) return false;
     if (word.size() >= 3 && IsAsciiLetter(word[0]) && word[1] == ':' && IsSlash(word[2]))
         return true;
     if (word.find('\\') != std::string_view::npos) return true;
@@ -146,8 +149,21 @@ std::string WithBackslashPaths(std::string_view text) {
 
 std::string InSystemSpelling(std::string_view text) {
 #ifdef _WIN32
-    return WithBackslashPaths(text);
+    // A value put into the text is shown as it is, whatever it holds.
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t begins = text.find('\x0E', i);
+        if (begins == std::string_view::npos) begins = text.size();
+        out += WithBackslashPaths(text.substr(i, begins - i));
+        if (begins == text.size()) break;
+        std::size_t ends = text.find('\x0F', begins);
+        if (ends == std::string_view::npos) ends = text.size();
+        out += text.substr(begins, ends - begins);
+        i = ends;
+    }
+    return WithoutValueMarks(out);
 #else
-    return std::string(text);
+    return WithoutValueMarks(text);
 #endif
 }

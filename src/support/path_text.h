@@ -39,7 +39,8 @@ std::vector<std::pair<std::size_t, std::size_t>> PathRuns(std::string_view text)
 // "DXT1/3/5") and addresses ("https://") stay.
 std::string WithBackslashPaths(std::string_view text);
 
-// A message as the system spells its paths: WithBackslashPaths on Windows,
-// `text` itself elsewhere. Every front end passes what it shows the player
+// A message as the system spells its paths, ready to show: WithBackslashPaths
+// on Windows (values marked by KeptValue left as they are), `text` itself
+// elsewhere; the marks of values taken out. Every front end passes what it shows the player
 // through it; machine output (JSON) never.
 std::string InSystemSpelling(std::string_view text);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// Shift out and shift in: never part of a text of ours, a name or a path.
+constexpr char kValueBegins = '\x0E';
+constexpr char kValueEnds = '\x0F';
+
 std::atomic<TextLanguage> g_language{TextLanguage::kSimplified};
 
 std::string Lower(std::string_view s) {
@@ -86,6 +90,13 @@ class PieceIndex {
         out.reserve(text.size() + text.size() / 4);
         std::size_t i = 0;
         while (i < text.size()) {
+            if (text[i] == kValueBegins) {
+                std::size_t end = text.find(kValueEnds, i);
+                end = end == std::string_view::npos ? text.size() : end + 1;
+                out += text.substr(i, end - i);
+                i = end;
+                continue;
+            }
             std::size_t length =
                 std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
             const Entry* match = nullptr;
@@ -142,6 +153,24 @@ class PieceIndex {
 };
 
 }  // namespace
+
+std::string KeptValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += kValueBegins;
+    for (char c : value)
+        if (c != kValueBegins && c != kValueEnds) out += c;
+    out += kValueEnds;
+    return out;
+}
+
+std::string WithoutValueMarks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != kValueBegins && c != kValueEnds) out += c;
+    return out;
+}
 
 TextLanguage LanguageForLocaleName(std::string_view localeName) {
     std::string name = Lower(localeName);

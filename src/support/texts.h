@@ -26,11 +26,23 @@ TextLanguage SystemTextLanguage();
 void SetTextLanguage(TextLanguage language);
 TextLanguage CurrentTextLanguage();
 
+// A value put into one of our texts: a name the player typed or a face
+// carries, or anything else that is not our words. A message is its
+// template, in our words, with values put in; the value is marked where it
+// is put in, so that localisation converts the template around it and never
+// the value itself (a face named "文件简体宋" stays so in a traditional
+// message). The marks are invisible control characters that the places
+// which show a text take out (InSystemSpelling, WithoutValueMarks).
+std::string KeptValue(std::string_view value);
+
+// `text` without the marks of KeptValue.
+std::string WithoutValueMarks(std::string_view text);
+
 // `text` in `language`. Works on whole texts, on printf formats and on
 // messages composed of texts and other values ("step：reason", "找不到" + a
-// path): each run of a known text is replaced by its form in the language,
-// everything else (paths, names, numbers) is kept as it is. A text missing
-// from the table stays in simplified.
+// path): each run of a known text is replaced by its form in the language;
+// values marked by KeptValue, and paths, are kept as they are, with their
+// marks. A text missing from the table stays in simplified.
 std::string LocalizeTo(TextLanguage language, std::string_view text);
 
 // LocalizeTo(CurrentTextLanguage(), text).

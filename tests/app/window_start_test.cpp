@@ -17,14 +17,14 @@
 
 namespace fs = std::filesystem;
 
-TEST(WindowStart, MakesWorkingFoldersAndStartsWithTheFirstButton) {
+TEST(WindowStart, MakesNothingInTheGameFolderAndStartsWithTheFirstButton) {
     GameFolder game;
     CScriptedBoxes boxes;
     CTypekilnDlg dialog(game.Settings(), boxes);
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_TRUE(boxes.aShown.empty());
-    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
-    EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "FontPlugins"));
     EXPECT_EQ(dialog.focusWidget(), dialog.Button(IDC_CHOOSEFONT));
 }
 

@@ -77,6 +77,12 @@ TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
         {{"generate", "--placement", "middle"},
          "选项 --placement 的值无效：应为 centre、left 之一",
          "typekiln-cli generate"},
+        {{"generate", "--levels", "7"},
+         "选项 --levels 的值无效：应为 5、17、65 之一",
+         "typekiln-cli generate"},
+        {{"render", "--levels", "256", "--out", "x"},
+         "选项 --levels 的值无效：应为 5、17、65 之一",
+         "typekiln-cli render"},
         {{"render", "--font-file", dir / "missing.ttf", "--out", "x"},
          "选项 --font-file 的值无效：找不到文件 " + (dir / "missing.ttf"),
          "typekiln-cli render"},
@@ -211,6 +217,27 @@ TEST(CommandLine, BoldIsAFittingOption) {
     EXPECT_EQ(regular.strOut.find("，粗体；"), std::string::npos);
     EXPECT_NE(bold.strOut.find("按步进宽度居中，粗体；字格 32 × 32 像素"), std::string::npos)
         << bold.strOut;
+}
+
+// The grey levels are a fitting setting too: the fit report and the JSON
+// document say which, five saying nothing.
+TEST(CommandLine, GreyLevelsAreAFittingOption) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    CliResult five = RunCli({"fonts", "--font", "AR PL UKai TW", "--levels", "5"});
+    ASSERT_EQ(five.nExitCode, 0) << five.strErr;
+    EXPECT_EQ(five.strOut.find("灰度"), std::string::npos);
+    for (const char* levels : {"17", "65"}) {
+        CliResult finer = RunCli({"fonts", "--font", "AR PL UKai TW", "--levels", levels});
+        ASSERT_EQ(finer.nExitCode, 0) << finer.strErr;
+        EXPECT_NE(finer.strOut.find(std::string("按步进宽度居中，灰度 ") + levels +
+                                    " 级；字格 32 × 32 像素"),
+                  std::string::npos)
+            << finer.strOut;
+        CliResult json = RunCli({"fonts", "--font", "AR PL UKai TW", "--levels", levels, "--json"});
+        ASSERT_EQ(json.nExitCode, 0) << json.strErr;
+        EXPECT_NE(json.strOut.find(std::string("\"grey_levels\": ") + levels), std::string::npos)
+            << json.strOut;
+    }
 }
 
 // Copies of the game on other systems may carry its files in lower case.

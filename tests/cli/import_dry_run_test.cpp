@@ -213,6 +213,42 @@ TEST(ImportCommand, AWrongSheetIsRefusedWithItsNameAndTheFolderStaysAsItWas) {
     }
 }
 
+// A modder's sheets kept in the working folder under the names the job
+// writes there are read, never removed: the job removes only its own files.
+TEST(ImportCommand, SheetsKeptInTheWorkingFolderStay) {
+    struct Case {
+        const char* what;
+        const char* sheets;  // the folder as given, inside the game folder
+        std::vector<std::string> extra;
+        int exitCode;
+    } cases[] = {
+        {"as the folder is named", "TEMPFONT", {}, 0},
+        {"spelled another way", "./TEMPFONT/../TEMPFONT/", {}, 0},
+        {"a dry run", "TEMPFONT", {"--dry-run"}, 0},
+        {"work kept", "TEMPFONT", {"--keep-work"}, 0},
+        {"a sheet refused", "TEMPFONT", {"--sheet", "6"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir game;
+        CopySample(game);
+        fs::create_directory(game.path() / "TEMPFONT");
+        WriteSquarePng(game / "TEMPFONT/00001050.data_1.png", 1);
+        Bytes pixels(std::size_t(kWidth) * kHeight * 4, 0);
+        ASSERT_TRUE(
+            WriteSheetBitmap(pixels, kWidth, kHeight, game / "TEMPFONT/00001050.data_2.bmp").ok());
+        const Bytes png = ReadFileBytes(game / "TEMPFONT/00001050.data_1.png");
+        const Bytes bmp = ReadFileBytes(game / "TEMPFONT/00001050.data_2.bmp");
+        std::vector<std::string> args = {"import", "--game", game.folder(), "--sheets",
+                                         game.folder() + c.sheets};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        CliResult run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, c.exitCode) << run.strErr;
+        EXPECT_EQ(ReadFileBytes(game / "TEMPFONT/00001050.data_1.png"), png);
+        EXPECT_EQ(ReadFileBytes(game / "TEMPFONT/00001050.data_2.bmp"), bmp);
+    }
+}
+
 // The dry run does everything up to the rewrite and changes nothing; what it
 // says the rewrite will do is what the real run then does to the archive.
 TEST(DryRun, ChangesNothingAndTellsWhatTheRealRunThenDoes) {

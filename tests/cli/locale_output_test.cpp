@@ -220,10 +220,42 @@ TEST(WindowsPaths, SlashesOfPathsBecomeBackslashes) {
         // A count before a path on the same line is not part of it.
         {"字形表 3/27 写入 D:/游戏/TEMPFONT/", "字形表 3/27 写入 D:\\游戏\\TEMPFONT\\"},
         {"字形表 3/27", "字形表 3/27"},
+        // A lone slash between counts or words is no path.
+        {"正在绘制字形（第 3 / 27 张）", "正在绘制字形（第 3 / 27 张）"},
+        {"简体 / 繁体", "简体 / 繁体"},
         {"用任意 TrueType/OpenType 字体", "用任意 TrueType/OpenType 字体"},
         {"DXT1/3/5 https://example.org/forum/x", "DXT1/3/5 https://example.org/forum/x"},
     };
     for (const Case& c : cases) EXPECT_EQ(WithBackslashPaths(c.text), c.shown) << c.text;
+}
+
+// What the player typed comes back as typed, in either script: the message
+// is localised, the name put into it is not.
+TEST(TypedValues, AFaceNameComesBackAsTyped) {
+    struct Case {
+        const char* locale;
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"zh_TW.UTF-8", "文件简体宋", "找不到字型：文件简体宋"},
+        {"zh_TW.UTF-8", "檔案繁體宋", "找不到字型：檔案繁體宋"},
+        {"zh_CN.UTF-8", "檔案繁體宋", "找不到字体：檔案繁體宋"},
+        {"zh_TW.UTF-8", "游戏资料夹 Sans", "找不到字型：游戏资料夹 Sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+        TempDir root;
+        const std::string game = root / "game";
+        ASSERT_EQ(RunCli({"demo", game}).nExitCode, 0);
+        CliResult run = RunCli({"generate", "--game", game, "--font", c.name}, c.locale);
+        EXPECT_NE(run.nExitCode, 0);
+        EXPECT_NE(run.strErr.find(c.said), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find('\x0E'), std::string::npos) << "a value's mark shows";
+        CliResult json = RunCli({"generate", "--game", game, "--font", c.name, "--json"}, c.locale);
+        EXPECT_NE(json.strOut.find(c.said), std::string::npos) << json.strOut;
+        EXPECT_EQ(json.strOut.find("\\u000e"), std::string::npos) << json.strOut;
+    }
 }
 
 // A value the program cannot use is a usage error, whatever option it is for.

@@ -152,6 +152,7 @@ TEST(JsonOutput, EachCommandsDocumentParsesHasItsFieldsAndTheProseFigures) {
              EXPECT_EQ(doc["face"]["index"].number, found.nIndex);
              EXPECT_EQ(doc["fit"]["face_size"].number, 32);
              EXPECT_EQ(doc["fit"]["placement"].text, "centre");
+             EXPECT_EQ(doc["fit"]["grey_levels"].number, 5);
              EXPECT_EQ(doc["missing"].Unsigned(), NumberAfter(prose, "缺 "));
              EXPECT_EQ(doc["fit_report"]["clipped"].Unsigned(),
                        NumberAfter(prose, "被字格裁掉墨迹的字："));

@@ -16,6 +16,7 @@
 #include "common/test_faces.h"
 #include "job/demo_game.h"
 #include "job/font_job.h"
+#include "support/folder_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -117,6 +118,37 @@ TEST(OutputPaths, NoSpellingOfAGameDataFileIsWrittenOver) {
     EXPECT_EQ(rendered.nExitCode, 1) << rendered.strOut;
     EXPECT_TRUE(Contains(rendered.strErr, "不能作为输出文件夹")) << rendered.strErr;
     EXPECT_EQ(Snapshot(game.path()), without);
+}
+
+// The names the tool writes for itself in a game folder, given directly or
+// through a link that leads there and nowhere yet: refused, and nothing of
+// that name appears.
+TEST(OutputPaths, TheToolsOwnNamesInAGameFolderAreRefused) {
+    TempDir game, outside;
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
+    const std::map<std::string, Bytes> before = Snapshot(game.path());
+    int row = 0;
+    for (const std::string& name :
+         {std::string(INDEX_FILE_NAME) + INDEX_TEMP_SUFFIX,
+          std::string(JOURNAL_FILE_NAME) + INDEX_TEMP_SUFFIX, std::string(JOURNAL_SET_ASIDE_NAME),
+          std::string(LOCK_FILE_NAME), std::string("temp.bmp"), std::string("temp.dds")}) {
+        const std::string dangling = outside / ("dangling" + std::to_string(row++));
+        fs::create_symlink(game.path() / name, dangling);
+        for (const std::string& out : {game / name, dangling}) {
+            SCOPED_TRACE(out);
+            CliResult run =
+                RunCli({"extract", "--game", game.folder(), "--entry", "5", "--out", out});
+            EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+            EXPECT_TRUE(Contains(run.strErr, "自己要用的文件名")) << run.strErr;
+            EXPECT_FALSE(fs::exists(game.path() / name));
+        }
+    }
+    EXPECT_EQ(Snapshot(game.path()), before);
+    // Any other new name in the game folder is the player's to choose.
+    EXPECT_EQ(
+        RunCli({"extract", "--game", game.folder(), "--entry", "5", "--out", game / "entry5.bin"})
+            .nExitCode,
+        0);
 }
 
 // A FIFO (or anything else that is not a regular file) named as the font

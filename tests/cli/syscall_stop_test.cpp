@@ -247,6 +247,18 @@ class Sweep {
         if (full && ran.nExitCode != 0 && ran.nExitCode != 1)
             faults.push_back("exit " + Tail(ran) + " (0 or 1 expected)");
 
+        // A failure that left the archive as it was leaves the folder as it
+        // was: no temporary or pending record of the tool's (unless the
+        // journal is still there for the next start to finish the rollback).
+        if (full && ran.nExitCode == 1) {
+            const Tree failed = Snapshot(game);
+            if (ArchiveFiles(failed) == command.before && !failed.count("typekiln-journal.bin"))
+                for (const char* name : {"TypekilnBackup/archive.restore.tmp",
+                                         "TypekilnBackup/archive.restore.new.tmp",
+                                         "TypekilnBackup/archive.restore.new"})
+                    if (failed.count(name))
+                        faults.push_back(std::string("left after the failure: ") + name);
+        }
         const CliResult started = Run(TYPEKILN_CLI_PATH, With(DryRun(), game));
         if (started.nExitCode != 0) faults.push_back("the next start failed: " + Tail(started));
         const Tree start = Snapshot(game);

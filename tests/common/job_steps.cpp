@@ -12,7 +12,7 @@ Bytes SweepFont(std::size_t size, std::uint32_t seed) {
 }
 
 Status GenerateFileSteps(const std::string& game, FileOps& ops, const Bytes& font,
-                         const std::string& face) {
+                         const std::string& face, bool* newOriginal) {
     FolderLock lock;
     RecoveryOutcome recovery;
     TK_RETURN_IF_ERROR(OpenGameFolderForWriting(game, lock, recovery, FolderWrite::kNewFont, ops));
@@ -22,7 +22,8 @@ Status GenerateFileSteps(const std::string& game, FileOps& ops, const Bytes& fon
     Bytes entry;
     TK_RETURN_IF_ERROR(archive.ExtractFontEntry(entry, ops));
     bool made = false;
-    return InstallFontEntries(game, archive, entry, {{FONT_ENTRY_INDEX, font}}, face, ops, made);
+    return InstallFontEntries(game, archive, entry, {{FONT_ENTRY_INDEX, font}}, face, ops, made, {},
+                              newOriginal);
 }
 
 Status RestoreSteps(const std::string& game, FileOps& ops, RestoreMode mode) {

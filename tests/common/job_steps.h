@@ -18,8 +18,10 @@
 Bytes SweepFont(std::size_t size, std::uint32_t seed);
 
 // The start, the archive read, the backup and the rewrite with its record.
+// `newOriginal`, when given, tells whether the font entry was a game
+// update's and was kept as the new original.
 Status GenerateFileSteps(const std::string& game, FileOps& ops, const Bytes& font,
-                         const std::string& face);
+                         const std::string& face, bool* newOriginal = nullptr);
 Status RestoreSteps(const std::string& game, FileOps& ops, RestoreMode mode);
 // The next command's start: recovery and the record settled, nothing else.
 Status NextStart(const std::string& game, FileOps& ops);

@@ -28,9 +28,10 @@ Status ThroughLink(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-bool FaultyFileOps::Change() {
+bool FaultyFileOps::Change(bool freesRoom) {
     if (m_bCrashed) return false;
     ++m_nCalls;
+    if (freesRoom && (m_mode == Mode::kDiskFull || m_mode == Mode::kDiskFullForGood)) return true;
     if (m_mode == Mode::kDiskFullForGood && m_nFailAt > 0 && m_nCalls >= m_nFailAt) return false;
     if (m_nCalls != m_nFailAt) return true;
     switch (m_mode) {
@@ -207,6 +208,9 @@ Status MemoryFileOps::Truncate(const std::string& path, std::uint64_t length) {
 
 Status MemoryFileOps::SyncFile(const std::string& path) {
     if (m_links.count(path)) return ThroughLink("无法将文件写入磁盘", path);
+    // Flushing opens the file for writing, as the system's does (Windows
+    // flushes only through a handle that may write).
+    if (m_readOnly.count(path)) return Status::Fail(ErrorKind::kIo, "只读文件 " + path);
     auto file = Find(path);
     if (!file) return Missing(path);
     file->flushed = file->current;

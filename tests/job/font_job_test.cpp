@@ -24,6 +24,7 @@
 #include "job/font_backup.h"
 #include "job/font_restore.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 // Little-endian archives, unless a test names its own order.
@@ -318,7 +319,8 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         ScriptedFrontEnd frontEnd;
         Status status = RunFontJob(settings, frontEnd, SystemFileOps()).status;
         EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
+        EXPECT_NE(WithoutValueMarks(status.message()).find(c.message), std::string::npos)
+            << status.message();
         EXPECT_EQ(Snapshot(game.path()), before);
         EXPECT_FALSE(fs::exists(game.path() / BACKUP_FOLDER));
         EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));

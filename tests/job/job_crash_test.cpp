@@ -169,6 +169,17 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                              state.state == GameFontState::kChangedElsewhere)
                         faults.push_back("reported success with the record out of step");
                 }
+                // A failure that left the archive as it was leaves the folder
+                // as it was: no temporary or pending record of the tool's.
+                // (With the journal still there the next start finishes the
+                // rollback, and the message says so.)
+                if (exited && !s.ok() && ArchiveFiles(disk, g) == before &&
+                    !disk.Exists(g + JOURNAL_FILE_NAME))
+                    for (const std::string name :
+                         {"archive.restore.tmp", "archive.restore.new.tmp", "archive.restore.new"})
+                        if (disk.Exists(g + BACKUP_FOLDER + name) &&
+                            !command.before.Exists(g + BACKUP_FOLDER + name))
+                            faults.push_back("left after the failure: " + name);
                 Status started = NextStart(g, next);
                 Files now = ArchiveFiles(next, g);
                 if (!started.ok()) faults.push_back("next start failed: " + started.message());

@@ -11,6 +11,7 @@
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/job_steps.h"
 #include "common/temp_dir.h"
 #include "job/font_backup.h"
 #include "job/font_install.h"
@@ -274,4 +275,129 @@ TEST(RestoreRecord, EncodingRoundTripsAndDamageIsCaught) {
     }
     for (std::size_t cut = 0; cut < bytes.size(); cut += 11)
         EXPECT_FALSE(DecodeRestoreRecord(ByteSpan(bytes.data(), cut), back).ok()) << cut;
+}
+
+// A stop between a rewrite's commit and its record's rename: the archive is
+// the new one, its record still pending beside the one of the state before.
+// Inspect sees what the next writing start will see (the pending record
+// taken), and restore agrees.
+TEST(ExactRestore, InspectAfterAStopBetweenTheCommitAndTheRecordsRename) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+    std::map<std::string, Bytes> before = Snapshot(game.path());
+    RunOnce(game, Font(500000, 1), "A");
+    const fs::path record = game.path() / BACKUP_FOLDER / RESTORE_RECORD_FILE;
+    const Bytes first = ReadFileBytes(record);
+    RunOnce(game, Font(20000, 2), "B");
+    fs::rename(record, fs::path(record.string() + PENDING_RECORD_SUFFIX));
+    WriteFileBytes(record, first);
+    const std::map<std::string, Bytes> stopped = Snapshot(game.path());
+
+    GameFolderState state;
+    ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
+    EXPECT_EQ(state.state, GameFontState::kMadeByTypekiln);
+    EXPECT_EQ(state.strFace, "B");
+    EXPECT_TRUE(state.bExactRestore);
+    EXPECT_EQ(Snapshot(game.path()), stopped);  // inspect settles nothing
+
+    RestoreReport report;
+    Status s = RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps());
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(Snapshot(game.path()), before);
+}
+
+// What a player or another program may leave in the backup folder, and what
+// a stop or a lost file may take from it: no restore takes anything but the
+// tool's own complete backup for the original, and none removes a file of
+// the player's.
+TEST(BackupFolder, ALinkInPlaceOfABackupFileIsNoBackup) {
+    for (const char* name : {BACKUP_ENTRY_FILE, BACKUP_RECORD_FILE}) {
+        SCOPED_TRACE(name);
+        TempDir game, elsewhere;
+        WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+        RunOnce(game, Font(500000, 1), "A");
+        const fs::path file = game.path() / BACKUP_FOLDER / name;
+        // The same bytes, reached through a link: still not a file of the game folder.
+        fs::rename(file, elsewhere.path() / name);
+        std::error_code ec;
+        fs::create_symlink(elsewhere.path() / name, file, ec);
+        if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+        const std::map<std::string, Bytes> linked = Snapshot(game.path());
+        EXPECT_FALSE(BackupExists(game.folder(), SystemFileOps()));
+        for (RestoreMode mode : {RestoreMode::kFontOnly, RestoreMode::kExact}) {
+            RestoreReport report;
+            Status s = RestoreGame(game.folder(), mode, report, nullptr, SystemFileOps());
+            EXPECT_EQ(s.kind(), ErrorKind::kRefused) << s.message();
+            EXPECT_EQ(Snapshot(game.path()), linked);
+        }
+    }
+}
+
+TEST(BackupFolder, ARestoreRemovesOnlyTheToolsOwnFiles) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+    RunOnce(game, Font(500000, 1), "A");
+    const fs::path backup = game.path() / BACKUP_FOLDER;
+    // Names that begin or end like the tool's own.
+    const char* players[] = {"00001050.bin.bak", "00001050.record.old", "archive.restore.mine",
+                             "old-00001050.bin"};
+    for (const char* name : players) WriteFileBytes(backup / name, PatternBytes(100, 5));
+    for (RestoreMode mode : {RestoreMode::kFontOnly, RestoreMode::kExact}) {
+        RestoreReport report;
+        ASSERT_TRUE(RestoreGame(game.folder(), mode, report, nullptr, SystemFileOps()).ok());
+        for (const char* name : players) EXPECT_TRUE(fs::exists(backup / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(backup / BACKUP_ENTRY_FILE));
+}
+
+// The record lost after a run: a later run cannot know the original
+// archive any more, so its record may never promise the exact restore, or
+// that restore would put the first run's font back as "the original" and
+// remove the backup.
+TEST(BackupFolder, ARecordLostAfterARunIsNotMadeAgainAsExact) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+    const Bytes original = Font(300000, 77);
+    RunOnce(game, Font(500000, 1), "A");
+    fs::remove(game.path() / BACKUP_FOLDER / RESTORE_RECORD_FILE);
+    RunOnce(game, Font(20000, 2), "B");
+    GameFolderState state;
+    ASSERT_TRUE(DescribeGameFolder(game.folder(), state, SystemFileOps()).ok());
+    EXPECT_FALSE(state.bExactRestore);
+    RestoreReport report;
+    EXPECT_EQ(
+        RestoreGame(game.folder(), RestoreMode::kExact, report, nullptr, SystemFileOps()).message(),
+        RESTORE_NO_RECORD_MESSAGE);
+    ASSERT_TRUE(BackupExists(game.folder(), SystemFileOps()));
+    ASSERT_TRUE(
+        RestoreGame(game.folder(), RestoreMode::kFontOnly, report, nullptr, SystemFileOps()).ok());
+    CGameArchive archive;
+    Bytes entry;
+    ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
+    ASSERT_TRUE(archive.ExtractFontEntry(entry).ok());
+    EXPECT_EQ(entry, original);
+}
+
+// Losing the backup's font file and the record after a run leaves the index
+// record of the original alone: not what a first backup cut short leaves
+// (that one's index record is the archive's), so no run takes the font the
+// archive holds now (Typekiln's) for the original.
+TEST(BackupFolder, ALoneIndexRecordOfAnEarlierArchiveIsNoFirstBackupCutShort) {
+    TempDir game;
+    WriteFixtureArchive(Plain(Font(300000, 77)), game.folder());
+    RunOnce(game, Font(500000, 1), "A");
+    fs::remove(game.path() / BACKUP_FOLDER / BACKUP_ENTRY_FILE);
+    fs::remove(game.path() / BACKUP_FOLDER / RESTORE_RECORD_FILE);
+    const std::map<std::string, Bytes> lost = Snapshot(game.path());
+    ASSERT_TRUE(NextStart(game.folder(), SystemFileOps()).ok());
+    EXPECT_EQ(Snapshot(game.path()), lost);
+    CGameArchive archive;
+    ASSERT_TRUE(archive.OpenIndex(game.folder() + "DATA0.TRW").ok());
+    Bytes entry;
+    ASSERT_TRUE(archive.ExtractFontEntry(entry).ok());
+    bool made = false;
+    Status s = InstallFontEntries(game.folder(), archive, entry,
+                                  {{FONT_ENTRY_INDEX, Font(20000, 2)}}, "B", SystemFileOps(), made);
+    EXPECT_EQ(s.kind(), ErrorKind::kRefused) << s.message();
+    EXPECT_EQ(Snapshot(game.path()), lost);
 }

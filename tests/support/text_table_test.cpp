@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
@@ -176,6 +177,34 @@ TEST(Localize, ComposedMessagesTranslatePieceByPieceAndKeepValues) {
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "字表：13824 个位置，27 张字形表\n"),
               "字表：13824 個位置，27 張字形表\n");
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "plain ASCII %s"), "plain ASCII %s");
+}
+
+// A message's template is localised, the values put into it are not: a
+// name, a path or a number comes back as it went in, even where it spells
+// words of ours, and the marks that keep it apart never show.
+TEST(Localize, ValuesPutIntoATemplateStayAsTheyAre) {
+    struct Case {
+        std::string message;
+        const char* traditional;
+    };
+    const Case cases[] = {
+        {"找不到字体：" + KeptValue("文件简体宋"), "找不到字型：文件简体宋"},
+        {"找不到字体：" + KeptValue("文件简体宋") + "。名称相近的已安装字体：" +
+             KeptValue("文件宋体") + "、" + KeptValue("简体字体"),
+         "找不到字型：文件简体宋。名稱相近的已安裝字型：文件宋体、简体字体"},
+        {KeptValue("文件夹") + " 不是文件夹", "文件夹 不是資料夾"},
+        {"字表：" + KeptValue("13824") + " 个位置", "字表：13824 個位置"},
+        {"找不到字体：" + KeptValue(""), "找不到字型："},
+        // A value that itself holds a mark cannot end its marks early.
+        {"找不到字体：" + KeptValue("文件\x0F字体"), "找不到字型：文件字体"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InSystemSpelling(LocalizeTo(TextLanguage::kTraditional, c.message)),
+                  c.traditional)
+            << c.message;
+        EXPECT_EQ(InSystemSpelling(LocalizeTo(TextLanguage::kSimplified, c.message)),
+                  WithoutValueMarks(c.message));
+    }
 }
 
 TEST(TextLanguage, ChosenFromTheLocaleWithTraditionalAsTheFallback) {

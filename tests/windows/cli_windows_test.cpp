@@ -1,7 +1,8 @@
 // typekiln-cli.exe as a Windows player runs it, in a game folder whose path
 // holds Chinese characters and a space: the sample game, a new font drawn by
-// GDI, its preview, and the original put back byte for byte; and a game that
-// holds its index open keeps everything as it was.
+// GDI, its preview, and the original put back byte for byte; a face given
+// as a font file, on a plain and on a Chinese path; and a game that holds
+// its index open keeps everything as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "archive/archive_format.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/json_value.h"
 #include "common/temp_dir.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/wide.h"
@@ -102,6 +105,53 @@ TEST_F(ChineseGameFolder, GeneratePreviewAndRestore) {
     }
 }
 
+// A font file that no one installed: a Kai collection from the host (Wine
+// gives the host's root as Z:), copied where the player keeps it.
+constexpr const wchar_t* kHostKaiCollection = L"Z:\\usr\\share\\fonts\\truetype\\arphic\\ukai.ttc";
+
+// The player names the file as Windows writes paths, with backslashes.
+std::string AsTyped(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+TEST_F(ChineseGameFolder, AFaceFromAFontFileOnAPlainOrAChinesePath) {
+    std::error_code ec;
+    if (!fs::exists(fs::path(kHostKaiCollection), ec))
+        GTEST_SKIP() << "the host has no ukai.ttc (fonts-arphic-ukai)";
+    for (const char* place : {"fonts", "我的 字体"}) {
+        SCOPED_TRACE(place);
+        const fs::path where = PathFromUtf8(root / place);
+        fs::create_directories(where);
+        const fs::path copy = where / L"ukai.ttc";
+        ASSERT_TRUE(fs::copy_file(fs::path(kHostKaiCollection), copy,
+                                  fs::copy_options::overwrite_existing, ec))
+            << ec.message();
+        const std::string file = AsTyped(Utf8FromPath(copy));
+        CliResult run = RunCli({"generate", "--game", AsTyped(folder), "--charset", "traditional",
+                                "--font-file", file, "--face-index", "2", "--json"});
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        JsonValue doc;
+        std::string error;
+        ASSERT_TRUE(ParseJson(run.strOut, doc, error)) << error << "\n" << run.strOut;
+        const JsonValue& face = doc["face"];
+        SCOPED_TRACE(run.strOut.substr(0, 400));
+        EXPECT_EQ(face["file"].text, file);
+        EXPECT_EQ(face["index"].number, 2);
+        EXPECT_NE(face["family"].text.find("UKai"), std::string::npos) << face["family"].text;
+
+        CliResult restored = RunCli({"restore", "--game", folder});
+        ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
+    }
+    // Past the file's last face: said so, with how many it has.
+    const std::string file = AsTyped(Utf8FromPath(PathFromUtf8(root / "fonts") / L"ukai.ttc"));
+    CliResult past = RunCli({"generate", "--game", folder, "--charset", "traditional",
+                             "--font-file", file, "--face-index", "9"});
+    EXPECT_EQ(past.nExitCode, 1);
+    EXPECT_NE(past.strErr.find("4"), std::string::npos) << past.strErr;
+    EXPECT_EQ(past.strErr.find("--font-file"), std::string::npos) << past.strErr;
+}
+
 // The game holds its index open without write sharing, as a running game
 // does: the job stops before anything changes and asks to close the game.
 TEST_F(ChineseGameFolder, ARunningGameStopsTheJobBeforeAnythingChanges) {
@@ -113,6 +163,30 @@ TEST_F(ChineseGameFolder, ARunningGameStopsTheJobBeforeAnythingChanges) {
     CloseHandle(held);
     EXPECT_EQ(run.nExitCode, 1);
     // In the script the program takes from the user's display language.
+    EXPECT_TRUE(run.strErr.find("请先关闭游戏") != std::string::npos ||
+                run.strErr.find("請先關閉遊戲") != std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(Snapshot(PathFromUtf8(game)), before);
+}
+
+// A game that holds its packages open sharing everything (reading, writing,
+// deletion) would read them while they are written under it: the job tells
+// it holds them and stops before anything changes.
+TEST_F(ChineseGameFolder, AGameSharingItsPackagesFullyStopsTheJobToo) {
+    const std::map<std::string, Bytes> before = Snapshot(PathFromUtf8(game));
+    std::vector<HANDLE> held;
+    for (const auto& [name, bytes] : before) {
+        if (name.rfind("DATA", 0) != 0 || name == "DATA0.TRW") continue;
+        HANDLE h = CreateFileW(WidePath(folder + name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        held.push_back(h);
+    }
+    ASSERT_FALSE(held.empty());
+    CliResult run = RunCli({"generate", "--game", folder, "--charset", "traditional"});
+    for (HANDLE h : held) CloseHandle(h);
+    EXPECT_EQ(run.nExitCode, 1);
     EXPECT_TRUE(run.strErr.find("请先关闭游戏") != std::string::npos ||
                 run.strErr.find("請先關閉遊戲") != std::string::npos)
         << run.strErr;

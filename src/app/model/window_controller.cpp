@@ -76,13 +76,14 @@ CWindowController::CWindowController(WindowSettings settings, WindowPort& port, 
       m_saveWork([&ops](JobSettings& settings, JobFrontEnd& progress) {
           return RunFontJob(settings, progress, ops).status;
       }),
+      m_fitMeasure([&ops](const FitRequest& request) { return MeasureFit(request, ops); }),
       m_fitScheduler(
           GuardedPost(),
           [this](const FitResult& result) {
               m_model.OnFitMeasured(result);
               Refresh();
           },
-          [&ops](const FitRequest& request) { return MeasureFit(request, ops); }) {}
+          [this](const FitRequest& request) { return m_fitMeasure(request); }) {}
 
 CWindowController::~CWindowController() {
     Shutdown();
@@ -505,12 +506,14 @@ void CWindowController::Shutdown() {
     if (m_bShutDown) return;
     m_bShutDown = true;
     m_port.StopTicker();
+    // Torn down during a job: it stops at its next step, or finishes or
+    // rolls back a rewrite under way, before the window goes; how it ended
+    // is still told. It is asked first: a measurement cannot be cut short,
+    // and a job left running while the window waits for one may pass the
+    // point where it can still stop.
+    if (m_pJob) (void)m_pJob->cancel.RequestCancel();
     m_fitScheduler.Stop();
     if (m_pJob) {
-        // Torn down during a job: it stops at its next step, or finishes or
-        // rolls back a rewrite under way, before the window goes; how it
-        // ended is still told.
-        (void)m_pJob->cancel.RequestCancel();
         m_pJob->pThread->Join();
         Status result = m_pJob->pThread->Result();
         m_pJob.reset();

@@ -88,6 +88,9 @@ class CWindowController {
     // The save's work, RunFontJob unless replaced (the tests' failures).
     using SaveWork = std::function<Status(JobSettings& settings, JobFrontEnd& progress)>;
     void ReplaceSaveWork(SaveWork work) { m_saveWork = std::move(work); }
+    // The fit measurement, MeasureFit unless replaced (the tests' slow
+    // ones); before Start(), while nothing is measured.
+    void ReplaceFitMeasure(CFitScheduler::Measure measure) { m_fitMeasure = std::move(measure); }
 
     // Takes `choice` as if the face picker had returned it, with the size
     // and bold it carries as the fitting's.
@@ -153,6 +156,7 @@ class CWindowController {
     bool m_bLastSaveAutoFit = false;
     std::optional<FaceChoice> m_lastFaceChoice;
     SaveWork m_saveWork;
+    CFitScheduler::Measure m_fitMeasure;
     CFitScheduler m_fitScheduler;
     bool m_bShutDown = false;
 };

@@ -27,12 +27,10 @@ std::optional<WindowMessage> CWindowModel::Start() {
         return WindowMessage{MissingIndexMessage(m_strIndexPath), ERROR_CAPTION,
                              MessageKind::kError};
     }
+    // Named only: the job makes them when it keeps its work, and nothing is
+    // made in the game folder before a save.
     m_strTempFontDir = folder + TEMP_FONT_FOLDER;
     m_strPluginDir = folder + PLUGIN_FOLDER;
-    // A folder that cannot be made is not an error here: the job makes them
-    // again and says so when it cannot.
-    fs::create_directories(PathFromText(m_strTempFontDir), ec);
-    fs::create_directories(PathFromText(m_strPluginDir), ec);
     m_aQuipSlots.fill(QuipSlot());
     LookAtGameFolder();
     return std::nullopt;

@@ -104,8 +104,6 @@ class CFacePickerWin32 {
         HWND list = GetDlgItem(m_hWnd, IDC_FACELIST);
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
         for (const FacePickerRow& row : m_picker.Rows()) {
-            // A font file's faces are made known to GDI, for this program only.
-            if (row.file) AddFontResourceExW(Widen(row.file->strFile).c_str(), FR_PRIVATE, nullptr);
             SendMessageW(list, LB_ADDSTRING, 0,
                          reinterpret_cast<LPARAM>(Widen(row.strFamily).c_str()));
         }

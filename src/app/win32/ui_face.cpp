@@ -93,6 +93,6 @@ std::wstring PickInterfaceFace(const std::wstring& text, TextLanguage language) 
 
 std::wstring InstalledFaceFor(const std::string& family) {
     FaceLocation face;
-    if (FindFaceByName(family, face).ok()) return Widen(face.strFile);
+    if (FindFaceByName(family, face).ok()) return Widen(face.strFamily);
     return Widen(family);
 }

@@ -2,23 +2,31 @@
 
 #include <algorithm>
 
-// Five-level coverage as the platform's GRAY2 bitmaps have it: the level
-// nearest to FreeType's 256-level coverage c (level v stands for 255 * v / 4,
-// so v = round(4c / 255); the boundaries fall between 31/32, 95/96, 159/160
-// and 223/224, so nothing ties). Nearest rather than truncated keeps a
-// pixel's ink unbiased, and drops only fringes under 1/8 coverage, which
-// keeps horizontal strokes crisp. The top level is 252, as the platform's
-// 63 x 4 makes it.
-CoverageLevels LevelsFor(std::int32_t outlineFormat) {
+// Coverage as the platform's GRAY bitmaps have it: the level nearest to
+// FreeType's 256-level coverage c. With n - 1 steps, level v stands for
+// 255 * v / (n - 1), so v = round((n - 1) c / 255); since 255 is odd and
+// n - 1 a power of two, no coverage falls half-way and nothing ties. Nearest
+// rather than truncated keeps a pixel's ink unbiased, and drops only fringes
+// under half a step, which keeps horizontal strokes crisp. Five levels keep
+// the platform's own alpha, 63 a step up to 252; the finer counts reach 255,
+// so that a 17- or 65-level sheet is the five-level one less rounded.
+std::uint8_t GreyLevelAlpha(int v, int greyLevels) {
+    const int steps = greyLevels - 1;
+    if (greyLevels == 5) return std::uint8_t(63 * v);
+    return std::uint8_t((255 * v + steps / 2) / steps);
+}
+
+CoverageLevels LevelsFor(std::int32_t outlineFormat, int greyLevels) {
     CoverageLevels levels{};
+    const int steps = greyLevels - 1;
     for (int c = 0; c < 256; ++c) {
         if (outlineFormat == GGO_GRAY2_BITMAP) {
-            levels.aGray[c] = std::uint8_t(63 * ((4 * c + 127) / 255));
+            levels.aGray[c] = GreyLevelAlpha((steps * c + 127) / 255, greyLevels);
         } else {
             levels.aGray[c] = c >= 128 ? 255 : 0;
         }
     }
-    levels.nMonoOn = outlineFormat == GGO_GRAY2_BITMAP ? 252 : 255;
+    levels.nMonoOn = outlineFormat == GGO_GRAY2_BITMAP ? GreyLevelAlpha(steps, greyLevels) : 255;
     return levels;
 }
 

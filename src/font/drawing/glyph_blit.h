@@ -13,8 +13,13 @@ struct CoverageLevels {
     std::uint8_t nMonoOn;     // for a set bit of a one-bit image
 };
 
-// The alpha values of an outline format (GGO_GRAY2_BITMAP or GGO_BITMAP).
-CoverageLevels LevelsFor(std::int32_t outlineFormat);
+// The alpha values of an outline format (GGO_GRAY2_BITMAP or GGO_BITMAP);
+// for GGO_GRAY2_BITMAP, coverage rounded to `greyLevels` levels (5, 17 or
+// 65, as the platform's GRAY2, GRAY4 and GRAY8 bitmaps have them).
+CoverageLevels LevelsFor(std::int32_t outlineFormat, int greyLevels = 5);
+
+// The alpha of grey level v (0 .. greyLevels - 1).
+std::uint8_t GreyLevelAlpha(int v, int greyLevels);
 
 // A rectangle of sheet pixels: left and top inclusive, right and bottom exclusive.
 struct PixelRect {

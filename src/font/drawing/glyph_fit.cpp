@@ -198,8 +198,11 @@ std::vector<std::string> FitReportLines(const FitReport& r, const GlyphFit& fit)
         "适配：字体大小 " + std::to_string(fit.nFaceSize) + " 像素，基线偏移 " +
         std::to_string(fit.nBaselineOffset) + " 像素，" +
         (fit.ePlacement == GlyphPlacement::Centred ? "按步进宽度居中" : "笔位在字格左边") +
-        (fit.bBold ? "，粗体" : "") + "；字格 " + std::to_string(r.nCell) + " × " +
-        std::to_string(r.nCell) + " 像素");
+        (fit.bBold ? "，粗体" : "") +
+        (fit.nGreyLevels != DEFAULT_GREY_LEVELS
+             ? "，灰度 " + std::to_string(fit.nGreyLevels) + " 级"
+             : std::string()) +
+        "；字格 " + std::to_string(r.nCell) + " × " + std::to_string(r.nCell) + " 像素");
     lines.push_back("墨迹中位数：高 " + std::to_string(r.nMedianInkHeight) + " 宽 " +
                     std::to_string(r.nMedianInkWidth) + " 像素（" + std::to_string(r.nGlyphs) +
                     " 个字）；汉字 高 " + std::to_string(r.nMedianIdeographHeight) + " 宽 " +

@@ -24,6 +24,10 @@ struct GlyphRenderOptions {
     std::string strFallbackFamily;
     // Size and place of the face inside the fixed cells.
     GlyphFit fit;
+    // Sheets (by index) that go into a texture with one bit of alpha (DXT1):
+    // drawn in five grey levels whatever fit.nGreyLevels, so that their one
+    // bit comes out exactly as with five. Empty: none.
+    std::function<bool(std::uint32_t sheetIndex)> isOneBitSheet;
     unsigned nThreads = 0;  // 0: one per core
     // Sheets written so far out of all sheets. Called from any drawing
     // thread, never from two at once.

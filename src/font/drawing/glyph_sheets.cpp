@@ -27,6 +27,7 @@ struct DrawPlan {
     const std::vector<char16_t>* pUnits = nullptr;
     SheetLayout layout;
     CoverageLevels levels;
+    CoverageLevels fiveLevels;  // for sheets of one-bit textures
     GlyphFit fit;
     int nCell = 0;
     int nAscent = 0;  // the chosen face's: every glyph stands on its baseline
@@ -45,14 +46,15 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
 
     plan.pUnits = &units;
     plan.layout = SheetLayout::For(geometry);
-    plan.levels = LevelsFor(geometry.nOutlineFormat);
+    plan.levels = LevelsFor(geometry.nOutlineFormat, options.fit.nGreyLevels);
+    plan.fiveLevels = LevelsFor(geometry.nOutlineFormat, DEFAULT_GREY_LEVELS);
     plan.fit = options.fit;
     plan.nCell = geometry.nFontHeight;
     plan.bMono = geometry.nOutlineFormat == GGO_BITMAP;
     plan.eHinting = options.eHinting;
     CGlyphSource planner;
-    TK_RETURN_IF_ERROR(
-        planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono, options.fit.bBold));
+    TK_RETURN_IF_ERROR(planner.Open(options.fit.nFaceSize, options.eHinting, plan.bMono,
+                                    options.fit.bBold, options.fit.nGreyLevels));
     FaceLocation chosen;
     TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
     TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
@@ -72,11 +74,21 @@ struct Redrawn {
     std::uint16_t nFace = NO_FACE;
 };
 
-// What one drawing thread has counted.
+// A glyph source holding the planned faces, asking for `greyLevels`.
+Status OpenPlannedSource(const DrawPlan& plan, int greyLevels, CGlyphSource& source) {
+    TK_RETURN_IF_ERROR(
+        source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono, plan.fit.bBold, greyLevels));
+    for (const FaceLocation& face : plan.aFaces) TK_RETURN_IF_ERROR(source.AddFace(face));
+    return Status::Success();
+}
+
+// What one drawing thread has counted, and its source for five-level
+// sheets, opened when the first is drawn (only where the fit asks for more).
 struct WorkerTally {
     explicit WorkerTally(int cell) : fit(cell) {}
     FitTally fit;
     std::vector<Redrawn> aRedrawn;
+    std::shared_ptr<CGlyphSource> pFiveLevelSource;
 };
 
 // Renders position p with its planned face or, where that glyph fails, with
@@ -102,16 +114,16 @@ bool RenderPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p,
 
 // Fits position p into the cell at (x0, y0) and, when `pixels` is given,
 // draws it there, clipped to the cell.
-void DrawPosition(const DrawPlan& plan, CGlyphSource& source, std::uint32_t p, std::uint8_t* pixels,
-                  std::uint32_t width, std::uint32_t height, std::int64_t x0, std::int64_t y0,
-                  WorkerTally& tally) {
+void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLevels& levels,
+                  std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                  std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
     if (!RenderPosition(plan, source, p, glyph, tally)) return;
     CellPen pen = PlaceGlyph(plan.fit, plan.nCell, plan.nAscent, glyph.nAdvance);
-    tally.fit.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, plan.levels, pen));
+    tally.fit.Add(p, (*plan.pUnits)[p], MeasureGlyphInCell(glyph, levels, pen));
     if (pixels == nullptr) return;
     PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
-    BlitGlyph(glyph, plan.levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
+    BlitGlyph(glyph, levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
 }
 
 // The report's face counts as drawn: the plan, with each position redrawn
@@ -153,10 +165,7 @@ Status RunWorkers(const DrawPlan& plan, unsigned threads, std::uint32_t tasks,
         workers,
         [&](std::size_t worker) {
             CGlyphSource source;
-            Status opened =
-                source.Open(plan.fit.nFaceSize, plan.eHinting, plan.bMono, plan.fit.bBold);
-            for (std::size_t f = 0; opened.ok() && f < plan.aFaces.size(); ++f)
-                opened = source.AddFace(plan.aFaces[f]);
+            Status opened = OpenPlannedSource(plan, plan.fit.nGreyLevels, source);
             if (!opened.ok()) {
                 workerStatus[worker] = opened;
                 return;
@@ -250,12 +259,26 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
         std::size_t bytes = std::size_t(width) * height * 4;
         // Only the glyphs' pixels are drawn: the rest of the sheet must be clear.
         std::memset(buffer.data(), 0, bytes);
+        // A sheet for a one-bit texture is drawn as with five levels, from
+        // the platform's five-level bitmaps where it has its own.
+        CGlyphSource* drawWith = &source;
+        const CoverageLevels* levels = &plan.levels;
+        if (plan.fit.nGreyLevels != DEFAULT_GREY_LEVELS && options.isOneBitSheet &&
+            options.isOneBitSheet(sheet)) {
+            if (!tally.pFiveLevelSource) {
+                auto five = std::make_shared<CGlyphSource>();
+                TK_RETURN_IF_ERROR(OpenPlannedSource(plan, DEFAULT_GREY_LEVELS, *five));
+                tally.pFiveLevelSource = std::move(five);
+            }
+            drawWith = tally.pFiveLevelSource.get();
+            levels = &plan.fiveLevels;
+        }
         std::size_t first = std::size_t(sheet) * GLYPHS_PER_SHEET;
         std::size_t last = std::min(units.size(), first + GLYPHS_PER_SHEET);
         for (std::size_t p = first; p < last; ++p) {
             std::uint64_t x0 = 0, y0 = 0;
             plan.layout.CellOrigin(std::uint32_t(p), x0, y0);
-            DrawPosition(plan, source, std::uint32_t(p), buffer.data(), width, height,
+            DrawPosition(plan, *drawWith, *levels, std::uint32_t(p), buffer.data(), width, height,
                          std::int64_t(x0), std::int64_t(y0), tally);
         }
         DrawnSheet drawn;
@@ -308,7 +331,8 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
     auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i,
                         WorkerTally& tally) -> Status {
-        DrawPosition(plan, source, positions[i], cells[i].data(), side, side, 0, 0, tally);
+        DrawPosition(plan, source, plan.levels, positions[i], cells[i].data(), side, side, 0, 0,
+                     tally);
         return Status::Success();
     };
     return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
@@ -324,7 +348,7 @@ Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char
                             WorkerTally& tally) -> Status {
         std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
         for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
-            DrawPosition(plan, source, p, nullptr, 0, 0, 0, 0, tally);
+            DrawPosition(plan, source, plan.levels, p, nullptr, 0, 0, 0, 0, tally);
         return Status::Success();
     };
     return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);

@@ -103,7 +103,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     std::mutex converterTurn;
     const bool external = !encode.strConverterPath.empty();
 
-    std::atomic<std::uint32_t> replaced{0}, refused{0}, withoutSheet{0};
+    std::atomic<std::uint32_t> replaced{0}, refused{0}, withoutSheet{0}, oneBitAlpha{0};
     std::vector<char> textureReplaced(replaceable + 1, 0);  // each written by one sheet's thread
     std::vector<Status> sinkStatus(sheets);
     std::vector<PipelineStage> sinkStage(sheets, PipelineStage::kDraw);
@@ -146,6 +146,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
             if (!s.ok()) return fail(PipelineStage::kTextures, s.WithContext(piece->m_strName));
             if (outcome == TEXTURE_REPLACED) {
                 ++replaced;
+                if (TextureIsDxt1(*piece, n)) ++oneBitAlpha;
                 textureReplaced[n] = 1;
             }
             if (outcome == TEXTURE_SHEET_REFUSED) ++refused;
@@ -156,7 +157,17 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
         return Status::Success();
     };
 
-    Status drawn = DrawGlyphSheets(options.glyphs, list, geometry, sink, result.coverage);
+    // DXT1 keeps one bit of alpha: its sheets are drawn in five levels, so
+    // that the grey levels change nothing there.
+    GlyphRenderOptions glyphs = options.glyphs;
+    if (piece != nullptr) {
+        std::vector<char> oneBit(sheets, 0);
+        for (std::uint32_t n = 1; n <= replaceable; ++n) oneBit[n - 1] = TextureIsDxt1(*piece, n);
+        glyphs.isOneBitSheet = [oneBit = std::move(oneBit)](std::uint32_t sheet) {
+            return sheet < oneBit.size() && oneBit[sheet] != 0;
+        };
+    }
+    Status drawn = DrawGlyphSheets(glyphs, list, geometry, sink, result.coverage);
     for (std::uint32_t s = 0; s < sheets; ++s) {
         if (!sinkStatus[s].ok()) {
             result.failedStage = sinkStage[s];
@@ -177,6 +188,7 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     }
     result.textures.nReplaced = replaced;
     result.textures.nRefused = refused;
+    result.textures.nOneBitAlpha = oneBitAlpha;
     result.textures.nWithoutSheet += withoutSheet;
     if (result.textures.nReplaced == 0) return Status::Success();
     Status packed = packer->Finish(result.container, threads);

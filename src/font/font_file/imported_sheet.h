@@ -11,5 +11,6 @@
 struct ImportedSheet {
     std::uint32_t nNumber = 0;  // the texture it replaces, from 1
     std::string strName;        // the file it came from, for messages
+    std::string strPath;        // that file's path as it was read (empty: not from a file)
     SheetImage image;           // BGRA, rows top to bottom
 };

@@ -75,6 +75,14 @@ int DxtVariantOf(TextureKind kind) {
     return 0;
 }
 
+bool TextureIsDxt1(const PieceTextures& piece, std::uint32_t n) {
+    if (n == 0 || n > piece.m_anTextureOffsets.size()) return false;
+    TextureRecord record;
+    return GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], piece.m_order, record)
+               .ok() &&
+           record.kind == TEXTURE_KIND_DXT1;
+}
+
 std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,
                          std::uint32_t n) {
     return sheetFolder + pieceName + "_" + std::to_string(n) + ".bmp";

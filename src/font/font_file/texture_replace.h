@@ -38,6 +38,9 @@ struct TextureReplaceReport {
     std::uint32_t nReplaced = 0;      // textures that took a sheet
     std::uint32_t nWithoutSheet = 0;  // textures with no sheet of their number
     std::uint32_t nRefused = 0;       // sheets whose pixel count differs from the texture's
+    // Of nReplaced, the DXT1 textures: one bit of alpha, whatever grey
+    // levels the sheet was drawn in.
+    std::uint32_t nOneBitAlpha = 0;
 };
 
 enum TextureOutcome : int {
@@ -48,6 +51,9 @@ enum TextureOutcome : int {
 
 // The DXT variant a texture kind is written in: 1, 3 or 5 (RGBA32 gives 0).
 int DxtVariantOf(TextureKind kind);
+
+// Whether texture n (from 1) of the listed piece is DXT1.
+bool TextureIsDxt1(const PieceTextures& piece, std::uint32_t n);
 
 // sheetFolder + pieceName + "_" + n + ".bmp".
 std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/texts.h"
+
 namespace {
 
 struct AliasGroup {
@@ -64,7 +66,7 @@ Status ChooseFaceByName(const std::string& name, const LiteralFaceSearch& findLi
         if (findLiteral(family, out)) return Status::Success();
     }
     out = FaceLocation();
-    return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + name);
+    return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(name));
 }
 
 std::vector<std::string> SimilarFamilyNames(const std::string& name,

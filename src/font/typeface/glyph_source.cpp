@@ -140,7 +140,8 @@ struct CGlyphSource::Impl {
 CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
 CGlyphSource::~CGlyphSource() = default;
 
-Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold) {
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold, int greyLevels) {
+    (void)greyLevels;  // FreeType's 256 levels are rounded by the drawing
     m_pImpl = std::make_unique<Impl>();
     if (cellHeight <= 0) return Status::Fail("字体高度无效");
     if (FT_Init_FreeType(&m_pImpl->pLibrary) != 0) {

@@ -57,8 +57,10 @@ class CGlyphSource {
     // every face bold: a face whose own style is bold as it is, any other
     // with its outlines emboldened (wider by about a 24th of the em, in
     // whole pixels, so that hinted stems stay sharp; the advance grows by
-    // as much).
-    Status Open(int cellHeight, HintingMode mode, bool mono, bool bold = false);
+    // as much). `greyLevels` (5, 17 or 65) is how many coverage levels the
+    // glyph drawing keeps: FreeType's coverage has 256 and is rounded when
+    // drawn, the platform's own bitmaps are asked for in that many.
+    Status Open(int cellHeight, HintingMode mode, bool mono, bool bold = false, int greyLevels = 5);
 
     // Opens a face and scales it so that its ascent plus descent (OS/2
     // Windows metrics, else the horizontal header's) is the cell height in

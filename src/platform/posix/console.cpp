@@ -14,6 +14,11 @@ void WriteConsoleText(StdStream stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), file);
 }
 
+void ClearRestOfLine(StdStream stream) {
+    if (!IsTerminal(stream)) return;
+    WriteConsoleText(stream, "\033[K");
+}
+
 bool IsTerminal(StdStream stream) {
     int fd = stream == StdStream::kIn    ? STDIN_FILENO
              : stream == StdStream::kOut ? STDOUT_FILENO

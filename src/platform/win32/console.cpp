@@ -5,26 +5,12 @@
 
 #include "platform/win32/wide.h"
 
-namespace {
-
-// ENABLE_VIRTUAL_TERMINAL_PROCESSING, which older MinGW headers lack.
-constexpr DWORD kVirtualTerminalProcessing = 0x0004;
-
-}  // namespace
-
 void PrepareConsoleForUtf8() {
     // Output reaches a console through WriteConsoleText, in UTF-16, so the
     // console's output code page (which outlives the program, for the next
     // program in that console) is left as the player had it. Answers typed
     // at the console are read as UTF-8.
     SetConsoleCP(CP_UTF8);
-    // The progress line clears its rest with an escape sequence.
-    for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-        HANDLE handle = GetStdHandle(which);
-        DWORD mode = 0;
-        if (GetConsoleMode(handle, &mode))
-            SetConsoleMode(handle, mode | ENABLE_PROCESSED_OUTPUT | kVirtualTerminalProcessing);
-    }
 }
 
 void WriteConsoleText(StdStream stream, std::string_view text) {
@@ -51,6 +37,21 @@ void WriteConsoleText(StdStream stream, std::string_view text) {
             return;
         done += written;
     }
+}
+
+void ClearRestOfLine(StdStream stream) {
+    std::fflush(stream == StdStream::kErr ? stderr : stdout);
+    HANDLE handle = GetStdHandle(stream == StdStream::kErr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !GetConsoleScreenBufferInfo(handle, &info))
+        return;
+    const COORD at = info.dwCursorPosition;
+    if (at.X >= info.dwSize.X) return;
+    const DWORD count = DWORD(info.dwSize.X - at.X);
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(handle, L' ', count, at, &written);
+    FillConsoleOutputAttribute(handle, info.wAttributes, count, at, &written);
 }
 
 bool IsTerminal(StdStream stream) {

@@ -187,11 +187,12 @@ SysResult FreeSpace(const std::string& folder, std::uint64_t& bytes) {
 
 SysResult ProbeWritable(const std::string& path) {
     // The access a rewrite needs: writing, and DELETE for the replacement of
-    // the index by rename. A program holding the file without sharing that
-    // access gives a sharing violation here, before anything has changed.
-    UniqueHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // the index by rename; and no sharing at all, so that any other program
+    // that has the file open gives a sharing violation here, before anything
+    // has changed. A running game that shares everything would otherwise
+    // read the file while it is written under it.
+    UniqueHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         DWORD code = GetLastError();
         // A file marked read-only refuses everyone alike: more rights would not help.

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "app/model/face_advice.h"
 #include "app/model/failure_offer.h"
@@ -31,13 +35,20 @@ namespace {
 
 constexpr int kJobLimitMs = 600000;
 
-// Every file under `folder`, by path, with its bytes.
+// Everything under `folder` by path: each file with its bytes, each folder
+// (its path ending in '/') and each link.
 std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
     std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).generic_string()] =
-                ReadFileBytes(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).generic_string();
+        if (entry.is_symlink()) {
+            files[name + " ->"] = Bytes();
+        } else if (entry.is_directory()) {
+            files[name + "/"] = Bytes();
+        } else {
+            files[name] = ReadFileBytes(entry.path());
+        }
+    }
     return files;
 }
 
@@ -69,6 +80,7 @@ class SampleGame {
 
 TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ModelGameFolder game;
+    const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
     CFakeWindowPort port;
     port.view.strCurrentFolder = game.folder();
     WindowSettings settings = game.Settings();
@@ -77,7 +89,7 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ASSERT_TRUE(controller.Start());
     EXPECT_TRUE(port.shown.empty());
     EXPECT_TRUE(port.folderStarts.empty());
-    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT")) << "nothing is made before a save";
     EXPECT_EQ(RecallGameFolder(port.store), game.folder());
     // A face given on the command line is chosen at once.
     EXPECT_TRUE(controller.Model().FontChosen());
@@ -95,6 +107,10 @@ TEST(ControllerStart, InAGameFolderOpensWithoutAQuestion) {
     ASSERT_NE(line, nullptr);
     EXPECT_NE(line->strText.find(InSystemSpelling(game.folder())), std::string::npos)
         << line->strText;
+    // Opened and closed without a save: the game folder is as it was.
+    EXPECT_TRUE(controller.OnClose());
+    controller.Shutdown();
+    EXPECT_EQ(Snapshot(game.dir().path()), before);
 }
 
 // Where the window opens through the port's view of this process and its
@@ -139,7 +155,7 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
     EXPECT_EQ(port.folderStarts.size(), 2u);
     EXPECT_EQ(port.shown.size(), 1u);
     EXPECT_EQ(controller.Model().Settings().strGameFolder, game.folder());
-    EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT")) << "nothing is made before a save";
     CFakeWindowPort next;
     next.store = port.store;
     CWindowController again(settings, next, SystemFileOps());
@@ -180,7 +196,7 @@ TEST(ControllerStart, AnotherGameFolderIsPickedWithoutRestarting) {
     port.folderAnswers = {second.folder()};
     controller.OnPickGameFolder();
     EXPECT_EQ(controller.Model().Settings().strGameFolder, second.folder());
-    EXPECT_TRUE(fs::is_directory(second.dir() / "TEMPFONT"));
+    EXPECT_FALSE(fs::exists(second.dir() / "TEMPFONT"));
     EXPECT_EQ(RecallGameFolder(port.store), second.folder());
     EXPECT_EQ(port.nEndedWith, -1);
 }
@@ -411,8 +427,6 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_EQ(again.shown[0].strText, "原字体已还原！");
     EXPECT_EQ(again.nEndedWith, -1);
     EXPECT_TRUE(second.Controls().bButtonsEnabled);
-    fs::remove_all(game.dir() / "TEMPFONT");
-    fs::remove_all(game.dir() / "FontPlugins");
     std::map<std::string, Bytes> after = Snapshot(game.dir().path());
     EXPECT_EQ(after, before) << "the game folder is as it was, byte for byte";
 }
@@ -440,8 +454,56 @@ TEST(ControllerSave, AFailedJobIsToldAndGivesTheButtonsBack) {
     EXPECT_EQ(ReadFileBytes(game.dir() / "DATA0.TRW"), indexBefore);
 }
 
-// Cancel, a close, and a window torn down during a job on the sample game:
-// each stops the job before the game folder changes, and its end is told.
+namespace {
+
+// A fit measurement that lasts until the job has ended (one cannot be cut
+// short), and a save that goes on only once it has been asked to stop (or,
+// when no stop comes, after a long wait, and then saves): a stop reaches the
+// job in time only when it is asked for before anything waits for the
+// measurement.
+class CMeasureOutlastingTheJob {
+  public:
+    CFitScheduler::Measure Measure() {
+        return [this](const FitRequest& request) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bMeasuring = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bJobEnded; });
+            lock.unlock();
+            return MeasureFit(request, SystemFileOps());
+        };
+    }
+    CWindowController::SaveWork Save() {
+        return [this](JobSettings& settings, JobFrontEnd& progress) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!settings.pCancel->CancelRequested() &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Status status = RunFontJob(settings, progress, SystemFileOps()).status;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bJobEnded = true;
+            m_changed.notify_all();
+            return status;
+        };
+    }
+    bool WaitUntilMeasuring() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kJobLimitMs),
+                                  [this] { return m_bMeasuring; });
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bMeasuring = false;
+    bool m_bJobEnded = false;
+};
+
+}  // namespace
+
+// Cancel, a close, and a window torn down during a job on the sample game,
+// while a fit measurement is under way: each stops the job before the game
+// folder changes, and its end is told.
 TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
     TK_SKIP_WITHOUT_TEST_FACES();
     enum class Stop { kCancel, kClose, kTeardown };
@@ -451,10 +513,14 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         ASSERT_TRUE(game.status().ok());
         const std::map<std::string, Bytes> before = Snapshot(game.dir().path());
         CFakeWindowPort port;
+        CMeasureOutlastingTheJob slow;
         auto controller =
             std::make_unique<CWindowController>(game.Settings(), port, SystemFileOps());
+        controller->ReplaceFitMeasure(slow.Measure());
+        controller->ReplaceSaveWork(slow.Save());
         ASSERT_TRUE(controller->Start());
         controller->TakeFontChoice(TestFaceChoice());
+        ASSERT_TRUE(slow.WaitUntilMeasuring());
         controller->OnSaveFont();
         ASSERT_TRUE(controller->JobRunning());
         if (stop == Stop::kCancel) {
@@ -477,9 +543,7 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
         if (controller) {
             EXPECT_TRUE(controller->Controls().bButtonsEnabled);
         }
-        // Nothing of the job is left: the start-up's empty working folders aside.
-        fs::remove_all(game.dir() / "TEMPFONT");
-        fs::remove_all(game.dir() / "FontPlugins");
+        // Nothing of the job is left.
         EXPECT_EQ(Snapshot(game.dir().path()), before);
     }
 }
@@ -517,8 +581,6 @@ TEST(ControllerSave, TheCharsetQuestionDefaultsToTraditionalAndItsCancelChangesN
             EXPECT_FALSE(*simplified);
         }
     }
-    fs::remove_all(game.dir() / "TEMPFONT");
-    fs::remove_all(game.dir() / "FontPlugins");
     EXPECT_EQ(Snapshot(game.dir().path()), before);
 }
 
@@ -656,8 +718,6 @@ TEST(ControllerFailure, TheOfferAfterAFailedSaveAndWhatEachAnswerDoes) {
         if (!c.ended) {
             EXPECT_TRUE(controller.Controls().bButtonsEnabled);
         }
-        fs::remove_all(game.dir() / "TEMPFONT");
-        fs::remove_all(game.dir() / "FontPlugins");
         EXPECT_EQ(Snapshot(game.dir().path()), before) << "nothing changed";
     }
 }

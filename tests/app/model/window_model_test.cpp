@@ -41,8 +41,9 @@ TEST(ModelStart, MakesWorkingFoldersAndHonoursTheMarker) {
         CWindowModel model(game.Settings(), SystemFileOps());
         EXPECT_FALSE(model.Start().has_value());
         EXPECT_EQ(model.CleanUp(), c.bCleanUp);
-        EXPECT_TRUE(fs::is_directory(game.dir() / "TEMPFONT"));
-        EXPECT_TRUE(fs::is_directory(game.dir() / "FontPlugins"));
+        // Named, not made: nothing is made in the game folder before a save.
+        EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT"));
+        EXPECT_FALSE(fs::exists(game.dir() / "FontPlugins"));
         EXPECT_EQ(model.IndexPath(), game.folder() + "DATA0.TRW");
         EXPECT_EQ(model.TempFontDir(), game.folder() + "TEMPFONT/");
         EXPECT_EQ(model.PluginDir(), game.folder() + "FontPlugins/");

@@ -17,6 +17,7 @@
 #include "font/drawing/glyph_blit.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "support/resources.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -360,7 +361,8 @@ TEST(Rasteriser, UnknownFaceIsRefused) {
     GlyphRenderOptions options;
     options.strFaceName = "No Such Face Anywhere";
     Status s = Render(options, ListOf(u"國"), dir, report);
-    EXPECT_EQ(s.message(), "找不到字体：No Such Face Anywhere");
+    // The name is a value of the message, kept apart from its words.
+    EXPECT_EQ(s.message(), "找不到字体：" + KeptValue("No Such Face Anywhere"));
     EXPECT_EQ(FileCount(dir), 0u);
     // A named fallback family must exist as well.
     options.strFaceName = "AR PL UKai TW";
@@ -398,15 +400,22 @@ TEST(Rasteriser, ParallelOutputEqualsOneThread) {
 
 TEST(Rasteriser, FontFileWithFaceIndex) {
     TK_SKIP_WITHOUT_TEST_FACES();
-#ifdef _WIN32
-    GTEST_SKIP() << "GDI draws installed faces, found by name; a font file is FreeType's way";
-#endif
     TempDir dir;
     GlyphCoverageReport report;
     GlyphRenderOptions options;
     // The file of a collection, and a face in it other than its first.
     FaceLocation kai;
+#ifdef _WIN32
+    // GDI finds installed faces by family alone: the file is the host's
+    // (Wine gives the host's root as Z:), registered by the glyph source.
+    kai.strFile = "Z:\\usr\\share\\fonts\\truetype\\arphic\\ukai.ttc";
+    kai.nIndex = 2;
+    std::error_code ec;
+    if (!std::filesystem::exists(kai.strFile, ec))
+        GTEST_SKIP() << "the host has no " << kai.strFile;
+#else
     ASSERT_TRUE(FindTestFace(kFaceUKaiTW, kai));
+#endif
     ASSERT_GT(kai.nIndex, 0);
     options.strFontFile = kai.strFile;
     options.nFaceIndex = kai.nIndex;

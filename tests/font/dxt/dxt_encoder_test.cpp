@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 
@@ -337,3 +340,130 @@ TEST(Dxt5AlphaTest, BusyBlocksBeatLibsquish) {
 }
 
 }  // namespace
+
+namespace {
+
+// Squared alpha error of an encoded DXT3/5 block against its 16 values, as
+// libsquish decodes it.
+int DecodedAlphaError(const std::uint8_t alpha[16], const std::uint8_t block[16], int variant) {
+    std::uint8_t rgba[64];
+    squish::Decompress(rgba, block, variant == 3 ? squish::kDxt3 : squish::kDxt5);
+    int error = 0;
+    for (int i = 0; i < 16; ++i)
+        error += (alpha[i] - rgba[4 * i + 3]) * (alpha[i] - rgba[4 * i + 3]);
+    return error;
+}
+
+// Blocks of every kind of 8-bit alpha: k distinct values for k = 1..16,
+// spread over the whole range, bunched in a narrow band, or at the ends; and
+// glyph edges of 17 and 65 levels (smooth ramps rounded to those levels).
+std::vector<std::array<std::uint8_t, 16>> ArbitraryAlphaBlocks() {
+    std::mt19937 random(33);
+    std::vector<std::array<std::uint8_t, 16>> blocks;
+    for (int k = 1; k <= 16; ++k) {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const int low = kind == 1 ? int(random() % 200) : 0;
+                const int span = kind == 1 ? 16 + int(random() % 40) : 255;
+                std::vector<int> values;
+                for (int j = 0; j < k; ++j) {
+                    int v = low + int(random() % unsigned(span + 1));
+                    if (kind == 2) v = j % 2 ? 255 - int(random() % 40) : int(random() % 40);
+                    values.push_back(std::min(v, 255));
+                }
+                std::array<std::uint8_t, 16> alpha;
+                for (int i = 0; i < 16; ++i) alpha[i] = std::uint8_t(values[std::size_t(i % k)]);
+                std::shuffle(alpha.begin(), alpha.end(), random);
+                blocks.push_back(alpha);
+            }
+        }
+    }
+    for (int levels : {17, 65}) {
+        const int steps = levels - 1;
+        for (int repeat = 0; repeat < 12; ++repeat) {
+            const double angle = double(random() % 628) / 100.0, offset = double(random() % 400);
+            std::array<std::uint8_t, 16> alpha;
+            for (int i = 0; i < 16; ++i) {
+                const double ramp = std::cos(angle) * (i % 4) * 70 + std::sin(angle) * (i / 4) * 70;
+                const int c = std::clamp(int(ramp + offset) - 100, 0, 255);
+                const int v = (steps * c + 127) / 255;
+                alpha[i] = std::uint8_t((255 * v + steps / 2) / steps);
+            }
+            blocks.push_back(alpha);
+        }
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// For any 16 alpha values the DXT5 encoder's block has the least error any
+// endpoint pair can reach (all 65536 tried), and the DXT3 block the least any
+// 4-bit codes can (each pixel on its nearest of the 16 levels).
+TEST(DxtAlphaOptimum, AnyBlockReachesTheExhaustiveOptimum) {
+    const auto blocks = ArbitraryAlphaBlocks();
+    for (const auto& alpha : blocks) {
+        std::uint8_t block[16] = {};
+        EncodeDxt5AlphaBlock(alpha.data(), block);
+        const int best = ExhaustiveDxt5AlphaError(alpha.data());
+        ASSERT_EQ(DecodedAlphaError(alpha.data(), block, 5), best)
+            << "values " << std::set<int>(alpha.begin(), alpha.end()).size();
+        EXPECT_EQ(Dxt5AlphaError(alpha.data(), FindDxt5AlphaEndpoints(alpha.data())), best);
+
+        std::fill(block, block + 16, 0);
+        EncodeDxt3AlphaBlock(alpha.data(), block);
+        int nearest = 0;
+        for (std::uint8_t a : alpha) {
+            int e = INT_MAX;
+            for (int v = 0; v < 16; ++v) e = std::min(e, (a - 17 * v) * (a - 17 * v));
+            nearest += e;
+        }
+        EXPECT_EQ(DecodedAlphaError(alpha.data(), block, 3), nearest);
+    }
+}
+
+// The same through the whole encoder and the memo: a sheet of 65-level
+// glyph edges (FreeType's coverage, rounded) keeps each block's optimum.
+TEST(DxtAlphaOptimum, SixtyFiveLevelSheetBlocksReachTheOptimum) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    FaceLocation face;
+    ASSERT_TRUE(FindTestFace(kFaceUKaiTW, face));
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face ft = nullptr;
+    ASSERT_EQ(FT_New_Face(library, face.strFile.c_str(), face.nIndex, &ft), 0);
+    FT_Set_Pixel_Sizes(ft, 0, 28);
+    // 64 x 32 pixels: two glyphs side by side.
+    constexpr std::uint32_t width = 64, height = 32;
+    Bytes sheet(width * height * 4, 0);
+    for (int g = 0; g < 2; ++g) {
+        ASSERT_EQ(FT_Load_Char(ft, g == 0 ? U'\u9F8D' : U'\u8B70', FT_LOAD_RENDER), 0);
+        const FT_Bitmap& bitmap = ft->glyph->bitmap;
+        for (unsigned y = 0; y < std::min(bitmap.rows, height); ++y) {
+            for (unsigned x = 0; x < std::min(bitmap.width, 32u); ++x) {
+                const int c = bitmap.buffer[y * unsigned(bitmap.pitch) + x];
+                std::uint8_t* p = sheet.data() + (y * width + g * 32 + x) * 4;
+                p[0] = p[1] = p[2] = 0xFF;
+                p[3] = std::uint8_t((255 * ((64 * c + 127) / 255) + 32) / 64);
+            }
+        }
+    }
+    FT_Done_Face(ft);
+    FT_Done_FreeType(library);
+    Bytes dxt;
+    DxtAlphaMemo memo;
+    ASSERT_TRUE(ConvertSheetToDxt(dxt, sheet.data(), width, height, 0, 5, 1, &memo).ok());
+    int busy = 0;
+    for (std::uint32_t by = 0; by < height / 4; ++by) {
+        for (std::uint32_t bx = 0; bx < width / 4; ++bx) {
+            std::uint8_t alpha[16];
+            for (int i = 0; i < 16; ++i)
+                alpha[i] = sheet[((by * 4 + i / 4) * width + bx * 4 + i % 4) * 4 + 3];
+            if (std::set<int>(alpha, alpha + 16).size() > 6) ++busy;
+            const std::uint8_t* block = dxt.data() + (by * (width / 4) + bx) * 16;
+            EXPECT_EQ(DecodedAlphaError(alpha, block, 5), ExhaustiveDxt5AlphaError(alpha))
+                << "block " << bx << ", " << by;
+        }
+    }
+    EXPECT_GT(busy, 10);
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "archive/container.h"
@@ -166,5 +167,54 @@ TEST(FontPiecePipeline, FailuresSayWhichPartOfTheWorkMetThem) {
             EXPECT_EQ(result.coverage.nSheets, 3u);
             EXPECT_TRUE(piece.m_pData == fixture.bytes);
         }
+    }
+}
+
+namespace {
+
+// The pixel data of texture n of a listed piece.
+Bytes TextureBytes(const PieceTextures& piece, std::uint32_t n) {
+    TextureRecord record;
+    if (!GetTextureLayout(piece.m_pData, piece.m_anTextureOffsets[n - 1], piece.m_order, record)
+             .ok())
+        return Bytes();
+    const auto begin = piece.m_pData.begin() + std::ptrdiff_t(record.DataOffset());
+    return Bytes(begin, begin + std::ptrdiff_t(TextureDataSize(record)));
+}
+
+}  // namespace
+
+// Finer grey levels reach the DXT5 texture; the DXT1 texture keeps one bit
+// of alpha and comes out byte for byte as with five levels, and the report
+// counts it.
+TEST(FontPiecePipeline, GreyLevelsChangeNothingInDxt1Textures) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    const Bytes list = ThreeSheetList();
+    ASSERT_FALSE(list.empty());
+    const ArchiveByteOrder order(false);
+    const FixturePiece fixture = Piece(order);
+    std::map<int, PieceTextures> pieces;
+    for (int levels : {5, 17, 65}) {
+        SCOPED_TRACE(levels);
+        PieceTextures& piece = pieces[levels];
+        piece.m_order = order;
+        piece.m_strName = kPiece;
+        piece.m_pData = fixture.bytes;
+        ASSERT_TRUE(ListPieceTextures(piece).ok());
+        ASSERT_TRUE(TextureIsDxt1(piece, 2));
+        ASSERT_FALSE(TextureIsDxt1(piece, 1));
+        PiecePipelineOptions options;
+        options.glyphs = Glyphs(2);
+        options.glyphs.fit.nGreyLevels = levels;
+        PiecePipelineResult result;
+        Status s = RunPiecePipeline(options, list, GAME_SHEET_GEOMETRY, &piece, order, result);
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(result.textures.nReplaced, 2u);
+        EXPECT_EQ(result.textures.nOneBitAlpha, 1u);
+    }
+    for (int levels : {17, 65}) {
+        SCOPED_TRACE(levels);
+        EXPECT_TRUE(TextureBytes(pieces[levels], 2) == TextureBytes(pieces[5], 2));
+        EXPECT_FALSE(TextureBytes(pieces[levels], 1) == TextureBytes(pieces[5], 1));
     }
 }

@@ -10,6 +10,7 @@
 
 #include "common/test_faces.h"
 #include "font/typeface/glyph_source.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(FaceLookup, NeverPutsAnotherFamilyInPlace) {
         FaceLocation face;
         Status s = FindFaceByName(c.asked, face);
         EXPECT_EQ(s.kind(), c.kind) << c.asked;
-        EXPECT_EQ(s.message(), c.message) << c.asked;
+        EXPECT_EQ(WithoutValueMarks(s.message()), c.message) << c.asked;
         EXPECT_TRUE(face.strFile.empty()) << c.asked;
     }
 }

@@ -72,14 +72,14 @@ int MaxDeviation(int budget, int weight) {
     return d;
 }
 
-// Blocks with more distinct values than this (gradients, photographs) have
-// large errors, and the pairs that survive the bounds grow with the error;
-// they get a local search around fitted endpoints instead. Glyph blocks have
-// at most five values.
+// Blocks with more distinct values than this (gradients, photographs, glyphs
+// of finer grey levels) have large errors, and the pairs that survive the
+// bounds grow with the error; they start from a local search around fitted
+// endpoints, whose error bounds the exact pass that follows.
 constexpr int kMostValuesSearchedExactly = 6;
 
-// Guard against slow exact searches all the same: after this many trials
-// the best so far is kept. Glyph blocks finish far below it.
+// The searches by rising ceilings stop after this many trials; the exact
+// pass after them has no such limit. Five-level glyph blocks finish below it.
 constexpr int kTrialBudget = 4000;
 
 // A few closed ranges of the high endpoint, ascending and disjoint.
@@ -131,6 +131,48 @@ struct RangeList {
     }
 };
 
+// Where the compiler may choose the vector instructions at run time, the
+// run of errors below gets a copy for AVX2 beside the plain one: the same
+// integer arithmetic, so the same results, about three times as fast.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && defined(__x86_64__)
+#define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TK_VECTOR_CLONES
+#endif
+
+// The set's error for each of `count` highs from `start`, with the codes of
+// Dxt5AlphaCodes: eight codes ((7 - t) high + t low) / 7 for high > low, six
+// codes ((5 - t) low + t high) / 5 and the fixed 0 and 255 for low <= high.
+TK_VECTOR_CLONES
+void RunErrors(const ValueSet& set, int low, int start, int count, bool eightCodes, int* errors) {
+    for (int k = 0; k < count; ++k) errors[k] = 0;
+    for (int j = 0; j < set.count; ++j) {
+        const int v = set.value[j], w = set.weight[j];
+        if (eightCodes) {
+            for (int k = 0; k < count; ++k) {
+                const int high = start + k;
+                int best = (v - low) * (v - low);
+                for (int t = 0; t < 7; ++t) {
+                    const int d = v - ((7 - t) * high + t * low) / 7;
+                    best = std::min(best, d * d);
+                }
+                errors[k] += w * best;
+            }
+        } else {
+            const int fixed = std::min(v * v, (255 - v) * (255 - v));
+            for (int k = 0; k < count; ++k) {
+                const int high = start + k;
+                int best = std::min(fixed, (v - high) * (v - high));
+                for (int t = 0; t < 5; ++t) {
+                    const int d = v - ((5 - t) * low + t * high) / 5;
+                    best = std::min(best, d * d);
+                }
+                errors[k] += w * best;
+            }
+        }
+    }
+}
+
 class EndpointSearch {
   public:
     explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
@@ -145,8 +187,12 @@ class EndpointSearch {
         }
     }
 
-    bool Done() const { return m_nBest == 0 || m_nTrials >= kTrialBudget; }
+    bool Done() const { return m_nBest == 0 || (m_bBudgeted && m_nTrials >= kTrialBudget); }
+    // From here on every pair that can beat the best is tried.
+    void DropBudget() { m_bBudgeted = false; }
     int BestError() const { return m_nBest; }
+    // Whether the trial budget cut a search short.
+    bool Exhausted() const { return m_bBudgeted && m_nTrials >= kTrialBudget; }
 
     // Searches only for errors below `ceiling` (or the best so far, if
     // lower); a search that finds one has found the best of all.
@@ -189,15 +235,8 @@ class EndpointSearch {
                 near.Normalise();
                 feasible.IntersectWith(near);
             }
-            for (int r = 0; r < feasible.count; ++r) {
-                for (int high = feasible.lo[r]; high <= feasible.hi[r] && !Done(); ++high) {
-                    if (eightCodes) {
-                        Try(high, low);
-                    } else {
-                        Try(low, high);
-                    }
-                }
-            }
+            for (int r = 0; r < feasible.count && !Done(); ++r)
+                TryHighs(low, feasible.lo[r], feasible.hi[r], eightCodes);
         }
     }
 
@@ -267,6 +306,28 @@ class EndpointSearch {
     }
 
   private:
+    // Try(high, low) (eight codes) or Try(low, high) (six) for high = first
+    // .. last in turn, with the same outcome, but with the errors of a run of
+    // highs worked out together, which the compiler turns into vector code:
+    // this is where busy blocks spend their time.
+    void TryHighs(int low, int first, int last, bool eightCodes) {
+        constexpr int kRun = 64;
+        int errors[kRun];
+        for (int start = first; start <= last && !Done(); start += kRun) {
+            const int count = std::min(kRun, last - start + 1);
+            RunErrors(m_set, low, start, count, eightCodes, errors);
+            for (int k = 0; k < count && !Done(); ++k) {
+                ++m_nTrials;
+                if (errors[k] < Bound()) {
+                    m_nBest = errors[k];
+                    const int high = start + k;
+                    m_best.a0 = std::uint8_t(eightCodes ? high : low);
+                    m_best.a1 = std::uint8_t(eightCodes ? low : high);
+                }
+            }
+        }
+    }
+
     // Low endpoints for which the lowest and the highest value that the ladder
     // must serve can both lie near codes: for steps tl < th, the two bounds
     // on (steps - t) * low + t * high pin `low` to a range. The same values
@@ -308,6 +369,7 @@ class EndpointSearch {
     int m_nBest = INT_MAX;
     int m_nCeiling = INT_MAX;
     int m_nTrials = 0;
+    bool m_bBudgeted = true;
     Dxt5AlphaEndpoints m_best;
 };
 
@@ -336,6 +398,19 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
 
 namespace {
 
+// The searches above stop early on busy blocks; a last pass under the best
+// error found tries every pair that can still beat it, so the result is the
+// optimum whatever the block. Pairs are tried in the same order as before
+// and only a strictly smaller error replaces the best, so a block the
+// earlier passes had solved keeps its endpoints.
+void FinishExactly(EndpointSearch& search, bool searchedExactly) {
+    if (searchedExactly && !search.Exhausted()) return;
+    search.DropBudget();
+    search.LimitTo(INT_MAX);
+    search.SearchMode(false);
+    search.SearchMode(true);
+}
+
 Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     EndpointSearch search(set);
     const int m = set.count;
@@ -350,6 +425,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
     if (m > kMostValuesSearchedExactly) {
         search.SearchAround(2);
+        FinishExactly(search, false);
         return search.Best();
     }
 
@@ -363,6 +439,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
         search.SearchMode(true);
         if (last || search.BestError() < ceiling || search.Done()) break;
     }
+    FinishExactly(search, true);
     return search.Best();
 }
 

@@ -18,9 +18,9 @@ struct Dxt5AlphaEndpoints {
 class DxtAlphaMemo;
 
 // Endpoints with the least sum of squared errors over the 16 alpha values of
-// a block, over both endpoint orders. Exact for blocks of few distinct values
-// (glyph coverage); a bounded search for busy blocks. Searches are looked up
-// in and added to `memo` when one is given.
+// a block, over both endpoint orders: the optimum for any 16 values. Busy
+// blocks (many distinct values) cost far more than glyph blocks of five
+// levels. Searches are looked up in and added to `memo` when one is given.
 Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16],
                                           DxtAlphaMemo* memo = nullptr);
 

@@ -29,8 +29,7 @@ int CALLBACK OnFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPAR
 
 FaceLocation LocationOfFamily(const std::wstring& family) {
     FaceLocation face;
-    face.strFile = Narrow(family);
-    face.strFamily = face.strFile;
+    face.strFamily = Narrow(family);
     return face;
 }
 
@@ -102,7 +101,7 @@ std::vector<FaceLocation> FallbackFaces(const std::string& family, const FaceLoc
     // still missing goes first, then again among the rest, as long as one
     // adds anything. Ties go by name so that every run chooses alike.
     std::sort(candidates.begin(), candidates.end());
-    std::wstring excluded = Widen(exclude.strFile);
+    std::wstring excluded = Widen(exclude.strFamily);
     candidates.erase(std::remove(candidates.begin(), candidates.end(), excluded), candidates.end());
     std::vector<std::vector<bool>> coverage;
     for (const std::wstring& candidate : candidates)
@@ -149,20 +148,20 @@ std::vector<std::string> InstalledFamilyNames() {
 }
 
 // GDI draws by family name: a font file's faces are registered for this
-// process only, and named by the families that appear with them.
+// process only, each known by its file and index, and named by its family.
 Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& faces) {
     faces.clear();
-    const std::vector<std::wstring> before = GdiTrueTypeFamilies(L"");
-    if (AddFontResourceExW(Widen(path).c_str(), FR_PRIVATE, nullptr) == 0)
-        return Status::Fail(ErrorKind::kNotFound, "无法作为字体文件打开：" + path);
-    const std::set<std::wstring> known(before.begin(), before.end());
-    for (const std::wstring& family : GdiTrueTypeFamilies(L"")) {
-        if (known.count(family) != 0) continue;
-        FaceLocation face = LocationOfFamily(family);
-        face.nIndex = int(faces.size());
+    std::vector<std::wstring> families;
+    TK_RETURN_IF_ERROR(RegisterFontFile(path, families));
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        if (families[i].empty()) continue;
+        FaceLocation face;
+        face.strFile = path;
+        face.nIndex = int(i);
+        face.strFamily = Narrow(families[i]);
         faces.push_back(face);
     }
     if (faces.empty())
-        return Status::Fail(ErrorKind::kRefused, "这个字体文件里没有新的轮廓字体：" + path);
+        return Status::Fail(ErrorKind::kRefused, "这个字体文件里没有能用的轮廓字体：" + path);
     return Status::Success();
 }

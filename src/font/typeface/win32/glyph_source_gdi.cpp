@@ -1,24 +1,41 @@
 // The glyph source on Windows: GDI itself. A font is made with the cell
 // height as its (positive) height, so that ascent plus descent is one cell,
 // and each glyph comes from GetGlyphOutlineW with the identity matrix, in
-// five grey levels (GGO_GRAY2_BITMAP) or one bit (GGO_BITMAP).
+// 5, 17 or 65 grey levels (GGO_GRAY2_BITMAP, GGO_GRAY4_BITMAP,
+// GGO_GRAY8_BITMAP) or one bit (GGO_BITMAP).
 //
-// A face is known by its GDI face name, which FaceLocation::strFile holds on
-// Windows (see face_lookup_gdi.cpp). The hinting mode is FreeType's notion:
+// GDI knows a face by its family name: an installed face comes with it
+// (face_lookup_gdi.cpp); a face of a font file is registered for the
+// process first, and its family found from the file (font_file_gdi.cpp),
+// wherever the face comes from. The hinting mode is FreeType's notion:
 // GDI fits glyphs with the face's own instructions whatever is asked.
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "font/typeface/glyph_source.h"
 #include "font/typeface/win32/gdi_faces.h"
 #include "platform/win32/wide.h"
+#include "support/texts.h"
 
 namespace {
 
-// GRAY2 level v (0..4) as the 256-level coverage the blitter takes: the
-// coverage that the blitter turns back into level v (round(4c / 255) = v).
-constexpr std::uint8_t kGray2Coverage[5] = {0, 64, 128, 191, 255};
+// Level v of a GRAY bitmap with `steps` + 1 levels as the 256-level coverage
+// the blitter takes: round(255 v / steps), the coverage that the blitter
+// turns back into level v (round(steps c / 255) = v). For GRAY2: 0, 64,
+// 128, 191, 255.
+std::uint8_t GrayLevelCoverage(std::uint8_t level, int steps) {
+    const int v = level > steps ? steps : level;
+    return std::uint8_t((255 * v + steps / 2) / steps);
+}
+
+// The bitmap request for a count of grey levels.
+UINT GrayFormatFor(int greyLevels) {
+    if (greyLevels == 65) return GGO_GRAY8_BITMAP;
+    if (greyLevels == 17) return GGO_GRAY4_BITMAP;
+    return GGO_GRAY2_BITMAP;
+}
 
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
@@ -37,6 +54,7 @@ struct CGlyphSource::Impl {
     int nCellHeight = 0;
     bool bMono = false;
     bool bBold = false;
+    int nGreyLevels = 5;
     std::size_t nSelected = SIZE_MAX;
     std::vector<std::uint8_t> raw;     // GetGlyphOutlineW's buffer
     std::vector<std::uint8_t> pixels;  // the same as coverage or bits for GlyphImage
@@ -58,7 +76,7 @@ struct CGlyphSource::Impl {
 CGlyphSource::CGlyphSource() : m_pImpl(std::make_unique<Impl>()) {}
 CGlyphSource::~CGlyphSource() = default;
 
-Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold) {
+Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold, int greyLevels) {
     (void)mode;
     m_pImpl = std::make_unique<Impl>();
     if (cellHeight <= 0) return Status::Fail("字体高度无效");
@@ -67,14 +85,29 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold
     m_pImpl->nCellHeight = cellHeight;
     m_pImpl->bMono = mono;
     m_pImpl->bBold = bold;
+    m_pImpl->nGreyLevels = greyLevels == 17 || greyLevels == 65 ? greyLevels : 5;
     return Status::Success();
 }
 
 Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->hDc == nullptr) return Status::Fail("字形引擎未启动");
-    std::wstring name = Widen(location.strFile);
+    std::wstring name = Widen(location.strFamily);
+    std::string shown = location.strFamily;
+    if (!location.strFile.empty()) {
+        std::vector<std::wstring> families;
+        TK_RETURN_IF_ERROR(RegisterFontFile(location.strFile, families));
+        shown = location.strFile;
+        if (location.nIndex < 0 || std::size_t(location.nIndex) >= families.size())
+            return Status::Fail(ErrorKind::kNotFound,
+                                "无法打开字体文件 " + location.strFile + "（第" +
+                                    std::to_string(location.nIndex) + "个字体，文件里有 " +
+                                    std::to_string(families.size()) + " 个）");
+        name = families[std::size_t(location.nIndex)];
+        if (name.empty())
+            return Status::Fail(ErrorKind::kRefused, "不是可缩放的字体：" + location.strFile);
+    }
     if (name.empty() || name.size() >= LF_FACESIZE)
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + location.strFile);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     LOGFONTW font{};
     font.lfHeight = m_pImpl->nCellHeight;  // positive: the cell height, not the em size
     // Bold: GDI takes the family's own bold face where one is installed
@@ -88,25 +121,26 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     wcsncpy(font.lfFaceName, name.c_str(), LF_FACESIZE - 1);
     GdiFace face;
     face.hFont = CreateFontIndirectW(&font);
-    if (face.hFont == nullptr) return Status::Fail("无法按字体高度创建字体：" + location.strFile);
+    if (face.hFont == nullptr) return Status::Fail("无法按字体高度创建字体：" + shown);
     HGDIOBJ previous = SelectObject(m_pImpl->hDc, face.hFont);
     if (m_pImpl->hOriginalFont == nullptr) m_pImpl->hOriginalFont = previous;
     m_pImpl->nSelected = SIZE_MAX;
     TEXTMETRICW metrics{};
     wchar_t chosen[LF_FACESIZE] = {};
     bool measured = GetTextMetricsW(m_pImpl->hDc, &metrics) != 0;
-    int chosenLength = GetTextFaceW(m_pImpl->hDc, LF_FACESIZE, chosen);
+    // The count GetTextFaceW returns takes the terminating null in.
+    const bool named = GetTextFaceW(m_pImpl->hDc, LF_FACESIZE, chosen) > 0;
     SelectObject(m_pImpl->hDc, m_pImpl->hOriginalFont);
     // GDI puts some other face in place of one it does not have; that is
     // never the face asked for. The face may answer to a localised name, so
     // an installed family of the name asked for is enough.
-    std::wstring got(chosen, chosenLength > 0 ? std::size_t(chosenLength) : 0);
+    std::wstring got(chosen, named ? wcsnlen(chosen, LF_FACESIZE) : 0);
     bool sameName = CompareStringOrdinal(got.c_str(), int(got.size()), name.c_str(),
                                          int(name.size()), TRUE) == CSTR_EQUAL;
     if (!measured || !(metrics.tmPitchAndFamily & TMPF_TRUETYPE) ||
         (!sameName && GdiTrueTypeFamilies(name).empty())) {
         DeleteObject(face.hFont);
-        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + location.strFile);
+        return Status::Fail(ErrorKind::kNotFound, "找不到字体：" + KeptValue(shown));
     }
     face.nAscent = metrics.tmAscent;
     face.strFamily = Narrow(got);
@@ -159,7 +193,7 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     out = GlyphImage();
     Impl& impl = *m_pImpl;
     impl.Select(face);
-    UINT format = (impl.bMono ? GGO_BITMAP : GGO_GRAY2_BITMAP) | GGO_GLYPH_INDEX;
+    UINT format = (impl.bMono ? GGO_BITMAP : GrayFormatFor(impl.nGreyLevels)) | GGO_GLYPH_INDEX;
     GLYPHMETRICS metrics{};
     DWORD size = GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, 0, nullptr, &kIdentity);
     if (size == GDI_ERROR) return false;
@@ -186,10 +220,11 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
         return true;
     }
     impl.pixels.assign(std::size_t(width) * height, 0);
+    const int steps = impl.nGreyLevels - 1;
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint8_t level = impl.raw[y * pitch + x];
-            impl.pixels[std::size_t(y) * width + x] = kGray2Coverage[level > 4 ? 4 : level];
+            impl.pixels[std::size_t(y) * width + x] = GrayLevelCoverage(level, steps);
         }
     out.pTopRow = impl.pixels.data();
     out.nPitch = std::ptrdiff_t(width);

@@ -1,0 +1,75 @@
+// The command line after the game's own update replaced the archive Typekiln
+// wrote (another game's archive copied over): inspect says so, in words and
+// in its document, and restore --font-only refuses with nothing changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "common/archive_fixture.h"
+#include "common/cli_runner.h"
+#include "common/job_steps.h"
+#include "common/json_value.h"
+#include "common/temp_dir.h"
+#include "job/font_job.h"
+#include "job/font_restore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).generic_string()] =
+            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
+    return files;
+}
+
+JsonValue InspectDocument(const std::string& game) {
+    CliResult run = RunCli({"inspect", "--json", "--game", game});
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    JsonValue doc;
+    std::string error;
+    EXPECT_TRUE(ParseJson(run.strOut, doc, error)) << error;
+    return doc;
+}
+
+}  // namespace
+
+TEST(GameUpdateCli, InspectAndRestoreSayTheGameUpdatedItsFont) {
+    TempDir a, b;
+    const Bytes fontA = SweepFont(300000, 77);
+    const Bytes fontB = SweepFont(320000, 88);
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &fontA), a.folder());
+    WriteFixtureArchive(SimpleArchive({1100, 45, 20}, &fontB), b.folder());
+    ASSERT_TRUE(GenerateFileSteps(a.folder(), SystemFileOps(), SweepFont(200000, 1), "T1").ok());
+
+    JsonValue doc = InspectDocument(a.folder());
+    EXPECT_EQ(doc["state"]["font"].text, "typekiln_font");
+    EXPECT_TRUE(doc["backup"]["present"].bValue);
+    EXPECT_TRUE(doc["backup"]["exact_restore"].bValue);
+
+    for (const char* name : {"DATA0.TRW", "DATA1.TRW", "DATA2.TRW", "DATA3.TRW"})
+        fs::copy_file(b.path() / name, a.path() / name, fs::copy_options::overwrite_existing);
+    const std::map<std::string, Bytes> updated = Snapshot(a.path());
+
+    doc = InspectDocument(a.folder());
+    EXPECT_EQ(doc["state"]["font"].text, "game_updated_font");
+    EXPECT_EQ(doc["state"]["description"].text.rfind("游戏更新了字库", 0), 0u)
+        << doc["state"]["description"].text;
+    // A backup is there, but no restore of it is exact (or allowed) here.
+    EXPECT_TRUE(doc["backup"]["present"].bValue);
+    EXPECT_FALSE(doc["backup"]["exact_restore"].bValue);
+    CliResult text = RunCli({"inspect", "--game", a.folder()});
+    EXPECT_NE(text.strOut.find("游戏更新了字库"), std::string::npos) << text.strOut;
+
+    for (const char* extra : {"--font-only", ""}) {
+        std::vector<std::string> args = {"restore", "--game", a.folder()};
+        if (*extra) args.push_back(extra);
+        CliResult run = RunCli(args);
+        EXPECT_EQ(run.nExitCode, 1) << extra;
+        EXPECT_NE(run.strErr.find(RESTORE_OTHER_VERSION_MESSAGE), std::string::npos) << run.strErr;
+        EXPECT_EQ(Snapshot(a.path()), updated);
+    }
+}
