@@ -53,7 +53,8 @@ test-windows: check-deps
 	echo "Windows: cross build $$((built - start)) s, tests under Wine $$(($$(date +%s) - built)) s"; \
 	exit $$status
 
-# dist/typekiln-windows-x64.zip: typekiln.exe, typekiln-cli.exe, a README in Chinese, the licences.
+# dist/typekiln-windows-x64.zip: typekiln.exe, typekiln-cli.exe, a README in traditional Chinese (and
+# simplified), the guide as HTML, the licences; dist/typekiln-windows-x64.zip.sha256 beside it.
 windows: build-windows
 	@scripts/package-windows $(WINDOWS_BUILD) dist/typekiln-windows-x64.zip
 
