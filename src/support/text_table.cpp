@@ -132,7 +132,7 @@ const TextPair kTraditionalTexts[] = {
     {"Typekiln 写回的游戏原字库", "Typekiln 寫回的遊戲原字庫"},
     {"Typekiln 制作的字库", "Typekiln 製作的字庫"},
     {"Typekiln 制作的字库：", "Typekiln 製作的字庫："},
-    {"Typekiln 缺少的字.txt", "Typekiln 缺少的字.txt"},
+    {"Typekiln 缺少的字", "Typekiln 缺少的字"},
     {"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "Typekiln：用任意 TrueType/OpenType 字型替換遊戲的繁體中文字庫"},
     {"WrenfoldTarrow讨论专区", "WrenfoldTarrow討論專區"},
     {"Wrenfold万岁~", "Wrenfold萬歲~"},
