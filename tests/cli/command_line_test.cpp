@@ -322,6 +322,31 @@ TEST(CommandLine, AFaceNumberPastTheFilesLastSaysHowManyItHas) {
     }
 }
 
+// restore takes --quiet as generate does: only errors are shown.
+TEST(CommandLine, RestoreTakesQuietAsGenerateDoes) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string game = dir / "game/";
+    ASSERT_TRUE(WriteDemoGame(game, ArchiveByteOrder::Little()).ok());
+    for (const char* mode : {"--font-only", ""}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(RunCli({"generate", "--game", game, "--charset", "traditional", "--font",
+                          kFaceUMingTW, "--quiet"})
+                      .nExitCode,
+                  0);
+        std::vector<std::string> restore = {"restore", "--game", game, "--quiet"};
+        if (*mode) restore.push_back(mode);
+        CliResult run = RunCli(restore);
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "");
+    }
+    // Nothing to restore any more: the error is still told.
+    CliResult none = RunCli({"restore", "--game", game, "--quiet"});
+    EXPECT_EQ(none.nExitCode, 1);
+    EXPECT_NE(none.strErr, "");
+}
+
 // Without a terminal every step is a line of its own: no carriage returns.
 TEST(CommandLine, OutputToALogHasOneLinePerStep) {
     TK_SKIP_WITHOUT_TEST_FACES();
