@@ -42,6 +42,16 @@ int ReportFailure(const Status& status) {
     return EXIT_FAILED;
 }
 
+int FinishStandardOutput(int exitCode, bool changesGame) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+    if (changesGame) {
+        PrintText(stderr, "错误：无法写入标准输出，输出的结果已丢失；任务本身的结果以退出码为准\n");
+        return exitCode;
+    }
+    PrintText(stderr, "错误：无法写入标准输出，输出不完整\n");
+    return exitCode == 0 ? EXIT_FAILED : exitCode;
+}
+
 void ReportJsonUsageError(const std::string& message) {
     if (g_bJsonOutput) PrintJsonError("usage", message, EXIT_USAGE);
 }

@@ -29,6 +29,13 @@ std::string GameFolder(const std::string& gameDir);
 
 constexpr int EXIT_FAILED = 1;
 
+// The last step of every command: what it printed on standard output made
+// sure to have gone out (a full disk, a device that takes nothing). When it
+// has not, a command that only reads fails (EXIT_FAILED) and says so; a
+// job (`changesGame`), whose result stands whatever became of its
+// document, keeps its exit code and says on stderr that the output is lost.
+int FinishStandardOutput(int exitCode, bool changesGame);
+
 // Checks that the game folder (given with --game, or the current folder when
 // `gameDir` is empty) holds DATA0.TRW, naming the folder that was searched.
 // Returns 0, or the failure exit code after printing why.

@@ -16,6 +16,7 @@ namespace {
 struct RestoreOptions {
     std::string strGame;
     bool bFontOnly = false;
+    bool bQuiet = false;
 };
 
 int RunRestore(const RestoreOptions& options) {
@@ -33,6 +34,7 @@ int RunRestore(const RestoreOptions& options) {
         return signals.ExitCode();
     }
     if (!status.ok()) return ReportFailure(status);
+    if (options.bQuiet) return 0;
     if (options.bFontOnly) {
         PrintText(stdout, "已恢复游戏原来的字库（只恢复字库项），备份仍在 %s%s\n", game.c_str(),
                   BACKUP_FOLDER);
@@ -54,5 +56,6 @@ CommandRun AddRestore(CLI::App& app) {
         ->type_name("文件夹");
     sub->add_flag("--font-only", options->bFontOnly,
                   "只把原字库写回，保留备份（游戏数据被别的程序改动过时用）");
+    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     return [options] { return RunRestore(*options); };
 }

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "font/drawing/sheet_bitmap.h"
+#include "platform/native_file.h"
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/sys_status.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -32,6 +34,13 @@ std::uint16_t Le16(const std::uint8_t* p) {
 
 Status Refuse(const std::string& name, const std::string& reason) {
     return Status::Fail(ErrorKind::kRefused, "字形表 " + name + " 不能导入：" + reason);
+}
+
+Status WrongSize(const std::string& name, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t wantWidth, std::uint32_t wantHeight) {
+    return Refuse(name, "尺寸是 " + std::to_string(width) + "×" + std::to_string(height) +
+                            "，应为 " + std::to_string(wantWidth) + "×" +
+                            std::to_string(wantHeight));
 }
 
 // The sheet number in a sheet's name, 0 when the name is not a sheet's.
@@ -58,7 +67,8 @@ bool IsImageName(const std::string& name) {
 
 // The BMP `render` writes: 32 bits a pixel, uncompressed (or with the plain
 // BGRA masks), no colour table in the way.
-Status DecodeBmp(const std::string& name, ByteSpan file, SheetImage& image) {
+Status DecodeBmp(const std::string& name, ByteSpan file, std::uint32_t wantWidth,
+                 std::uint32_t wantHeight, SheetImage& image) {
     if (file.size() < SHEET_BMP_HEADER_SIZE || file[0] != 'B' || file[1] != 'M')
         return Refuse(name, "不是 BMP 文件");
     const std::uint32_t dataAt = Le32(file.data() + 10);
@@ -77,6 +87,13 @@ Status DecodeBmp(const std::string& name, ByteSpan file, SheetImage& image) {
         return Refuse(name, "BMP 的像素格式不是蓝绿红透明各 8 位，请存成 PNG");
     if (dataAt < SHEET_BMP_HEADER_SIZE || dataAt > file.size())
         return Refuse(name, "BMP 文件头损坏");
+    // Rows stored bottom up have a positive height, top down a negative one.
+    const std::int32_t width = std::int32_t(Le32(file.data() + 18));
+    const std::int32_t height = std::int32_t(Le32(file.data() + 22));
+    const std::uint32_t rows =
+        height < 0 ? std::uint32_t(0) - std::uint32_t(height) : std::uint32_t(height);
+    if (width < 0 || std::uint32_t(width) != wantWidth || rows != wantHeight)
+        return WrongSize(name, std::uint32_t(width), rows, wantWidth, wantHeight);
     Status parsed;
     if (dataAt == SHEET_BMP_HEADER_SIZE) {
         parsed = ParseSheetBitmap(file, image);
@@ -94,11 +111,16 @@ struct StbFree {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
 
-Status DecodePng(const std::string& name, ByteSpan file, SheetImage& image) {
+// The header is read first: an image of another size is refused before any
+// pixel is decoded (a small file may claim a huge picture).
+Status DecodePng(const std::string& name, ByteSpan file, std::uint32_t wantWidth,
+                 std::uint32_t wantHeight, SheetImage& image) {
     if (file.size() > std::size_t(INT_MAX)) return Refuse(name, "文件太大");
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(file.data(), int(file.size()), &width, &height, &channels))
         return Refuse(name, std::string("不是可读的 PNG 文件（") + stbi_failure_reason() + "）");
+    if (std::uint32_t(width) != wantWidth || std::uint32_t(height) != wantHeight)
+        return WrongSize(name, std::uint32_t(width), std::uint32_t(height), wantWidth, wantHeight);
     // Colour without alpha says nothing about coverage.
     if (channels == 3)
         return Refuse(name, "PNG 是不带透明度的彩色图，请存成灰度图或带透明度的 RGBA 图");
@@ -133,12 +155,37 @@ Status DecodePng(const std::string& name, ByteSpan file, SheetImage& image) {
     return Status::Success();
 }
 
+// The most a sheet's file can hold: its pixels at 16 bits a channel with
+// alpha, stored without compression, with room to spare for the formats'
+// headers and chunks. Nothing larger is read.
+std::uint64_t LargestSheetFile(std::uint32_t width, std::uint32_t height) {
+    return std::uint64_t(width) * height * 8 + std::uint64_t(height) * 2 + (16u << 20);
+}
+
+// Reads a sheet's file, refusing it unread when it is larger than `limit`.
+Status ReadSheetFile(const std::string& name, const std::filesystem::path& path,
+                     std::uint64_t limit, Bytes& out) {
+    out.clear();
+    const std::string text = PathText(path);
+    NativeFile file;
+    std::uint64_t size = 0;
+    SysResult r = NativeFile::Open(text, OpenMode::kRead, file);
+    if (r.ok()) r = file.Size(size);
+    if (!r.ok()) return StatusOf(r, "无法读取文件", text);
+    if (size > limit) return Refuse(name, "文件太大");
+    out.resize(std::size_t(size));
+    r = file.ReadAt(0, std::span<std::uint8_t>(out.data(), out.size()));
+    if (!r.ok()) return StatusOf(r, "无法读取文件", text);
+    return Status::Success();
+}
+
 }  // namespace
 
-Status DecodeImportSheet(const std::string& name, ByteSpan file, SheetImage& image) {
+Status DecodeImportSheet(const std::string& name, ByteSpan file, std::uint32_t width,
+                         std::uint32_t height, SheetImage& image) {
     image = SheetImage();
-    if (HasExtensionIgnoringCase(name, "png")) return DecodePng(name, file, image);
-    return DecodeBmp(name, file, image);
+    if (HasExtensionIgnoringCase(name, "png")) return DecodePng(name, file, width, height, image);
+    return DecodeBmp(name, file, width, height, image);
 }
 
 Status ReadImportSheets(const std::string& folder, const std::vector<std::uint32_t>& only,
@@ -179,16 +226,15 @@ Status ReadImportSheets(const std::string& folder, const std::vector<std::uint32
     for (const auto& [n, name] : named) {
         if (!only.empty() && std::find(only.begin(), only.end(), n) == only.end()) continue;
         Bytes file;
-        TK_RETURN_IF_ERROR(ReadWholeFile(dir / PathFromText(name), file));
+        TK_RETURN_IF_ERROR(
+            ReadSheetFile(name, dir / PathFromText(name), LargestSheetFile(width, height), file));
         ImportedSheet sheet;
         sheet.nNumber = n;
         sheet.strName = name;
         sheet.strPath = PathText(dir / PathFromText(name));
-        TK_RETURN_IF_ERROR(DecodeImportSheet(name, file, sheet.image));
+        TK_RETURN_IF_ERROR(DecodeImportSheet(name, file, width, height, sheet.image));
         if (sheet.image.nWidth != width || sheet.image.nHeight != height)
-            return Refuse(name, "尺寸是 " + std::to_string(sheet.image.nWidth) + "×" +
-                                    std::to_string(sheet.image.nHeight) + "，应为 " +
-                                    std::to_string(width) + "×" + std::to_string(height));
+            return WrongSize(name, sheet.image.nWidth, sheet.image.nHeight, width, height);
         sheets.push_back(std::move(sheet));
     }
     if (sheets.empty())

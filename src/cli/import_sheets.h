@@ -26,9 +26,14 @@ constexpr std::uint8_t SHEET_PNG_DARK_GROUND = 0x20;
 // sheets come out in number order: a BMP's pixels as they are, a PNG's as
 // the rasteriser draws (white with the coverage in alpha, 0 where there is none). Fails (kRefused,
 // naming the file) on the first wrong one, and when there is no sheet at all.
+// A file larger than a sheet's can be is refused unread, and an image of
+// another size by its header, before it is decoded.
 Status ReadImportSheets(const std::string& folder, const std::vector<std::uint32_t>& only,
                         std::uint32_t sheetCount, std::uint32_t width, std::uint32_t height,
                         std::vector<ImportedSheet>& sheets);
 
-// One sheet file's bytes as a sheet (`name` decides BMP or PNG).
-Status DecodeImportSheet(const std::string& name, ByteSpan file, SheetImage& image);
+// One sheet file's bytes as a sheet (`name` decides BMP or PNG); an image
+// whose header gives another size than `width` x `height` is refused before
+// its pixels are decoded.
+Status DecodeImportSheet(const std::string& name, ByteSpan file, std::uint32_t width,
+                         std::uint32_t height, SheetImage& image);

@@ -10,6 +10,7 @@
 #include "cli/interrupt_signals.h"
 #include "cli/json_reports.h"
 #include "cli/json_writer.h"
+#include "cli/named_output_file.h"
 #include "cli/terminal_front_end.h"
 #include "job/font_backup.h"
 #include "job/output_guard.h"
@@ -151,8 +152,12 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
                   const std::string& reportPath, FileOps& ops) {
     settings.bCleanUp = !options.bKeepWork && !MarkerFilePresent(settings.strGameFolder, ops);
     settings.bDryRun = options.bDryRun;
+    // The report is made before the job starts: a path that cannot be
+    // written is refused while nothing has changed.
+    CNamedOutputFile reportFile;
     if (!reportPath.empty()) {
         Status outside = RefuseGameDataAsOutput(reportPath, settings.strGameFolder);
+        if (outside.ok()) outside = reportFile.Prepare(reportPath);
         if (!outside.ok()) return ReportFailure(outside);
     }
     CancelToken cancel;
@@ -167,6 +172,7 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     if (options.bTimings) PrintTimings(report);
     // A signal before the archive write stops the job, whatever step it
     // broke off (the converter, sharing the terminal, may have died of it).
+    if (!status.ok()) reportFile.Discard();
     if (signals.Received() && !status.ok() && !cancel.PastPointOfNoReturn()) {
         PrintText(stderr, "%s\n", Localize(JOB_CANCELLED_MESSAGE).c_str());
         if (options.bJson)
@@ -182,7 +188,10 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
         std::vector<char16_t> units;
         Status written = list ? ReadCharacterList(*list, units) : Status::Fail("程序缺少内置字表");
         if (written.ok())
-            written = WriteCharacterReport(reportPath, report.coverage, units, options.bJson);
+            written = reportFile.Write(CharacterReportText(report.coverage, units, options.bJson),
+                                       !settings.bDryRun);
+        else if (!settings.bDryRun)
+            written = written.WithContext(OUTPUT_AFTER_COMMIT_FAILED);
         if (!written.ok()) return ReportFailure(written);
     }
     // The JSON document keeps standard output to itself: the prose goes to

@@ -236,8 +236,8 @@ void WriteCharacterListJson(JsonWriter& json, const std::vector<std::uint32_t>& 
     WriteCharacterListJson(json, CharactersAt(positions, units));
 }
 
-Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& report,
-                            const std::vector<char16_t>& units, bool json) {
+std::string CharacterReportText(const GlyphCoverageReport& report,
+                                const std::vector<char16_t>& units, bool json) {
     struct List {
         const char* szKey;
         const char* szHeading;
@@ -272,6 +272,12 @@ Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& 
                 text += line + "\n";
         }
     }
+    return text;
+}
+
+Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& report,
+                            const std::vector<char16_t>& units, bool json) {
+    const std::string text = CharacterReportText(report, units, json);
     return WriteWholeFile(
         path, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

@@ -42,3 +42,6 @@ void WriteCharacterListJson(JsonWriter& json, const std::vector<FaceGap>& charac
 // one line per character: position, code point, character) or as JSON.
 Status WriteCharacterReport(const std::string& path, const GlyphCoverageReport& report,
                             const std::vector<char16_t>& units, bool json);
+// What WriteCharacterReport writes.
+std::string CharacterReportText(const GlyphCoverageReport& report,
+                                const std::vector<char16_t>& units, bool json);

@@ -41,11 +41,15 @@ int main(int argc, char** argv) {
         if (!sub->parsed()) continue;
         // Memory that runs out is said as such; the locks and files of the
         // command are let go on the way out, as on any failure.
+        const std::string name = sub->get_name();
+        const bool changesGame = name == "generate" || name == "import" || name == "restore";
+        int code = EXIT_FAILED;
         try {
-            return run();
+            code = run();
         } catch (const std::bad_alloc&) {
-            return ReportFailure(Status::Fail(OUT_OF_MEMORY_MESSAGE));
+            code = ReportFailure(Status::Fail(OUT_OF_MEMORY_MESSAGE));
         }
+        return FinishStandardOutput(code, changesGame);
     }
     return EXIT_FAILED;
 }

@@ -59,10 +59,14 @@ Status MakeFolder(FileOps& ops, const std::string& folder) {
 // with the same owner and mode, so a read-only index stays read-only.
 Status CheckIndexPresent(FileOps& ops, const std::string& indexPath) {
     std::uint64_t size = 0;
-    if (!ops.FileSize(indexPath, size).ok())
+    Status present = ops.FileSize(indexPath, size);
+    if (present.ok()) return present;
+    // Only a missing index means the program is in the wrong folder; one that
+    // is there but no plain file (a FIFO, a device) is said as inspect says it.
+    if (present.kind() == ErrorKind::kNotFound)
         return Status::Fail(ErrorKind::kNotFound,
                             "找不到" + indexPath + "，请将我移动到游戏根目录！");
-    return Status::Success();
+    return present.WithContext("无法读取索引文件");
 }
 
 bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder) {

@@ -2,6 +2,8 @@
 // Chinese message and the usage exit code, help and version in Chinese, the
 // player's script chosen from the locale, face names refused before anything
 // is written, and output that suits a terminal and a log alike.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -314,6 +316,65 @@ TEST(CommandLine, RenderAcceptsInstalledLocalisedAndAliasNames) {
                   std::string::npos)
             << c.asked << ": " << run.strOut;
     }
+}
+
+// A face number past the file's last says how many faces the file has, for
+// every command that takes one.
+TEST(CommandLine, AFaceNumberPastTheFilesLastSaysHowManyItHas) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    FaceLocation face;
+    ASSERT_TRUE(FindTestFace(kFaceUMingTW, face));
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face probe = nullptr;
+    ASSERT_EQ(FT_New_Face(library, face.strFile.c_str(), -1, &probe), 0);
+    const long faces = probe->num_faces;
+    FT_Done_Face(probe);
+    FT_Done_FreeType(library);
+    TempDir dir;
+    const std::string game = dir / "game/";
+    ASSERT_TRUE(WriteDemoGame(game, ArchiveByteOrder::Little()).ok());
+    const std::string past = std::to_string(faces);
+    const std::vector<std::string> commands[] = {
+        {"fonts", "--font-file", face.strFile, "--face-index", past},
+        {"render", "--font-file", face.strFile, "--face-index", past, "--out", dir / "out"},
+        {"generate", "--game", game, "--charset", "traditional", "--font-file", face.strFile,
+         "--face-index", past},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        CliResult run = RunCli(command);
+        EXPECT_NE(run.nExitCode, 0);
+        EXPECT_NE(run.strErr.find("（第" + past + "个字体；这个文件只有 " + past +
+                                  " 个字体，编号 0 到 " + std::to_string(faces - 1) + "）"),
+                  std::string::npos)
+            << run.strErr;
+    }
+}
+
+// restore takes --quiet as generate does: only errors are shown.
+TEST(CommandLine, RestoreTakesQuietAsGenerateDoes) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string game = dir / "game/";
+    ASSERT_TRUE(WriteDemoGame(game, ArchiveByteOrder::Little()).ok());
+    for (const char* mode : {"--font-only", ""}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(RunCli({"generate", "--game", game, "--charset", "traditional", "--font",
+                          kFaceUMingTW, "--quiet"})
+                      .nExitCode,
+                  0);
+        std::vector<std::string> restore = {"restore", "--game", game, "--quiet"};
+        if (*mode) restore.push_back(mode);
+        CliResult run = RunCli(restore);
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "");
+    }
+    // Nothing to restore any more: the error is still told.
+    CliResult none = RunCli({"restore", "--game", game, "--quiet"});
+    EXPECT_EQ(none.nExitCode, 1);
+    EXPECT_NE(none.strErr, "");
 }
 
 // Without a terminal every step is a line of its own: no carriage returns.

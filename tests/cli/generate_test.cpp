@@ -220,18 +220,30 @@ TEST(GenerateCommand, AnInterruptedRewriteIsRolledBackBeforeAnythingElse) {
 // left exactly as it was.
 TEST(GameFolderCommands, RefuseWhatWouldHangOrOverwrite) {
     TK_SKIP_WITHOUT_TEST_FACES();
-    {
-        SCOPED_TRACE("a FIFO named DATA0.TRW is refused, not waited on");
+    // {a FIFO, a link to a device} named DATA0.TRW x {inspect, generate,
+    // extract}: refused, not waited on, and every command says what it is.
+    for (const char* kind : {"a FIFO", "a link to a device"}) {
+        SCOPED_TRACE(kind);
         TempDir game;
         CopySample(game);
         fs::remove(game.path() / "DATA0.TRW");
-        ASSERT_EQ(::mkfifo((game.path() / "DATA0.TRW").c_str(), 0644), 0);
-        for (const char* command : {"inspect", "generate"}) {
-            CliResult run = command == std::string("inspect")
-                                ? RunCli({"inspect", "--game", game.folder()})
-                                : RunCli(Generate(game));
-            EXPECT_EQ(run.nExitCode, 1) << command;
-            EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER)) << command;
+        if (kind == std::string("a FIFO")) {
+            ASSERT_EQ(::mkfifo((game.path() / "DATA0.TRW").c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/zero", game.path() / "DATA0.TRW");
+        }
+        const std::vector<std::string> commands[] = {
+            {"inspect", "--game", game.folder()},
+            Generate(game),
+            {"extract", "--game", game.folder(), "--entry", "3", "--out", game / "e3"},
+        };
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0]);
+            CliResult run = RunCli(command);
+            EXPECT_EQ(run.nExitCode, 1);
+            EXPECT_NE(run.strErr.find("DATA0.TRW 不是普通文件"), std::string::npos) << run.strErr;
+            EXPECT_EQ(run.strErr.find("找不到"), std::string::npos) << run.strErr;
+            EXPECT_FALSE(fs::exists(game.path() / TEMP_FONT_FOLDER));
         }
     }
     {

@@ -192,6 +192,36 @@ TEST(ImportCommand, AWrongSheetIsRefusedWithItsNameAndTheFolderStaysAsItWas) {
          },
          {},
          "00001050.data_5"},
+        {"a small PNG whose header claims a huge picture",
+         [](const TempDir& d) {
+             // Refused by its header: its pixels, far too few, are never decoded.
+             WriteSquarePng(d / "00001050.data_6.png", 1);
+             Bytes file = ReadFileBytes(d / "00001050.data_6.png");
+             const std::uint8_t huge[8] = {0, 0, 0x20, 0, 0, 0, 0x20, 0};  // 8192 x 8192
+             std::copy(std::begin(huge), std::end(huge), file.begin() + 16);
+             WriteFileBytes(d / "00001050.data_6.png", file);
+         },
+         {},
+         "尺寸是 8192×8192"},
+        {"a bitmap whose header claims another size",
+         [](const TempDir& d) {
+             Bytes pixels(std::size_t(kWidth) * kHeight * 4, 0);
+             WriteSheetBitmap(pixels, kWidth, kHeight, d / "00001050.data_7.bmp").ok();
+             Bytes file = ReadFileBytes(d / "00001050.data_7.bmp");
+             const std::uint8_t rows[4] = {0, 0x20, 0, 0};  // 8192, bottom up
+             std::copy(std::begin(rows), std::end(rows), file.begin() + 22);
+             WriteFileBytes(d / "00001050.data_7.bmp", file);
+         },
+         {},
+         "尺寸是 2048×8192"},
+        {"a file larger than a sheet can be",
+         [](const TempDir& d) {
+             // Sparse: it takes no room, and is refused without being read.
+             WriteFileBytes(d / "00001050.data_8.bmp", Bytes());
+             fs::resize_file(d / "00001050.data_8.bmp", std::uintmax_t(1) << 30);
+         },
+         {},
+         "文件太大"},
         {"no sheets at all", [](const TempDir&) {}, {}, "没有字形表"},
         {"a sheet asked for that is not there",
          [](const TempDir& d) { WriteSquarePng(d / "00001050.data_1.png", 1); },

@@ -29,16 +29,21 @@ HANDLE InheritableFile(const std::string& path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Starts the program; the process handle, or null when it could not start.
+// Starts the program; the process handle, or null when it could not start
+// (`why` then says which step failed, with the system's error code).
 HANDLE Start(const std::string& cliPath, const std::vector<std::string>& args,
-             const std::string& out, const std::string& err) {
+             const std::string& out, const std::string& err, std::string& why) {
     std::vector<std::wstring> words = {Widen(cliPath)};
     for (const std::string& a : args) words.push_back(Widen(a));
     std::wstring line = QuoteCommandLine(words);
     UniqueHandle input(InheritableFile("NUL", false));
     UniqueHandle output(InheritableFile(out, true));
     UniqueHandle errors(InheritableFile(err, true));
-    if (!input.valid() || !output.valid() || !errors.valid()) return nullptr;
+    if (!input.valid() || !output.valid() || !errors.valid()) {
+        why = "the test could not open the program's standard files (error " +
+              std::to_string(GetLastError()) + ")";
+        return nullptr;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -48,8 +53,10 @@ HANDLE Start(const std::string& cliPath, const std::vector<std::string>& args,
     PROCESS_INFORMATION process{};
     std::wstring program = WidePath(cliPath);
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &process))
+                        nullptr, nullptr, &startup, &process)) {
+        why = "CreateProcessW failed (error " + std::to_string(GetLastError()) + ")";
         return nullptr;
+    }
     CloseHandle(process.hThread);
     return process.hProcess;
 }
@@ -69,7 +76,7 @@ CliResult RunCliAt(const std::string& cliPath, const std::vector<std::string>& a
                    const std::string& /*locale*/) {
     TempDir capture;
     CliResult result;
-    HANDLE process = Start(cliPath, args, capture / "out", capture / "err");
+    HANDLE process = Start(cliPath, args, capture / "out", capture / "err", result.strErr);
     if (process == nullptr) return result;
     result.nExitCode = WaitForExit(process);
     CloseHandle(process);

@@ -107,7 +107,7 @@ TEST(JobProcessStops, EveryStopOnTheRealDiskLeavesBeforeOrAfterAndTheOriginalCom
                         faults.push_back("reported success with the record out of step: " + said);
                 }
                 if (ran.nExitCode != 0 && ran.nExitCode != 1)
-                    faults.push_back("exit " + std::to_string(ran.nExitCode));
+                    faults.push_back("exit " + std::to_string(ran.nExitCode) + " " + ran.strErr);
                 Status started = NextStart(game.folder(), SystemFileOps());
                 if (!started.ok()) faults.push_back("next start failed: " + started.message());
                 Files now = ArchiveFiles(game);

@@ -7,6 +7,7 @@
 #include "app/model/failure_offer.h"
 #include "app/model/forum_target.h"
 #include "app/model/game_folder_question.h"
+#include "app/model/lacking_list_file.h"
 #include "app/model/save_questions.h"
 #include "app/model/start_folder.h"
 #include "font/typeface/face_lookup.h"
@@ -29,13 +30,6 @@ std::string LocalFileAddress(const std::string& path) {
 }
 
 }  // namespace
-
-std::string LackingListPath() {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) folder = std::filesystem::current_path(ec);
-    return Utf8FromPath(folder / PathFromText(LACKING_LIST_FILE));
-}
 
 // The job's progress, handed to the window's thread by value.
 class CWindowController::CJobProgress final : public JobFrontEnd {
@@ -516,16 +510,14 @@ void CWindowController::OnShowLacking() {
     // A byte order mark, so that every viewer reads the Chinese as UTF-8.
     const std::string text = "\xEF\xBB\xBF" + m_model.FaceName() + Localize(" 缺少的字：\n") +
                              LackingCharactersText(lacking);
-    const std::string path = LackingListPath();
-    // Created new and exclusive: in a shared temporary folder a name planted
-    // by someone else is never written through.
-    Status written = m_ops.WriteFile(
-        path, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Status written =
+        WriteLackingList(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                         m_ops, m_strLackingList);
     if (!written.ok()) {
         Show(WindowMessage{written.message(), ERROR_CAPTION, MessageKind::kError});
         return;
     }
-    m_port.OpenAddress(LocalFileAddress(path));
+    m_port.OpenAddress(LocalFileAddress(m_strLackingList));
 }
 
 void CWindowController::StartFitMeasurement() {

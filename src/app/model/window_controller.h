@@ -41,12 +41,6 @@ struct ControlsState {
     bool bShowLacking = false;  // the button that lists the characters the face lacks
 };
 
-// The list of the characters the chosen face lacks, written into the
-// system's temporary folder (never the game folder, which holds only what
-// the job makes) and opened in the system's viewer of plain text.
-constexpr const char* LACKING_LIST_FILE = "Typekiln 缺少的字.txt";
-std::string LackingListPath();
-
 class CWindowController {
   public:
     // `port` outlives the controller; Shutdown() before either goes. Every
@@ -121,6 +115,9 @@ class CWindowController {
     bool JobRunning() const { return m_pJob != nullptr; }
     bool FitMeasuring() const { return m_fitScheduler.Measuring(); }
     int ExitCode() const { return m_model.ExitCode(); }
+    // The list of the characters the chosen face lacks, once written (see
+    // lacking_list_file.h); empty before.
+    const std::string& LackingListPath() const { return m_strLackingList; }
 
   private:
     class CJobProgress;
@@ -176,4 +173,5 @@ class CWindowController {
     std::vector<std::string> m_aStandInFamilies;
     CFitScheduler m_fitScheduler;
     bool m_bShutDown = false;
+    std::string m_strLackingList;
 };

@@ -63,6 +63,16 @@ FT_Error OpenFaceFile(FT_Library library, const std::string& path, long index, F
     return FT_Open_Face(library, &args, index, face);
 }
 
+// How many faces the font file at `path` holds; 0 when it cannot be read.
+long FaceCountOf(FT_Library library, const std::string& path) {
+    FT_Face probe = nullptr;
+    Status why;
+    if (OpenFaceFile(library, path, -1, &probe, why) != 0 || probe == nullptr) return 0;
+    const long count = probe->num_faces;
+    FT_Done_Face(probe);
+    return count;
+}
+
 struct ScaledFace {
     FT_Face pFace = nullptr;
     int nAscent = 0;
@@ -208,10 +218,19 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->pLibrary == nullptr) return Status::Fail("字形引擎未启动");
     ScaledFace scaled;
     Status why;
-    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace, why) != 0)
-        return !why.ok() ? why
-                         : Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
-                                        std::to_string(location.nIndex) + "个字体）");
+    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace, why) !=
+        0) {
+        if (!why.ok()) return why;
+        // A face number past the file's last is told with how many it has.
+        const long faces = FaceCountOf(m_pImpl->pLibrary, location.strFile);
+        if (faces > 0 && (location.nIndex < 0 || location.nIndex >= faces))
+            return Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
+                                std::to_string(location.nIndex) + "个字体；这个文件只有 " +
+                                std::to_string(faces) + " 个字体，编号 0 到 " +
+                                std::to_string(faces - 1) + "）");
+        return Status::Fail("无法打开字体文件 " + location.strFile + "（第" +
+                            std::to_string(location.nIndex) + "个字体）");
+    }
     FT_Face face = scaled.pFace;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
         FT_Done_Face(face);

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/model/face_advice.h"
@@ -428,7 +430,8 @@ TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
     EXPECT_TRUE(controller.Controls().bShowLacking);
     controller.OnShowLacking();
     ASSERT_EQ(port.opened.size(), 1u);
-    const std::string path = LackingListPath();
+    const std::string path = controller.LackingListPath();
+    ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.find(game.folder()), std::string::npos);
     EXPECT_NE(port.opened[0].find(path), std::string::npos);
     Bytes bytes = ReadFileBytes(PathFromText(path));
@@ -439,6 +442,86 @@ TEST(ControllerFontChoice, TheLackingCharactersOpenAsAPlainList) {
     std::snprintf(code, sizeof code, "U+%04X", unsigned(lacking.back().cUnit));
     EXPECT_NE(text.find(std::to_string(lacking.back().nPosition) + "\t"), std::string::npos);
     EXPECT_NE(text.find(code), std::string::npos);
+}
+
+namespace {
+
+// Sets an environment variable for as long as it lives (unset: `value` null).
+class CScopedEnvironment {
+  public:
+    CScopedEnvironment(const char* name, const char* value) : m_strName(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        Set(value);
+    }
+    ~CScopedEnvironment() { Set(m_old ? m_old->c_str() : nullptr); }
+
+  private:
+    void Set(const char* value) {
+#ifdef _WIN32
+        _putenv_s(m_strName.c_str(), value ? value : "");
+#else
+        if (value) {
+            setenv(m_strName.c_str(), value, 1);
+        } else {
+            unsetenv(m_strName.c_str());
+        }
+#endif
+    }
+    std::string m_strName;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+// The list takes a name of the user's own: in the user's runtime folder
+// where there is one, else in the temporary folder under a name with a
+// random part, never the one another user may have taken first (whose file
+// stays as it was); a second list of the same window goes where the first did.
+TEST(ControllerFontChoice, TheLackingListTakesANameOfTheUsersOwn) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    struct Case {
+        const char* what;
+        bool bRuntimeFolder;
+    };
+    std::vector<Case> cases = {{"the temporary folder", false}};
+#ifndef _WIN32
+    cases.push_back({"the runtime folder", true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temporary, runtime;
+        ModelGameFolder game;
+        // Someone else's file at the name a shared list would have.
+        const fs::path planted = temporary.path() / PathFromText("Typekiln 缺少的字.txt");
+        WriteFileBytes(planted, Bytes(10, 'x'));
+        CScopedEnvironment tmpdir(
+#ifdef _WIN32
+            "TMP",
+#else
+            "TMPDIR",
+#endif
+            temporary.folder().c_str());
+        CScopedEnvironment xdg("XDG_RUNTIME_DIR",
+                               c.bRuntimeFolder ? runtime.folder().c_str() : nullptr);
+        CFakeWindowPort port;
+        port.view.strCurrentFolder = game.folder();
+        CWindowController controller(game.Settings(), port, SystemFileOps());
+        ASSERT_TRUE(controller.Start());
+        controller.TakeFontChoice(TestFaceChoice());
+        ASSERT_FALSE(controller.Model().LackingCharacters().empty());
+        controller.OnShowLacking();
+        ASSERT_TRUE(port.shown.empty()) << port.shown[0].strText;
+        const fs::path list = PathFromText(controller.LackingListPath());
+        EXPECT_TRUE(fs::equivalent(list.parent_path(),
+                                   c.bRuntimeFolder ? runtime.path() : temporary.path()));
+        EXPECT_NE(list.filename(), planted.filename());
+        EXPECT_TRUE(fs::is_regular_file(list));
+        EXPECT_EQ(ReadFileBytes(planted), Bytes(10, 'x'));
+        controller.OnShowLacking();
+        EXPECT_EQ(PathFromText(controller.LackingListPath()), list);
+        EXPECT_EQ(port.opened.size(), 2u);
+        fs::remove(list);
+    }
 }
 
 TEST(ControllerSave, RefusedBeforeAFaceIsChosen) {

@@ -7,6 +7,7 @@
 // Xvfb by run-window-smoke-test).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -163,6 +164,16 @@ std::map<std::string, Bytes> ArchiveFiles(const fs::path& folder) {
     return files;
 }
 
+// Every name under `folder`, folders too (their names end in '/').
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(Utf8FromPath(fs::relative(entry.path(), folder)) +
+                        (entry.is_directory() ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // typekiln.exe started with `args`; ended at the test's end if still running.
 class WindowProcess {
   public:
@@ -228,11 +239,13 @@ class WindowSmoke : public ::testing::Test {
         ASSERT_EQ(demo.nExitCode, 0) << demo.strErr;
         before = ArchiveFiles(game);
         ASSERT_FALSE(before.empty());
+        namesBefore = NamesIn(game);
     }
 
     TempDir root;
     fs::path game = root.path() / "game";
     std::map<std::string, Bytes> before;
+    std::vector<std::string> namesBefore;
 };
 
 TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
@@ -348,6 +361,8 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(window.Exit(kWindowWait), 0);
     EXPECT_TRUE(ArchiveFiles(game) == before);
+    // Opened and closed without a save: nothing was made in the game folder.
+    EXPECT_EQ(NamesIn(game), namesBefore);
 }
 
 // The sample's own line and the stand-in face's box reach the sample at
