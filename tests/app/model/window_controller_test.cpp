@@ -201,8 +201,7 @@ TEST(ControllerStart, AGameUpdatesNewFontIsToldAtTheStart) {
     WriteFixtureArchive(SimpleArchive({1100, 45, 20}, &fontB), other.folder());
     ASSERT_TRUE(GenerateFileSteps(game.folder(), SystemFileOps(), SweepFont(200000, 1), "T").ok());
     for (const char* name : {"DATA0.TRW", "DATA1.TRW", "DATA2.TRW", "DATA3.TRW"})
-        fs::copy_file(other.path() / name, game.dir().path() / name,
-                      fs::copy_options::overwrite_existing);
+        WriteFileBytes(game.dir().path() / name, ReadFileBytes(other.path() / name));
     CFakeWindowPort port;
     WindowSettings settings = game.Settings();
     settings.bGameFolderGiven = true;
