@@ -212,6 +212,28 @@ TEST(ControllerStart, AGameUpdatesNewFontIsToldAtTheStart) {
     EXPECT_EQ(port.shown[0].strText.rfind("游戏更新了字库", 0), 0u) << port.shown[0].strText;
 }
 
+// Only a save that wrote the font is remembered as the last save: a failed
+// one leaves the settings offered at the next start as they were.
+TEST(ControllerFailure, AFailedSaveIsNotRememberedAsTheLastSave) {
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    controller.ReplaceSaveWork(
+        [&](JobSettings&, JobFrontEnd&) { return Status::Fail(ErrorKind::kIo, "无法写入文件"); });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_FALSE(port.shown.empty());
+    EXPECT_FALSE(RecallLastSave(port.store, game.folder()));
+    // The same save succeeding is.
+    controller.ReplaceSaveWork([&](JobSettings&, JobFrontEnd&) { return Status::Success(); });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    EXPECT_TRUE(RecallLastSave(port.store, game.folder()));
+}
+
 TEST(ControllerStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     TempDir dir;
     // A journal is written under another name and renamed when whole.
