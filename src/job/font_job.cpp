@@ -20,6 +20,7 @@
 #include "job/font_backup.h"
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
+#include "job/restore_record.h"
 #include "platform/memory_advice.h"
 #include "support/file_io.h"
 #include "support/folders.h"
@@ -231,7 +232,13 @@ class FontJob {
     // What the backup and the rewrite would do, found out by their own
     // checks (the backup folder's own were made at the start).
     Status PlanOnly() {
-        m_report.bBackupWanted = !BackupExists(m_settings.strGameFolder, m_ops);
+        // A game update's new font is kept as the original first, as a first backup is.
+        RestoreRecord record;
+        m_report.bBackupWanted =
+            !BackupExists(m_settings.strGameFolder, m_ops) ||
+            (ReadRestoreRecord(m_settings.strGameFolder, record, m_ops).ok() &&
+             FontEntryOriginOf(m_settings.strGameFolder, m_entry, m_archive.ByteOrder(), record,
+                               m_ops) == FontEntryOrigin::kNewOriginal);
         if (m_report.bBackupWanted) m_report.nBackupBytes = m_entry.size() + INDEX_RECORD_SIZE;
         return m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops);
     }

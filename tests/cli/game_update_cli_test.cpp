@@ -11,6 +11,7 @@
 #include "common/job_steps.h"
 #include "common/json_value.h"
 #include "common/temp_dir.h"
+#include "common/test_faces.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
 
@@ -72,4 +73,33 @@ TEST(GameUpdateCli, InspectAndRestoreSayTheGameUpdatedItsFont) {
         EXPECT_NE(run.strErr.find(RESTORE_OTHER_VERSION_MESSAGE), std::string::npos) << run.strErr;
         EXPECT_EQ(Snapshot(a.path()), updated);
     }
+}
+
+// Two independent sample games (the second in the other byte order, so that
+// every byte of its archive differs): generate on the first, the second's
+// archive copied over it as an update would, generate again. The second run
+// says it kept the update's font as the original (in the player's script),
+// and restore gives the updated game's archive back byte for byte.
+TEST(GameUpdateCli, GenerateAfterAnUpdateKeepsTheNewOriginalAndSaysSo) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir a, b;
+    ASSERT_EQ(RunCli({"demo", a.folder()}).nExitCode, 0);
+    ASSERT_EQ(RunCli({"demo", b.folder(), "--big-endian"}).nExitCode, 0);
+    const std::vector<std::string> generate = {
+        "generate", "--game", a.folder(), "--charset", "traditional", "--font", "AR PL UMing TW"};
+    CliResult first = RunCli(generate);
+    ASSERT_EQ(first.nExitCode, 0) << first.strErr;
+    EXPECT_EQ(first.strOut.find("游戏更新了字库"), std::string::npos) << first.strOut;
+    std::map<std::string, Bytes> updated;
+    for (const char* name : {"DATA0.TRW", "DATA1.TRW", "DATA2.TRW", "DATA3.TRW"}) {
+        fs::copy_file(b.path() / name, a.path() / name, fs::copy_options::overwrite_existing);
+        updated[name] = ReadFileBytes(b.path() / name);
+    }
+    CliResult second = RunCliAt(TYPEKILN_CLI_PATH, generate, "zh_TW.UTF-8");
+    ASSERT_EQ(second.nExitCode, 0) << second.strErr;
+    EXPECT_NE(second.strOut.find("遊戲更新了字庫，已把新的原字庫備份"), std::string::npos)
+        << second.strOut;
+    CliResult restored = RunCli({"restore", "--game", a.folder()});
+    ASSERT_EQ(restored.nExitCode, 0) << restored.strErr;
+    for (const auto& [name, bytes] : updated) EXPECT_EQ(ReadFileBytes(a.path() / name), bytes);
 }

@@ -28,10 +28,9 @@ Status ThroughLink(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-bool FaultyFileOps::Change(bool freesRoom) {
+bool FaultyFileOps::Change() {
     if (m_bCrashed) return false;
     ++m_nCalls;
-    if (freesRoom && (m_mode == Mode::kDiskFull || m_mode == Mode::kDiskFullForGood)) return true;
     if (m_mode == Mode::kDiskFullForGood && m_nFailAt > 0 && m_nCalls >= m_nFailAt) return false;
     if (m_nCalls != m_nFailAt) return true;
     switch (m_mode) {

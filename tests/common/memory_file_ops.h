@@ -141,14 +141,13 @@ class FaultyFileOps final : public FileOps {
         return Change() ? After("Rename", f, m_inner.Rename(f, t)) : Refused();
     }
     Status Remove(const std::string& p) override {
-        return Change(true) ? After("Remove", p, m_inner.Remove(p)) : Refused();
+        return Change() ? After("Remove", p, m_inner.Remove(p)) : Refused();
     }
     Status MakeFolder(const std::string& p) override {
         return Change() ? After("MakeFolder", p, m_inner.MakeFolder(p)) : Refused();
     }
     Status RemoveEmptyFolder(const std::string& p) override {
-        return Change(true) ? After("RemoveEmptyFolder", p, m_inner.RemoveEmptyFolder(p))
-                            : Refused();
+        return Change() ? After("RemoveEmptyFolder", p, m_inner.RemoveEmptyFolder(p)) : Refused();
     }
     Status SyncFolder(const std::string& f) override {
         return Change() ? After("SyncFolder", f, m_inner.SyncFolder(f)) : Refused();
@@ -156,8 +155,7 @@ class FaultyFileOps final : public FileOps {
 
   private:
     bool Read() const { return !m_bCrashed; }
-    // `freesRoom`: a removal, which a full disk never refuses (it makes room).
-    bool Change(bool freesRoom = false);
+    bool Change();
     Status After(const char* operation, const std::string& path, Status done) {
         if (m_mode == Mode::kAfterCall && done.ok() && m_afterCall)
             m_afterCall(m_nCalls, operation, path);

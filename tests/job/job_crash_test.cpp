@@ -172,9 +172,10 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 // A failure that left the archive as it was leaves the folder
                 // as it was: no temporary or pending record of the tool's.
                 // (With the journal still there the next start finishes the
-                // rollback, and the message says so.)
-                if (exited && !s.ok() && ArchiveFiles(disk, g) == before &&
-                    !disk.Exists(g + JOURNAL_FILE_NAME))
+                // rollback, and the message says so; a disk that fails every
+                // later call, removals too, leaves what it cannot remove.)
+                if (exited && !s.ok() && stop != Stop::kDiskFullForGood &&
+                    ArchiveFiles(disk, g) == before && !disk.Exists(g + JOURNAL_FILE_NAME))
                     for (const std::string name :
                          {"archive.restore.tmp", "archive.restore.new.tmp", "archive.restore.new"})
                         if (disk.Exists(g + BACKUP_FOLDER + name) &&

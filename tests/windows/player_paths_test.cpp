@@ -133,9 +133,10 @@ TEST(PlayerPaths, MessagesShowAFolderTypedWithBackslashesAsTyped) {
                          RunCli({"generate", "--game", typed, "--charset", "traditional"}), 0,
                          shown + "TypekilnBackup\\"});
         const std::vector<Bytes> changed = ReadAllEntries(shown);
+        // The package the font is in: one the restore need not write back is only read.
         cases.push_back({"a package, held while restoring",
-                         heldRun("DATA1.TRW", {"restore", "--game", typed}), 1,
-                         shown + "DATA1.TRW"});
+                         heldRun("DATA2.TRW", {"restore", "--game", typed}), 1,
+                         shown + "DATA2.TRW"});
         EXPECT_EQ(ReadAllEntries(shown), changed) << "nothing changed";
         cases.push_back({"success of restoring the font: the backup folder",
                          RunCli({"restore", "--game", typed, "--font-only"}), 0,

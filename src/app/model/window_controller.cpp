@@ -161,6 +161,10 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
         Show(failure);
         return false;
     }
+    // Said at once, as the command line's inspect says it: the next save
+    // first keeps the game's new font as the original.
+    if (model.GameUpdatedFont())
+        Show(WindowMessage{model.FolderStateLine(), NOTICE_CAPTION, MessageKind::kNotice});
     return true;
 }
 

@@ -45,6 +45,7 @@ void CWindowModel::LookAtGameFolder() {
     if (DescribeGameFolder(m_settings.strGameFolder, state, *m_pOps).ok())
         line = GameFolderStateText(state);
     m_bExactRestore = !line.empty() && state.bExactRestore;
+    m_bGameUpdatedFont = !line.empty() && state.state == GameFontState::kGameUpdatedFont;
     if (line.empty()) line = m_bBackup ? STATE_MADE_BY_US : STATE_ORIGINAL;
     m_strFolderState = line;
     // A folder whose font cannot be read says nothing about its alpha; the

@@ -169,6 +169,9 @@ class CWindowModel {
     // start-up and after each job): the game's own font, a font made by
     // Typekiln (face, date) with its backup, or an archive changed since.
     const std::string& FolderStateLine() const { return m_strFolderState; }
+    // The game's own update brought a font entry of its own since Typekiln
+    // last wrote (the folder state line says so).
+    bool GameUpdatedFont() const { return m_bGameUpdatedFont; }
 
     // The restore command: a refusal to show, or the confirmation to ask.
     // Once confirmed, the restore runs as a job as the save does.
@@ -241,6 +244,7 @@ class CWindowModel {
     bool m_bRestoreJob = false;
     bool m_bBackup = false;
     bool m_bExactRestore = false;
+    bool m_bGameUpdatedFont = false;
     std::string m_strFolderState;
     bool m_bCancelRequested = false;
     bool m_bCloseRequested = false;

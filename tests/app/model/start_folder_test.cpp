@@ -192,3 +192,15 @@ TEST(StartFolder, InstalledProgramFolders) {
     for (const Case& c : cases)
         EXPECT_EQ(IsInstalledProgramFolder(c.folder, *c.system), c.installed) << c.folder;
 }
+
+// The current folder comes before the program's own folder when both hold a
+// game: a player who starts a copy kept in one game's folder from inside
+// another game's folder works on the second.
+TEST(StartFolder, TheCurrentFolderComesBeforeTheProgramsFolder) {
+    Place s = Make(Start::kProgramInGame);
+    s.view.strCurrentFolder = kOtherGame;
+    std::optional<StartFolderOutcome> outcome = StartFolderWithoutChooser(s.view, s.store);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->folder, std::optional<std::string>(kOtherGame));
+    EXPECT_EQ(outcome->eSource, StartFolderSource::kCurrent);
+}

@@ -22,6 +22,8 @@
 #include "app/model/failure_offer.h"
 #include "app/model/forum_target.h"
 #include "archive/rewrite_journal.h"
+#include "common/archive_fixture.h"
+#include "common/job_steps.h"
 #include "common/test_faces.h"
 #include "fake_window_port.h"
 #include "job/demo_game.h"
@@ -205,6 +207,51 @@ TEST(ControllerStart, AnotherGameFolderIsPickedWithoutRestarting) {
 
 // Leftovers of a rewrite cut short are put away before anything else, even
 // before the index is looked for.
+// A game whose own update replaced the archive Typekiln wrote (another
+// game's archive copied over): the window says so at its start, in the
+// words of its folder line, and the restore it offers writes nothing.
+TEST(ControllerStart, AGameUpdatesNewFontIsToldAtTheStart) {
+    TempDir other;
+    ModelGameFolder game;
+    const Bytes fontA = SweepFont(300000, 77);
+    const Bytes fontB = SweepFont(320000, 88);
+    WriteFixtureArchive(SimpleArchive({1000, 60, 30}, &fontA), game.folder());
+    WriteFixtureArchive(SimpleArchive({1100, 45, 20}, &fontB), other.folder());
+    ASSERT_TRUE(GenerateFileSteps(game.folder(), SystemFileOps(), SweepFont(200000, 1), "T").ok());
+    for (const char* name : {"DATA0.TRW", "DATA1.TRW", "DATA2.TRW", "DATA3.TRW"})
+        WriteFileBytes(game.dir().path() / name, ReadFileBytes(other.path() / name));
+    CFakeWindowPort port;
+    WindowSettings settings = game.Settings();
+    settings.bGameFolderGiven = true;
+    CWindowController controller(settings, port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].strText, controller.Model().FolderStateLine());
+    EXPECT_EQ(port.shown[0].strText.rfind("游戏更新了字库", 0), 0u) << port.shown[0].strText;
+}
+
+// Only a save that wrote the font is remembered as the last save: a failed
+// one leaves the settings offered at the next start as they were.
+TEST(ControllerFailure, AFailedSaveIsNotRememberedAsTheLastSave) {
+    ModelGameFolder game;
+    CFakeWindowPort port;
+    port.view.strCurrentFolder = game.folder();
+    CWindowController controller(game.Settings(), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    controller.TakeFontChoice(TestFaceChoice());
+    controller.ReplaceSaveWork(
+        [&](JobSettings&, JobFrontEnd&) { return Status::Fail(ErrorKind::kIo, "无法写入文件"); });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_FALSE(port.shown.empty());
+    EXPECT_FALSE(RecallLastSave(port.store, game.folder()));
+    // The same save succeeding is.
+    controller.ReplaceSaveWork([&](JobSettings&, JobFrontEnd&) { return Status::Success(); });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    EXPECT_TRUE(RecallLastSave(port.store, game.folder()));
+}
+
 TEST(ControllerStart, LeftoversOfAnInterruptedRewriteGoFirst) {
     TempDir dir;
     // A journal is written under another name and renamed when whole.

@@ -179,3 +179,51 @@ TEST(DrawTimeFallback, SheetsAndCountsAreTheSameWhateverTheThreadCount) {
     for (std::size_t f = 0; f < one.report.aFaces.size(); ++f)
         EXPECT_EQ(one.report.aFaces[f].nPositions, many.report.aFaces[f].nPositions);
 }
+
+// A stand-in that has none of the characters the chosen face lacks fills no
+// gap: the plan does not keep it, so the faces it opened are the faces it
+// reports, in that order.
+TEST(FacePlan, AStandInThatFillsNoGapIsNotKept) {
+    FaceLocation latin;
+    if (!FindTestFace("DejaVu Sans", latin) || !FindTestFace("DejaVu Serif", latin))
+        GTEST_SKIP() << "the DejaVu faces are not installed here";
+    GlyphRenderOptions options;
+    options.strFaceName = "DejaVu Sans";
+    options.strFallbackFamily = "DejaVu Serif";  // no ideographs either
+    const std::vector<char16_t> units = {u'A', u'字', u'形', u'b'};
+    CGlyphSource planner;
+    ASSERT_TRUE(planner.Open(options.fit.nFaceSize, options.eHinting, false).ok());
+    FaceLocation chosen;
+    ASSERT_TRUE(OpenChosenFace(options, planner, chosen).ok());
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport report;
+    ASSERT_TRUE(PlanPositions(options, chosen, units, planner, plan, report).ok());
+    EXPECT_EQ(report.nEmpty, 2u);
+    ASSERT_EQ(report.aFaces.size(), 1u);
+    EXPECT_EQ(planner.FaceCount(), report.aFaces.size());
+}
+
+// A glyph that fails when drawn falls to the faces after its own only where
+// they have the character: a stand-in without it draws nothing there (not
+// its box for a missing glyph), and the position counts as empty.
+TEST(DrawTimeFallback, AStandInWithoutTheCharacterDrawsNothingForIt) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    FaceLocation latin;
+    if (!FindTestFace("DejaVu Sans", latin)) GTEST_SKIP() << "DejaVu Sans is not installed here";
+    TempDir dir;
+    const std::string face = WriteDamagedFaceCopy(dir);
+    ASSERT_FALSE(face.empty());
+    const std::vector<char16_t> units = TraditionalList();
+    const std::vector<std::uint32_t> failing = FailingPositions(face, units);
+    ASSERT_FALSE(failing.empty());
+    GlyphRenderOptions options = DamagedFace(face, true);
+    options.strFallbackFamily = "DejaVu Sans";  // no ideographs
+    std::vector<Bytes> cells;
+    GlyphCoverageReport report;
+    ASSERT_TRUE(RenderListCells(options, units, GAME_SHEET_GEOMETRY, failing, cells, report).ok());
+    for (std::size_t i = 0; i < failing.size(); ++i) {
+        SCOPED_TRACE("position " + std::to_string(failing[i]));
+        EXPECT_FALSE(HasInk(cells[i]));
+        EXPECT_TRUE(Holds(report.aEmptyPositions, failing[i]));
+    }
+}
