@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "cli/cli_text.h"
 #include "platform/console.h"
@@ -158,9 +159,38 @@ std::size_t Distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// The known word `typed` most likely meant: the only one it begins, else the
-// nearest within a few typing slips.
+// Names that players bring from other tools, or from our own older
+// versions, with the option that means the same: spelling alone would
+// point --font-size at --font-file.
+constexpr std::pair<const char*, const char*> kMeantOptions[] = {
+    {"--font-size", "--face-size"},
+    {"--size", "--face-size"},
+    {"--font-name", "--font"},
+    {"--face", "--font"},
+    {"--family", "--font"},
+    {"--face-name", "--font"},
+    {"--file", "--font-file"},
+    {"--ttf", "--font-file"},
+    {"--face-file", "--font-file"},
+    {"--index", "--face-index"},
+    {"--font-index", "--face-index"},
+    {"--game-dir", "--game"},
+    {"--game-folder", "--game"},
+    {"--dir", "--game"},
+    {"--offset", "--baseline-offset"},
+    {"--baseline", "--baseline-offset"},
+    {"--fallback", "--fallback-font"},
+    {"--silent", "--quiet"},
+    {"--simulate", "--dry-run"},
+    {"--output", "--out"},
+};
+
+// The known word `typed` most likely meant: the option of that meaning,
+// else the only one it begins, else the nearest within a few typing slips.
 std::string Suggestion(const std::string& typed, const std::vector<std::string>& known) {
+    for (const auto& [name, meant] : kMeantOptions)
+        if (typed == name && std::find(known.begin(), known.end(), meant) != known.end())
+            return meant;
     std::vector<std::string> prefixed;
     for (const std::string& k : known)
         if (typed.size() >= 2 && k.rfind(typed, 0) == 0) prefixed.push_back(k);

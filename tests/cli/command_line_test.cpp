@@ -57,6 +57,15 @@ TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
         {{"generate", "--fnot=x"},
          "未知的选项：--fnot（是不是 --font？）",
          "typekiln-cli generate"},
+        // By meaning, where the spelling is nearer another option.
+        {{"generate", "--font-size", "30"},
+         "未知的选项：--font-size（是不是 --face-size？）",
+         "typekiln-cli generate"},
+        {{"preview", "--out", "x.png", "--file", "x"},
+         "未知的选项：--file（是不是 --font-file？）",
+         "typekiln-cli preview"},
+        // A meaning the command has no option for is not suggested.
+        {{"inspect", "--font-size", "30"}, "未知的选项：--font-size", "typekiln-cli inspect"},
         {{"extract", "--entry", "-1", "--out", "x"},
          "选项 --entry 的值“-1”无效：应为非负整数",
          "typekiln-cli extract"},
@@ -141,7 +150,7 @@ TEST(CommandLine, HelpAndVersionSpeakChinese) {
 TEST(CommandLine, TheLocaleChoosesTheScript) {
     const std::string simplified = "错误：缺少选项 --entry\n" + Hint("typekiln-cli extract");
     const std::string traditional =
-        "錯誤：缺少選項 --entry\n用“typekiln-cli extract --help”檢視用法。\n";
+        "錯誤：缺少選項 --entry\n用「typekiln-cli extract --help」檢視用法。\n";
     struct Case {
         const char* locale;
         const std::string* expected;
