@@ -185,7 +185,7 @@ CommandRun AddFonts(CLI::App& app) {
         "fonts", "列出已安装的可缩放字体和各自缺少的字数；指定字体时给出它在字格里的适配报告");
     sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
         ->type_name("字表")
-        ->check(OneOf({"traditional", "simplified"}));
+        ->transform(OneOf({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
     sub->add_option("--game", options->strGame,
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")

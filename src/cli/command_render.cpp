@@ -194,7 +194,7 @@ CommandRun AddRender(CLI::App& app) {
     CLI::Option* charset =
         sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
             ->type_name("字表")
-            ->check(OneOf({"traditional", "simplified"}));
+            ->transform(OneOf({"traditional", "simplified"}));
     CLI::Option* chars =
         sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
             ->type_name("文件")

@@ -230,7 +230,10 @@ std::string HelpHint(const CLI::App& command) {
     return "用“" + CommandPath(command) + " --help”查看用法。";
 }
 
+std::string g_lastUsageMessage;
+
 int ReportUsage(const CLI::App& command, const std::string& message) {
+    g_lastUsageMessage = message;
     WriteText(stderr,
               Localize("错误：") + Localize(message) + "\n" + Localize(HelpHint(command)) + "\n");
     return EXIT_USAGE;
@@ -378,10 +381,45 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
     return -1;
 }
 
+namespace {
+
+// Other spellings players use for our values, and the values' Chinese names
+// in both scripts, with the value each means.
+constexpr std::pair<const char*, const char*> kValueSpellings[] = {
+    {"center", "centre"},    {"centered", "centre"},   {"居中", "centre"},
+    {"置中", "centre"},      {"左", "left"},           {"靠左", "left"},
+    {"繁体", "traditional"}, {"繁體", "traditional"},  {"正体", "traditional"},
+    {"正體", "traditional"}, {"zh-tw", "traditional"}, {"zh_tw", "traditional"},
+    {"简体", "simplified"},  {"簡體", "simplified"},   {"zh-cn", "simplified"},
+    {"zh_cn", "simplified"}, {"自动", "auto"},         {"自動", "auto"},
+    {"无", "none"},          {"無", "none"},
+};
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
 CLI::Validator OneOf(std::vector<std::string> choices) {
     return CLI::Validator(
         [choices](std::string& value) -> std::string {
-            if (std::find(choices.begin(), choices.end(), value) != choices.end()) return {};
+            const std::string lowered = AsciiLower(value);
+            auto known = [&](const std::string& v) {
+                return std::find(choices.begin(), choices.end(), v) != choices.end();
+            };
+            if (known(lowered)) {
+                value = lowered;
+                return {};
+            }
+            for (const auto& [spelling, meant] : kValueSpellings) {
+                if (lowered == spelling && known(meant)) {
+                    value = meant;
+                    return {};
+                }
+            }
             std::string list;
             for (const std::string& c : choices) list += (list.empty() ? "" : "、") + c;
             return "应为 " + list + " 之一";
@@ -428,4 +466,8 @@ CLI::Validator NonNegativeInteger() {
             return digits ? std::string() : std::string("应为 0 或更大的整数");
         },
         "", "");
+}
+
+const std::string& LastUsageMessage() {
+    return g_lastUsageMessage;
 }

@@ -222,6 +222,35 @@ TEST(CommandLine, BoldIsAFittingOption) {
         << bold.strOut;
 }
 
+// A value in another common spelling, another case or by its Chinese name
+// means the value itself: the fonts report is the one of the value's own
+// spelling.
+TEST(CommandLine, ValuesInOtherSpellingsAndByTheirChineseNames) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    struct Case {
+        const char* option;
+        const char* typed;
+        const char* meant;
+    };
+    const Case cases[] = {
+        {"--placement", "center", "centre"}, {"--placement", "Centre", "centre"},
+        {"--placement", "置中", "centre"},   {"--placement", "靠左", "left"},
+        {"--hinting", "Auto", "auto"},       {"--hinting", "自動", "auto"},
+        {"--hinting", "NONE", "none"},       {"--charset", "繁體", "traditional"},
+        {"--charset", "简体", "simplified"}, {"--charset", "Simplified", "simplified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.typed);
+        CliResult typed = RunCli({"fonts", "--font", "AR PL UKai TW", c.option, c.typed});
+        CliResult meant = RunCli({"fonts", "--font", "AR PL UKai TW", c.option, c.meant});
+        ASSERT_EQ(typed.nExitCode, 0) << typed.strErr;
+        ASSERT_EQ(meant.nExitCode, 0) << meant.strErr;
+        EXPECT_EQ(typed.strOut, meant.strOut);
+    }
+    // Still refused: what means none of the values.
+    EXPECT_EQ(RunCli({"fonts", "--font", "AR PL UKai TW", "--charset", "big5"}).nExitCode, 2);
+}
+
 // Copies of the game on other systems may carry its files in lower case.
 TEST(CommandLine, ArchiveFilesAreFoundWhateverTheCaseOfTheirNames) {
     TK_SKIP_WITHOUT_TEST_FACES();
