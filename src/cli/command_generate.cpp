@@ -53,7 +53,7 @@ int RunGenerate(const GenerateOptions& options) {
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
     } else if (IsTerminal(StdStream::kIn)) {
-        settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION);
+        settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION, false);
     }
     return RunJobCommand(settings, options.job, options.strReport, ops);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 
 #include "cli/cli_text.h"
@@ -77,13 +78,42 @@ void TerminalFrontEnd::Finish(bool workDone) {
     EndBar();
 }
 
-bool AskYesNoAtTerminal(const std::string& text, const std::string& caption) {
-    PrintText(stderr, "%s：%s（是/否，y/n）", Localize(caption).c_str(),
-              Localize(TerminalText(text)).c_str());
-    std::fflush(stderr);
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "是";
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    std::size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end + 1 - begin);
+}
+
+bool OneOfWords(const std::string& answer, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (answer == w) return true;
+    return false;
+}
+
+}  // namespace
+
+bool AskYesNo(std::istream& in, std::FILE* out, const std::string& text, const std::string& caption,
+              bool defaultAnswer) {
+    PrintText(out, "%s：%s（是/否，y/n；直接按 Enter 为“%s”）", Localize(caption).c_str(),
+              Localize(TerminalText(text)).c_str(), Localize(defaultAnswer ? "是" : "否").c_str());
+    std::fflush(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string answer = Trimmed(line);
+        if (answer.empty()) return defaultAnswer;
+        if (OneOfWords(answer, {"y", "Y", "yes", "Yes", "YES", "是"})) return true;
+        if (OneOfWords(answer, {"n", "N", "no", "No", "NO", "否"})) return false;
+        PrintText(out, "请回答“是”或“否”（y/n）：");
+        std::fflush(out);
+    }
+    return defaultAnswer;
+}
+
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption, bool defaultAnswer) {
+    return AskYesNo(std::cin, stderr, text, caption, defaultAnswer);
 }
 
 void TerminalFrontEnd::OnStep(JobStep step) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 
 #include "job/font_job.h"
@@ -41,8 +42,14 @@ constexpr const char* CHARSET_CAPTION = "繁体简体转换";
 constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
 constexpr const char* SUCCESS_CAPTION = "恭喜";
 
-// A yes/no question on stderr, answered on stdin; false when nothing comes.
-bool AskYesNoAtTerminal(const std::string& text, const std::string& caption);
+// A yes/no question on `out`, answered on `in`, with its default answer
+// shown: an empty answer or the end of the input gives the default, and an
+// answer that is neither yes nor no asks again.
+bool AskYesNo(std::istream& in, std::FILE* out, const std::string& text, const std::string& caption,
+              bool defaultAnswer);
+
+// AskYesNo on stdin and stderr.
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption, bool defaultAnswer);
 
 // Text for a terminal: the design's "\r\n" line breaks become "\n".
 std::string TerminalText(const std::string& text);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "cli/cli_text.h"
 #include "cli/parser_texts.h"
@@ -249,6 +250,48 @@ TEST(CommandLine, ValuesInOtherSpellingsAndByTheirChineseNames) {
     }
     // Still refused: what means none of the values.
     EXPECT_EQ(RunCli({"fonts", "--font", "AR PL UKai TW", "--charset", "big5"}).nExitCode, 2);
+}
+
+// The charset question says what Enter gives and asks again on an answer
+// that is neither yes nor no.
+TEST(CommandLine, AYesNoQuestionShowsItsDefaultAndAsksAgain) {
+    struct Case {
+        const char* typed;
+        bool defaultAnswer;
+        bool answer;
+        int asked;  // how often the question or its repeat was put
+    };
+    const Case cases[] = {
+        {"\n", false, false, 1},
+        {"\n", true, true, 1},
+        {"", true, true, 1},
+        {"y\n", false, true, 1},
+        {" 是 \n", false, true, 1},
+        {"No\n", true, false, 1},
+        {"否\n", true, false, 1},
+        {"maybe\ny\n", false, true, 2},
+        {"繁体\n简体\nn\n", true, false, 3},
+        {"what\n", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::istringstream in(c.typed);
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(AskYesNo(in, out, CHARSET_QUESTION, CHARSET_CAPTION, c.defaultAnswer), c.answer);
+        std::rewind(out);
+        std::string shown;
+        for (int ch; (ch = std::fgetc(out)) != EOF;) shown += char(ch);
+        std::fclose(out);
+        EXPECT_NE(shown.find(c.defaultAnswer ? "直接按 Enter 为“是”" : "直接按 Enter 为“否”"),
+                  std::string::npos)
+            << shown;
+        int asked = 1;
+        for (std::size_t at = 0; (at = shown.find("请回答“是”或“否”", at)) != std::string::npos;
+             ++at)
+            ++asked;
+        EXPECT_EQ(asked, c.asked) << shown;
+    }
 }
 
 // Copies of the game on other systems may carry its files in lower case.
