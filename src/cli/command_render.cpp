@@ -32,6 +32,7 @@ struct RenderOptions {
     bool bPng = false;
     bool bPngAlpha = false;
     bool bJson = false;
+    bool bQuiet = false;
     std::string strReport;
 };
 
@@ -84,9 +85,11 @@ Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets,
 // otherwise; a failure is told on a line of its own.
 class SheetProgress {
   public:
-    SheetProgress() : m_bTerminal(IsTerminal(StdStream::kErr)) {}
+    explicit SheetProgress(bool quiet)
+        : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
 
     void Show(std::uint32_t done, std::uint32_t total) {
+        if (m_bQuiet) return;
         if (m_bTerminal) {
             PrintText(stderr, "\r字形表 %u/%u", done, total);
             m_bLineOpen = done != total;
@@ -103,6 +106,7 @@ class SheetProgress {
     }
 
   private:
+    bool m_bQuiet;
     bool m_bTerminal;
     bool m_bLineOpen = false;
 };
@@ -150,7 +154,7 @@ int RunRender(const RenderOptions& options) {
                                 options.bJson);
         if (!read.ok()) return ReportFailure(read);
     }
-    SheetProgress progress;
+    SheetProgress progress(options.bQuiet);
     render.onProgress = [&progress](std::uint32_t done, std::uint32_t total) {
         progress.Show(done, total);
     };
@@ -179,6 +183,7 @@ int RunRender(const RenderOptions& options) {
         PrintJsonDocument(json);
         return 0;
     }
+    if (options.bQuiet) return 0;
     PrintReport(report);
     for (const std::string& line : FitReportLines(report.fit, render.fit))
         PrintText(stdout, "%s\n", Localize(line).c_str());
@@ -210,6 +215,7 @@ CommandRun AddRender(CLI::App& app) {
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
     sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     sub->add_option("--report", options->strReport,
                     "把缺少、由后备字体画出和被裁切的字逐个写进这个文件（有 --json 时为 JSON）")
         ->type_name("文件");

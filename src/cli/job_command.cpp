@@ -149,7 +149,7 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     CancelToken cancel;
     settings.pCancel = &cancel;
     InterruptSignals signals(cancel);
-    TerminalFrontEnd frontEnd(options.bQuiet);
+    TerminalFrontEnd frontEnd(options.bQuiet, options.bDryRun);
     JobResult result = RunFontJob(settings, frontEnd, ops);
     const Status& status = result.status;
     const JobReport& report = result.report;

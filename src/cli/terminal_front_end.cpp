@@ -61,8 +61,13 @@ std::string ProgressLine(double fraction, const std::string& label, int columns)
     return line;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool quiet)
-    : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
+TerminalFrontEnd::TerminalFrontEnd(bool quiet, bool dryRun)
+    : m_bQuiet(quiet), m_bDryRun(dryRun), m_bTerminal(IsTerminal(StdStream::kErr)) {}
+
+std::string TerminalFrontEnd::StepName(JobStep step) const {
+    if (m_bDryRun && step == JobStep::kRewrite) return Localize(DRY_RUN_WRITE_STEP);
+    return Localize(JobStepName(step));
+}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     Finish();
@@ -123,7 +128,7 @@ void TerminalFrontEnd::OnStep(JobStep step) {
         DrawBar();
     } else {
         PrintText(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
-                  Localize(JobStepName(step)).c_str());
+                  StepName(step).c_str());
     }
 }
 
@@ -147,12 +152,14 @@ void TerminalFrontEnd::DrawBar() {
     char counts[64];
     std::snprintf(counts, sizeof counts, "%d/%d ", int(m_step) + 1, steps);
     std::string label = counts;
-    label += Localize(JobStepName(m_step));
+    label += StepName(m_step);
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0) {
         std::snprintf(counts, sizeof counts, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
         label += counts;
     }
     std::string line = "\r";
+    // A dry run's full bar tells that nothing was written.
+    if (m_bWorkDone && m_bDryRun) label = Localize(DRY_RUN_DONE);
     line += ProgressLine(fraction, label, TerminalColumns());
     WriteText(stderr, line);
     ClearRestOfLine(StdStream::kErr);

@@ -12,7 +12,8 @@ class TerminalFrontEnd final : public JobFrontEnd {
   public:
     // `quiet`: only errors. Progress is a bar that redraws itself when stderr
     // is a terminal, and one line per step otherwise.
-    explicit TerminalFrontEnd(bool quiet);
+    // `dryRun`: the job only plans its write, and the progress says so.
+    TerminalFrontEnd(bool quiet, bool dryRun);
     ~TerminalFrontEnd() override;
 
     // Ends the progress line, so that what follows starts on a line of its
@@ -25,8 +26,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
   private:
     void DrawBar();
     void EndBar();
+    std::string StepName(JobStep step) const;
 
     bool m_bQuiet;
+    bool m_bDryRun;
     bool m_bTerminal;
     bool m_bBarShown = false;
     bool m_bWorkDone = false;
@@ -34,6 +37,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
     std::uint32_t m_nSheetsDone = 0;
     std::uint32_t m_nSheetsTotal = 0;
 };
+
+// The write step of a dry run, which writes nothing, and its end.
+constexpr const char* DRY_RUN_WRITE_STEP = "检查写入（试运行，游戏数据不会改动）";
+constexpr const char* DRY_RUN_DONE = "试运行完成，游戏数据没有改动";
 
 // The character-list question, asked before the job, and the words the
 // command line tells a finished job with.

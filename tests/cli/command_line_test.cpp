@@ -375,6 +375,26 @@ TEST(CommandLine, OutputToALogHasOneLinePerStep) {
         {"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir), "--out", dir / "out"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "字形表 1/1\n");
+    // Quiet, as generate is: nothing but errors.
+    CliResult quiet = RunCli({"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir),
+                              "--out", dir / "quiet", "--quiet"});
+    ASSERT_EQ(quiet.nExitCode, 0) << quiet.strErr;
+    EXPECT_EQ(quiet.strErr, "");
+    EXPECT_EQ(quiet.strOut, "");
+    EXPECT_TRUE(fs::exists(dir / "quiet/00001050.data_1.bmp"));
+}
+
+// A dry run writes nothing, and its progress does not say it writes.
+TEST(CommandLine, ADryRunsProgressSaysItWritesNothing) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
+    CliResult run = RunCli({"generate", "--game", game.folder(), "--charset", "traditional",
+                            "--font", "AR PL UKai TW", "--dry-run"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strErr.find("写入游戏数据\n"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("检查写入（试运行，游戏数据不会改动）\n"), std::string::npos)
+        << run.strErr;
 }
 
 TEST(CommandLine, RenderWritesVisiblePngsByDefaultAndAlphaOnRequest) {
