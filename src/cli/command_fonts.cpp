@@ -3,6 +3,7 @@
 // cells at the given settings (the fit report).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/glyph_source.h"
+#include "platform/console.h"
 #include "support/resources.h"
 #include "support/texts.h"
 
@@ -170,9 +172,29 @@ int RunFonts(const FontsOptions& options) {
     }
     PrintText(stdout, "缺字数  字体（字表：%s，%zu 个位置）\n",
               Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size());
+    // A row wider than the terminal (or COLUMNS) would wrap inside its
+    // path: the path then goes on a line of its own. Into a file or pipe
+    // without COLUMNS, one row a line.
+    int columns = TerminalWidth(StdStream::kOut);
+    if (columns <= 0) {
+        const char* given = std::getenv("COLUMNS");
+        columns = given != nullptr ? std::atoi(given) : 0;
+    }
     for (const FamilyLack& lack : lacks) {
-        PrintText(stdout, "%6u  %s（%s，第 %d 个字体）\n", lack.nLacking,
-                  lack.face.strFamily.c_str(), lack.face.strFile.c_str(), lack.face.nIndex);
+        const std::string row = "      " + std::to_string(lack.nLacking) + "  " +
+                                lack.face.strFamily + "（" + lack.face.strFile + Localize("，第 ") +
+                                std::to_string(lack.face.nIndex) + Localize(" 个字体）");
+        const bool wide = columns > 0 && DisplayWidth(row) >= std::size_t(columns);
+        if (lack.face.strFile.empty()) {
+            PrintText(stdout, "%6u  %s（第 %d 个字体）\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.nIndex);
+        } else if (wide) {
+            PrintText(stdout, "%6u  %s（第 %d 个字体）\n        %s\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.nIndex, lack.face.strFile.c_str());
+        } else {
+            PrintText(stdout, "%6u  %s（%s，第 %d 个字体）\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.strFile.c_str(), lack.face.nIndex);
+        }
     }
     return 0;
 }

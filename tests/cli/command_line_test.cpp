@@ -294,6 +294,33 @@ TEST(CommandLine, AYesNoQuestionShowsItsDefaultAndAsksAgain) {
     }
 }
 
+// At 80 columns a face's row would wrap inside its path: the path goes on a
+// line of its own instead, and no line is wider than the terminal.
+TEST(CommandLine, TheFontListNeverWrapsInsideAPath) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    setenv("COLUMNS", "60", 1);
+    CliResult narrow = RunCli({"fonts"});
+    unsetenv("COLUMNS");
+    CliResult piped = RunCli({"fonts"});
+    ASSERT_EQ(narrow.nExitCode, 0) << narrow.strErr;
+    ASSERT_EQ(piped.nExitCode, 0) << piped.strErr;
+    EXPECT_NE(piped.strOut.find(
+                  "AR PL UKai TW（/usr/share/fonts/truetype/arphic/ukai.ttc，第 2 个字体）"),
+              std::string::npos)
+        << piped.strOut;
+    EXPECT_NE(narrow.strOut.find("AR PL UKai TW（第 2 个字体）\n        "
+                                 "/usr/share/fonts/truetype/arphic/ukai.ttc\n"),
+              std::string::npos)
+        << narrow.strOut;
+    std::istringstream lines(narrow.strOut);
+    for (std::string line; std::getline(lines, line);) {
+        // A path on its own line is as long as it is; only a row that holds
+        // more than a path must fit.
+        if (line.find('/') == std::string::npos || line.rfind("        /", 0) == 0) continue;
+        EXPECT_LT(DisplayWidth(line), 60u) << line;
+    }
+}
+
 // Copies of the game on other systems may carry its files in lower case.
 TEST(CommandLine, ArchiveFilesAreFoundWhateverTheCaseOfTheirNames) {
     TK_SKIP_WITHOUT_TEST_FACES();
