@@ -157,7 +157,7 @@ int RunFonts(const FontsOptions& options) {
         for (const FamilyLack& lack : lacks) {
             json.BeginObject()
                 .Field("family", lack.face.strFamily)
-                .Field("file", lack.face.strFile)
+                .PathField("file", lack.face.strFile)
                 .Field("index", lack.face.nIndex);
             json.Key("missing")
                 .BeginObject()

@@ -177,7 +177,7 @@ int RunRender(const RenderOptions& options) {
     }
     if (options.bJson) {
         JsonWriter json;
-        json.BeginObject().Field("out", options.strOut);
+        json.BeginObject().PathField("out", options.strOut);
         WriteCoverageJson(json, report, render);
         json.EndObject();
         PrintJsonDocument(json);
