@@ -68,6 +68,28 @@ CORRECTIONS = [
     (r"甄嶽", "甄岳"),
     # A read-only medium is 唯讀 in Taiwan.
     (r"只讀掛載", "唯讀掛載"),
+    # Mainland words s2twp leaves where a phrase of its own does not cover
+    # them: a file is 檔案 and a folder 資料夾 in every compound.
+    (r"文件夾", "資料夾"),
+    (r"文件", "檔案"),
+    (r"字體", "字型"),
+    (r"運行", "執行"),
+    (r"程序", "程式"),
+    # The names a Taiwanese Windows gives: the player looks for these items.
+    (r"命令提示符", "命令提示字元"),
+    (r"(?<!系統)管理員", "系統管理員"),
+    (r"身份", "身分"),
+    (r"開始選單", "「開始」功能表"),
+    # Windows' security settings as a Taiwanese Windows names them.
+    (r"Windows 安全中心", "Windows 安全性"),
+    (r"病毒和威脅防護", "病毒與威脅防護"),
+    (r"受控制資料夾訪問", "受控制資料夾存取"),
+    (r"允許應用透過", "允許應用程式通過"),
+    # Quotation marks in Taiwan: 「」, and 『』 inside them.
+    (r"“", "「"),
+    (r"”", "」"),
+    (r"‘", "『"),
+    (r"’", "』"),
 ]
 
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\", "'": "'", "0": "\0", "?": "?"}

@@ -3,6 +3,7 @@
 // cells at the given settings (the fit report).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/face_names.h"
 #include "font/typeface/glyph_source.h"
+#include "platform/console.h"
 #include "support/resources.h"
 #include "support/texts.h"
 
@@ -173,7 +175,7 @@ int RunFonts(const FontsOptions& options) {
         for (const FamilyLack& lack : lacks) {
             json.BeginObject()
                 .Field("family", lack.face.strFamily)
-                .Field("file", lack.face.strFile)
+                .PathField("file", lack.face.strFile)
                 .Field("index", lack.face.nIndex);
             json.Key("missing")
                 .BeginObject()
@@ -188,9 +190,29 @@ int RunFonts(const FontsOptions& options) {
     }
     PrintText(stdout, "缺字数  字体（字表：%s，%zu 个位置）\n",
               Localize(options.strCharset == "simplified" ? "简体" : "繁体").c_str(), units.size());
+    // A row wider than the terminal (or COLUMNS) would wrap inside its
+    // path: the path then goes on a line of its own. Into a file or pipe
+    // without COLUMNS, one row a line.
+    int columns = TerminalWidth(StdStream::kOut);
+    if (columns <= 0) {
+        const char* given = std::getenv("COLUMNS");
+        columns = given != nullptr ? std::atoi(given) : 0;
+    }
     for (const FamilyLack& lack : lacks) {
-        PrintText(stdout, "%6u  %s（%s，第 %d 个字体）\n", lack.nLacking,
-                  lack.face.strFamily.c_str(), lack.face.strFile.c_str(), lack.face.nIndex);
+        const std::string row = "      " + std::to_string(lack.nLacking) + "  " +
+                                lack.face.strFamily + "（" + lack.face.strFile + Localize("，第 ") +
+                                std::to_string(lack.face.nIndex) + Localize(" 个字体）");
+        const bool wide = columns > 0 && DisplayWidth(row) >= std::size_t(columns);
+        if (lack.face.strFile.empty()) {
+            PrintText(stdout, "%6u  %s（第 %d 个字体）\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.nIndex);
+        } else if (wide) {
+            PrintText(stdout, "%6u  %s（第 %d 个字体）\n        %s\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.nIndex, lack.face.strFile.c_str());
+        } else {
+            PrintText(stdout, "%6u  %s（%s，第 %d 个字体）\n", lack.nLacking,
+                      lack.face.strFamily.c_str(), lack.face.strFile.c_str(), lack.face.nIndex);
+        }
     }
     return 0;
 }
@@ -203,7 +225,7 @@ CommandRun AddFonts(CLI::App& app) {
         "fonts", "列出已安装的可缩放字体和各自缺少的字数；指定字体时给出它在字格里的适配报告");
     sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
         ->type_name("字表")
-        ->check(OneOf({"traditional", "simplified"}));
+        ->transform(OneOf({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
     sub->add_option("--game", options->strGame,
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")

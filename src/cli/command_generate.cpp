@@ -53,7 +53,7 @@ int RunGenerate(const GenerateOptions& options) {
     if (!options.strCharset.empty()) {
         settings.bSimplified = options.strCharset == "simplified";
     } else if (IsTerminal(StdStream::kIn)) {
-        settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION);
+        settings.bSimplified = AskYesNoAtTerminal(CHARSET_QUESTION, CHARSET_CAPTION, false);
     }
     return RunJobCommand(settings, options.job, options.strReport, ops);
 }
@@ -69,7 +69,7 @@ CommandRun AddGenerate(CLI::App& app) {
     sub->add_option("--charset", options->strCharset,
                     "traditional 或 simplified（不给时在终端询问，否则繁体）")
         ->type_name("字表")
-        ->check(OneOf({"traditional", "simplified"}));
+        ->transform(OneOf({"traditional", "simplified"}));
     sub->add_option("--converter", options->strConverter, "外部纹理转换程序（默认：内置编码器）")
         ->type_name("程序")
         ->check(ExistingFileValue());

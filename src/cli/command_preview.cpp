@@ -264,7 +264,7 @@ CommandRun AddPreview(CLI::App& app) {
     sub->add_option("--charset", options->strCharset,
                     "文字按哪个内置字表找字格（默认：traditional）")
         ->type_name("字表")
-        ->check(OneOf({"traditional", "simplified"}))
+        ->transform(OneOf({"traditional", "simplified"}))
         ->needs(text);
     sub->add_option("--compare-font", options->aCompareFonts,
                     "再用这些字体各画一行，设置相同，便于比较（可多次给出）")

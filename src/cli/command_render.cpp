@@ -33,6 +33,7 @@ struct RenderOptions {
     bool bPng = false;
     bool bPngAlpha = false;
     bool bJson = false;
+    bool bQuiet = false;
     std::string strReport;
 };
 
@@ -85,9 +86,11 @@ Status WritePngCopies(const std::filesystem::path& folder, std::uint32_t sheets,
 // otherwise; a failure is told on a line of its own.
 class SheetProgress {
   public:
-    SheetProgress() : m_bTerminal(IsTerminal(StdStream::kErr)) {}
+    explicit SheetProgress(bool quiet)
+        : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
 
     void Show(std::uint32_t done, std::uint32_t total) {
+        if (m_bQuiet) return;
         if (m_bTerminal) {
             PrintText(stderr, "\r字形表 %u/%u", done, total);
             m_bLineOpen = done != total;
@@ -104,6 +107,7 @@ class SheetProgress {
     }
 
   private:
+    bool m_bQuiet;
     bool m_bTerminal;
     bool m_bLineOpen = false;
 };
@@ -158,7 +162,7 @@ int RunRender(const RenderOptions& options) {
                                 options.bJson);
         if (!read.ok()) return ReportFailure(read);
     }
-    SheetProgress progress;
+    SheetProgress progress(options.bQuiet);
     render.onProgress = [&progress](std::uint32_t done, std::uint32_t total) {
         progress.Show(done, total);
     };
@@ -181,12 +185,13 @@ int RunRender(const RenderOptions& options) {
     }
     if (options.bJson) {
         JsonWriter json;
-        json.BeginObject().Field("out", options.strOut);
+        json.BeginObject().PathField("out", options.strOut);
         WriteCoverageJson(json, report, render);
         json.EndObject();
         PrintJsonDocument(json);
         return 0;
     }
+    if (options.bQuiet) return 0;
     PrintReport(report);
     for (const std::string& line : FitReportLines(report.fit, render.fit))
         PrintText(stdout, "%s\n", Localize(line).c_str());
@@ -202,7 +207,7 @@ CommandRun AddRender(CLI::App& app) {
     CLI::Option* charset =
         sub->add_option("--charset", options->strCharset, "内置字表（默认：traditional）")
             ->type_name("字表")
-            ->check(OneOf({"traditional", "simplified"}));
+            ->transform(OneOf({"traditional", "simplified"}));
     CLI::Option* chars =
         sub->add_option("--chars", options->strChars, "自己的字表文件（UTF-16LE，带 FF FE）")
             ->type_name("文件")
@@ -218,6 +223,7 @@ CommandRun AddRender(CLI::App& app) {
                     "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
         ->type_name("文件夹");
     sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
+    sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     sub->add_option("--report", options->strReport,
                     "把缺少、由后备字体画出和被裁切的字逐个写进这个文件（有 --json 时为 JSON）")
         ->type_name("文件");

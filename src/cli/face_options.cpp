@@ -28,7 +28,7 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
     sub->add_option("--hinting", options.strHinting,
                     "微调方式：native、auto、light、none（默认：auto）")
         ->type_name("方式")
-        ->check(OneOf({"native", "auto", "light", "none"}));
+        ->transform(OneOf({"native", "auto", "light", "none"}));
     sub->add_flag("--no-fallback", options.bNoFallback, "缺字不用其他字体补");
     sub->add_option("--fallback-font", options.strFallbackFont, "补缺字用的字体名称")
         ->type_name("字体名称");
@@ -49,7 +49,7 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
     sub->add_option("--placement", options.strPlacement,
                     "字在字格里的水平位置：centre（按步进宽度居中，默认）或 left（笔位在左边）")
         ->type_name("位置")
-        ->check(OneOf({"centre", "left"}));
+        ->transform(OneOf({"centre", "left"}));
     sub->add_flag("--bold", options.bBold,
                   "粗体：用字体自带的粗体，没有粗体的字体把字形加粗（仍在各自的字格里）");
     sub->add_option("--levels", options.nGreyLevels,
@@ -65,7 +65,7 @@ void AddFaceOptions(CLI::App* sub, FaceOptions& options) {
                     "auto：自动选字体大小和基线偏移，使汉字在字格里的大小与游戏原字库相同"
                     "（用 --game 所指游戏文件夹里的原字库量）")
         ->type_name("方式")
-        ->check(OneOf({"auto"}))
+        ->transform(OneOf({"auto"}))
         ->excludes(size)
         ->excludes(offset);
     sub->add_option("--threads", options.nThreads, "线程数（默认：全部核心）")->type_name("个数");

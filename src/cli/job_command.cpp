@@ -92,7 +92,7 @@ void PrintPlan(const JobSettings& settings, const JobReport& report) {
 void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     JsonWriter json;
     json.BeginObject();
-    json.Field("game", settings.strGameFolder).Field("dry_run", settings.bDryRun);
+    json.PathField("game", settings.strGameFolder).Field("dry_run", settings.bDryRun);
     json.Field("sheet_source",
                settings.eSheetSource == JobSheetSource::kImport ? "import" : "drawn");
     if (settings.eSheetSource == JobSheetSource::kDraw) {
@@ -116,7 +116,7 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     WritePlanJson(json, report.plan);
     json.Key("files_changed").BeginArray();
     for (const std::string& file : FilesChanged(settings.strGameFolder, report, backup))
-        json.String(file);
+        json.Path(file);
     json.EndArray();
     json.EndObject();
     PrintJsonDocument(json);
@@ -163,7 +163,7 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     CancelToken cancel;
     settings.pCancel = &cancel;
     InterruptSignals signals(cancel);
-    TerminalFrontEnd frontEnd(options.bQuiet);
+    TerminalFrontEnd frontEnd(options.bQuiet, options.bDryRun);
     JobResult result = RunFontJob(settings, frontEnd, ops);
     const Status& status = result.status;
     const JobReport& report = result.report;

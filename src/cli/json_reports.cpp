@@ -23,7 +23,8 @@ const char* StateKey(GameFontState state) {
 void WriteErrorJson(JsonWriter& json, const Status& status) {
     json.BeginObject()
         .Field("kind", JsonErrorKindName(status.kind()))
-        .Field("message", Localize(status.message()))
+        .Key("message")
+        .Message(status.message())
         .EndObject();
 }
 
@@ -32,13 +33,13 @@ void WriteErrorJson(JsonWriter& json, const Status& status) {
 JsonWriter InspectJson(const InspectFacts& facts) {
     JsonWriter json;
     json.BeginObject();
-    json.Field("index", facts.strIndexPath);
+    json.PathField("index", facts.strIndexPath);
     json.Field("byte_order", facts.bBigEndian ? "big" : "little");
     json.Field("record_count", facts.nEntryCount);
     if (!facts.opened.ok()) WriteErrorJson(json.Key("error"), facts.opened);
     json.Key("packages").BeginArray();
     for (const InspectPackage& p : facts.packages) {
-        json.BeginObject().Field("package", p.nPackage).Field("file", p.strPath);
+        json.BeginObject().Field("package", p.nPackage).PathField("file", p.strPath);
         json.Field("entries", p.nEntries).Field("present", p.bPresent);
         json.Key("size");
         if (p.bPresent)
@@ -86,12 +87,12 @@ JsonWriter InspectJson(const InspectFacts& facts) {
             json.Number(s.nWrittenAt);
         else
             json.Null();
-        json.Field("description", Localize(GameFolderStateText(s)));
+        json.Key("description").Message(GameFolderStateText(s));
         json.EndObject();
         json.Key("backup").BeginObject().Field("present", s.bFontBackup);
         json.Key("folder");
         if (s.bFontBackup)
-            json.String(s.strBackupFolder);
+            json.Path(s.strBackupFolder);
         else
             json.Null();
         json.Field("exact_restore", s.bExactRestore).Field("record_bytes", s.nRecordBytes);
@@ -102,7 +103,7 @@ JsonWriter InspectJson(const InspectFacts& facts) {
     if (facts.strSetAsideJournal.empty())
         json.Null();
     else
-        json.String(facts.strSetAsideJournal);
+        json.Path(facts.strSetAsideJournal);
     json.EndObject();
     return json;
 }
@@ -114,7 +115,7 @@ void WriteFaceJson(JsonWriter& json, const FaceLocation& face) {
     if (face.strFile.empty())
         json.Null();
     else
-        json.String(face.strFile);
+        json.Path(face.strFile);
     json.Field("index", face.nIndex).EndObject();
 }
 
@@ -138,7 +139,7 @@ void WriteCoverageJson(JsonWriter& json, const GlyphCoverageReport& report,
         if (used.face.strFile.empty())
             json.Null();
         else
-            json.String(used.face.strFile);
+            json.Path(used.face.strFile);
         json.Field("index", used.face.nIndex).Field("positions", used.nPositions).EndObject();
     }
     json.EndArray().EndObject();
@@ -192,7 +193,7 @@ void WritePlanJson(JsonWriter& json, const RewritePlan& plan) {
     json.EndArray();
     json.Key("packages").BeginArray();
     for (const RewritePlan::Package& p : plan.packages) {
-        json.BeginObject().Field("package", p.nPackage).Field("file", p.strPath);
+        json.BeginObject().Field("package", p.nPackage).PathField("file", p.strPath);
         json.Field("old_size", p.nOldLength).Field("new_size", p.nNewLength).EndObject();
     }
     json.EndArray();

@@ -1,6 +1,7 @@
 #include "cli/json_writer.h"
 
 #include "platform/console.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
@@ -142,6 +143,14 @@ JsonWriter& JsonWriter::EndArray() {
     return *this;
 }
 
+JsonWriter& JsonWriter::Path(const std::string& path) {
+    return String(PathInSystemSpelling(path));
+}
+
+JsonWriter& JsonWriter::Message(const std::string& message) {
+    return String(InSystemSpelling(Localize(message)));
+}
+
 JsonWriter& JsonWriter::String(const std::string& text) {
     BeforeValue();
     m_strText += JsonQuoted(WithoutValueMarks(text));
@@ -196,7 +205,7 @@ const char* JsonErrorKindName(ErrorKind kind) {
 void PrintJsonError(const char* kind, const std::string& message, int exitCode) {
     JsonWriter json;
     json.BeginObject().Key("error").BeginObject();
-    json.Field("kind", kind).Field("message", Localize(message)).Field("exit_code", exitCode);
+    json.Field("kind", kind).Key("message").Message(message).Field("exit_code", exitCode);
     json.EndObject().EndObject();
     PrintJsonDocument(json);
 }

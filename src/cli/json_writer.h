@@ -21,6 +21,15 @@ class JsonWriter {
     JsonWriter& Key(const std::string& name);
 
     JsonWriter& String(const std::string& text);
+    // A path, as the system spells it (PathInSystemSpelling): every path of
+    // a document in one spelling.
+    JsonWriter& Path(const std::string& path);
+    JsonWriter& PathField(const std::string& name, const std::string& path) {
+        Key(name);
+        return Path(path);
+    }
+    // A message of ours, localised, its paths as the system spells them.
+    JsonWriter& Message(const std::string& message);
     JsonWriter& Number(std::int64_t value);
     JsonWriter& Unsigned(std::uint64_t value);
     JsonWriter& Bool(bool value);

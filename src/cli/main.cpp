@@ -31,11 +31,14 @@ int main(int argc, char** argv) {
     std::vector<char*> utf8Argv;
     for (std::string& a : arguments) utf8Argv.push_back(a.data());
     int parsed = ParseCommandLine(app, int(utf8Argv.size()), utf8Argv.data());
-    // A script that asked for JSON gets its error object even for arguments
-    // the parser refused (the message itself went to stderr).
+    // A script that asked for JSON gets its error object, with the reason,
+    // even for arguments the parser refused.
     if (parsed == EXIT_USAGE &&
         std::find(arguments.begin(), arguments.end(), "--json") != arguments.end())
-        PrintJsonError("usage", "命令行参数有误，原因见标准错误输出", EXIT_USAGE);
+        PrintJsonError(
+            "usage",
+            LastUsageMessage().empty() ? std::string("命令行参数有误") : LastUsageMessage(),
+            EXIT_USAGE);
     if (parsed >= 0) return parsed;
     for (auto& [sub, run] : commands) {
         if (!sub->parsed()) continue;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "cli/cli_text.h"
 #include "platform/console.h"
@@ -158,9 +159,38 @@ std::size_t Distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// The known word `typed` most likely meant: the only one it begins, else the
-// nearest within a few typing slips.
+// Names that players bring from other tools, or from our own older
+// versions, with the option that means the same: spelling alone would
+// point --font-size at --font-file.
+constexpr std::pair<const char*, const char*> kMeantOptions[] = {
+    {"--font-size", "--face-size"},
+    {"--size", "--face-size"},
+    {"--font-name", "--font"},
+    {"--face", "--font"},
+    {"--family", "--font"},
+    {"--face-name", "--font"},
+    {"--file", "--font-file"},
+    {"--ttf", "--font-file"},
+    {"--face-file", "--font-file"},
+    {"--index", "--face-index"},
+    {"--font-index", "--face-index"},
+    {"--game-dir", "--game"},
+    {"--game-folder", "--game"},
+    {"--dir", "--game"},
+    {"--offset", "--baseline-offset"},
+    {"--baseline", "--baseline-offset"},
+    {"--fallback", "--fallback-font"},
+    {"--silent", "--quiet"},
+    {"--simulate", "--dry-run"},
+    {"--output", "--out"},
+};
+
+// The known word `typed` most likely meant: the option of that meaning,
+// else the only one it begins, else the nearest within a few typing slips.
 std::string Suggestion(const std::string& typed, const std::vector<std::string>& known) {
+    for (const auto& [name, meant] : kMeantOptions)
+        if (typed == name && std::find(known.begin(), known.end(), meant) != known.end())
+            return meant;
     std::vector<std::string> prefixed;
     for (const std::string& k : known)
         if (typed.size() >= 2 && k.rfind(typed, 0) == 0) prefixed.push_back(k);
@@ -200,7 +230,10 @@ std::string HelpHint(const CLI::App& command) {
     return "用“" + CommandPath(command) + " --help”查看用法。";
 }
 
+std::string g_lastUsageMessage;
+
 int ReportUsage(const CLI::App& command, const std::string& message) {
+    g_lastUsageMessage = message;
     WriteText(stderr,
               Localize("错误：") + Localize(message) + "\n" + Localize(HelpHint(command)) + "\n");
     return EXIT_USAGE;
@@ -348,10 +381,45 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
     return -1;
 }
 
+namespace {
+
+// Other spellings players use for our values, and the values' Chinese names
+// in both scripts, with the value each means.
+constexpr std::pair<const char*, const char*> kValueSpellings[] = {
+    {"center", "centre"},    {"centered", "centre"},   {"居中", "centre"},
+    {"置中", "centre"},      {"左", "left"},           {"靠左", "left"},
+    {"繁体", "traditional"}, {"繁體", "traditional"},  {"正体", "traditional"},
+    {"正體", "traditional"}, {"zh-tw", "traditional"}, {"zh_tw", "traditional"},
+    {"简体", "simplified"},  {"簡體", "simplified"},   {"zh-cn", "simplified"},
+    {"zh_cn", "simplified"}, {"自动", "auto"},         {"自動", "auto"},
+    {"无", "none"},          {"無", "none"},
+};
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
 CLI::Validator OneOf(std::vector<std::string> choices) {
     return CLI::Validator(
         [choices](std::string& value) -> std::string {
-            if (std::find(choices.begin(), choices.end(), value) != choices.end()) return {};
+            const std::string lowered = AsciiLower(value);
+            auto known = [&](const std::string& v) {
+                return std::find(choices.begin(), choices.end(), v) != choices.end();
+            };
+            if (known(lowered)) {
+                value = lowered;
+                return {};
+            }
+            for (const auto& [spelling, meant] : kValueSpellings) {
+                if (lowered == spelling && known(meant)) {
+                    value = meant;
+                    return {};
+                }
+            }
             std::string list;
             for (const std::string& c : choices) list += (list.empty() ? "" : "、") + c;
             return "应为 " + list + " 之一";
@@ -398,4 +466,8 @@ CLI::Validator NonNegativeInteger() {
             return digits ? std::string() : std::string("应为 0 或更大的整数");
         },
         "", "");
+}
+
+const std::string& LastUsageMessage() {
+    return g_lastUsageMessage;
 }

@@ -22,8 +22,15 @@ void PrepareParser(CLI::App& app, const std::string& version);
 int ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 // Value checks that explain themselves in Chinese.
+// OneOf takes a choice in any ASCII case, in a common other spelling
+// ("center") or by its Chinese name ("繁體"), and gives the choice itself:
+// use it with transform(), which lets it change the value.
 CLI::Validator OneOf(std::vector<std::string> choices);
 CLI::Validator ExistingFileValue();
+
+// The reason of the last usage error the parser reported (ReportUsage), as
+// written in the sources; "" when there was none.
+const std::string& LastUsageMessage();
 CLI::Validator IntegerBetween(long long lowest, long long highest);
 CLI::Validator NonNegativeInteger();
 

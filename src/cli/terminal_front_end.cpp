@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 
 #include "cli/cli_text.h"
@@ -60,8 +61,13 @@ std::string ProgressLine(double fraction, const std::string& label, int columns)
     return line;
 }
 
-TerminalFrontEnd::TerminalFrontEnd(bool quiet)
-    : m_bQuiet(quiet), m_bTerminal(IsTerminal(StdStream::kErr)) {}
+TerminalFrontEnd::TerminalFrontEnd(bool quiet, bool dryRun)
+    : m_bQuiet(quiet), m_bDryRun(dryRun), m_bTerminal(IsTerminal(StdStream::kErr)) {}
+
+std::string TerminalFrontEnd::StepName(JobStep step) const {
+    if (m_bDryRun && step == JobStep::kRewrite) return Localize(DRY_RUN_WRITE_STEP);
+    return Localize(JobStepName(step));
+}
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     Finish();
@@ -77,13 +83,42 @@ void TerminalFrontEnd::Finish(bool workDone) {
     EndBar();
 }
 
-bool AskYesNoAtTerminal(const std::string& text, const std::string& caption) {
-    PrintText(stderr, "%s：%s（是/否，y/n）", Localize(caption).c_str(),
-              Localize(TerminalText(text)).c_str());
-    std::fflush(stderr);
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "是";
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    std::size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end + 1 - begin);
+}
+
+bool OneOfWords(const std::string& answer, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (answer == w) return true;
+    return false;
+}
+
+}  // namespace
+
+bool AskYesNo(std::istream& in, std::FILE* out, const std::string& text, const std::string& caption,
+              bool defaultAnswer) {
+    PrintText(out, "%s：%s（是/否，y/n；直接按 Enter 为“%s”）", Localize(caption).c_str(),
+              Localize(TerminalText(text)).c_str(), Localize(defaultAnswer ? "是" : "否").c_str());
+    std::fflush(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string answer = Trimmed(line);
+        if (answer.empty()) return defaultAnswer;
+        if (OneOfWords(answer, {"y", "Y", "yes", "Yes", "YES", "是"})) return true;
+        if (OneOfWords(answer, {"n", "N", "no", "No", "NO", "否"})) return false;
+        PrintText(out, "请回答“是”或“否”（y/n）：");
+        std::fflush(out);
+    }
+    return defaultAnswer;
+}
+
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption, bool defaultAnswer) {
+    return AskYesNo(std::cin, stderr, text, caption, defaultAnswer);
 }
 
 void TerminalFrontEnd::OnStep(JobStep step) {
@@ -93,7 +128,7 @@ void TerminalFrontEnd::OnStep(JobStep step) {
         DrawBar();
     } else {
         PrintText(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
-                  Localize(JobStepName(step)).c_str());
+                  StepName(step).c_str());
     }
 }
 
@@ -117,12 +152,14 @@ void TerminalFrontEnd::DrawBar() {
     char counts[64];
     std::snprintf(counts, sizeof counts, "%d/%d ", int(m_step) + 1, steps);
     std::string label = counts;
-    label += Localize(JobStepName(m_step));
+    label += StepName(m_step);
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0) {
         std::snprintf(counts, sizeof counts, " %u/%u", m_nSheetsDone, m_nSheetsTotal);
         label += counts;
     }
     std::string line = "\r";
+    // A dry run's full bar tells that nothing was written.
+    if (m_bWorkDone && m_bDryRun) label = Localize(DRY_RUN_DONE);
     line += ProgressLine(fraction, label, TerminalColumns());
     WriteText(stderr, line);
     ClearRestOfLine(StdStream::kErr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 
 #include "job/font_job.h"
@@ -11,7 +12,8 @@ class TerminalFrontEnd final : public JobFrontEnd {
   public:
     // `quiet`: only errors. Progress is a bar that redraws itself when stderr
     // is a terminal, and one line per step otherwise.
-    explicit TerminalFrontEnd(bool quiet);
+    // `dryRun`: the job only plans its write, and the progress says so.
+    TerminalFrontEnd(bool quiet, bool dryRun);
     ~TerminalFrontEnd() override;
 
     // Ends the progress line, so that what follows starts on a line of its
@@ -24,8 +26,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
   private:
     void DrawBar();
     void EndBar();
+    std::string StepName(JobStep step) const;
 
     bool m_bQuiet;
+    bool m_bDryRun;
     bool m_bTerminal;
     bool m_bBarShown = false;
     bool m_bWorkDone = false;
@@ -34,6 +38,10 @@ class TerminalFrontEnd final : public JobFrontEnd {
     std::uint32_t m_nSheetsTotal = 0;
 };
 
+// The write step of a dry run, which writes nothing, and its end.
+constexpr const char* DRY_RUN_WRITE_STEP = "检查写入（试运行，游戏数据不会改动）";
+constexpr const char* DRY_RUN_DONE = "试运行完成，游戏数据没有改动";
+
 // The character-list question, asked before the job, and the words the
 // command line tells a finished job with.
 constexpr const char* CHARSET_QUESTION = "选择\"是\"生成简体字。选择\"否\"生成繁体字";
@@ -41,8 +49,14 @@ constexpr const char* CHARSET_CAPTION = "繁体简体转换";
 constexpr const char* SUCCESS_MESSAGE = "新字体制作成功！\r\n赶快进游戏体验一下吧！";
 constexpr const char* SUCCESS_CAPTION = "恭喜";
 
-// A yes/no question on stderr, answered on stdin; false when nothing comes.
-bool AskYesNoAtTerminal(const std::string& text, const std::string& caption);
+// A yes/no question on `out`, answered on `in`, with its default answer
+// shown: an empty answer or the end of the input gives the default, and an
+// answer that is neither yes nor no asks again.
+bool AskYesNo(std::istream& in, std::FILE* out, const std::string& text, const std::string& caption,
+              bool defaultAnswer);
+
+// AskYesNo on stdin and stderr.
+bool AskYesNoAtTerminal(const std::string& text, const std::string& caption, bool defaultAnswer);
 
 // Text for a terminal: the design's "\r\n" line breaks become "\n".
 std::string TerminalText(const std::string& text);

@@ -17,7 +17,8 @@ std::string CommandLineRemedyText(FailureRemedy remedy, bool windows) {
     // Elsewhere more rights mean root, whose files the player could then no
     // longer change: that is not advice to give.
     if (remedy != FailureRemedy::kRunAsAdministrator || !windows) return std::string();
-    return std::string(NEEDS_ADMINISTRATOR_TEXT) + "\n" + RUN_CONSOLE_AS_ADMINISTRATOR_TEXT;
+    return std::string(NEEDS_ADMINISTRATOR_TEXT) + "\n" + RUN_CONSOLE_AS_ADMINISTRATOR_TEXT + "\n" +
+           SECURITY_SOFTWARE_TEXT;
 }
 
 std::string WithInstallAdvice(const Status& failure) {

@@ -28,6 +28,15 @@ constexpr const char* RUN_CONSOLE_AS_ADMINISTRATOR_TEXT =
     "请以管理员身份打开命令提示符（在开始菜单里右键点“命令提示符”，选“以管理员身份运行”），"
     "再运行同一条命令。";
 
+// Windows only: a write refused in a folder of the player's own is most
+// often Windows' controlled folder access or other security software, which
+// administrator rights do not get past.
+constexpr const char* SECURITY_SOFTWARE_TEXT =
+    "如果游戏文件夹是你自己的（不在 Program Files 里），写入多半是被 Windows 的“受控制文件夹访问”"
+    "或安全软件拦下了：请在“Windows 安全中心”→“病毒和威胁防护”→“管理勒索软件防护”里点"
+    "“允许应用通过受控制文件夹访问”，加入本工具（typekiln.exe 和 typekiln-cli.exe），"
+    "或在安全软件里允许本工具写入，再试一次。";
+
 // The lines the command line prints after "错误：<message>" for the remedy;
 // "" when it has nothing to add (the message of a file in use already asks
 // to close the game). `windows`: the console can be run as administrator.

@@ -147,6 +147,14 @@ std::string WithBackslashPaths(std::string_view text) {
     return out;
 }
 
+std::string PathInSystemSpelling(std::string_view path) {
+    std::string out(path);
+#ifdef _WIN32
+    std::replace(out.begin(), out.end(), '/', '\\');
+#endif
+    return out;
+}
+
 std::string InSystemSpelling(std::string_view text) {
 #ifdef _WIN32
     // A value put into the text is shown as it is, whatever it holds.

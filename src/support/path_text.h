@@ -39,6 +39,11 @@ std::vector<std::pair<std::size_t, std::size_t>> PathRuns(std::string_view text)
 // "DXT1/3/5") and addresses ("https://") stay.
 std::string WithBackslashPaths(std::string_view text);
 
+// One path as the system spells it: with backslashes on Windows (where the
+// program's own joins use '/'), as it is elsewhere. For a value known to be
+// a path as a whole (a JSON field), never for a message.
+std::string PathInSystemSpelling(std::string_view path);
+
 // A message as the system spells its paths, ready to show: WithBackslashPaths
 // on Windows (values marked by KeptValue left as they are), `text` itself
 // elsewhere; the marks of values taken out. Every front end passes what it shows the player

@@ -14,6 +14,7 @@
 #include "app_test_support.h"
 #include "job/demo_game.h"
 #include "job/font_job.h"
+#include "support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -78,8 +79,9 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
     EXPECT_TRUE(boxes.aShown[0].bQuestion);
     EXPECT_EQ(boxes.aShown[1].strText,
               "新字体制作成功！\r\n赶快进游戏体验一下吧！\r\n\r\n原字体备份在 " + dir.folder() +
-                  "TypekilnBackup/，可以用本窗口的“还原字体”或命令 "
-                  "typekiln-cli restore 换回原字体。");
+                  "TypekilnBackup/。以后想换回原字体，可以再打开本工具点“还原字体”，或运行命令 "
+                  "typekiln-cli restore --game \"" +
+                  WithoutFinalSeparators(dir.folder()) + "\"。");
     EXPECT_EQ(boxes.aShown[1].strCaption, "恭喜");
     EXPECT_TRUE(boxes.aShown[1].bOwned);
     EXPECT_TRUE(tickerStarted);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "cli/cli_text.h"
 #include "cli/parser_texts.h"
@@ -59,6 +60,15 @@ TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
         {{"generate", "--fnot=x"},
          "未知的选项：--fnot（是不是 --font？）",
          "typekiln-cli generate"},
+        // By meaning, where the spelling is nearer another option.
+        {{"generate", "--font-size", "30"},
+         "未知的选项：--font-size（是不是 --face-size？）",
+         "typekiln-cli generate"},
+        {{"preview", "--out", "x.png", "--file", "x"},
+         "未知的选项：--file（是不是 --font-file？）",
+         "typekiln-cli preview"},
+        // A meaning the command has no option for is not suggested.
+        {{"inspect", "--font-size", "30"}, "未知的选项：--font-size", "typekiln-cli inspect"},
         {{"extract", "--entry", "-1", "--out", "x"},
          "选项 --entry 的值“-1”无效：应为非负整数",
          "typekiln-cli extract"},
@@ -152,7 +162,7 @@ TEST(CommandLine, HelpAndVersionSpeakChinese) {
 TEST(CommandLine, TheLocaleChoosesTheScript) {
     const std::string simplified = "错误：缺少选项 --entry\n" + Hint("typekiln-cli extract");
     const std::string traditional =
-        "錯誤：缺少選項 --entry\n用“typekiln-cli extract --help”檢視用法。\n";
+        "錯誤：缺少選項 --entry\n用「typekiln-cli extract --help」檢視用法。\n";
     struct Case {
         const char* locale;
         const std::string* expected;
@@ -242,6 +252,104 @@ TEST(CommandLine, GreyLevelsAreAFittingOption) {
         ASSERT_EQ(json.nExitCode, 0) << json.strErr;
         EXPECT_NE(json.strOut.find(std::string("\"grey_levels\": ") + levels), std::string::npos)
             << json.strOut;
+    }
+}
+
+// A value in another common spelling, another case or by its Chinese name
+// means the value itself: the fonts report is the one of the value's own
+// spelling.
+TEST(CommandLine, ValuesInOtherSpellingsAndByTheirChineseNames) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    struct Case {
+        const char* option;
+        const char* typed;
+        const char* meant;
+    };
+    const Case cases[] = {
+        {"--placement", "center", "centre"}, {"--placement", "Centre", "centre"},
+        {"--placement", "置中", "centre"},   {"--placement", "靠左", "left"},
+        {"--hinting", "Auto", "auto"},       {"--hinting", "自動", "auto"},
+        {"--hinting", "NONE", "none"},       {"--charset", "繁體", "traditional"},
+        {"--charset", "简体", "simplified"}, {"--charset", "Simplified", "simplified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.typed);
+        CliResult typed = RunCli({"fonts", "--font", "AR PL UKai TW", c.option, c.typed});
+        CliResult meant = RunCli({"fonts", "--font", "AR PL UKai TW", c.option, c.meant});
+        ASSERT_EQ(typed.nExitCode, 0) << typed.strErr;
+        ASSERT_EQ(meant.nExitCode, 0) << meant.strErr;
+        EXPECT_EQ(typed.strOut, meant.strOut);
+    }
+    // Still refused: what means none of the values.
+    EXPECT_EQ(RunCli({"fonts", "--font", "AR PL UKai TW", "--charset", "big5"}).nExitCode, 2);
+}
+
+// The charset question says what Enter gives and asks again on an answer
+// that is neither yes nor no.
+TEST(CommandLine, AYesNoQuestionShowsItsDefaultAndAsksAgain) {
+    struct Case {
+        const char* typed;
+        bool defaultAnswer;
+        bool answer;
+        int asked;  // how often the question or its repeat was put
+    };
+    const Case cases[] = {
+        {"\n", false, false, 1},
+        {"\n", true, true, 1},
+        {"", true, true, 1},
+        {"y\n", false, true, 1},
+        {" 是 \n", false, true, 1},
+        {"No\n", true, false, 1},
+        {"否\n", true, false, 1},
+        {"maybe\ny\n", false, true, 2},
+        {"繁体\n简体\nn\n", true, false, 3},
+        {"what\n", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::istringstream in(c.typed);
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(AskYesNo(in, out, CHARSET_QUESTION, CHARSET_CAPTION, c.defaultAnswer), c.answer);
+        std::rewind(out);
+        std::string shown;
+        for (int ch; (ch = std::fgetc(out)) != EOF;) shown += char(ch);
+        std::fclose(out);
+        EXPECT_NE(shown.find(c.defaultAnswer ? "直接按 Enter 为“是”" : "直接按 Enter 为“否”"),
+                  std::string::npos)
+            << shown;
+        int asked = 1;
+        for (std::size_t at = 0; (at = shown.find("请回答“是”或“否”", at)) != std::string::npos;
+             ++at)
+            ++asked;
+        EXPECT_EQ(asked, c.asked) << shown;
+    }
+}
+
+// At 80 columns a face's row would wrap inside its path: the path goes on a
+// line of its own instead, and no line is wider than the terminal.
+TEST(CommandLine, TheFontListNeverWrapsInsideAPath) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    setenv("COLUMNS", "60", 1);
+    CliResult narrow = RunCli({"fonts"});
+    unsetenv("COLUMNS");
+    CliResult piped = RunCli({"fonts"});
+    ASSERT_EQ(narrow.nExitCode, 0) << narrow.strErr;
+    ASSERT_EQ(piped.nExitCode, 0) << piped.strErr;
+    EXPECT_NE(piped.strOut.find(
+                  "AR PL UKai TW（/usr/share/fonts/truetype/arphic/ukai.ttc，第 2 个字体）"),
+              std::string::npos)
+        << piped.strOut;
+    EXPECT_NE(narrow.strOut.find("AR PL UKai TW（第 2 个字体）\n        "
+                                 "/usr/share/fonts/truetype/arphic/ukai.ttc\n"),
+              std::string::npos)
+        << narrow.strOut;
+    std::istringstream lines(narrow.strOut);
+    for (std::string line; std::getline(lines, line);) {
+        // A path on its own line is as long as it is; only a row that holds
+        // more than a path must fit.
+        if (line.find('/') == std::string::npos || line.rfind("        /", 0) == 0) continue;
+        EXPECT_LT(DisplayWidth(line), 60u) << line;
     }
 }
 
@@ -385,6 +493,26 @@ TEST(CommandLine, OutputToALogHasOneLinePerStep) {
         {"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir), "--out", dir / "out"});
     ASSERT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "字形表 1/1\n");
+    // Quiet, as generate is: nothing but errors.
+    CliResult quiet = RunCli({"render", "--font", "AR PL UMing TW", "--chars", SmallList(dir),
+                              "--out", dir / "quiet", "--quiet"});
+    ASSERT_EQ(quiet.nExitCode, 0) << quiet.strErr;
+    EXPECT_EQ(quiet.strErr, "");
+    EXPECT_EQ(quiet.strOut, "");
+    EXPECT_TRUE(fs::exists(dir / "quiet/00001050.data_1.bmp"));
+}
+
+// A dry run writes nothing, and its progress does not say it writes.
+TEST(CommandLine, ADryRunsProgressSaysItWritesNothing) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
+    CliResult run = RunCli({"generate", "--game", game.folder(), "--charset", "traditional",
+                            "--font", "AR PL UKai TW", "--dry-run"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(run.strErr.find("写入游戏数据\n"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("检查写入（试运行，游戏数据不会改动）\n"), std::string::npos)
+        << run.strErr;
 }
 
 TEST(CommandLine, RenderWritesVisiblePngsByDefaultAndAlphaOnRequest) {

@@ -231,13 +231,16 @@ TEST(JsonOutput, AFailureGivesTheSameExitCodeAndAnErrorObject) {
         std::vector<std::string> args;
         int nExit;
         const char* kind;
+        const char* reason;  // in the error object's message, as on the standard error
     } cases[] = {
-        {{"inspect", "--game", empty.folder(), "--json"}, 1, "not_found"},
+        {{"inspect", "--game", empty.folder(), "--json"}, 1, "not_found", "DATA0.TRW"},
         {{"generate", "--game", empty.folder(), "--font", "no such face at all", "--json"},
          2,
-         "usage"},
-        {{"inspect", "--no-such-option", "--json"}, 2, "usage"},
-        {{"fonts", "--missing", "--json"}, 2, "usage"},
+         "usage",
+         "找不到字体：no such face at all"},
+        {{"inspect", "--no-such-option", "--json"}, 2, "usage", "未知的选项：--no-such-option"},
+        {{"fonts", "--missing", "--json"}, 2, "usage", "--missing"},
+        {{"generate", "--face-size", "1000", "--json"}, 2, "usage", "--face-size"},
     };
     for (const Case& c : cases) {
         CliResult r = RunCli(c.args);
@@ -245,7 +248,8 @@ TEST(JsonOutput, AFailureGivesTheSameExitCodeAndAnErrorObject) {
         EXPECT_NE(r.strErr.find("错误"), std::string::npos) << r.strErr;
         JsonValue doc = ParseOrFail(r.strOut);
         EXPECT_EQ(doc["error"]["kind"].text, c.kind) << r.strOut;
-        EXPECT_FALSE(doc["error"]["message"].text.empty());
+        EXPECT_NE(doc["error"]["message"].text.find(c.reason), std::string::npos) << r.strOut;
+        EXPECT_NE(r.strErr.find(c.reason), std::string::npos) << r.strErr;
         EXPECT_EQ(doc["error"]["exit_code"].number, c.nExit);
     }
 }

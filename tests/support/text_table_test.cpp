@@ -179,6 +179,27 @@ TEST(Localize, ComposedMessagesTranslatePieceByPieceAndKeepValues) {
     EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional, "plain ASCII %s"), "plain ASCII %s");
 }
 
+// Words a traditional text never holds: mainland words, which a Taiwanese
+// player does not use or, for the names of Windows' own menu items, cannot
+// find, and the curly quotes that Taiwan writes as 「」.
+TEST(TextTable, TraditionalTextsHoldNoMainlandWords) {
+    const char* const kNever[] = {
+        "文件",  // a file is 檔案, a folder 資料夾
+        "字體",       "窗口",       "運行", "程序", "菜單", "默認", "屏幕",
+        "命令提示符", "管理員身份", "身份", "“",    "”",    "‘",    "’",
+    };
+    for (const TextPair& pair : TraditionalTextTable())
+        for (const char* word : kNever)
+            EXPECT_EQ(std::string(pair.traditional).find(word), std::string::npos)
+                << word << " in " << pair.traditional;
+    // The names a Taiwanese Windows gives to what the advice tells the player to open.
+    EXPECT_EQ(LocalizeTo(TextLanguage::kTraditional,
+                         "请以管理员身份打开命令提示符（在开始菜单里右键点“命令提示符”，选“以管理员"
+                         "身份运行”），再运行同一条命令。"),
+              "請以系統管理員身分開啟命令提示字元（在「開始」功能表裡右鍵點「命令提示字元」，選「以"
+              "系統管理員身分執行」），再執行同一條命令。");
+}
+
 // A message's template is localised, the values put into it are not: a
 // name, a path or a number comes back as it went in, even where it spells
 // words of ours, and the marks that keep it apart never show.

@@ -137,6 +137,10 @@ TEST_F(ChineseGameFolder, AFaceFromAFontFileOnAPlainOrAChinesePath) {
         const JsonValue& face = doc["face"];
         SCOPED_TRACE(run.strOut.substr(0, 400));
         EXPECT_EQ(face["file"].text, file);
+        // Every path of the document in the one spelling Windows writes.
+        EXPECT_EQ(doc["game"].text, AsTyped(folder));
+        for (const JsonValue& changed : doc["files_changed"].items)
+            EXPECT_EQ(changed.text.find('/'), std::string::npos) << changed.text;
         EXPECT_EQ(face["index"].number, 2);
         EXPECT_NE(face["family"].text.find("UKai"), std::string::npos) << face["family"].text;
 

@@ -150,4 +150,22 @@ TEST_F(WindowsConsole, HelpAndMessagesReadBackAsWritten) {
     Compare({"generate", "--face-size", "100"});
 }
 
+// The progress bar redraws its line with the console's own calls: no escape
+// sequence reaches a console that would show it as text (Wine's, older
+// Windows'), and the bar ends full.
+TEST_F(WindowsConsole, TheProgressBarClearsItsLineWithoutEscapes) {
+    TempDir dir;
+    const std::string game = dir / "游戏 文件夹";
+    ASSERT_EQ(RunCli({"demo", game}).nExitCode, 0);
+    EXPECT_EQ(RunOnConsole(m_console, {"generate", "--game", game, "--charset", "traditional"}), 0);
+    const std::string shown = ReadBack(m_console);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("[K"), std::string::npos) << shown;
+    const std::size_t last = shown.find("] 10/10");
+    ASSERT_NE(last, std::string::npos) << shown;
+    const std::size_t open = shown.rfind('[', last);
+    ASSERT_NE(open, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(open, last - open).find('.'), std::string::npos) << shown;
+}
+
 }  // namespace

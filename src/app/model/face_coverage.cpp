@@ -129,7 +129,7 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
     std::string names;
     for (const FaceCoverageSummary::Filler& filler : summary.aFillers) {
         if (!names.empty()) names += "、";
-        names += filler.strFamily;
+        names += KeptValue(filler.strFamily);
     }
     if (t.nEmpty == 0 && s.nEmpty == 0) return note + "将用 " + names + " 补上。";
     return note + "将用 " + names + " 补上一部分，" + (equivalents ? "还有" : "其余") + "繁体 " +
@@ -137,12 +137,13 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
 }
 
 std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers) {
-    std::string line = "字体：" + face + (bold ? "（粗体）" : "");
+    // Face names are the faces' own: shown as they are in either script.
+    std::string line = "字体：" + KeptValue(face) + (bold ? "（粗体）" : "");
     if (fillers.empty()) return line;
     std::string names;
     for (const std::string& filler : fillers) {
         if (!names.empty()) names += "、";
-        names += filler;
+        names += KeptValue(filler);
     }
     return line + "\n缺字由 " + names + " 补上";
 }

@@ -12,6 +12,7 @@ FailureOffer OfferAfterFailure(const Status& failure, bool canRestartElevated) {
             if (!canRestartElevated) break;
             offer.kind = FailureOfferKind::kRestartAsAdministrator;
             offer.message.strText += std::string("\r\n\r\n") + NEEDS_ADMINISTRATOR_TEXT + "\r\n" +
+                                     SECURITY_SOFTWARE_TEXT + "\r\n" +
                                      RESTART_AS_ADMINISTRATOR_QUESTION;
             break;
         case FailureRemedy::kCloseTheGame:

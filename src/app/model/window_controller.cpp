@@ -11,6 +11,7 @@
 #include "app/model/save_questions.h"
 #include "app/model/start_folder.h"
 #include "font/typeface/face_lookup.h"
+#include "font/typeface/glyph_source.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
 #include "platform/utf8_path.h"
@@ -217,7 +218,14 @@ void CWindowController::OfferLastSave() {
         // A font file moved or deleted since is not offered.
         if (!FileThere(remembered->strFontFile)) return;
         choice.file = FontFileFace{remembered->strFontFile, remembered->nFaceIndex};
+        // The face's own family, as the picker names it (on Windows the name
+        // GDI draws the window's sample with); the file's name if it has none.
         choice.font.strFamily = Utf8FromPath(PathFromText(remembered->strFontFile).stem());
+        std::vector<FaceLocation> faces;
+        if (OutlineFacesInFile(remembered->strFontFile, faces).ok()) {
+            for (const FaceLocation& face : faces)
+                if (face.nIndex == remembered->nFaceIndex) choice.font.strFamily = face.strFamily;
+        }
     }
     ApplyFace(choice, remembered);
 }

@@ -321,7 +321,9 @@ JobEnd CWindowModel::OnJobFinished(const Status& status) {
     if (status.ok()) {
         // The program's work is done: it ends with 0 once the player has read this.
         std::string text = SUCCESS_MESSAGE;
-        if (m_bBackup) text += "\r\n\r\n" + BackupNote(m_settings.strGameFolder + BACKUP_FOLDER);
+        if (m_bBackup)
+            text += "\r\n\r\n" +
+                    BackupNote(m_settings.strGameFolder + BACKUP_FOLDER, m_settings.strGameFolder);
         end.message = WindowMessage{text, SUCCESS_CAPTION, MessageKind::kSuccess};
         m_nExitCode = 0;
         end.bEndWindow = true;

@@ -1,5 +1,7 @@
 #include "app/model/window_texts.h"
 
+#include "support/path_text.h"
+
 std::string MissingIndexMessage(const std::string& indexPath) {
     std::string format = MISSING_INDEX_FORMAT;
     std::size_t at = format.find("%s");
@@ -16,7 +18,13 @@ std::string DisplayText(const std::string& text) {
     return out;
 }
 
-std::string BackupNote(const std::string& backupFolder) {
+std::string BackupNote(const std::string& backupFolder, const std::string& gameFolder) {
+    // The window closes once the message is read: the way back is to open
+    // it again, or the command, which run from elsewhere (a menu starts the
+    // window anywhere) needs the folder. A folder's final backslash would
+    // escape the closing quote on Windows' command line, so it goes.
     return "原字体备份在 " + backupFolder +
-           "，可以用本窗口的“还原字体”或命令 typekiln-cli restore 换回原字体。";
+           "。以后想换回原字体，可以再打开本工具点“还原字体”，或运行命令 "
+           "typekiln-cli restore --game \"" +
+           WithoutFinalSeparators(gameFolder) + "\"。";
 }

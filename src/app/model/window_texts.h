@@ -41,8 +41,9 @@ constexpr const char* CANCEL_BUTTON_CAPTION = "取消";
 constexpr const char* CANCEL_TOO_LATE =
     "已经开始写入游戏数据，不能取消了。写入会完整完成或完整退回，请稍候。";
 
-// Where the backup is and how to put the font back, after the success message.
-std::string BackupNote(const std::string& backupFolder);
+// Where the backup is and how to put the font back, after the success message
+// (which closes the window).
+std::string BackupNote(const std::string& backupFolder, const std::string& gameFolder);
 
 // The missing-index message with the index's full path in it.
 std::string MissingIndexMessage(const std::string& indexPath);

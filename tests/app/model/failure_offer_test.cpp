@@ -52,10 +52,13 @@ void ExpectAdvice(const Status& failure, FailureOfferKind offerOnWindows,
     switch (offerOnWindows) {
         case FailureOfferKind::kRestartAsAdministrator:
             EXPECT_TRUE(Has(windows.message.strText, NEEDS_ADMINISTRATOR_TEXT));
+            // A folder of the player's own: what refuses the write is named too.
+            EXPECT_TRUE(Has(windows.message.strText, SECURITY_SOFTWARE_TEXT));
             EXPECT_TRUE(Has(windows.message.strText, RESTART_AS_ADMINISTRATOR_QUESTION));
             EXPECT_EQ(elevated.kind, FailureOfferKind::kNone);
             EXPECT_EQ(elevated.message.strText, failure.message());
             EXPECT_TRUE(Has(cli, RUN_CONSOLE_AS_ADMINISTRATOR_TEXT));
+            EXPECT_TRUE(Has(cli, SECURITY_SOFTWARE_TEXT));
             EXPECT_EQ(CommandLineRemedyText(RemedyFor(failure), false), "")
                 << "no advice to become root";
             break;

@@ -8,6 +8,8 @@
 #include "app/model/window_model.h"
 #include "font/typeface/face_lookup.h"
 #include "model_test_support.h"
+#include "support/path_text.h"
+#include "support/texts.h"
 
 TEST(PreviewRules, HeightFromTheChosenSize) {
     struct Case {
@@ -145,7 +147,25 @@ TEST(FaceCoverage, NotesSayWhatIsLackingFromBothListsAndWhoFillsIt) {
          "个用这个字体里的等同字形画；其余的将用 A Face 补上一部分，还有繁体 0 个、简体 6 "
          "个留空。"},
     };
-    for (const Case& c : cases) EXPECT_EQ(CoverageNote(c.summary), c.note);
+    for (const Case& c : cases) EXPECT_EQ(WithoutValueMarks(CoverageNote(c.summary)), c.note);
+}
+
+// The faces' names in the window's lines are the faces' own: a traditional
+// window shows "文件简体宋" as it is, not as 檔案簡體宋.
+TEST(FaceLines, FaceNamesAreShownAsTheyAreInEitherScript) {
+    const std::string line = FaceLine("文件简体宋", true, {"简体文件黑", "Sans"});
+    EXPECT_EQ(InSystemSpelling(LocalizeTo(TextLanguage::kTraditional, line)),
+              "字型：文件简体宋（粗體）\n缺字由 简体文件黑、Sans 補上");
+    EXPECT_EQ(InSystemSpelling(LocalizeTo(TextLanguage::kSimplified, line)),
+              "字体：文件简体宋（粗体）\n缺字由 简体文件黑、Sans 补上");
+    FaceCoverageSummary summary;
+    summary.bFaceFound = summary.bReadable = true;
+    summary.traditional.nLacking = 2;
+    summary.aFillers.push_back({"文件简体宋"});
+    EXPECT_NE(InSystemSpelling(LocalizeTo(TextLanguage::kTraditional, CoverageNote(summary)))
+                  .find("將用 文件简体宋 補上"),
+              std::string::npos)
+        << InSystemSpelling(LocalizeTo(TextLanguage::kTraditional, CoverageNote(summary)));
 }
 
 TEST(FaceCoverage, MeasuredAgainstBothLists) {

@@ -26,6 +26,7 @@
 #include "common/job_steps.h"
 #include "common/test_faces.h"
 #include "fake_window_port.h"
+#include "font/typeface/face_lookup.h"
 #include "job/demo_game.h"
 #include "model_test_support.h"
 #include "support/file_io.h"
@@ -676,6 +677,36 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_TRUE(second.Controls().bButtonsEnabled);
     std::map<std::string, Bytes> after = Snapshot(game.dir().path());
     EXPECT_EQ(after, before) << "the game folder is as it was, byte for byte";
+}
+
+// A save made with a face from a font file is offered again by that face's
+// own family, as the picker named it, not by the file's name.
+TEST(ControllerStart, ARememberedFontFileIsOfferedByItsFacesFamily) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    SampleGame game;
+    ASSERT_TRUE(game.status().ok()) << game.status().message();
+    FaceLocation kai;
+#ifdef _WIN32
+    // GDI knows installed faces by family alone: the host's file, as Wine
+    // shows the host's root (Z:).
+    kai.strFile = "Z:\\usr\\share\\fonts\\truetype\\arphic\\ukai.ttc";
+    kai.nIndex = 2;
+    std::error_code ec;
+    if (!fs::exists(kai.strFile, ec)) GTEST_SKIP() << "the host has no " << kai.strFile;
+#else
+    ASSERT_TRUE(FindFaceByName(TEST_FACE, kai).ok());
+#endif
+    CFakeWindowPort port;
+    RememberedFace file;
+    file.strFontFile = kai.strFile;
+    file.nFaceIndex = kai.nIndex;
+    RememberLastSave(port.store, game.dir().folder(), file);
+    CWindowController controller(game.Settings(), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    EXPECT_TRUE(controller.Model().FontChosen());
+    EXPECT_EQ(controller.Model().FaceName(), TEST_FACE);
+    fs::remove_all(game.dir() / "TEMPFONT");
+    fs::remove_all(game.dir() / "FontPlugins");
 }
 
 // The one-byte index has no font entry: the job fails, says which step,

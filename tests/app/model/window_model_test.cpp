@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "model_test_support.h"
+#include "support/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -204,10 +205,14 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     m_model.OnJobStep(JobStep::kCleanUp);
     JobEnd saved = m_model.OnJobFinished(Status::Success());
     ASSERT_TRUE(saved.message.has_value());
-    EXPECT_EQ(saved.message->strText, std::string(SUCCESS_MESSAGE) + "\r\n\r\n原字体备份在 " +
-                                          m_game.folder() + BACKUP_FOLDER +
-                                          "，可以用本窗口的“还原字体”或命令 typekiln-cli "
-                                          "restore 换回原字体。");
+    // The window closes on OK: the way back is to open it again, or the
+    // command with the folder, whatever folder it is run in.
+    EXPECT_EQ(saved.message->strText,
+              std::string(SUCCESS_MESSAGE) + "\r\n\r\n原字体备份在 " + m_game.folder() +
+                  BACKUP_FOLDER +
+                  "。以后想换回原字体，可以再打开本工具点“还原字体”，或运行命令 typekiln-cli "
+                  "restore --game \"" +
+                  WithoutFinalSeparators(m_game.folder()) + "\"。");
     // A backup without its record: made by Typekiln, face unknown, the
     // saved font entry can go back.
     EXPECT_EQ(std::string(m_model.FolderStateLine()),
