@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <tuple>
 
 #include "font/dxt/dxt_alpha_memo.h"
 #include "font/dxt/internal/dxt5_glyph_alpha.h"
@@ -426,6 +427,106 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
 
 namespace {
 
+// A value set in whole vectors: the places past its values weigh nothing.
+struct PaddedValues {
+    alignas(64) int value[16];
+    alignas(64) int weight[16];
+
+    explicit PaddedValues(const ValueSet& set) {
+        for (int j = 0; j < 16; ++j) {
+            value[j] = j < set.count ? set.value[j] : 0;
+            weight[j] = j < set.count ? set.weight[j] : 0;
+        }
+    }
+};
+
+// The pairs of one mode as boxes of lows and highs: every code of the ladder
+// (and only the fixed 0 and 255 besides) rises with both endpoints, so over
+// a box [l1, l2] x [h1, h2] code t sweeps the interval from its value at
+// (l1, h1) to that at (l2, h2), and each value lies at least as far from its
+// nearest code as from the nearest of those intervals. For a single pair the
+// bound is the pair's error itself. The eight-code mode has high = a0 > low =
+// a1, the six-code mode low = a0 <= high = a1.
+template <bool kEightCodes>
+TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
+    constexpr int steps = kEightCodes ? 7 : 5;
+    int best[16];
+    for (int j = 0; j < 16; ++j) {
+        const int v = set.value[j];
+        best[j] = kEightCodes ? INT_MAX : std::min(v * v, (255 - v) * (255 - v));
+    }
+    for (int t = 0; t <= steps; ++t) {
+        const int lo = ((steps - t) * l1 + t * h1) / steps;
+        const int hi = ((steps - t) * l2 + t * h2) / steps;
+        for (int j = 0; j < 16; ++j) {
+            const int d = std::max(std::max(lo - set.value[j], set.value[j] - hi), 0);
+            best[j] = std::min(best[j], d * d);
+        }
+    }
+    int bound = 0;
+    for (int j = 0; j < 16; ++j) bound += set.weight[j] * best[j];
+    return bound;
+}
+
+// The least error there is and the first pair, in the order of the exact
+// pass (the six-code mode before the eight-code one, then lows ascending,
+// then highs), that has it. Starts from the best of the starting points,
+// which come before all others.
+struct LeastError {
+    int error = INT_MAX;
+    int order = -1;  // 0 six codes, 1 eight codes; -1 the starting points' pair
+    int low = 0, high = 0;
+
+    void Offer(int e, int mode, int l, int h) {
+        if (e > error) return;
+        if (e == error && std::make_tuple(order, low, high) <= std::make_tuple(mode, l, h)) return;
+        error = e;
+        order = mode;
+        low = l;
+        high = h;
+    }
+};
+
+// Boxes are halved along their longer side, the half with the lower bound
+// first, and a box whose bound exceeds the least error so far is dropped
+// whole (one that only equals it may still hold an earlier pair). Boxes of
+// one low and a few highs are worked out together, as the pass did.
+template <bool kEightCodes>
+void SearchBox(const ValueSet& set, const PaddedValues& padded, int l1, int l2, int h1, int h2,
+               LeastError& least) {
+    constexpr int gap = kEightCodes ? 1 : 0;  // high - low at least
+    h1 = std::max(h1, l1 + gap);
+    l2 = std::min(l2, h2 - gap);
+    if (h1 > h2 || l1 > l2) return;
+    constexpr int kRun = 16;
+    if (l1 == l2 && h2 - h1 < kRun) {
+        int errors[kRun];
+        RunErrors(set, l1, h1, h2 - h1 + 1, kEightCodes, errors);
+        for (int k = 0; k <= h2 - h1; ++k) least.Offer(errors[k], kEightCodes, l1, h1 + k);
+        return;
+    }
+    int box[2][4];
+    if (l2 - l1 >= h2 - h1) {
+        const int mid = (l1 + l2) / 2;
+        int first[4] = {l1, mid, h1, h2}, second[4] = {mid + 1, l2, h1, h2};
+        std::copy(first, first + 4, box[0]);
+        std::copy(second, second + 4, box[1]);
+    } else {
+        const int mid = (h1 + h2) / 2;
+        int first[4] = {l1, l2, h1, mid}, second[4] = {l1, l2, mid + 1, h2};
+        std::copy(first, first + 4, box[0]);
+        std::copy(second, second + 4, box[1]);
+    }
+    int bound[2];
+    for (int k = 0; k < 2; ++k)
+        bound[k] = BoxBound<kEightCodes>(padded, box[k][0], box[k][1], box[k][2], box[k][3]);
+    const int order = bound[1] < bound[0] ? 1 : 0;
+    for (int k : {order, 1 - order}) {
+        if (bound[k] <= least.error)
+            SearchBox<kEightCodes>(set, padded, box[k][0], box[k][1], box[k][2], box[k][3], least);
+    }
+}
+
 // The searches above stop early on busy blocks; a last pass under the best
 // error found tries every pair that can still beat it, so the result is the
 // optimum whatever the block. Pairs are tried in the same order as before
@@ -437,6 +538,27 @@ void FinishExactly(EndpointSearch& search, bool searchedExactly) {
     search.LimitTo(INT_MAX);
     search.SearchMode(false);
     search.SearchMode(true);
+}
+
+// The exact pass over every pair for busy blocks, with the same outcome: it
+// keeps the first pair, in the order it tries them (after the starting
+// points, the six-code mode and then the eight-code mode, lows ascending,
+// then highs), whose error beats all before it. That pair is the first of
+// that order to reach the least error there is, so the least error is found
+// first, by boxes of pairs under a bound, and then that first pair.
+Dxt5AlphaEndpoints FinishBusyBlock(const EndpointSearch& search, const ValueSet& set) {
+    LeastError least;
+    least.error = search.BestError();
+    const PaddedValues padded(set);
+    // Glyph edges are mostly best in the eight-code mode, whose least error
+    // then bounds the six-code mode tightly.
+    SearchBox<true>(set, padded, 0, 255, 0, 255, least);
+    SearchBox<false>(set, padded, 0, 255, 0, 255, least);
+    if (least.order < 0) return search.Best();
+    Dxt5AlphaEndpoints endpoints;
+    endpoints.a0 = std::uint8_t(least.order ? least.high : least.low);
+    endpoints.a1 = std::uint8_t(least.order ? least.low : least.high);
+    return endpoints;
 }
 
 Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
@@ -453,8 +575,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
     if (m > kMostValuesSearchedExactly) {
         search.SearchAround(2);
-        FinishExactly(search, false);
-        return search.Best();
+        return FinishBusyBlock(search, set);
     }
 
     // The work grows with the error bound, and the starting points can be far
