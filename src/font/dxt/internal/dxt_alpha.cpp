@@ -71,39 +71,6 @@ constexpr int kMostValuesSearchedExactly = 6;
 #define TK_VECTOR_CLONES
 #endif
 
-// The set's error for each of `count` highs from `start`, with the codes of
-// Dxt5AlphaCodes: eight codes ((7 - t) high + t low) / 7 for high > low, six
-// codes ((5 - t) low + t high) / 5 and the fixed 0 and 255 for low <= high.
-TK_VECTOR_CLONES
-void RunErrors(const ValueSet& set, int low, int start, int count, bool eightCodes, int* errors) {
-    for (int k = 0; k < count; ++k) errors[k] = 0;
-    for (int j = 0; j < set.count; ++j) {
-        const int v = set.value[j], w = set.weight[j];
-        if (eightCodes) {
-            for (int k = 0; k < count; ++k) {
-                const int high = start + k;
-                int best = (v - low) * (v - low);
-                for (int t = 0; t < 7; ++t) {
-                    const int d = v - ((7 - t) * high + t * low) / 7;
-                    best = std::min(best, d * d);
-                }
-                errors[k] += w * best;
-            }
-        } else {
-            const int fixed = std::min(v * v, (255 - v) * (255 - v));
-            for (int k = 0; k < count; ++k) {
-                const int high = start + k;
-                int best = std::min(fixed, (v - high) * (v - high));
-                for (int t = 0; t < 5; ++t) {
-                    const int d = v - ((5 - t) * low + t * high) / 5;
-                    best = std::min(best, d * d);
-                }
-                errors[k] += w * best;
-            }
-        }
-    }
-}
-
 class EndpointSearch {
   public:
     explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
@@ -220,12 +187,12 @@ namespace {
 
 // A value set in whole vectors: the places past its values weigh nothing.
 struct PaddedValues {
-    alignas(64) int value[16];
+    alignas(32) std::int16_t value[16];
     alignas(64) int weight[16];
 
     explicit PaddedValues(const ValueSet& set) {
         for (int j = 0; j < 16; ++j) {
-            value[j] = j < set.count ? set.value[j] : 0;
+            value[j] = std::int16_t(j < set.count ? set.value[j] : 0);
             weight[j] = j < set.count ? set.weight[j] : 0;
         }
     }
@@ -238,24 +205,28 @@ struct PaddedValues {
 // nearest code as from the nearest of those intervals. For a single pair the
 // bound is the pair's error itself. The eight-code mode has high = a0 > low =
 // a1, the six-code mode low = a0 <= high = a1.
+// Distances fit 16 bits, so one vector holds all 16 values; only the
+// nearest distance is squared.
 template <bool kEightCodes>
 TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
     constexpr int steps = kEightCodes ? 7 : 5;
-    int best[16];
+    std::int16_t nearest[16];
     for (int j = 0; j < 16; ++j) {
-        const int v = set.value[j];
-        best[j] = kEightCodes ? INT_MAX : std::min(v * v, (255 - v) * (255 - v));
+        const std::int16_t v = set.value[j];
+        nearest[j] = kEightCodes ? std::int16_t(255) : std::min(v, std::int16_t(255 - v));
     }
     for (int t = 0; t <= steps; ++t) {
-        const int lo = ((steps - t) * l1 + t * h1) / steps;
-        const int hi = ((steps - t) * l2 + t * h2) / steps;
+        const std::int16_t lo = std::int16_t(((steps - t) * l1 + t * h1) / steps);
+        const std::int16_t hi = std::int16_t(((steps - t) * l2 + t * h2) / steps);
         for (int j = 0; j < 16; ++j) {
-            const int d = std::max(std::max(lo - set.value[j], set.value[j] - hi), 0);
-            best[j] = std::min(best[j], d * d);
+            const std::int16_t v = set.value[j];
+            const std::int16_t d =
+                std::max(std::max(std::int16_t(lo - v), std::int16_t(v - hi)), std::int16_t(0));
+            nearest[j] = std::min(nearest[j], d);
         }
     }
     int bound = 0;
-    for (int j = 0; j < 16; ++j) bound += set.weight[j] * best[j];
+    for (int j = 0; j < 16; ++j) bound += set.weight[j] * nearest[j] * nearest[j];
     return bound;
 }
 
@@ -280,22 +251,11 @@ struct LeastError {
 
 // Boxes are halved along their longer side, the half with the lower bound
 // first, and a box whose bound exceeds the least error so far is dropped
-// whole (one that only equals it may still hold an earlier pair). Boxes of
-// one low and a few highs are worked out together, as the pass did.
+// whole (one that only equals it may still hold an earlier pair). Each box
+// is first cut to the pairs of its mode (high - low at least `gap`).
 template <bool kEightCodes>
-void SearchBox(const ValueSet& set, const PaddedValues& padded, int l1, int l2, int h1, int h2,
-               LeastError& least) {
-    constexpr int gap = kEightCodes ? 1 : 0;  // high - low at least
-    h1 = std::max(h1, l1 + gap);
-    l2 = std::min(l2, h2 - gap);
-    if (h1 > h2 || l1 > l2) return;
-    constexpr int kRun = 16;
-    if (l1 == l2 && h2 - h1 < kRun) {
-        int errors[kRun];
-        RunErrors(set, l1, h1, h2 - h1 + 1, kEightCodes, errors);
-        for (int k = 0; k <= h2 - h1; ++k) least.Offer(errors[k], kEightCodes, l1, h1 + k);
-        return;
-    }
+void SearchBox(const PaddedValues& set, int l1, int l2, int h1, int h2, LeastError& least) {
+    constexpr int gap = kEightCodes ? 1 : 0;
     int box[2][4];
     if (l2 - l1 >= h2 - h1) {
         const int mid = (l1 + l2) / 2;
@@ -309,12 +269,22 @@ void SearchBox(const ValueSet& set, const PaddedValues& padded, int l1, int l2, 
         std::copy(second, second + 4, box[1]);
     }
     int bound[2];
-    for (int k = 0; k < 2; ++k)
-        bound[k] = BoxBound<kEightCodes>(padded, box[k][0], box[k][1], box[k][2], box[k][3]);
+    for (int k = 0; k < 2; ++k) {
+        int* b = box[k];
+        b[2] = std::max(b[2], b[0] + gap);
+        b[1] = std::min(b[1], b[3] - gap);
+        bound[k] = b[0] > b[1] || b[2] > b[3] ? INT_MAX
+                                              : BoxBound<kEightCodes>(set, b[0], b[1], b[2], b[3]);
+    }
     const int order = bound[1] < bound[0] ? 1 : 0;
     for (int k : {order, 1 - order}) {
-        if (bound[k] <= least.error)
-            SearchBox<kEightCodes>(set, padded, box[k][0], box[k][1], box[k][2], box[k][3], least);
+        const int* b = box[k];
+        if (bound[k] > least.error) continue;
+        if (b[0] == b[1] && b[2] == b[3]) {
+            least.Offer(bound[k], kEightCodes, b[0], b[2]);  // a pair's bound is its error
+        } else {
+            SearchBox<kEightCodes>(set, b[0], b[1], b[2], b[3], least);
+        }
     }
 }
 
@@ -330,8 +300,8 @@ Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& s
     const PaddedValues padded(set);
     // Glyph edges are mostly best in the eight-code mode, whose least error
     // then bounds the six-code mode tightly.
-    SearchBox<true>(set, padded, 0, 255, 0, 255, least);
-    SearchBox<false>(set, padded, 0, 255, 0, 255, least);
+    SearchBox<true>(padded, 0, 254, 1, 255, least);
+    SearchBox<false>(padded, 0, 255, 0, 255, least);
     if (least.order < 0) return search.Best();
     Dxt5AlphaEndpoints endpoints;
     endpoints.a0 = std::uint8_t(least.order ? least.high : least.low);
