@@ -38,24 +38,6 @@ ValueSet CollectValues(const SortedAlpha& sorted) {
     return set;
 }
 
-// Squared error of the set against endpoints; stops counting once `limit`
-// is reached, since the caller only wants to know whether it beats it.
-int SetError(const ValueSet& set, int a0, int a1, int limit) {
-    int codes[8];
-    Dxt5AlphaCodes(a0, a1, codes);
-    int error = 0;
-    for (int j = 0; j < set.count; ++j) {
-        int best = INT_MAX;
-        for (int c : codes) {
-            int d = set.value[j] - c;
-            best = std::min(best, d * d);
-        }
-        error += set.weight[j] * best;
-        if (error >= limit) return error;
-    }
-    return error;
-}
-
 // Blocks with more distinct values than this (gradients, photographs, glyphs
 // of finer grey levels) have large errors, and the pairs that survive the
 // bounds grow with the error; they start from a local search around fitted
@@ -71,12 +53,58 @@ constexpr int kMostValuesSearchedExactly = 6;
 #define TK_VECTOR_CLONES
 #endif
 
+// A value set in whole vectors: the places past its values weigh nothing.
+struct PaddedValues {
+    alignas(32) std::int16_t value[16];
+    alignas(64) int weight[16];
+
+    explicit PaddedValues(const ValueSet& set) {
+        for (int j = 0; j < 16; ++j) {
+            value[j] = std::int16_t(j < set.count ? set.value[j] : 0);
+            weight[j] = j < set.count ? set.weight[j] : 0;
+        }
+    }
+};
+
+// The pairs of one mode as boxes of lows and highs: every code of the ladder
+// (and only the fixed 0 and 255 besides) rises with both endpoints, so over
+// a box [l1, l2] x [h1, h2] code t sweeps the interval from its value at
+// (l1, h1) to that at (l2, h2), and each value lies at least as far from its
+// nearest code as from the nearest of those intervals. For a single pair the
+// bound is the pair's error itself. The eight-code mode has high = a0 > low =
+// a1, the six-code mode low = a0 <= high = a1.
+// Distances fit 16 bits, so one vector holds all 16 values; only the
+// nearest distance is squared.
+template <bool kEightCodes>
+TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
+    constexpr int steps = kEightCodes ? 7 : 5;
+    std::int16_t nearest[16];
+    for (int j = 0; j < 16; ++j) {
+        const std::int16_t v = set.value[j];
+        nearest[j] = kEightCodes ? std::int16_t(255) : std::min(v, std::int16_t(255 - v));
+    }
+    for (int t = 0; t <= steps; ++t) {
+        const std::int16_t lo = std::int16_t(((steps - t) * l1 + t * h1) / steps);
+        const std::int16_t hi = std::int16_t(((steps - t) * l2 + t * h2) / steps);
+        for (int j = 0; j < 16; ++j) {
+            const std::int16_t v = set.value[j];
+            const std::int16_t d =
+                std::max(std::max(std::int16_t(lo - v), std::int16_t(v - hi)), std::int16_t(0));
+            nearest[j] = std::min(nearest[j], d);
+        }
+    }
+    int bound = 0;
+    for (int j = 0; j < 16; ++j) bound += set.weight[j] * nearest[j] * nearest[j];
+    return bound;
+}
+
 class EndpointSearch {
   public:
-    explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
+    explicit EndpointSearch(const ValueSet& set) : m_set(set), m_padded(set) {}
 
     void Try(int a0, int a1) {
-        int error = SetError(m_set, a0, a1, Bound());
+        const int error = a0 > a1 ? BoxBound<true>(m_padded, a1, a1, a0, a0)
+                                  : BoxBound<false>(m_padded, a0, a0, a1, a1);
         if (error < Bound()) {
             m_nBest = error;
             m_best.a0 = std::uint8_t(a0);
@@ -156,6 +184,7 @@ class EndpointSearch {
 
   private:
     const ValueSet& m_set;
+    const PaddedValues m_padded;
     int m_nBest = INT_MAX;
     Dxt5AlphaEndpoints m_best;
 };
@@ -185,51 +214,6 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
 
 namespace {
 
-// A value set in whole vectors: the places past its values weigh nothing.
-struct PaddedValues {
-    alignas(32) std::int16_t value[16];
-    alignas(64) int weight[16];
-
-    explicit PaddedValues(const ValueSet& set) {
-        for (int j = 0; j < 16; ++j) {
-            value[j] = std::int16_t(j < set.count ? set.value[j] : 0);
-            weight[j] = j < set.count ? set.weight[j] : 0;
-        }
-    }
-};
-
-// The pairs of one mode as boxes of lows and highs: every code of the ladder
-// (and only the fixed 0 and 255 besides) rises with both endpoints, so over
-// a box [l1, l2] x [h1, h2] code t sweeps the interval from its value at
-// (l1, h1) to that at (l2, h2), and each value lies at least as far from its
-// nearest code as from the nearest of those intervals. For a single pair the
-// bound is the pair's error itself. The eight-code mode has high = a0 > low =
-// a1, the six-code mode low = a0 <= high = a1.
-// Distances fit 16 bits, so one vector holds all 16 values; only the
-// nearest distance is squared.
-template <bool kEightCodes>
-TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
-    constexpr int steps = kEightCodes ? 7 : 5;
-    std::int16_t nearest[16];
-    for (int j = 0; j < 16; ++j) {
-        const std::int16_t v = set.value[j];
-        nearest[j] = kEightCodes ? std::int16_t(255) : std::min(v, std::int16_t(255 - v));
-    }
-    for (int t = 0; t <= steps; ++t) {
-        const std::int16_t lo = std::int16_t(((steps - t) * l1 + t * h1) / steps);
-        const std::int16_t hi = std::int16_t(((steps - t) * l2 + t * h2) / steps);
-        for (int j = 0; j < 16; ++j) {
-            const std::int16_t v = set.value[j];
-            const std::int16_t d =
-                std::max(std::max(std::int16_t(lo - v), std::int16_t(v - hi)), std::int16_t(0));
-            nearest[j] = std::min(nearest[j], d);
-        }
-    }
-    int bound = 0;
-    for (int j = 0; j < 16; ++j) bound += set.weight[j] * nearest[j] * nearest[j];
-    return bound;
-}
-
 // The least error there is and the first pair, in the order of the exact
 // pass (the six-code mode before the eight-code one, then lows ascending,
 // then highs), that has it. Starts from the best of the starting points,
@@ -238,6 +222,13 @@ struct LeastError {
     int error = INT_MAX;
     int order = -1;  // 0 six codes, 1 eight codes; -1 the starting points' pair
     int low = 0, high = 0;
+
+    // Whether a box of pairs from (l, h) on, whose error is at least `bound`,
+    // can hold a pair that would replace the one kept.
+    bool MayHold(int bound, int mode, int l, int h) const {
+        return bound < error ||
+               (bound == error && std::make_tuple(mode, l, h) < std::make_tuple(order, low, high));
+    }
 
     void Offer(int e, int mode, int l, int h) {
         if (e > error) return;
@@ -279,7 +270,7 @@ void SearchBox(const PaddedValues& set, int l1, int l2, int h1, int h2, LeastErr
     const int order = bound[1] < bound[0] ? 1 : 0;
     for (int k : {order, 1 - order}) {
         const int* b = box[k];
-        if (bound[k] > least.error) continue;
+        if (!least.MayHold(bound[k], kEightCodes, b[0], b[2])) continue;
         if (b[0] == b[1] && b[2] == b[3]) {
             least.Offer(bound[k], kEightCodes, b[0], b[2]);  // a pair's bound is its error
         } else {
