@@ -76,7 +76,7 @@ struct PaddedValues {
 // Distances fit 16 bits, so one vector holds all 16 values; only the
 // nearest distance is squared.
 template <bool kEightCodes>
-TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
+inline int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
     constexpr int steps = kEightCodes ? 7 : 5;
     std::int16_t nearest[16];
     for (int j = 0; j < 16; ++j) {
@@ -98,13 +98,17 @@ TK_VECTOR_CLONES int BoxBound(const PaddedValues& set, int l1, int l2, int h1, i
     return bound;
 }
 
+// The error of endpoints a0, a1 (either mode).
+TK_VECTOR_CLONES int PairError(const PaddedValues& set, int a0, int a1) {
+    return a0 > a1 ? BoxBound<true>(set, a1, a1, a0, a0) : BoxBound<false>(set, a0, a0, a1, a1);
+}
+
 class EndpointSearch {
   public:
     explicit EndpointSearch(const ValueSet& set) : m_set(set), m_padded(set) {}
 
     void Try(int a0, int a1) {
-        const int error = a0 > a1 ? BoxBound<true>(m_padded, a1, a1, a0, a0)
-                                  : BoxBound<false>(m_padded, a0, a0, a1, a1);
+        const int error = PairError(m_padded, a0, a1);
         if (error < Bound()) {
             m_nBest = error;
             m_best.a0 = std::uint8_t(a0);
@@ -241,40 +245,46 @@ struct LeastError {
 };
 
 // Boxes are halved along their longer side, the half with the lower bound
-// first, and a box whose bound exceeds the least error so far is dropped
-// whole (one that only equals it may still hold an earlier pair). Each box
-// is first cut to the pairs of its mode (high - low at least `gap`).
+// first (depth first, on a stack of our own so that the whole search is one
+// function in vector code), and a box whose bound exceeds the least error so
+// far is dropped whole; one whose bound only equals it, unless it cannot
+// hold an earlier pair. Each box is first cut to the pairs of its mode (high
+// - low at least `gap`).
 template <bool kEightCodes>
-void SearchBox(const PaddedValues& set, int l1, int l2, int h1, int h2, LeastError& least) {
+TK_VECTOR_CLONES void SearchMode(const PaddedValues& set, LeastError& least) {
     constexpr int gap = kEightCodes ? 1 : 0;
-    int box[2][4];
-    if (l2 - l1 >= h2 - h1) {
-        const int mid = (l1 + l2) / 2;
-        int first[4] = {l1, mid, h1, h2}, second[4] = {mid + 1, l2, h1, h2};
-        std::copy(first, first + 4, box[0]);
-        std::copy(second, second + 4, box[1]);
-    } else {
-        const int mid = (h1 + h2) / 2;
-        int first[4] = {l1, l2, h1, mid}, second[4] = {l1, l2, mid + 1, h2};
-        std::copy(first, first + 4, box[0]);
-        std::copy(second, second + 4, box[1]);
-    }
-    int bound[2];
-    for (int k = 0; k < 2; ++k) {
-        int* b = box[k];
-        b[2] = std::max(b[2], b[0] + gap);
-        b[1] = std::min(b[1], b[3] - gap);
-        bound[k] = b[0] > b[1] || b[2] > b[3] ? INT_MAX
-                                              : BoxBound<kEightCodes>(set, b[0], b[1], b[2], b[3]);
-    }
-    const int order = bound[1] < bound[0] ? 1 : 0;
-    for (int k : {order, 1 - order}) {
-        const int* b = box[k];
-        if (!least.MayHold(bound[k], kEightCodes, b[0], b[2])) continue;
-        if (b[0] == b[1] && b[2] == b[3]) {
-            least.Offer(bound[k], kEightCodes, b[0], b[2]);  // a pair's bound is its error
+    struct Box {
+        int l1, l2, h1, h2, bound;
+    };
+    Box stack[64];  // each level leaves at most one box behind: 16 levels
+    int top = 0;
+    stack[top++] = {0, 255 - gap, gap, 255, 0};
+    while (top > 0) {
+        const Box box = stack[--top];
+        if (!least.MayHold(box.bound, kEightCodes, box.l1, box.h1)) continue;
+        if (box.l1 == box.l2 && box.h1 == box.h2) {
+            least.Offer(box.bound, kEightCodes, box.l1, box.h1);  // a pair's bound is its error
+            continue;
+        }
+        Box half[2] = {box, box};
+        if (box.l2 - box.l1 >= box.h2 - box.h1) {
+            half[0].l2 = (box.l1 + box.l2) / 2;
+            half[1].l1 = half[0].l2 + 1;
         } else {
-            SearchBox<kEightCodes>(set, b[0], b[1], b[2], b[3], least);
+            half[0].h2 = (box.h1 + box.h2) / 2;
+            half[1].h1 = half[0].h2 + 1;
+        }
+        for (Box& b : half) {
+            b.h1 = std::max(b.h1, b.l1 + gap);
+            b.l2 = std::min(b.l2, b.h2 - gap);
+            b.bound = b.l1 > b.l2 || b.h1 > b.h2
+                          ? INT_MAX
+                          : BoxBound<kEightCodes>(set, b.l1, b.l2, b.h1, b.h2);
+        }
+        const int better = half[1].bound < half[0].bound ? 1 : 0;
+        for (int k : {1 - better, better}) {
+            if (least.MayHold(half[k].bound, kEightCodes, half[k].l1, half[k].h1))
+                stack[top++] = half[k];
         }
     }
 }
@@ -291,8 +301,8 @@ Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& s
     const PaddedValues padded(set);
     // Glyph edges are mostly best in the eight-code mode, whose least error
     // then bounds the six-code mode tightly.
-    SearchBox<true>(padded, 0, 254, 1, 255, least);
-    SearchBox<false>(padded, 0, 255, 0, 255, least);
+    SearchMode<true>(padded, least);
+    SearchMode<false>(padded, least);
     if (least.order < 0) return search.Best();
     Dxt5AlphaEndpoints endpoints;
     endpoints.a0 = std::uint8_t(least.order ? least.high : least.low);
