@@ -45,8 +45,9 @@ ValueSet CollectValues(const SortedAlpha& sorted) {
 constexpr int kMostValuesSearchedExactly = 6;
 
 // Where the compiler may choose the vector instructions at run time, the
-// run of errors below gets a copy for AVX2 beside the plain one: the same
-// integer arithmetic, so the same results, about three times as fast.
+// searches below get a copy for AVX2 beside the plain one: the same integer
+// arithmetic, so the same results, about twice as fast. Elsewhere (the
+// Windows build) the plain copy alone, still in 128-bit vectors.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && defined(__x86_64__)
 #define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -72,9 +73,8 @@ struct PaddedValues {
 // (l1, h1) to that at (l2, h2), and each value lies at least as far from its
 // nearest code as from the nearest of those intervals. For a single pair the
 // bound is the pair's error itself. The eight-code mode has high = a0 > low =
-// a1, the six-code mode low = a0 <= high = a1.
-// Distances fit 16 bits, so one vector holds all 16 values; only the
-// nearest distance is squared.
+// a1, the six-code mode low = a0 <= high = a1. Distances fit 16 bits, so one
+// vector holds all 16 values; only the nearest distance is squared.
 template <bool kEightCodes>
 inline int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
     constexpr int steps = kEightCodes ? 7 : 5;
@@ -289,12 +289,14 @@ TK_VECTOR_CLONES void SearchMode(const PaddedValues& set, LeastError& least) {
     }
 }
 
-// The exact pass over every pair for busy blocks, with the same outcome: it
-// keeps the first pair, in the order it tries them (after the starting
-// points, the six-code mode and then the eight-code mode, lows ascending,
-// then highs), whose error beats all before it. That pair is the first of
-// that order to reach the least error there is, so the least error is found
-// first, by boxes of pairs under a bound, and then that first pair.
+// Every pair that can beat the starting points, with the endpoints of a plain
+// pass over all pairs: that pass (the six-code mode, then the eight-code
+// mode, lows ascending, then highs, after the starting points) keeps the
+// first pair whose error beats all before it, which is the first of that
+// order to reach the least error there is. The boxes find the least error
+// and, among the pairs with it, that first one, so equal errors are settled
+// the same way whatever the search visits first (the glyph table and the
+// textures depend on it).
 Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& set) {
     LeastError least;
     least.error = search.BestError();
