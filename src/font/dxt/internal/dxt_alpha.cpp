@@ -301,8 +301,9 @@ Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& s
     LeastError least;
     least.error = search.BestError();
     const PaddedValues padded(set);
-    // Glyph edges are mostly best in the eight-code mode, whose least error
-    // then bounds the six-code mode tightly.
+    // The order of the modes changes only the work: the six-code mode, whose
+    // fixed 0 and 255 leave many pairs close to the least error, visits the
+    // most boxes, so it goes second, under the eight-code mode's least error.
     SearchMode<true>(padded, least);
     SearchMode<false>(padded, least);
     if (least.order < 0) return search.Best();
