@@ -7,8 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cpu_count.h"
+
+// The CPUs the process may use, not the machine's: under an affinity mask or
+// a cgroup quota further threads only wait and take memory.
 unsigned HardwareThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return UsableCpuCount();
 }
 
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,

@@ -6,11 +6,13 @@
 #endif
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/temp_dir.h"
 #include "platform/command_line.h"
+#include "platform/cpu_count.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 #include "platform/utf8_path.h"
@@ -257,3 +259,18 @@ TEST(CommandLine, QuotesAsTheRuntimeSplits) {
 }
 
 }  // namespace
+
+// cgroup v2's cpu.max: a quota of part of a CPU still leaves one, a quota
+// over whole CPUs rounds up, and "max" or a damaged file limits nothing.
+TEST(CpuCount, CgroupQuotaText) {
+    const struct {
+        const char* text;
+        std::optional<unsigned> cpus;
+    } cases[] = {
+        {"max 100000\n", std::nullopt}, {"200000 100000\n", 2u},    {"150000 100000\n", 2u},
+        {"50000 100000\n", 1u},         {"100000 100000", 1u},      {"", std::nullopt},
+        {"abc 100000\n", std::nullopt}, {"1000 0\n", std::nullopt}, {"100000\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CpusOfCgroupQuota(c.text), c.cpus) << c.text;
+    EXPECT_GE(UsableCpuCount(), 1u);
+}

@@ -6,6 +6,12 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+
+#include <thread>
+#endif
+
 TEST(ParallelFor, TakesEveryIndexExactlyOnce) {
     for (unsigned threads : {0u, 1u, 3u, 16u}) {
         std::vector<std::atomic<int>> seen(1000);
@@ -35,3 +41,29 @@ TEST(ParallelFor, AnExceptionInAnyThreadReachesTheCaller) {
         }
     }
 }
+
+#if defined(__linux__)
+// A thread bound to one CPU (as `taskset -c 0` binds a process) counts one,
+// however many the machine has; the mask is the calling thread's, so the
+// test's other threads keep theirs.
+TEST(HardwareThreads, CountsOnlyTheCpusTheAffinityMaskAllows) {
+    unsigned inside = 0;
+    bool bound = false;
+    std::thread probe([&] {
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
+        int first = 0;
+        while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        bound = sched_setaffinity(0, sizeof one, &one) == 0;
+        inside = HardwareThreads();
+    });
+    probe.join();
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(inside, 1u);
+    EXPECT_GE(HardwareThreads(), 1u);
+}
+#endif

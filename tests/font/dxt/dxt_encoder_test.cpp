@@ -355,13 +355,14 @@ int DecodedAlphaError(const std::uint8_t alpha[16], const std::uint8_t block[16]
 }
 
 // Blocks of every kind of 8-bit alpha: k distinct values for k = 1..16,
-// spread over the whole range, bunched in a narrow band, or at the ends; and
+// spread over the whole range, bunched in a narrow band, at the ends, or
+// with 0 and 255 among them; and
 // glyph edges of 17 and 65 levels (smooth ramps rounded to those levels).
 std::vector<std::array<std::uint8_t, 16>> ArbitraryAlphaBlocks() {
     std::mt19937 random(33);
     std::vector<std::array<std::uint8_t, 16>> blocks;
     for (int k = 1; k <= 16; ++k) {
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             for (int repeat = 0; repeat < 3; ++repeat) {
                 const int low = kind == 1 ? int(random() % 200) : 0;
                 const int span = kind == 1 ? 16 + int(random() % 40) : 255;
@@ -369,6 +370,9 @@ std::vector<std::array<std::uint8_t, 16>> ArbitraryAlphaBlocks() {
                 for (int j = 0; j < k; ++j) {
                     int v = low + int(random() % unsigned(span + 1));
                     if (kind == 2) v = j % 2 ? 255 - int(random() % 40) : int(random() % 40);
+                    // Edge blocks: empty and full pixels (the six-code mode's
+                    // fixed codes) around a few in between.
+                    if (kind == 3 && j < 2) v = j == 0 ? 0 : 255;
                     values.push_back(std::min(v, 255));
                 }
                 std::array<std::uint8_t, 16> alpha;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <tuple>
 
 #include "font/dxt/dxt_alpha_memo.h"
 #include "font/dxt/internal/dxt5_glyph_alpha.h"
@@ -37,149 +38,77 @@ ValueSet CollectValues(const SortedAlpha& sorted) {
     return set;
 }
 
-// Squared error of the set against endpoints; stops counting once `limit`
-// is reached, since the caller only wants to know whether it beats it.
-int SetError(const ValueSet& set, int a0, int a1, int limit) {
-    int codes[8];
-    Dxt5AlphaCodes(a0, a1, codes);
-    int error = 0;
-    for (int j = 0; j < set.count; ++j) {
-        int best = INT_MAX;
-        for (int c : codes) {
-            int d = set.value[j] - c;
-            best = std::min(best, d * d);
-        }
-        error += set.weight[j] * best;
-        if (error >= limit) return error;
-    }
-    return error;
-}
-
-int FloorDiv(int a, int b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-int CeilDiv(int a, int b) {  // b > 0
-    return -FloorDiv(-a, b);
-}
-
-// Largest deviation d with weight * d^2 < budget; -1 when none fits.
-int MaxDeviation(int budget, int weight) {
-    if (budget <= 0) return -1;
-    int d = int(std::sqrt(double(budget - 1) / weight));
-    while (d > 0 && weight * d * d >= budget) --d;
-    while (weight * (d + 1) * (d + 1) < budget) ++d;
-    return d;
-}
-
 // Blocks with more distinct values than this (gradients, photographs, glyphs
 // of finer grey levels) have large errors, and the pairs that survive the
 // bounds grow with the error; they start from a local search around fitted
 // endpoints, whose error bounds the exact pass that follows.
 constexpr int kMostValuesSearchedExactly = 6;
 
-// The searches by rising ceilings stop after this many trials; the exact
-// pass after them has no such limit. Five-level glyph blocks finish below it.
-constexpr int kTrialBudget = 4000;
-
-// A few closed ranges of the high endpoint, ascending and disjoint.
-struct RangeList {
-    int count = 0;
-    int lo[16];
-    int hi[16];
-
-    void Add(int a, int b) {
-        if (a > b) return;
-        lo[count] = a;
-        hi[count] = b;
-        ++count;
-    }
-
-    // Sorts and merges ranges that touch.
-    void Normalise() {
-        for (int i = 1; i < count; ++i) {
-            for (int j = i; j > 0 && lo[j] < lo[j - 1]; --j) {
-                std::swap(lo[j], lo[j - 1]);
-                std::swap(hi[j], hi[j - 1]);
-            }
-        }
-        int out = 0;
-        for (int i = 0; i < count; ++i) {
-            if (out > 0 && lo[i] <= hi[out - 1] + 1) {
-                hi[out - 1] = std::max(hi[out - 1], hi[i]);
-            } else {
-                lo[out] = lo[i];
-                hi[out] = hi[i];
-                ++out;
-            }
-        }
-        count = out;
-    }
-
-    void IntersectWith(const RangeList& other) {
-        RangeList result;
-        int i = 0, j = 0;
-        while (i < count && j < other.count) {
-            result.Add(std::max(lo[i], other.lo[j]), std::min(hi[i], other.hi[j]));
-            if (hi[i] < other.hi[j]) {
-                ++i;
-            } else {
-                ++j;
-            }
-        }
-        *this = result;
-    }
-};
-
 // Where the compiler may choose the vector instructions at run time, the
-// run of errors below gets a copy for AVX2 beside the plain one: the same
-// integer arithmetic, so the same results, about three times as fast.
+// searches below get a copy for AVX2 beside the plain one: the same integer
+// arithmetic, so the same results, about twice as fast. Elsewhere (the
+// Windows build) the plain copy alone, still in 128-bit vectors.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && defined(__x86_64__)
 #define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TK_VECTOR_CLONES
 #endif
 
-// The set's error for each of `count` highs from `start`, with the codes of
-// Dxt5AlphaCodes: eight codes ((7 - t) high + t low) / 7 for high > low, six
-// codes ((5 - t) low + t high) / 5 and the fixed 0 and 255 for low <= high.
-TK_VECTOR_CLONES
-void RunErrors(const ValueSet& set, int low, int start, int count, bool eightCodes, int* errors) {
-    for (int k = 0; k < count; ++k) errors[k] = 0;
-    for (int j = 0; j < set.count; ++j) {
-        const int v = set.value[j], w = set.weight[j];
-        if (eightCodes) {
-            for (int k = 0; k < count; ++k) {
-                const int high = start + k;
-                int best = (v - low) * (v - low);
-                for (int t = 0; t < 7; ++t) {
-                    const int d = v - ((7 - t) * high + t * low) / 7;
-                    best = std::min(best, d * d);
-                }
-                errors[k] += w * best;
-            }
-        } else {
-            const int fixed = std::min(v * v, (255 - v) * (255 - v));
-            for (int k = 0; k < count; ++k) {
-                const int high = start + k;
-                int best = std::min(fixed, (v - high) * (v - high));
-                for (int t = 0; t < 5; ++t) {
-                    const int d = v - ((5 - t) * low + t * high) / 5;
-                    best = std::min(best, d * d);
-                }
-                errors[k] += w * best;
-            }
+// A value set in whole vectors: the places past its values weigh nothing.
+struct PaddedValues {
+    alignas(32) std::int16_t value[16];
+    alignas(64) int weight[16];
+
+    explicit PaddedValues(const ValueSet& set) {
+        for (int j = 0; j < 16; ++j) {
+            value[j] = std::int16_t(j < set.count ? set.value[j] : 0);
+            weight[j] = j < set.count ? set.weight[j] : 0;
         }
     }
+};
+
+// The pairs of one mode as boxes of lows and highs: every code of the ladder
+// (and only the fixed 0 and 255 besides) rises with both endpoints, so over
+// a box [l1, l2] x [h1, h2] code t sweeps the interval from its value at
+// (l1, h1) to that at (l2, h2), and each value lies at least as far from its
+// nearest code as from the nearest of those intervals. For a single pair the
+// bound is the pair's error itself. The eight-code mode has high = a0 > low =
+// a1, the six-code mode low = a0 <= high = a1. Distances fit 16 bits, so one
+// vector holds all 16 values; only the nearest distance is squared.
+template <bool kEightCodes>
+inline int BoxBound(const PaddedValues& set, int l1, int l2, int h1, int h2) {
+    constexpr int steps = kEightCodes ? 7 : 5;
+    std::int16_t nearest[16];
+    for (int j = 0; j < 16; ++j) {
+        const std::int16_t v = set.value[j];
+        nearest[j] = kEightCodes ? std::int16_t(255) : std::min(v, std::int16_t(255 - v));
+    }
+    for (int t = 0; t <= steps; ++t) {
+        const std::int16_t lo = std::int16_t(((steps - t) * l1 + t * h1) / steps);
+        const std::int16_t hi = std::int16_t(((steps - t) * l2 + t * h2) / steps);
+        for (int j = 0; j < 16; ++j) {
+            const std::int16_t v = set.value[j];
+            const std::int16_t d =
+                std::max(std::max(std::int16_t(lo - v), std::int16_t(v - hi)), std::int16_t(0));
+            nearest[j] = std::min(nearest[j], d);
+        }
+    }
+    int bound = 0;
+    for (int j = 0; j < 16; ++j) bound += set.weight[j] * nearest[j] * nearest[j];
+    return bound;
+}
+
+// The error of endpoints a0, a1 (either mode).
+TK_VECTOR_CLONES int PairError(const PaddedValues& set, int a0, int a1) {
+    return a0 > a1 ? BoxBound<true>(set, a1, a1, a0, a0) : BoxBound<false>(set, a0, a0, a1, a1);
 }
 
 class EndpointSearch {
   public:
-    explicit EndpointSearch(const ValueSet& set) : m_set(set) {}
+    explicit EndpointSearch(const ValueSet& set) : m_set(set), m_padded(set) {}
 
     void Try(int a0, int a1) {
-        ++m_nTrials;
-        int error = SetError(m_set, a0, a1, Bound());
+        const int error = PairError(m_padded, a0, a1);
         if (error < Bound()) {
             m_nBest = error;
             m_best.a0 = std::uint8_t(a0);
@@ -187,58 +116,10 @@ class EndpointSearch {
         }
     }
 
-    bool Done() const { return m_nBest == 0 || (m_bBudgeted && m_nTrials >= kTrialBudget); }
-    // From here on every pair that can beat the best is tried.
-    void DropBudget() { m_bBudgeted = false; }
+    bool Done() const { return m_nBest == 0; }
     int BestError() const { return m_nBest; }
-    // Whether the trial budget cut a search short.
-    bool Exhausted() const { return m_bBudgeted && m_nTrials >= kTrialBudget; }
-
-    // Searches only for errors below `ceiling` (or the best so far, if
-    // lower); a search that finds one has found the best of all.
-    void LimitTo(int ceiling) { m_nCeiling = ceiling; }
-    int Bound() const { return std::min(m_nBest, m_nCeiling); }
+    int Bound() const { return m_nBest; }
     Dxt5AlphaEndpoints Best() const { return m_best; }
-
-    // All pairs whose error can still beat the best so far, one low endpoint
-    // at a time. The ladder has steps + 1 codes, code t being
-    // ((steps - t) * low + t * high) / steps (truncated): the eight-code mode
-    // has seven steps, low = a1 and high = a0 > low; the six-code mode has
-    // five steps, low = a0 <= high = a1, and the fixed codes 0 and 255. A pair can only beat the
-    // best error E if every value v of weight n lies within d (n * d^2 < E) of some code; for a
-    // given low endpoint that confines the high endpoint to a union of at most `steps` ranges per
-    // value, and the pairs left are those in all of them.
-    void SearchMode(bool eightCodes) {
-        const int steps = eightCodes ? 7 : 5;
-        bool rows[256];
-        AllowedLowEndpoints(steps, eightCodes, rows);
-        int deviation[16];
-        int deviationFor = -1;
-        for (int low = 0; low <= 255 && !Done(); ++low) {
-            if (!rows[low]) continue;
-            if (deviationFor != Bound()) {
-                for (int j = 0; j < m_set.count; ++j)
-                    deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
-                deviationFor = Bound();
-            }
-            RangeList feasible;
-            feasible.Add(eightCodes ? low + 1 : low, 255);
-            for (int j = 0; j < m_set.count && feasible.count > 0; ++j) {
-                const int v = m_set.value[j], d = deviation[j];
-                if (v - d <= low && low <= v + d) continue;             // served by code `low`
-                if (!eightCodes && (v <= d || 255 - v <= d)) continue;  // by 0 or 255
-                RangeList near;
-                for (int t = 1; t <= steps; ++t) {
-                    near.Add(CeilDiv(steps * (v - d) - (steps - t) * low, t),
-                             FloorDiv(steps * (v + d) + steps - 1 - (steps - t) * low, t));
-                }
-                near.Normalise();
-                feasible.IntersectWith(near);
-            }
-            for (int r = 0; r < feasible.count && !Done(); ++r)
-                TryHighs(low, feasible.lo[r], feasible.hi[r], eightCodes);
-        }
-    }
 
     // Refines endpoints by least squares: each value keeps the ladder step
     // nearest to it, and low and high are solved for, a few times over.
@@ -306,98 +187,9 @@ class EndpointSearch {
     }
 
   private:
-    // Try(high, low) (eight codes) or Try(low, high) (six) for high = first
-    // .. last in turn, with the same outcome, but with the errors of a run of
-    // highs worked out together, which the compiler turns into vector code:
-    // this is where busy blocks spend their time.
-    void TryHighs(int low, int first, int last, bool eightCodes) {
-        constexpr int kRun = 16;
-        int errors[kRun];
-        for (int start = first; start <= last && !Done(); start += kRun) {
-            const int count = std::min(kRun, last - start + 1);
-            // A run none of whose pairs can win changes nothing but the count.
-            if (RunLowerBound(low, start, start + count - 1, eightCodes) >= Bound()) {
-                m_nTrials += count;
-                continue;
-            }
-            RunErrors(m_set, low, start, count, eightCodes, errors);
-            for (int k = 0; k < count && !Done(); ++k) {
-                ++m_nTrials;
-                if (errors[k] < Bound()) {
-                    m_nBest = errors[k];
-                    const int high = start + k;
-                    m_best.a0 = std::uint8_t(eightCodes ? high : low);
-                    m_best.a1 = std::uint8_t(eightCodes ? low : high);
-                }
-            }
-        }
-    }
-
-    // No pair (low, high) for high = h1 .. h2 has a smaller error than this:
-    // each code but the fixed ones rises with high, so over the run it sweeps
-    // an interval, and each value is at least as far from its nearest code
-    // as from the nearest of those intervals.
-    int RunLowerBound(int low, int h1, int h2, bool eightCodes) const {
-        const int steps = eightCodes ? 7 : 5;
-        int bound = 0;
-        for (int j = 0; j < m_set.count; ++j) {
-            const int v = m_set.value[j];
-            int best = eightCodes ? (v - low) * (v - low)
-                                  : std::min({v * v, (255 - v) * (255 - v), (v - low) * (v - low)});
-            for (int t = eightCodes ? 0 : 1; t < (eightCodes ? 7 : 6); ++t) {
-                const int u = eightCodes ? 7 - t : t;  // the weight of high in code t
-                const int lo = ((steps - u) * low + u * h1) / steps;
-                const int hi = ((steps - u) * low + u * h2) / steps;
-                const int d = v < lo ? lo - v : v > hi ? v - hi : 0;
-                best = std::min(best, d * d);
-            }
-            bound += m_set.weight[j] * best;
-        }
-        return bound;
-    }
-
-    // Low endpoints for which the lowest and the highest value that the ladder
-    // must serve can both lie near codes: for steps tl < th, the two bounds
-    // on (steps - t) * low + t * high pin `low` to a range. The same values
-    // sharing one code, or no value needing the ladder, bound nothing.
-    void AllowedLowEndpoints(int steps, bool eightCodes, bool rows[256]) const {
-        int jl = -1, jh = -1;
-        int deviation[16];
-        for (int j = 0; j < m_set.count; ++j) {
-            deviation[j] = MaxDeviation(Bound(), m_set.weight[j]);
-            const int v = m_set.value[j], d = deviation[j];
-            if (!eightCodes && (v <= d || 255 - v <= d)) continue;
-            if (jl < 0) jl = j;
-            jh = j;
-        }
-        std::fill(rows, rows + 256, jl < 0);
-        if (jl < 0) return;
-        const int lo = m_set.value[jl], hi = m_set.value[jh], dlo = deviation[jl],
-                  dhi = deviation[jh];
-        if (hi - lo <= dlo + dhi) {
-            std::fill(rows, rows + std::min(256, lo + dlo + 1), true);
-            return;
-        }
-        for (int tl = 0; tl < steps; ++tl) {
-            for (int th = tl + 1; th <= steps; ++th) {
-                const int span = steps * (th - tl);
-                int lowMin =
-                    CeilDiv(th * steps * (lo - dlo) - tl * (steps * (hi + dhi) + steps - 1), span);
-                int lowMax =
-                    FloorDiv(th * (steps * (lo + dlo) + steps - 1) - tl * steps * (hi - dhi), span);
-                lowMin = std::max(lowMin, 0);
-                lowMax = std::min(lowMax, 255);
-                for (int low = lowMin; low <= lowMax; ++low) rows[low] = true;
-            }
-        }
-    }
-
-  private:
     const ValueSet& m_set;
+    const PaddedValues m_padded;
     int m_nBest = INT_MAX;
-    int m_nCeiling = INT_MAX;
-    int m_nTrials = 0;
-    bool m_bBudgeted = true;
     Dxt5AlphaEndpoints m_best;
 };
 
@@ -426,17 +218,99 @@ void Dxt5AlphaCodes(int a0, int a1, int codes[8]) {
 
 namespace {
 
-// The searches above stop early on busy blocks; a last pass under the best
-// error found tries every pair that can still beat it, so the result is the
-// optimum whatever the block. Pairs are tried in the same order as before
-// and only a strictly smaller error replaces the best, so a block the
-// earlier passes had solved keeps its endpoints.
-void FinishExactly(EndpointSearch& search, bool searchedExactly) {
-    if (searchedExactly && !search.Exhausted()) return;
-    search.DropBudget();
-    search.LimitTo(INT_MAX);
-    search.SearchMode(false);
-    search.SearchMode(true);
+// The least error there is and the first pair, in the order of the exact
+// pass (the six-code mode before the eight-code one, then lows ascending,
+// then highs), that has it. Starts from the best of the starting points,
+// which come before all others.
+struct LeastError {
+    int error = INT_MAX;
+    int order = -1;  // 0 six codes, 1 eight codes; -1 the starting points' pair
+    int low = 0, high = 0;
+
+    // Whether a box of pairs from (l, h) on, whose error is at least `bound`,
+    // can hold a pair that would replace the one kept.
+    bool MayHold(int bound, int mode, int l, int h) const {
+        return bound < error ||
+               (bound == error && std::make_tuple(mode, l, h) < std::make_tuple(order, low, high));
+    }
+
+    void Offer(int e, int mode, int l, int h) {
+        if (e > error) return;
+        if (e == error && std::make_tuple(order, low, high) <= std::make_tuple(mode, l, h)) return;
+        error = e;
+        order = mode;
+        low = l;
+        high = h;
+    }
+};
+
+// Boxes are halved along their longer side, the half with the lower bound
+// first (depth first, on a stack of our own so that the whole search is one
+// function in vector code), and a box whose bound exceeds the least error so
+// far is dropped whole; one whose bound only equals it, unless it cannot
+// hold an earlier pair. Each box is first cut to the pairs of its mode (high
+// - low at least `gap`).
+template <bool kEightCodes>
+TK_VECTOR_CLONES void SearchMode(const PaddedValues& set, LeastError& least) {
+    constexpr int gap = kEightCodes ? 1 : 0;
+    struct Box {
+        int l1, l2, h1, h2, bound;
+    };
+    Box stack[64];  // each level leaves at most one box behind: 16 levels
+    int top = 0;
+    stack[top++] = {0, 255 - gap, gap, 255, 0};
+    while (top > 0) {
+        const Box box = stack[--top];
+        if (!least.MayHold(box.bound, kEightCodes, box.l1, box.h1)) continue;
+        if (box.l1 == box.l2 && box.h1 == box.h2) {
+            least.Offer(box.bound, kEightCodes, box.l1, box.h1);  // a pair's bound is its error
+            continue;
+        }
+        Box half[2] = {box, box};
+        if (box.l2 - box.l1 >= box.h2 - box.h1) {
+            half[0].l2 = (box.l1 + box.l2) / 2;
+            half[1].l1 = half[0].l2 + 1;
+        } else {
+            half[0].h2 = (box.h1 + box.h2) / 2;
+            half[1].h1 = half[0].h2 + 1;
+        }
+        for (Box& b : half) {
+            b.h1 = std::max(b.h1, b.l1 + gap);
+            b.l2 = std::min(b.l2, b.h2 - gap);
+            b.bound = b.l1 > b.l2 || b.h1 > b.h2
+                          ? INT_MAX
+                          : BoxBound<kEightCodes>(set, b.l1, b.l2, b.h1, b.h2);
+        }
+        const int better = half[1].bound < half[0].bound ? 1 : 0;
+        for (int k : {1 - better, better}) {
+            if (least.MayHold(half[k].bound, kEightCodes, half[k].l1, half[k].h1))
+                stack[top++] = half[k];
+        }
+    }
+}
+
+// Every pair that can beat the starting points, with the endpoints of a plain
+// pass over all pairs: that pass (the six-code mode, then the eight-code
+// mode, lows ascending, then highs, after the starting points) keeps the
+// first pair whose error beats all before it, which is the first of that
+// order to reach the least error there is. The boxes find the least error
+// and, among the pairs with it, that first one, so equal errors are settled
+// the same way whatever the search visits first (the glyph table and the
+// textures depend on it).
+Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& set) {
+    LeastError least;
+    least.error = search.BestError();
+    const PaddedValues padded(set);
+    // The order of the modes changes only the work: the six-code mode, whose
+    // fixed 0 and 255 leave many pairs close to the least error, visits the
+    // most boxes, so it goes second, under the eight-code mode's least error.
+    SearchMode<true>(padded, least);
+    SearchMode<false>(padded, least);
+    if (least.order < 0) return search.Best();
+    Dxt5AlphaEndpoints endpoints;
+    endpoints.a0 = std::uint8_t(least.order ? least.high : least.low);
+    endpoints.a1 = std::uint8_t(least.order ? least.low : least.high);
+    return endpoints;
 }
 
 Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
@@ -451,24 +325,8 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     if (set.value[last] == 255) --last;
     search.RefineByLeastSquares(set.value[first], set.value[last], false);
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
-    if (m > kMostValuesSearchedExactly) {
-        search.SearchAround(2);
-        FinishExactly(search, false);
-        return search.Best();
-    }
-
-    // The work grows with the error bound, and the starting points can be far
-    // above the best, so search under a small ceiling first and raise it
-    // until something is found below it.
-    for (int ceiling = 16;; ceiling *= 3) {
-        const bool last = ceiling >= search.BestError();
-        search.LimitTo(last ? INT_MAX : ceiling);
-        search.SearchMode(false);
-        search.SearchMode(true);
-        if (last || search.BestError() < ceiling || search.Done()) break;
-    }
-    FinishExactly(search, true);
-    return search.Best();
+    if (m > kMostValuesSearchedExactly) search.SearchAround(2);
+    return FinishExactly(search, set);
 }
 
 }  // namespace
