@@ -32,5 +32,7 @@ function(typekiln_embed_resources)
     COMMENT "Embedding resources"
     VERBATIM)
   add_library(${ARG_TARGET} STATIC "${out}")
-  target_include_directories(${ARG_TARGET} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  # Private: the generated file includes support/resources.h, and no layer
+  # may inherit the whole source folder through it.
+  target_include_directories(${ARG_TARGET} PRIVATE "${PROJECT_SOURCE_DIR}/src")
 endfunction()
