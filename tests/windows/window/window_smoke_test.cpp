@@ -48,6 +48,8 @@ namespace {
 constexpr auto kWindowWait = 120s;
 constexpr auto kJobWait = 600s;
 const char* const kFace = "AR PL UKai TW";
+// A face without any ideograph (fontconfig's own, on every Debian machine).
+const char* const kLatinFace = "DejaVu Sans";
 constexpr UINT WM_ENABLEBUTTONS = 0x1818;
 
 std::wstring Localized(const std::string& text) {
@@ -366,10 +368,12 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
 }
 
 // The sample's own line and the stand-in face's box reach the sample at
-// once: U+FFE3, which the Kai face lacks, left empty without a stand-in
-// face and drawn by the system's, beside 永, which the face has.
+// once: 永, which a Latin face lacks and cannot draw from an equivalent of
+// its own, left empty without a stand-in face and drawn by the system's,
+// beside §, which the face has. (The Kai face draws every character of the
+// list itself, its lacking U+FFE3 from U+00AF.)
 TEST_F(WindowSmoke, TheSamplesOwnTextAndTheStandInFaceShowAtOnce) {
-    WindowProcess window({"--game", Utf8FromPath(game), "--face", kFace});
+    WindowProcess window({"--game", Utf8FromPath(game), "--face", kLatinFace});
     ASSERT_TRUE(window.Started());
     HWND main = window.MainWindow();
     ASSERT_NE(main, nullptr) << "the window did not open";
@@ -377,7 +381,7 @@ TEST_F(WindowSmoke, TheSamplesOwnTextAndTheStandInFaceShowAtOnce) {
     ASSERT_TRUE(WaitFor([&]() -> HWND { return InkOfSample(main).nFirst > 0 ? main : nullptr; },
                         kWindowWait));
     PickEntry(main, IDC_STANDIN, 1);
-    SetDlgItemTextW(main, IDC_SAMPLETEXT, L"\xFFE3\x6C38");
+    SetDlgItemTextW(main, IDC_SAMPLETEXT, L"\x6C38\x00A7");
     EXPECT_TRUE(WaitFor(
         [&]() -> HWND {
             const SampleInk ink = InkOfSample(main);
