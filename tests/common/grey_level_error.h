@@ -54,17 +54,22 @@ inline CoverageLevels UnroundedLevels() {
     return levels;
 }
 
+// A source holding only the chosen face, as the options ask for it.
+inline Status OpenChosenFaceOnly(const GlyphRenderOptions& options, CGlyphSource& source) {
+    TK_RETURN_IF_ERROR(source.Open(options.fit.nFaceSize, options.eHinting, false,
+                                   options.fit.bBold, options.fit.nGreyLevels));
+    FaceLocation face;
+    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, face, options.fit.bBold));
+    return source.AddFace(face);
+}
+
 // The list with every position the chosen face has no glyph for made a
 // space: the rasteriser draws those from equivalents or stand-in faces,
 // which DrawSheetsOfChosenFace does not, so only the face's own glyphs are
 // compared.
 inline Status KeepUnitsTheFaceHas(const GlyphRenderOptions& options, std::vector<char16_t>& units) {
     CGlyphSource source;
-    TK_RETURN_IF_ERROR(source.Open(options.fit.nFaceSize, options.eHinting, false,
-                                   options.fit.bBold, options.fit.nGreyLevels));
-    FaceLocation face;
-    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, face, options.fit.bBold));
-    TK_RETURN_IF_ERROR(source.AddFace(face));
+    TK_RETURN_IF_ERROR(OpenChosenFaceOnly(options, source));
     for (char16_t& unit : units)
         if (source.GlyphIndex(0, unit) == 0) unit = u' ';
     return Status::Success();
@@ -76,11 +81,7 @@ inline Status DrawSheetsOfChosenFace(const GlyphRenderOptions& options,
     const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
     const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
     CGlyphSource source;
-    TK_RETURN_IF_ERROR(source.Open(options.fit.nFaceSize, options.eHinting, false,
-                                   options.fit.bBold, options.fit.nGreyLevels));
-    FaceLocation face;
-    TK_RETURN_IF_ERROR(FindFaceByName(options.strFaceName, face, options.fit.bBold));
-    TK_RETURN_IF_ERROR(source.AddFace(face));
+    TK_RETURN_IF_ERROR(OpenChosenFaceOnly(options, source));
     const int ascent = source.Ascent(0);
     const std::uint32_t sheets = SheetLayout::SheetCount(std::uint32_t(units.size()));
     out.assign(sheets, Bytes());

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/grey_level_error.h"
+#include "common/grey_level_checks.h"
 #include "common/test_faces.h"
 #include "support/resources.h"
 
@@ -53,22 +53,7 @@ TEST(GdiGreyLevels, EdgeErrorFallsWithMoreLevelsAndDxt1StaysAsItWas) {
             error[format][n] = e.Mean();
         }
     }
-    for (int format : kTextureFormats) {
-        std::printf(
-            "GDI %-5s edge error against GRAY8: 5 levels %6.2f, 17 levels %6.2f, 65 "
-            "levels %6.2f\n",
-            TextureFormatName(format), error[format][5], error[format][17], error[format][65]);
-        SCOPED_TRACE(TextureFormatName(format));
-        if (format == 1) {
-            EXPECT_EQ(error[format][17], error[format][5]);
-            EXPECT_EQ(error[format][65], error[format][5]);
-            continue;
-        }
-        EXPECT_LT(error[format][17], error[format][5]);
-        EXPECT_LT(error[format][65], error[format][17]);
-    }
-    EXPECT_TRUE(dxt1[17] == dxt1[5]);
-    EXPECT_TRUE(dxt1[65] == dxt1[5]);
+    ExpectEdgeErrorFallsWithMoreLevels(error, dxt1, "GDI against GRAY8: ");
 }
 
 }  // namespace

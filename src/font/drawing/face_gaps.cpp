@@ -4,6 +4,7 @@
 
 #include "font/drawing/face_plan.h"
 #include "font/typeface/glyph_source.h"
+#include "support/utf8.h"
 
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
                              std::vector<FaceGap>& lacking) {
@@ -57,18 +58,8 @@ std::string EquivalentText(const GlyphEquivalent& equivalent, TextLanguage langu
 }
 
 std::string CodeUnitText(char16_t unit) {
-    char32_t c = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
     std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, unit);
     return out;
 }
 

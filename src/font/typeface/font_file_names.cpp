@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/utf8.h"
+
 namespace {
 
 constexpr std::uint32_t kCollectionTag = 0x74746366;  // "ttcf"
@@ -43,24 +45,6 @@ bool FaceDirectory(ByteSpan file, std::uint32_t index, std::uint32_t& at) {
     std::uint32_t version = 0;
     return Read32(file, 12 + 4ull * index, at) && Read32(file, at, version) &&
            IsFaceVersion(version);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // UTF-16 big-endian, as Unicode and Windows name records are; a lone

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/grey_level_error.h"
+#include "common/grey_level_checks.h"
 #include "common/test_faces.h"
 #include "support/resources.h"
 
@@ -135,21 +135,7 @@ TEST(GreyLevels, EdgeErrorFallsWithMoreLevelsAndDxt1StaysAsItWas) {
             if (format == 1) dxt1Shown[n] = shown;
         }
     }
-    for (int format : kTextureFormats) {
-        std::printf("%-5s edge error: 5 levels %6.2f, 17 levels %6.2f, 65 levels %6.2f\n",
-                    TextureFormatName(format), error[format][5], error[format][17],
-                    error[format][65]);
-        SCOPED_TRACE(TextureFormatName(format));
-        if (format == 1) {
-            EXPECT_EQ(error[format][17], error[format][5]);
-            EXPECT_EQ(error[format][65], error[format][5]);
-            continue;
-        }
-        EXPECT_LT(error[format][17], error[format][5]);
-        EXPECT_LT(error[format][65], error[format][17]);
-    }
-    EXPECT_TRUE(dxt1Shown[17] == dxt1Shown[5]);
-    EXPECT_TRUE(dxt1Shown[65] == dxt1Shown[5]);
+    ExpectEdgeErrorFallsWithMoreLevels(error, dxt1Shown, "");
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+// Writing a code point as UTF-8: one encoder for every place that turns a
+// character (a list position, a name record, a JSON escape) into text.
+#pragma once
+
+#include <string>
+
+// Appends c as UTF-8. A surrogate or a value past U+10FFFF is written as
+// U+FFFD, so the text is always valid UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
