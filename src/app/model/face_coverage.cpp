@@ -116,9 +116,10 @@ std::string CoverageNote(const FaceCoverageSummary& summary) {
     const bool equivalents = t.nEquivalent != 0 || s.nEquivalent != 0;
     if (equivalents && t.nEquivalent == t.nLacking && s.nEquivalent == s.nLacking)
         return note + "，都用这个字体里的等同字形画，不用别的字体。";
+    // Short enough for the note's three lines in the window.
     if (equivalents)
-        note += "，其中繁体 " + std::to_string(t.nEquivalent) + " 个、简体 " +
-                std::to_string(s.nEquivalent) + " 个用这个字体里的等同字形画；其余的";
+        note +=
+            "，" + std::to_string(t.nEquivalent + s.nEquivalent) + " 个用本字体的等同字形画，其余";
     else
         note += "，";
     if (summary.bNoStandIn)
