@@ -151,7 +151,8 @@ TEST(WindowScene, EveryStateFitsTheWindow) {
     model.SetSampleText(own);
     ASSERT_FALSE(model.SampleNote().empty());
     ExpectSound(model, "own sample text with a long note");
-    const SceneItem* note = TextContaining(ComposeScene(model, PlainMeasure(24)), "画成空格");
+    const WindowScene withNote = ComposeScene(model, PlainMeasure(24));
+    const SceneItem* note = TextContaining(withNote, "画成空格");
     ASSERT_NE(note, nullptr) << "the sample's note is shown";
     EXPECT_GE(note->rect.nTop, SAMPLE_NOTE_TOP);
     // Every fitting control and the sample's line are placed.
