@@ -10,6 +10,7 @@
 #include "job/font_job.h"
 #include "platform/utf8_path.h"
 #include "support/module_dir.h"
+#include "support/path_text.h"
 
 #ifdef _WIN32
 #include <cwchar>
@@ -62,6 +63,14 @@ bool OnlyCandidateIsProgramFolder(const StartFolderView& view, const CSettingsSt
            SameFolder(view.strCurrentFolder, view.strProgramFolder);
 }
 
+// The folder that holds `folder`, with its final separator; "" for a root.
+std::string ParentFolder(const std::string& folder) {
+    const std::string bare = WithoutFinalSeparators(folder);
+    const std::size_t last = LastSeparator(bare);
+    if (last == std::string::npos || last + 1 == bare.size()) return std::string();
+    return bare.substr(0, last + 1);
+}
+
 std::string Environment(const char* name) {
 #ifdef _WIN32
     std::wstring wide = Widen(name);
@@ -98,6 +107,11 @@ std::optional<StartFolderOutcome> StartFolderWithoutChooser(const StartFolderVie
         return Open(view.strCurrentFolder, StartFolderSource::kCurrent);
     if (Holds(view, view.strProgramFolder))
         return Open(view.strProgramFolder, StartFolderSource::kProgram);
+    if (!view.strProgramFolder.empty() &&
+        !IsInstalledProgramFolder(view.strProgramFolder, view.aSystemFolders)) {
+        const std::string parent = ParentFolder(view.strProgramFolder);
+        if (Holds(view, parent)) return Open(parent, StartFolderSource::kProgramParent);
+    }
     std::string remembered = RecallGameFolder(store);
     if (Holds(view, remembered)) return Open(remembered, StartFolderSource::kRemembered);
     return std::nullopt;

@@ -1,7 +1,9 @@
 // Which game folder the window opens on. In this order: the folder given
 // with --game; the current folder when it holds the game's index; the
 // program's own folder when it does (the program copied into the game
-// folder); the game folder used last time, when it still holds the index;
+// folder); the folder above it when that does (the zip unpacked into the
+// game folder, the program in a folder of its own there; never for an
+// installed program); the game folder used last time, when it still holds the index;
 // else the player picks one in a folder chooser that opens at the folder
 // picked last time, or at the home folder.
 //
@@ -36,7 +38,7 @@ struct StartFolderView {
 };
 
 // Where the window opens, and why.
-enum class StartFolderSource { kGiven, kCurrent, kProgram, kRemembered, kPicked };
+enum class StartFolderSource { kGiven, kCurrent, kProgram, kProgramParent, kRemembered, kPicked };
 
 struct StartFolderOutcome {
     // The game folder, ending in '/'; nothing when the program is to end.

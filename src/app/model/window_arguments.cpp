@@ -67,7 +67,9 @@ std::string WindowUsageText() {
     return Localize("用任意已安装的字体替换游戏的繁体中文字库") + "\r\n\r\ntypekiln [--game " +
            Localize("文件夹") + "] [--forum " + Localize("网址") + "] [--face " +
            Localize("字体名") + "]\r\n\r\n--game  " +
-           Localize("游戏根目录（默认：程序所在的文件夹）") + "\r\n--forum  " +
-           Localize("讨论专区的网址") + "\r\n--face  " +
+           Localize(
+               "游戏根目录（默认：当前文件夹、程序所在的文件夹或它的上一层、上次用过的游戏文件夹中"
+               "第一个有 DATA0.TRW 的；都没有时让你选择）") +
+           "\r\n--forum  " + Localize("讨论专区的网址") + "\r\n--face  " +
            Localize("启动后直接选用这个字体（试用、截图用）");
 }

@@ -20,6 +20,8 @@ enum class Start {
     kGiven,
     kCurrentIsGame,
     kProgramInGame,
+    kProgramInAFolderOfTheGame,
+    kInstalledUnderAGame,
     kRemembered,
     kInstalledNothing,
     kCopiedNothing,
@@ -55,6 +57,15 @@ Place Make(Start start) {
             s.view.strProgramFolder = kGame;
             s.store.Write(LAST_GAME_FOLDER_KEY, kOtherGame);
             break;
+        case Start::kProgramInAFolderOfTheGame:
+            s.view.strProgramFolder = std::string(kGame) + "typekiln-windows-x64/";
+            s.store.Write(LAST_GAME_FOLDER_KEY, kOtherGame);
+            break;
+        case Start::kInstalledUnderAGame:
+            // An installed program's folder is never read as a game's subfolder.
+            s.view.aSystemFolders.push_back(kGame);
+            s.view.strProgramFolder = std::string(kGame) + "bin/";
+            break;
         case Start::kRemembered:
             s.store.Write(LAST_GAME_FOLDER_KEY, kGame);
             break;
@@ -88,6 +99,8 @@ TEST(StartFolder, EveryStartWithEveryAnswerOfTheChooser) {
         {Start::kGiven, Chooser::kCancels, "/given/folder/", false, 0},
         {Start::kCurrentIsGame, Chooser::kCancels, kGame, false, 0},
         {Start::kProgramInGame, Chooser::kCancels, kGame, false, 0},
+        {Start::kProgramInAFolderOfTheGame, Chooser::kCancels, kGame, false, 0},
+        {Start::kInstalledUnderAGame, Chooser::kCancels, nullptr, false, 1},
         {Start::kRemembered, Chooser::kCancels, kGame, false, 0},
         {Start::kInstalledNothing, Chooser::kPicksGame, kGame, false, 1},
         {Start::kInstalledNothing, Chooser::kCancels, nullptr, false, 1},
