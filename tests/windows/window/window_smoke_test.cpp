@@ -48,8 +48,6 @@ namespace {
 constexpr auto kWindowWait = 120s;
 constexpr auto kJobWait = 600s;
 const char* const kFace = "AR PL UKai TW";
-// A face without any ideograph (fontconfig's own, on every Debian machine).
-const char* const kLatinFace = "DejaVu Sans";
 constexpr UINT WM_ENABLEBUTTONS = 0x1818;
 
 std::wstring Localized(const std::string& text) {
@@ -368,12 +366,13 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
 }
 
 // The sample's own line and the stand-in face's box reach the sample at
-// once: 永, which a Latin face lacks and cannot draw from an equivalent of
-// its own, left empty without a stand-in face and drawn by the system's,
-// beside §, which the face has. (The Kai face draws every character of the
-// list itself, its lacking U+FFE3 from U+00AF.)
+// once, beside 永, which the face has. The simplified list holds 嵚, which
+// the Kai face lacks and has no equivalent of: left empty without a stand-in
+// face, drawn by the system's with one. Every character of the traditional
+// list the face draws itself (its lacking U+FFE3 from U+00AF), with or
+// without a stand-in face.
 TEST_F(WindowSmoke, TheSamplesOwnTextAndTheStandInFaceShowAtOnce) {
-    WindowProcess window({"--game", Utf8FromPath(game), "--face", kLatinFace});
+    WindowProcess window({"--game", Utf8FromPath(game), "--face", kFace});
     ASSERT_TRUE(window.Started());
     HWND main = window.MainWindow();
     ASSERT_NE(main, nullptr) << "the window did not open";
@@ -381,14 +380,17 @@ TEST_F(WindowSmoke, TheSamplesOwnTextAndTheStandInFaceShowAtOnce) {
     ASSERT_TRUE(WaitFor([&]() -> HWND { return InkOfSample(main).nFirst > 0 ? main : nullptr; },
                         kWindowWait));
     PickEntry(main, IDC_STANDIN, 1);
-    SetDlgItemTextW(main, IDC_SAMPLETEXT, L"\x6C38\x00A7");
+    const bool simplified = CurrentTextLanguage() == TextLanguage::kSimplified;
+    SetDlgItemTextW(main, IDC_SAMPLETEXT, simplified ? L"\x5D5A\x6C38" : L"\xFFE3\x6C38");
     EXPECT_TRUE(WaitFor(
         [&]() -> HWND {
             const SampleInk ink = InkOfSample(main);
-            return ink.nFirst == 0 && ink.nSecond > 0 ? main : nullptr;
+            return (simplified ? ink.nFirst == 0 : ink.nFirst > 0) && ink.nSecond > 0 ? main
+                                                                                      : nullptr;
         },
         kWindowWait))
-        << "without a stand-in face the lacking character's cell stays empty";
+        << "without a stand-in face the lacking character's cell stays empty, and the face"
+           " draws its own equivalent";
     PickEntry(main, IDC_STANDIN, 0);
     EXPECT_TRUE(WaitFor(
         [&]() -> HWND {
