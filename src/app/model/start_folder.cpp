@@ -11,6 +11,7 @@
 #include "platform/utf8_path.h"
 #include "support/module_dir.h"
 #include "support/path_text.h"
+#include "support/texts.h"
 
 #ifdef _WIN32
 #include <cwchar>
@@ -97,7 +98,8 @@ bool IsInstalledProgramFolder(const std::string& folder,
 }
 
 std::string FolderWithoutIndexMessage(const std::string& folder) {
-    return "文件夹 " + folder + " 里没有 DATA0.TRW，请选择游戏文件夹。";
+    return "文件夹 " + KeptValue(PathInSystemSpelling(folder)) +
+           " 里没有 DATA0.TRW，请选择游戏文件夹。";
 }
 
 std::optional<StartFolderOutcome> StartFolderWithoutChooser(const StartFolderView& view,

@@ -28,7 +28,7 @@ bool TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const 
 }  // namespace
 
 ArgumentsOutcome ParseWindowArguments(const std::vector<std::string>& arguments,
-                                      const std::string& moduleDir, WindowSettings& settings) {
+                                      WindowSettings& settings) {
     std::string game, forum, face;
     bool gameGiven = false, forumGiven = false, faceGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -55,7 +55,7 @@ ArgumentsOutcome ParseWindowArguments(const std::vector<std::string>& arguments,
     }
     if (gameGiven && game.empty()) return ArgumentsOutcome::kInvalid;
     settings.bGameFolderGiven = gameGiven;
-    settings.strGameFolder = gameGiven ? WithFinalSlash(game) : moduleDir;
+    settings.strGameFolder = gameGiven ? WithFinalSlash(game) : std::string();
     if (const char* url = std::getenv(FORUM_URL_ENVIRONMENT); url && *url)
         settings.strForumUrl = url;
     if (forumGiven) settings.strForumUrl = forum;

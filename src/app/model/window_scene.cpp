@@ -116,6 +116,14 @@ std::string BreakIntoLines(const MeasureText& measure, SceneFont font, const std
     return broken;
 }
 
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
 class CSceneBuilder {
   public:
     CSceneBuilder(WindowScene& scene, const MeasureText& measure)
@@ -143,12 +151,48 @@ class CSceneBuilder {
         return top + bounds.nHeight;
     }
 
-    // A text that takes a click, as Text.
-    void ClickableText(int id, const std::string& text, int left, int top, SceneSize room,
-                       Rgb colour) {
-        const std::size_t count = m_scene.items.size();
-        Text(text, left, top, room, SceneFont::kNote, colour, false);
-        if (m_scene.items.size() > count) m_scene.items.back().nControlId = id;
+    // The game folder's line: label, folder and hint on one line, the
+    // folder as the system spells it. A folder too long for the line loses
+    // characters in its middle, so that its start (the drive), its end (the
+    // game's own folder) and the hint, which says the line takes a click,
+    // stay whole.
+    void FolderLine(int id, const std::string& folder, int left, int top, SceneSize room,
+                    Rgb colour) {
+        const std::string label = Shown(GAME_FOLDER_LINE_LABEL);
+        const std::string hint = Shown(GAME_FOLDER_LINE_HINT);
+        const std::string path = PathInSystemSpelling(folder);
+        auto fits = [&](const std::string& text) {
+            return Fits(m_measure(SceneFont::kNote, text, 0), room);
+        };
+        std::string text = label + path + hint;
+        if (!fits(text)) {
+            const std::vector<std::size_t> starts = CharacterStarts(path);
+            const std::size_t count = starts.size() - 1;
+            auto kept = [&](std::size_t keep) {
+                const std::size_t head = (keep + 1) / 2;
+                return path.substr(0, starts[head]) + kEllipsis +
+                       path.substr(starts[count - (keep - head)]);
+            };
+            std::size_t fitting = 0, tooLong = count;
+            while (tooLong - fitting > 1) {
+                const std::size_t middle = (fitting + tooLong) / 2;
+                if (fits(label + kept(middle) + hint)) {
+                    fitting = middle;
+                } else {
+                    tooLong = middle;
+                }
+            }
+            text = label + kept(fitting) + hint;
+        }
+        SceneItem item;
+        item.kind = SceneItem::Kind::kText;
+        item.font = SceneFont::kNote;
+        item.colour = colour;
+        item.nControlId = id;
+        SceneSize bounds;
+        item.strText = ShortenToFit(m_measure, SceneFont::kNote, text, room, 0, bounds);
+        item.rect = SceneRect{left, top, bounds.nWidth, bounds.nHeight};
+        m_scene.items.push_back(std::move(item));
     }
 
     // A one-line label centred in a row's height.
@@ -174,14 +218,6 @@ class CSceneBuilder {
     WindowScene& m_scene;
     const MeasureText& m_measure;
 };
-
-std::vector<std::size_t> CharacterStarts(const std::string& text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
-}
 
 }  // namespace
 
@@ -303,13 +339,11 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
 
     // The game folder worked on, one line; a click picks another.
     if (!model.Settings().strGameFolder.empty())
-        build.ClickableText(
-            IDC_GAME_FOLDER_LINE,
-            GAME_FOLDER_LINE_LABEL + model.Settings().strGameFolder + GAME_FOLDER_LINE_HINT,
-            GAME_FOLDER_LINE_LEFT, GAME_FOLDER_LINE_TOP,
-            SceneSize{GAME_FOLDER_LINE_RIGHT - GAME_FOLDER_LINE_LEFT,
-                      build.LineHeight(SceneFont::kNote) * 3 / 2},
-            kNoteColour);
+        build.FolderLine(IDC_GAME_FOLDER_LINE, model.Settings().strGameFolder,
+                         GAME_FOLDER_LINE_LEFT, GAME_FOLDER_LINE_TOP,
+                         SceneSize{GAME_FOLDER_LINE_RIGHT - GAME_FOLDER_LINE_LEFT,
+                                   build.LineHeight(SceneFont::kNote) * 3 / 2},
+                         kNoteColour);
 
     // The progress line, the job's step under it (or the close's waiting
     // note), and the quips.

@@ -1,11 +1,16 @@
 #include "app/model/window_texts.h"
 
 #include "support/path_text.h"
+#include "support/texts.h"
 
 std::string MissingIndexMessage(const std::string& indexPath) {
     std::string format = MISSING_INDEX_FORMAT;
     std::size_t at = format.find("%s");
-    return format.substr(0, at) + indexPath + format.substr(at + 2);
+    // The path in the system's spelling as a whole, and kept as it is when
+    // the message is shown: converting its words one by one would turn
+    // only some of its separators when the path holds a space.
+    return format.substr(0, at) + KeptValue(PathInSystemSpelling(indexPath)) +
+           format.substr(at + 2);
 }
 
 std::string DisplayText(const std::string& text) {

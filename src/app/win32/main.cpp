@@ -10,7 +10,6 @@
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/typekiln_win32_dlg.h"
 #include "platform/win32/wide.h"
-#include "support/module_dir.h"
 #include "support/texts.h"
 
 namespace {
@@ -38,7 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     WindowSettings settings;
     int status = 0;
-    switch (ParseWindowArguments(CommandLineArguments(), GetModuleDir(), settings)) {
+    switch (ParseWindowArguments(CommandLineArguments(), settings)) {
         case ArgumentsOutcome::kHelp:
             ShowWindowMessage(nullptr,
                               WindowMessage{WindowUsageText(), "typekiln", MessageKind::kNotice});

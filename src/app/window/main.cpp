@@ -7,7 +7,6 @@
 #include "app/model/window_arguments.h"
 #include "app/model/window_texts.h"
 #include "app/window/typekiln_app.h"
-#include "support/module_dir.h"
 #include "support/texts.h"
 
 namespace {
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
     // exists, so that help and argument errors need no display.
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     WindowSettings settings;
-    switch (ParseWindowArguments(arguments, GetModuleDir(), settings)) {
+    switch (ParseWindowArguments(arguments, settings)) {
         case ArgumentsOutcome::kHelp:
             std::printf("%s\n", DisplayText(WindowUsageText()).c_str());
             return 0;

@@ -7,6 +7,9 @@
 #include <deque>
 #include <set>
 
+#include "support/path_text.h"
+#include "support/texts.h"
+
 namespace {
 
 constexpr const char* kGame = "/games/tarrow/";
@@ -143,8 +146,9 @@ TEST(StartFolder, EveryStartWithEveryAnswerOfTheChooser) {
             EXPECT_FALSE(outcome.folder.has_value());
             EXPECT_EQ(outcome.endMessage.has_value(), c.moveMe);
             if (c.moveMe) {
-                EXPECT_EQ(outcome.endMessage->strText,
-                          "找不到/home/player/tools/DATA0.TRW，请将我移动到游戏根目录！");
+                EXPECT_EQ(InSystemSpelling(outcome.endMessage->strText),
+                          "找不到" + PathInSystemSpelling("/home/player/tools/DATA0.TRW") +
+                              "，请将我移动到游戏根目录！");
             }
         }
         // A folder without the index is said so, and the chooser opens there again.
@@ -216,4 +220,38 @@ TEST(StartFolder, TheCurrentFolderComesBeforeTheProgramsFolder) {
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->folder, std::optional<std::string>(kOtherGame));
     EXPECT_EQ(outcome->eSource, StartFolderSource::kCurrent);
+}
+
+// The paths in the start's messages, as the player reads them: in the
+// system's spelling as a whole, one separator throughout, whatever spaces,
+// Chinese names or separators the folder came with, in either script.
+TEST(StartFolder, MessagesSpellTheirPathWithOneSeparator) {
+    struct Case {
+        const char* folder;
+        const char* windows;  // as shown on Windows
+        const char* others;   // as shown elsewhere
+    } cases[] = {
+        {"C:/遊戲 合集/Tarrow/typekiln-windows-x64/",
+         "C:\\遊戲 合集\\Tarrow\\typekiln-windows-x64\\",
+         "C:/遊戲 合集/Tarrow/typekiln-windows-x64/"},
+        {"C:\\My Games\\Tarrow/tool/", "C:\\My Games\\Tarrow\\tool\\",
+         "C:\\My Games\\Tarrow/tool/"},
+        {"/home/player/遊戲 文件/", "\\home\\player\\遊戲 文件\\", "/home/player/遊戲 文件/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+#ifdef _WIN32
+        const std::string shown = c.windows;
+#else
+        const std::string shown = c.others;
+#endif
+        for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
+            const std::string moveMe = InSystemSpelling(
+                LocalizeTo(language, MissingIndexMessage(std::string(c.folder) + "DATA0.TRW")));
+            const std::string picked =
+                InSystemSpelling(LocalizeTo(language, FolderWithoutIndexMessage(c.folder)));
+            EXPECT_NE(moveMe.find("找不到" + shown + "DATA0.TRW，"), std::string::npos) << moveMe;
+            EXPECT_NE(picked.find(" " + shown + " "), std::string::npos) << picked;
+        }
+    }
 }

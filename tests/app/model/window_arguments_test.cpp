@@ -12,12 +12,12 @@ TEST(WindowArguments, GameFolderFaceForumAndHelp) {
         std::string folder, face, forum;
         bool given;
     } cases[] = {
-        {{}, ArgumentsOutcome::kRun, "C:/Tool/", "", "", false},
+        {{}, ArgumentsOutcome::kRun, "", "", "", false},  // no folder until the start rule's
         {{"--game", "D:/游戏 文件夹"}, ArgumentsOutcome::kRun, "D:/游戏 文件夹/", "", "", true},
         {{"--game=D:/g/", "--face", "標楷體"}, ArgumentsOutcome::kRun, "D:/g/", "標楷體", "", true},
         {{"--forum", "https://x.example/"},
          ArgumentsOutcome::kRun,
-         "C:/Tool/",
+         "",
          "",
          "https://x.example/",
          false},
@@ -30,7 +30,7 @@ TEST(WindowArguments, GameFolderFaceForumAndHelp) {
     };
     for (const Case& c : cases) {
         WindowSettings settings;
-        ArgumentsOutcome outcome = ParseWindowArguments(c.args, "C:/Tool/", settings);
+        ArgumentsOutcome outcome = ParseWindowArguments(c.args, settings);
         std::string name = c.args.empty() ? "(none)" : c.args[0];
         ASSERT_EQ(outcome, c.outcome) << name;
         if (outcome != ArgumentsOutcome::kRun) continue;
@@ -51,10 +51,10 @@ TEST(WindowArguments, ForumAddressFromTheEnvironmentUnlessGiven) {
 #else
     setenv(FORUM_URL_ENVIRONMENT, "https://a.example.org/", 1);
 #endif
-    ASSERT_EQ(ParseWindowArguments({}, "/t/", settings), ArgumentsOutcome::kRun);
+    ASSERT_EQ(ParseWindowArguments({}, settings), ArgumentsOutcome::kRun);
     EXPECT_EQ(settings.strForumUrl, "https://a.example.org/");
     WindowSettings given;
-    ASSERT_EQ(ParseWindowArguments({"--forum", "https://b.example.org/"}, "/t/", given),
+    ASSERT_EQ(ParseWindowArguments({"--forum", "https://b.example.org/"}, given),
               ArgumentsOutcome::kRun);
     EXPECT_EQ(given.strForumUrl, "https://b.example.org/");
 #if defined(_WIN32)
@@ -63,7 +63,7 @@ TEST(WindowArguments, ForumAddressFromTheEnvironmentUnlessGiven) {
     unsetenv(FORUM_URL_ENVIRONMENT);
 #endif
     WindowSettings plain;
-    ASSERT_EQ(ParseWindowArguments({}, "/t/", plain), ArgumentsOutcome::kRun);
+    ASSERT_EQ(ParseWindowArguments({}, plain), ArgumentsOutcome::kRun);
     EXPECT_EQ(plain.strForumUrl, DEFAULT_FORUM_URL);
     EXPECT_NE(WindowUsageText().find("--game"), std::string::npos);
 }

@@ -147,8 +147,9 @@ TEST(ControllerStart, OutOfAGameFolderAsksForOneAndRemembersIt) {
         CWindowController controller(settings, port, SystemFileOps());
         EXPECT_FALSE(controller.Start());
         ASSERT_EQ(port.shown.size(), 1u);
-        EXPECT_EQ(port.shown[0].strText,
-                  "找不到" + elsewhere.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
+        EXPECT_EQ(InSystemSpelling(port.shown[0].strText),
+                  "找不到" + PathInSystemSpelling(elsewhere.folder() + "DATA0.TRW") +
+                      "，请将我移动到游戏根目录！");
         EXPECT_EQ(port.shown[0].strCaption, "出错啦！");
     }
     // A folder without the index is said so and asked again; a game folder

@@ -20,7 +20,10 @@ TEST(ModelStart, MissingIndexIsAFailureWithoutFolders) {
     CWindowModel model(settings, SystemFileOps());
     std::optional<WindowMessage> failure = model.Start();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->strText, "找不到" + dir.folder() + "DATA0.TRW，请将我移动到游戏根目录！");
+    // The path whole, as the system spells it, the one separator throughout.
+    EXPECT_EQ(
+        InSystemSpelling(failure->strText),
+        "找不到" + PathInSystemSpelling(dir.folder() + "DATA0.TRW") + "，请将我移动到游戏根目录！");
     EXPECT_EQ(failure->strCaption, "出错啦！");
     EXPECT_EQ(failure->kind, MessageKind::kError);
     EXPECT_TRUE(fs::is_empty(dir.path()));

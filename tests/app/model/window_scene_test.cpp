@@ -15,6 +15,7 @@
 #include "app/model/window_model.h"
 #include "common/test_faces.h"
 #include "model_test_support.h"
+#include "support/path_text.h"
 #include "support/texts.h"
 
 namespace {
@@ -254,6 +255,65 @@ TEST(WindowScene, NotesStayInsideTheirRectanglesAtEveryScale) {
                 EXPECT_GE(item.rect.nLeft, 0);
                 EXPECT_LE(item.rect.Right(), SCENE_WIDTH);
                 EXPECT_LE(item.rect.Bottom(), SCENE_HEIGHT);
+            }
+        }
+    }
+    SetTextLanguage(before);
+}
+
+// The game folder's line: none before there is a folder; a folder too long
+// for the line shortened in its middle, its start, its end and the hint
+// "（点此更换）" whole, in either script, at the designed size and scaled.
+TEST(WindowScene, GameFolderLineShowsNoFolderUntilThereIsOneAndKeepsItsHint) {
+    const std::string longFolder =
+        "/home/player/.local/share/Steam/steamapps/compatdata/1234567/pfx/drive_c/"
+        "Program Files (x86)/Wrenfold Entertainment/繁體中文版 典藏合集 第二輯/Tarrow 繁體中文版/";
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool shortened;
+    } cases[] = {
+        {"no folder yet", "", false},
+        {"a short folder", "/games/tarrow/", false},
+        {"a long Steam folder", longFolder, true},
+    };
+    const TextLanguage before = CurrentTextLanguage();
+    for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
+        SetTextLanguage(language);
+        const std::string label = Localize(GAME_FOLDER_LINE_LABEL);
+        const std::string hint = Localize(GAME_FOLDER_LINE_HINT);
+        for (const Case& c : cases) {
+            for (double scale : {1.0, 1.5, 2.0}) {
+                SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale));
+                WindowSettings settings;
+                settings.strGameFolder = c.folder;
+                CWindowModel model(settings, SystemFileOps());
+                const MeasureText measure = ScaledMeasure(scale);
+                const WindowScene scene = ComposeScene(model, measure);
+                const SceneItem* line = GameFolderLine(scene);
+                if (c.folder.empty()) {
+                    EXPECT_EQ(line, nullptr);
+                    EXPECT_EQ(TextContaining(scene, label), nullptr);
+                    continue;
+                }
+                ASSERT_NE(line, nullptr);
+                const std::string& text = line->strText;
+                EXPECT_LE(measure(SceneFont::kNote, text, 0).nWidth, line->rect.nWidth);
+                EXPECT_LE(line->rect.Right(), GAME_FOLDER_LINE_RIGHT);
+                if (!c.shortened) {
+                    EXPECT_EQ(text, label + PathInSystemSpelling(c.folder) + hint);
+                    continue;
+                }
+                // The ellipsis stands in the folder's middle: its start, the
+                // game's own folder and the hint stay whole.
+                const std::size_t ellipsis = text.find("…");
+                ASSERT_NE(ellipsis, std::string::npos) << text;
+                EXPECT_EQ(text.rfind(label + PathInSystemSpelling("/home/"), 0), 0u) << text;
+                EXPECT_GT(text.size(), ellipsis + hint.size());
+                EXPECT_EQ(text.substr(text.size() - hint.size()), hint) << text;
+                EXPECT_NE(text.find("版" + PathInSystemSpelling("/") + hint), std::string::npos)
+                    << text;
+                EXPECT_LT(text.size(), (label + c.folder + hint).size());
             }
         }
     }

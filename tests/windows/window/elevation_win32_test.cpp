@@ -39,7 +39,7 @@ TEST(RestartAsAdministrator, TheNewProcessGetsTheSameOptionsBack) {
         EXPECT_EQ(Split(RelaunchParameters(arguments)), arguments);
         // Parsed by the window as at its first start: the same settings.
         WindowSettings again;
-        ASSERT_EQ(ParseWindowArguments(Split(RelaunchParameters(arguments)), "C:\\x\\", again),
+        ASSERT_EQ(ParseWindowArguments(Split(RelaunchParameters(arguments)), again),
                   ArgumentsOutcome::kRun);
         EXPECT_EQ(again.strGameFolder, settings.strGameFolder);
         EXPECT_EQ(again.strForumUrl, settings.strForumUrl);
