@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -17,6 +16,7 @@
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
+#include "app/window/game_folder_chooser.h"
 #include "app/window/message_boxes.h"
 #include "app/window/settings_store_qt.h"
 #include "archive/file_ops.h"
@@ -128,11 +128,7 @@ void CTypekilnDlg::StopTicker() {
 
 std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
                                                       const std::string& start) {
-    QString folder = QFileDialog::getExistingDirectory(isVisible() ? this : nullptr,
-                                                       QString::fromStdString(Localize(title)),
-                                                       QString::fromStdString(start));
-    if (folder.isEmpty()) return std::nullopt;
-    return folder.toStdString();
+    return ChooseGameFolder(isVisible() ? this : nullptr, title, start);
 }
 
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {

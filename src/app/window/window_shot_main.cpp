@@ -1,6 +1,7 @@
 // typekiln-window-shot: pictures of the window for the documentation. First
 // the folder chooser of a first start from the menu (an installed program, a
-// fresh home folder, nothing remembered), then: writes
+// fresh home folder, nothing remembered; the game folders it offers are
+// printed), then: writes
 // the sample game into a folder, opens the window on it with a face chosen,
 // saves a picture of it, of it drawing bold, with the settings beside the
 // fitting changed and a text of the player's own (window-settings.png), and
@@ -19,9 +20,11 @@
 
 #include "app/model/drawing_choices.h"
 #include "app/model/game_folder_question.h"
+#include "app/model/game_folder_search.h"
 #include "app/model/start_folder.h"
 #include "app/model/window_texts.h"
 #include "app/window/face_picker_dialog.h"
+#include "app/window/game_folder_chooser.h"
 #include "app/window/message_boxes.h"
 #include "app/window/qt_translations.h"
 #include "app/window/typekiln_dlg.h"
@@ -92,8 +95,9 @@ bool FirstStartChooser(const std::string& outFolder) {
             opened = start;
             QFileDialog chooser(nullptr, QString::fromStdString(Localize(CHOOSE_GAME_FOLDER_TITLE)),
                                 QString::fromStdString(start));
-            chooser.setFileMode(QFileDialog::Directory);
-            chooser.setOption(QFileDialog::ShowDirsOnly);
+            const std::vector<std::string> games = FindInstalledGameFolders();
+            for (const std::string& game : games) std::printf("game offered: %s\n", game.c_str());
+            PrepareGameFolderChooser(chooser, games);
             chooser.resize(760, 480);
             chooser.show();
             RunUntil([] { return false; }, 500);
