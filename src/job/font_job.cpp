@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "archive/rewrite_journal.h"
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/face_plan.h"
+#include "font/drawing/sheet_bitmap.h"
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_piece_unpack.h"
 #include "font/font_file/font_pieces.h"
@@ -21,9 +24,11 @@
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
 #include "job/restore_record.h"
+#include "job/working_files_record.h"
 #include "platform/memory_advice.h"
 #include "support/file_io.h"
 #include "support/folders.h"
+#include "support/path_text.h"
 #include "support/resources.h"
 #include "support/system_error_text.h"
 
@@ -221,9 +226,31 @@ class FontJob {
         // The steps hand their results on in memory; the working folders and
         // files are made only for whoever keeps them to look at them.
         if (!KeepWork()) return Status::Success();
+        // What the start's clean-up left under the job's names is not the
+        // tool's: refused rather than written over.
+        std::vector<std::string> names = {"chars.txt", EntryNumberText(FONT_ENTRY_INDEX) + ".bin",
+                                          EntryNumberText(FONT_ENTRY_INDEX) + ".data"};
+        if (!Importing())
+            for (std::uint32_t n = 1; n <= SheetsOfTheJob().nCount; ++n)
+                names.push_back(SheetFileName(n));
+        TK_RETURN_IF_ERROR(WorkingFilesInTheWay(m_strTempFontDir, names, m_ops));
         TK_RETURN_IF_ERROR(MakeFolder(m_ops, m_strTempFontDir));
         TK_RETURN_IF_ERROR(MakeFolder(m_ops, m_strPluginDir));
-        return m_ops.WriteFile(m_strTempFontDir + "chars.txt", m_list);
+        return WriteWork(m_strTempFontDir + "chars.txt", m_list);
+    }
+
+    // Each working file is recorded, with the mark of its bytes, before it
+    // is written: a later clean-up then tells the job's files, even those of
+    // a job killed on the way, from a modder's.
+    Status RecordAhead(const std::string& name, const WorkingFileMark& mark) {
+        std::lock_guard<std::mutex> turn(m_recordTurn);
+        m_recordedWork[name] = mark;
+        return WriteWorkingFilesRecord(m_strTempFontDir, m_recordedWork, m_ops);
+    }
+
+    Status WriteWork(const std::string& path, ByteSpan data) {
+        TK_RETURN_IF_ERROR(RecordAhead(path.substr(LastSeparator(path) + 1), MarkOf(data)));
+        return m_ops.WriteFile(path, data);
     }
 
     bool KeepWork() const { return !m_settings.bCleanUp; }
@@ -261,7 +288,7 @@ class FontJob {
 
     Status Extract() {
         TK_RETURN_IF_ERROR(m_archive.ExtractFontEntry(m_entry, m_ops));
-        if (KeepWork()) return m_ops.WriteFile(m_strFontFile, m_entry);
+        if (KeepWork()) return WriteWork(m_strFontFile, m_entry);
         return Status::Success();
     }
 
@@ -293,7 +320,7 @@ class FontJob {
         m_piece.m_pData = std::move(unpacked.pieces.front().data);
         if (KeepWork()) {
             // The piece file as unpacked, in place of the extracted entry.
-            TK_RETURN_IF_ERROR(m_ops.WriteFile(piecePath, m_piece.m_pData));
+            TK_RETURN_IF_ERROR(WriteWork(piecePath, m_piece.m_pData));
             (void)m_ops.Remove(m_strFontFile);
         }
         // A piece that cannot be listed fails the texture step, after the drawing.
@@ -324,7 +351,13 @@ class FontJob {
         };
         options.textures.strConverterPath = m_settings.strConverterPath;
         options.textures.strWorkFolder = m_settings.strGameFolder;
-        if (KeepWork()) options.strSheetFolder = m_strTempFontDir;
+        if (KeepWork()) {
+            options.strSheetFolder = m_strTempFontDir;
+            options.beforeSheetFile = [this](std::uint32_t number, ByteSpan pixels,
+                                             std::uint32_t width, std::uint32_t height) {
+                return RecordAhead(SheetFileName(number), SheetFileMark(pixels, width, height));
+            };
+        }
         PiecePipelineResult result;
         Status status =
             RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY,
@@ -363,14 +396,14 @@ class FontJob {
         // rather than report a new font.
         if (m_report.nTexturesReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
-        if (KeepWork()) return m_ops.WriteFile(m_piece.m_strPath, m_piece.m_pData);
+        if (KeepWork()) return WriteWork(m_piece.m_strPath, m_piece.m_pData);
         return Status::Success();
     }
 
     // The replacement entry the rewrite takes, in memory.
     Status Rebuild() {
         if (!m_pipelineFailure.ok()) return m_pipelineFailure.WithContext(m_piece.m_strPath);
-        if (KeepWork()) TK_RETURN_IF_ERROR(m_ops.WriteFile(m_strFontFile, m_packed));
+        if (KeepWork()) TK_RETURN_IF_ERROR(WriteWork(m_strFontFile, m_packed));
         m_replacements[FONT_ENTRY_INDEX] = std::move(m_packed);
         m_piece = PieceTextures();
         m_packed = Bytes();
@@ -396,6 +429,9 @@ class FontJob {
     JobFrontEnd& m_frontEnd;
     JobReport& m_report;
     std::string m_strTempFontDir;
+    // What the job has written into TEMPFONT/, or is about to.
+    std::map<std::string, WorkingFileMark> m_recordedWork;
+    std::mutex m_recordTurn;
     std::string m_strPluginDir;
     std::string m_strIndexPath;
     std::string m_strFontFile;

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "archive/archive_format.h"
-#include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
 #include "job/font_job.h"
+#include "job/working_files_record.h"
 #include "support/file_io.h"
 #include "support/path_text.h"
 
@@ -35,19 +35,6 @@ Status CheckGameFolder(const std::string& gameFolder, FileOps& ops) {
     return Status::Success();
 }
 
-// The names a job writes into TEMPFONT/ when its work is kept.
-bool IsWorkingFileName(const std::string& name) {
-    const std::string sheet = EntryNumberText(FONT_ENTRY_INDEX) + ".data_";
-    if (name.rfind(sheet, 0) == 0 && name.size() > sheet.size() + 4 &&
-        name.compare(name.size() - 4, 4, ".bmp") == 0) {
-        for (std::size_t i = sheet.size(); i + 4 < name.size(); ++i)
-            if (name[i] < '0' || name[i] > '9') return false;
-        return true;
-    }
-    return name == "chars.txt" || name == EntryNumberText(FONT_ENTRY_INDEX) + ".bin" ||
-           name == EntryNumberText(FONT_ENTRY_INDEX) + ".data";
-}
-
 // Whether `path` is the same file as one of `inputs`: the file itself, not
 // its spelling, so that no case, link or "./" makes a difference.
 bool IsInput(const std::string& path, const std::vector<std::string>& inputs) {
@@ -65,15 +52,27 @@ Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops,
                             const std::vector<std::string>& inputs) {
     // Only folders: a link or a file of that name is not the tool's (a job
     // that keeps its work refuses it), and what it leads to is never touched.
+    // In TEMPFONT/ only what the tool's record lists and is still as the
+    // tool wrote it: a modder keeps sheets there under the job's own names.
     for (const char* name : {TEMP_FONT_FOLDER, PLUGIN_FOLDER}) {
         std::string path = Bare(gameFolder + name);
         if (!IsFolder(ops, path)) continue;
+        const bool work = name == std::string(TEMP_FONT_FOLDER);
+        CWorkingFilesRecord record;
+        if (work) record.Read(path + "/", ops);
         auto own = [&](const std::string& file) {
-            return name == std::string(TEMP_FONT_FOLDER) && IsWorkingFileName(file) &&
+            return work && record.HoldsUnchanged(path + "/", file, ops) &&
                    !IsInput(path + "/" + file, inputs);
         };
         TK_RETURN_IF_ERROR(
             RemoveOwnFiles(path, own, ops).WithContext("无法清理上次留下的临时文件夹"));
+        // The record last: a clean-up cut short leaves the rest recorded.
+        if (record.Present())
+            TK_RETURN_IF_ERROR(
+                RemoveOwnFiles(
+                    path, [](const std::string& file) { return file == WORKING_FILES_RECORD_NAME; },
+                    ops)
+                    .WithContext("无法清理上次留下的临时文件夹"));
     }
     return Status::Success();
 }

@@ -47,10 +47,12 @@ Status RecoverGameFolderAtStart(const std::string& gameFolder, RecoveryOutcome& 
 Status OpenGameFolderForReading(const std::string& gameFolder, FolderLock& lock,
                                 RecoveryOutcome& recovery, FileOps& ops);
 
-// Removes what a job writes into its working folders (TEMPFONT/,
-// FontPlugins/), and each folder once it is empty; whatever else the player
-// keeps there stays, and so do the folders holding it. A file that is one of
-// `inputs` (by any spelling or link) stays too.
+// Removes what a job wrote into its working folders (TEMPFONT/,
+// FontPlugins/): the files its record lists, unchanged since
+// (working_files_record.h), then the record, and each folder once it is
+// empty; whatever else the player keeps there stays, a sheet named as the
+// job names its own among it, and so do the folders holding it. A file that
+// is one of `inputs` (by any spelling or link) stays too.
 Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops,
                             const std::vector<std::string>& inputs = {});
 

@@ -25,6 +25,7 @@
 #include "job/demo_game.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
+#include "job/working_files_record.h"
 #include "support/cancel_token.h"
 #include "support/folder_lock.h"
 
@@ -317,6 +318,11 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
         std::vector<std::string> kept = {};
     };
     auto generate = +[](const TempDir& g) { return GenerateArgs(g); };
+    auto generateKeepingWork = +[](const TempDir& g) {
+        std::vector<std::string> args = GenerateArgs(g);
+        args.push_back("--keep-work");
+        return args;
+    };
     auto restore = +[](const TempDir& g) {
         return std::vector<std::string>{"restore", "--game", g.folder()};
     };
@@ -356,8 +362,29 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
              plantPlayersFiles(g);
              plantEntry5(g.path() / "TEMPFONT");
              WriteFileBytes(g.path() / "TEMPFONT" / "00001050.bin", PatternBytes(50, 3));
+             ASSERT_TRUE(
+                 RecordWorkingFiles(g.folder() + "TEMPFONT/", {"00001050.bin"}, SystemFileOps())
+                     .ok());
          },
          generate, 0, "", playersFiles},
+        // A modder's sheet under the name the job gives its own, with no
+        // record of the tool's: kept, and a job that keeps its work will not
+        // write over it.
+        {"a modder's sheet under the job's own name",
+         [&](const TempDir& g, const TempDir&) {
+             plantPlayersFiles(g);
+             WriteFileBytes(g.path() / "TEMPFONT" / "00001050.data_1.bmp", PatternBytes(900, 4));
+         },
+         generate,
+         0,
+         "",
+         {"TEMPFONT/00001050.data_1.bmp", "TEMPFONT/notes.txt", "FontPlugins/my.ttc"}},
+        {"a modder's sheet under the job's own name, work kept",
+         [&](const TempDir& g, const TempDir&) {
+             fs::create_directories(g.path() / "TEMPFONT");
+             WriteFileBytes(g.path() / "TEMPFONT" / "00001050.data_1.bmp", PatternBytes(900, 4));
+         },
+         generateKeepingWork, 1, "不是 Typekiln 留下的文件"},
         {"a player's files in the tool's folders, a restore that fails",
          [&](const TempDir& g, const TempDir&) { plantPlayersFiles(g); }, restore, 1,
          RESTORE_NO_BACKUP_MESSAGE},
@@ -443,6 +470,7 @@ TEST(DamagedGameFolder, EachDamageGetsItsAnswerAndTouchesNothingElse) {
             EXPECT_EQ(ReadFileBytes(game.path() / file), before.at(file)) << file;
         if (!row.kept.empty()) {
             EXPECT_FALSE(fs::exists(game.path() / "TEMPFONT" / "00001050.bin"));
+            EXPECT_FALSE(fs::exists(game.path() / "TEMPFONT" / WORKING_FILES_RECORD_NAME));
         }
     }
 }

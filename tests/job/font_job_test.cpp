@@ -23,6 +23,8 @@
 #include "font/font_file/font_pieces.h"
 #include "job/font_backup.h"
 #include "job/font_restore.h"
+#include "job/game_folder_access.h"
+#include "job/working_files_record.h"
 #include "support/resources.h"
 #include "support/texts.h"
 
@@ -220,7 +222,8 @@ TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
             std::set<std::string> names;
             for (const auto& entry : fs::directory_iterator(work))
                 names.insert(entry.path().filename().string());
-            std::set<std::string> expected{"chars.txt", "00001050.bin", "00001050.data"};
+            std::set<std::string> expected{"chars.txt", "00001050.bin", "00001050.data",
+                                           WORKING_FILES_RECORD_NAME};
             for (std::uint32_t n = 1; n <= 27; ++n) expected.insert(SheetFileName(n));
             EXPECT_EQ(names, expected);
             std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
@@ -241,6 +244,9 @@ TEST(FontJob, ArchiveBytesDoNotDependOnThreadsOrKeptWorkingFolders) {
                 ASSERT_EQ(ReadFileBytes(work / SheetFileName(n)),
                           ReadFileBytes(sheets.path() / SheetFileName(n)))
                     << n;
+            // The next start's clean-up knows them all for the tool's own.
+            ASSERT_TRUE(RemoveWorkingFolders(game.folder(), SystemFileOps()).ok());
+            EXPECT_FALSE(fs::exists(work));
         }
     }
 }

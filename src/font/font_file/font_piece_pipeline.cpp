@@ -126,6 +126,11 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
                         Status::Fail(ErrorKind::kIo, "无法创建文件夹 " + PathText(folder));
             });
             if (!folderStatus.ok()) return fail(PipelineStage::kDraw, folderStatus);
+            if (options.beforeSheetFile) {
+                Status told = options.beforeSheetFile(sheet.nIndex + 1, sheet.pixels, sheet.nWidth,
+                                                      sheet.nHeight);
+                if (!told.ok()) return fail(PipelineStage::kDraw, told);
+            }
             Status written = WriteSheetBitmap(sheet.pixels, sheet.nWidth, sheet.nHeight,
                                               folder / SheetFileName(sheet.nIndex + 1));
             if (!written.ok()) return fail(PipelineStage::kDraw, written);

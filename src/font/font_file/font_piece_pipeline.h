@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "archive/container.h"
@@ -32,6 +33,11 @@ struct PiecePipelineOptions {
     // When not empty, every sheet is also written there as its sheet file,
     // exactly as RenderGlyphSheets writes it.
     std::string strSheetFolder;
+    // Called (from the sheet's thread) before a sheet file is written, with
+    // its number (from 1) and pixels: a failure stops the sheet unwritten.
+    std::function<Status(std::uint32_t number, ByteSpan pixels, std::uint32_t width,
+                         std::uint32_t height)>
+        beforeSheetFile;
 };
 
 // Which part of the work a failure belongs to.
