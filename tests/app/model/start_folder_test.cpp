@@ -154,7 +154,8 @@ TEST(StartFolder, EveryStartWithEveryAnswerOfTheChooser) {
         // A folder without the index is said so, and the chooser opens there again.
         if (c.chooser == Chooser::kPicksNonGameThenCancels) {
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_NE(shown[0].strText.find(kNotAGame), std::string::npos);
+            EXPECT_NE(InSystemSpelling(shown[0].strText).find(PathInSystemSpelling(kNotAGame)),
+                      std::string::npos);
             EXPECT_EQ(starts.back(), kNotAGame);
         } else {
             EXPECT_TRUE(shown.empty());
