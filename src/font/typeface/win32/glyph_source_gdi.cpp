@@ -86,6 +86,10 @@ Status CGlyphSource::Open(int cellHeight, HintingMode mode, bool mono, bool bold
     m_pImpl->bMono = mono;
     m_pImpl->bBold = bold;
     m_pImpl->nGreyLevels = greyLevels == 17 || greyLevels == 65 ? greyLevels : 5;
+    // Room for a glyph twice the cell each way, rows padded to 32 bits, so
+    // that nearly every glyph comes in one call.
+    const std::size_t side = 2 * std::size_t(cellHeight) + 8;
+    m_pImpl->raw.assign(side * ((side + 3) / 4 * 4), 0);
     return Status::Success();
 }
 
@@ -195,19 +199,31 @@ bool CGlyphSource::Render(std::size_t face, std::uint32_t glyphIndex, GlyphImage
     impl.Select(face);
     UINT format = (impl.bMono ? GGO_BITMAP : GrayFormatFor(impl.nGreyLevels)) | GGO_GLYPH_INDEX;
     GLYPHMETRICS metrics{};
-    DWORD size = GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, 0, nullptr, &kIdentity);
-    if (size == GDI_ERROR) return false;
-    out.nAdvance = metrics.gmCellIncX;
-    if (size == 0) return true;  // an empty glyph: GDI's 1 x 1 box holds nothing
-    impl.raw.assign(size, 0);
-    if (GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, size, impl.raw.data(),
-                         &kIdentity) == GDI_ERROR)
-        return false;
+    // One call per glyph where the buffer is already large enough: GDI
+    // serialises glyph calls, so a size query before every glyph doubles
+    // the time each thread waits. A glyph larger than any before, an empty
+    // one (which some GDI versions refuse with a buffer) and a real failure
+    // take the asking route.
+    DWORD size = GDI_ERROR;
+    if (!impl.raw.empty())
+        size = GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, DWORD(impl.raw.size()),
+                                impl.raw.data(), &kIdentity);
+    if (size == GDI_ERROR || size == 0) {
+        metrics = GLYPHMETRICS{};
+        size = GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, 0, nullptr, &kIdentity);
+        if (size == GDI_ERROR) return false;
+        out.nAdvance = metrics.gmCellIncX;
+        if (size == 0) return true;  // an empty glyph: GDI's 1 x 1 box holds nothing
+        if (impl.raw.size() < size) impl.raw.assign(size, 0);
+        if (GetGlyphOutlineW(impl.hDc, glyphIndex, format, &metrics, DWORD(impl.raw.size()),
+                             impl.raw.data(), &kIdentity) == GDI_ERROR)
+            return false;
+    }
     std::uint32_t width = metrics.gmBlackBoxX;
     std::uint32_t height = metrics.gmBlackBoxY;
     // Rows start on 32-bit boundaries in both formats.
     std::size_t pitch = impl.bMono ? ((width + 31) / 32) * 4 : ((width + 3) / 4) * 4;
-    if (pitch * height > impl.raw.size()) return false;
+    if (pitch * height > size) return false;
     out.nWidth = width;
     out.nHeight = height;
     out.nLeft = metrics.gmptGlyphOrigin.x;
