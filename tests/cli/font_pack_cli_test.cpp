@@ -1,0 +1,217 @@
+// pack and apply as a player runs them: a pack made from the Kai face on one
+// copy of the sample game, applied to a second copy, gives the same font
+// entry byte for byte and restores to the original; another version of the
+// game, a game with its own font and a face whose licence restricts
+// embedding are refused with nothing changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "common/cli_runner.h"
+#include "common/temp_dir.h"
+#include "common/test_faces.h"
+#include "job/font_pack.h"
+#include "job/font_pack_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).generic_string()] =
+            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
+    return files;
+}
+
+void RunOk(const std::vector<std::string>& args) {
+    CliResult run = RunCli(args);
+    ASSERT_EQ(run.nExitCode, 0) << args[0] << ": " << run.strErr;
+}
+
+Bytes FontEntryOf(const TempDir& work, const std::string& game) {
+    const std::string out = work / "entry.bin";
+    fs::remove(out);
+    CliResult run = RunCli({"extract", "--game", game, "--entry", "1050", "--out", out});
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    return ReadFileBytes(out);
+}
+
+// The fonts.conf of the system with one more folder, for the programs run
+// while it lives: a face installed for the test alone.
+class ExtraFontFolder {
+  public:
+    explicit ExtraFontFolder(const TempDir& dir) {
+        const std::string conf = dir / "fonts.conf";
+        std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                               "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                            << "<dir>" << dir.folder() << "</dir>\n<cachedir>" << dir.folder()
+                            << "cache</cachedir>\n</fontconfig>\n";
+        ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    }
+    ~ExtraFontFolder() { ::unsetenv("FONTCONFIG_FILE"); }
+};
+
+std::uint16_t BE16(const Bytes& b, std::size_t at) {
+    return std::uint16_t(b[at] << 8 | b[at + 1]);
+}
+std::uint32_t BE32(const Bytes& b, std::size_t at) {
+    return std::uint32_t(BE16(b, at)) << 16 | BE16(b, at + 2);
+}
+
+// A copy of the Kai collection whose faces all say "restricted licence
+// embedding" (fsType bit 1 set beside what they had), its TW face renamed
+// so that it is found apart from the installed one.
+void WriteRestrictedKai(const std::string& kaiFile, const std::string& path,
+                        const std::string& family) {
+    Bytes font = ReadFileBytes(kaiFile);
+    ASSERT_EQ(BE32(font, 0), 0x74746366u);  // 'ttcf'
+    for (std::uint32_t f = 0, faces = BE32(font, 8); f < faces; ++f) {
+        const std::uint32_t dir = BE32(font, 12 + 4 * f);
+        for (std::uint32_t t = 0, tables = BE16(font, dir + 4); t < tables; ++t) {
+            const std::size_t entry = dir + 12 + 16 * t;
+            if (BE32(font, entry) != 0x4F532F32) continue;  // 'OS/2'
+            font[BE32(font, entry + 8) + 9] |= 0x02;
+        }
+    }
+    const std::string from = "AR PL UKai TW";
+    ASSERT_EQ(family.size(), from.size());
+    for (bool wide : {false, true}) {
+        Bytes a, b;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            if (wide) a.push_back(0), b.push_back(0);
+            a.push_back(std::uint8_t(from[i]));
+            b.push_back(std::uint8_t(family[i]));
+        }
+        for (auto at = std::search(font.begin(), font.end(), a.begin(), a.end()); at != font.end();
+             at = std::search(at + 1, font.end(), a.begin(), a.end()))
+            std::copy(b.begin(), b.end(), at);
+    }
+    WriteFileBytes(path, font);
+}
+
+}  // namespace
+
+TEST(FontPackCli, APackAppliedToASecondCopyGivesTheSameFontAndRestoresToTheOriginal) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir work;
+    const std::string first = work / "first", second = work / "second";
+    const std::string pack = work / "kai.tkpack";
+    RunOk({"demo", first});
+    RunOk({"demo", second});
+    const std::map<std::string, Bytes> original = Snapshot(second);
+    RunOk({"generate", "--game", first, "--font", kFaceUKaiTW, "--quiet"});
+    CliResult packed = RunCli({"pack", "--game", first, "--out", pack});
+    ASSERT_EQ(packed.nExitCode, 0) << packed.strErr;
+    EXPECT_NE(packed.strOut.find("ARPHIC PUBLIC LICENSE"), std::string::npos) << packed.strOut;
+
+    // The pack holds textures and notices, never the face.
+    FontPack read;
+    ASSERT_TRUE(ReadFontPackFile(pack, read, SystemFileOps()).ok());
+    EXPECT_EQ(read.textures.size(), 27u);
+    EXPECT_EQ(read.strFace, kFaceUKaiTW);
+    EXPECT_EQ(read.strLicence.rfind("ARPHIC PUBLIC LICENSE", 0), 0u);
+    EXPECT_FALSE(read.recipe.has_value());  // this save kept none
+    EXPECT_LT(fs::file_size(pack), fs::file_size(first + "/DATA0.TRW") + 4u * 1024 * 1024);
+
+    RunOk({"apply", "--pack", pack, "--game", second, "--quiet"});
+    EXPECT_EQ(FontEntryOf(work, second), FontEntryOf(work, first));
+    for (const char* name : {"DATA0.TRW", "DATA1.TRW"})
+        EXPECT_EQ(ReadFileBytes(second + "/" + name), ReadFileBytes(first + "/" + name)) << name;
+    // Applied again over its own font, it changes nothing of the font.
+    RunOk({"apply", "--pack", pack, "--game", second, "--quiet"});
+    EXPECT_EQ(FontEntryOf(work, second), FontEntryOf(work, first));
+
+    RunOk({"restore", "--game", second, "--quiet"});
+    fs::remove(work / "entry.bin");
+    EXPECT_EQ(Snapshot(second), original);
+}
+
+TEST(FontPackCli, ThePackCarriesTheSavesRecipeWhenItIsThere) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir work;
+    const std::string game = work / "game", pack = work / "p.tkpack";
+    RunOk({"demo", game});
+    RunOk({"generate", "--game", game, "--font", kFaceUKaiTW, "--quiet"});
+    const std::string recipe = "{\"face\": \"AR PL UKai TW\", \"size\": 32}\n";
+    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE) << recipe;
+    RunOk({"pack", "--game", game, "--out", pack});
+    FontPack read;
+    ASSERT_TRUE(ReadFontPackFile(pack, read, SystemFileOps()).ok());
+    EXPECT_EQ(read.recipe, recipe);
+
+    // A recipe that is no text is refused, with no pack written.
+    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE) << std::string("\xFF\xFE{}", 4);
+    fs::remove(pack);
+    CliResult run = RunCli({"pack", "--game", game, "--out", pack});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find("UTF-8"), std::string::npos) << run.strErr;
+    EXPECT_FALSE(fs::exists(pack));
+}
+
+TEST(FontPackCli, AnotherVersionOfTheGameIsRefusedWithNothingChanged) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir work;
+    const std::string first = work / "first", other = work / "other", pack = work / "kai.tkpack";
+    RunOk({"demo", first});
+    RunOk({"demo", "--big-endian", other});  // every byte of its font differs
+    RunOk({"generate", "--game", first, "--font", kFaceUKaiTW, "--quiet"});
+    RunOk({"pack", "--game", first, "--out", pack, "--quiet"});
+    // Its own font first, so that the original is the backed-up one.
+    RunOk({"generate", "--game", other, "--font", kFaceUMingTW, "--quiet"});
+    const std::map<std::string, Bytes> before = Snapshot(other);
+    for (const char* locale : {TEST_LOCALE, "zh_TW.UTF-8"}) {
+        CliResult run = RunCli({"apply", "--pack", pack, "--game", other}, locale);
+        EXPECT_EQ(run.nExitCode, 1) << locale;
+        const std::string message = locale == std::string(TEST_LOCALE)
+                                        ? PACK_FOR_ANOTHER_VERSION_MESSAGE
+                                        : "這個字型包是給另一個版本的遊戲做的";
+        EXPECT_NE(run.strErr.find(message), std::string::npos) << run.strErr;
+        EXPECT_EQ(Snapshot(other), before) << locale;
+    }
+}
+
+TEST(FontPackCli, AGameWithItsOwnFontAndADamagedPackAreRefused) {
+    TempDir work;
+    const std::string game = work / "game", pack = work / "p.tkpack";
+    RunOk({"demo", game});
+    const std::map<std::string, Bytes> before = Snapshot(game);
+    CliResult run = RunCli({"pack", "--game", game, "--out", pack});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find(PACK_NEEDS_TYPEKILN_FONT), std::string::npos) << run.strErr;
+    EXPECT_FALSE(fs::exists(pack));
+
+    WriteFileBytes(pack, Bytes{'T', 'K', 'P', 'A', 'C', 'K', '\r', '\n', 1, 0});
+    run = RunCli({"apply", "--pack", pack, "--game", game});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find("字体包已损坏"), std::string::npos) << run.strErr;
+    // Nor is a pack written over the game's own data.
+    run = RunCli({"pack", "--game", game, "--out", game + "/DATA1.TRW"});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_EQ(Snapshot(game), before);
+}
+
+TEST(FontPackCli, AFaceWhoseLicenceRestrictsEmbeddingIsRefused) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    FaceLocation kai;
+    ASSERT_TRUE(FindTestFace(kFaceUKaiTW, kai));
+    TempDir work, fonts;
+    const std::string family = "TK Restricted";
+    WriteRestrictedKai(kai.strFile, fonts / "restricted.ttc", family);
+    ExtraFontFolder installed(fonts);
+    const std::string game = work / "game", pack = work / "r.tkpack";
+    RunOk({"demo", game});
+    RunOk({"generate", "--game", game, "--font", family, "--quiet"});
+    const std::map<std::string, Bytes> before = Snapshot(game);
+    CliResult run = RunCli({"pack", "--game", game, "--out", pack});
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_NE(run.strErr.find("字体 " + family + " 的许可禁止嵌入"), std::string::npos)
+        << run.strErr;
+    EXPECT_FALSE(fs::exists(pack));
+    EXPECT_EQ(Snapshot(game), before);
+}
