@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(EncodeFontPack(pack, again).ok(), "a pack read does not write");
     FontPack reread;
     Check(DecodeFontPack(again, reread).ok(), "a pack written does not read");
-    Check(reread.original == pack.original && reread.order == pack.order && SameTexts(reread, pack) &&
-              reread.textures.size() == pack.textures.size(),
+    Check(reread.original == pack.original && reread.order == pack.order &&
+              SameTexts(reread, pack) && reread.textures.size() == pack.textures.size(),
           "a pack written reads otherwise");
     for (std::size_t i = 0; i < pack.textures.size(); ++i)
         Check(reread.textures[i].nNumber == pack.textures[i].nNumber &&
