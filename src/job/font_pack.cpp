@@ -8,10 +8,12 @@ Status ReadFontPackFile(const std::string& path, FontPack& pack, FileOps& ops) {
     pack = FontPack();
     std::uint64_t size = 0;
     TK_RETURN_IF_ERROR(ops.FileSize(path, size).WithContext("无法读取字体包 " + path));
-    // Each member at most its largest unpacked size and zlib's worst overhead.
+    // The members' bytes are at most all they unpack to and zlib's worst
+    // overhead (well under a thousandth, and a few bytes a stream).
     const std::uint64_t largest =
         PACK_HEADER_SIZE + PACK_TRAILER_SIZE +
-        MAX_PACK_MEMBERS * (PACK_MEMBER_HEADER_SIZE + MAX_PACK_NAME + 2 * MAX_PACK_TEXTURE_BYTES);
+        MAX_PACK_MEMBERS * (PACK_MEMBER_HEADER_SIZE + MAX_PACK_NAME + 64) +
+        MAX_PACK_UNPACKED_BYTES + MAX_PACK_UNPACKED_BYTES / 256;
     if (size > largest)
         return Status::Fail(ErrorKind::kCorrupt,
                             "字体包 " + path + " 太大，不是 Typekiln 的字体包");

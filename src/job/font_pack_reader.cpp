@@ -10,8 +10,6 @@
 namespace {
 
 constexpr const char* DAMAGED_PACK = "字体包已损坏或不是 Typekiln 的字体包";
-// All members together, unpacked: every texture a sheet's largest, and room for the texts.
-constexpr std::uint64_t MAX_PACK_UNPACKED_BYTES = 64ull << 20;
 
 Status Damaged(const std::string& why) {
     return Status::Fail(ErrorKind::kCorrupt, std::string(DAMAGED_PACK) + "：" + why);

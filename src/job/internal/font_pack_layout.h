@@ -13,6 +13,8 @@ inline constexpr std::size_t PACK_MEMBER_HEADER_SIZE = 16;
 inline constexpr std::size_t PACK_TRAILER_SIZE = 4;
 // The largest record a sheet can take: the long header and four bytes a
 // pixel at every level (a full chain of levels takes less than twice the top).
+// All members together, unpacked: every texture a sheet's largest, and room for the texts.
+inline constexpr std::uint64_t MAX_PACK_UNPACKED_BYTES = 64ull << 20;
 inline constexpr std::uint64_t MAX_PACK_TEXTURE_BYTES =
     TEXTURE_RECORD_LONG_HEADER +
     2ull * GAME_SHEET_GEOMETRY.nSheetWidth * GAME_SHEET_GEOMETRY.nSheetHeight * 4;
