@@ -254,7 +254,9 @@ class FontJob {
 
     std::string FaceName() const {
         if (Importing()) return IMPORTED_SHEETS_FACE;
-        if (Packed()) return m_settings.pPack->strFace;
+        if (Packed())
+            return m_settings.pPack->strFace.empty() ? UNNAMED_PACK_FACE
+                                                     : m_settings.pPack->strFace;
         const GlyphCoverageReport& coverage = m_report.coverage;
         if (!coverage.aFaces.empty() && !coverage.aFaces[0].face.strFamily.empty())
             return coverage.aFaces[0].face.strFamily;

@@ -3,6 +3,7 @@
 #include "font/drawing/sheet_geometry.h"
 #include "font/font_file/texture_bundle.h"
 #include "job/internal/font_pack_layout.h"
+#include "support/utf8.h"
 
 Status ReadFontPackFile(const std::string& path, FontPack& pack, FileOps& ops) {
     pack = FontPack();
@@ -33,6 +34,13 @@ std::string SheetRecordProblem(ByteSpan record, ArchiveByteOrder order) {
     if (data == 0 || layout.nHeaderLength + data != record.size())
         return "纹理长度 " + std::to_string(record.size()) + " 与它的格式不符";
     return {};
+}
+
+bool PlainFaceName(const std::string& name) {
+    if (name.size() > MAX_PACK_FACE_NAME_BYTES || !IsValidUtf8(name)) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 std::string PackMemberName(FontPackMember kind, std::uint32_t textureNumber) {

@@ -47,6 +47,11 @@ constexpr std::uint32_t MAX_PACK_MEMBERS = 256;
 constexpr std::uint32_t MAX_PACK_NAME = 64;
 constexpr std::uint32_t MAX_PACK_RECIPE_BYTES = 1u << 20;
 constexpr std::uint32_t MAX_PACK_NOTICE_BYTES = 1u << 17;
+// The face's name goes into the restore record and the window's lines: one
+// short line.
+constexpr std::uint32_t MAX_PACK_FACE_NAME_BYTES = 256;
+// The face the restore record names for a pack that names none.
+constexpr const char* UNNAMED_PACK_FACE = "字体包";
 // Told when the game's original font entry is not the one a pack was made for.
 constexpr const char* PACK_FOR_ANOTHER_VERSION_MESSAGE = "这个字体包是给另一个版本的游戏做的";
 
@@ -91,5 +96,8 @@ Status ReadFontPackFile(const std::string& path, FontPack& pack, FileOps& ops);
 // the font file reader reads, the sheet's width and height, and exactly the
 // pixel data its format and levels take. "" when it is; else why not.
 std::string SheetRecordProblem(ByteSpan record, ArchiveByteOrder order);
+// Whether `name` may be a pack's face name: at most MAX_PACK_FACE_NAME_BYTES
+// of UTF-8 without control characters.
+bool PlainFaceName(const std::string& name);
 // The member name each kind is stored under.
 std::string PackMemberName(FontPackMember kind, std::uint32_t textureNumber);

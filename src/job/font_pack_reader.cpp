@@ -168,6 +168,7 @@ Status ReadPack(ByteSpan bytes, FontPack& pack) {
                 pack.strLicenceUrl = std::move(text);
                 break;
             case FontPackMember::kFaceName:
+                if (!PlainFaceName(text)) return Damaged("字体名太长或含有控制字符");
                 pack.strFace = std::move(text);
                 break;
             case FontPackMember::kTexture:

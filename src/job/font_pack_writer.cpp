@@ -66,6 +66,7 @@ Status EncodeFontPack(const FontPack& pack, Bytes& out) {
          {&pack.strFace, &pack.strCopyright, &pack.strLicence, &pack.strLicenceUrl})
         if (text->size() > MAX_PACK_NOTICE_BYTES || !IsValidUtf8(*text))
             return Refused("字体的版权与许可文字不是 UTF-8，或太长");
+    if (!PlainFaceName(pack.strFace)) return Refused("字体名太长或含有控制字符");
     const std::size_t members = pack.textures.size() + (pack.recipe ? 1 : 0) + 4;
     if (members > MAX_PACK_MEMBERS) return Refused("纹理太多");
 

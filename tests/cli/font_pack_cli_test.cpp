@@ -69,8 +69,11 @@ TEST(FontPackCli, APackAppliedToASecondCopyGivesTheSameFontAndRestoresToTheOrigi
     EXPECT_EQ(FontEntryOf(work, second), FontEntryOf(work, first));
     for (const char* name : {"DATA0.TRW", "DATA1.TRW"})
         EXPECT_EQ(ReadFileBytes(second + "/" + name), ReadFileBytes(first + "/" + name)) << name;
-    // Applied again over its own font, it changes nothing of the font.
-    RunOk({"apply", "--pack", pack, "--game", second, "--quiet"});
+    // Applied again over its own font, it changes nothing of the font; a
+    // script is told where the textures came from.
+    CliResult again = RunCli({"apply", "--pack", pack, "--game", second, "--json"});
+    ASSERT_EQ(again.nExitCode, 0) << again.strErr;
+    EXPECT_NE(again.strOut.find("\"sheet_source\": \"pack\""), std::string::npos) << again.strOut;
     EXPECT_EQ(FontEntryOf(work, second), FontEntryOf(work, first));
 
     RunOk({"restore", "--game", second, "--quiet"});

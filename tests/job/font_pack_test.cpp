@@ -308,6 +308,11 @@ TEST(FontPack, HostilePacksAreRefusedWithTheirReason) {
              return RawPack({RawMember{}, TextMember(4, "licence.txt", badUtf8)});
          },
          "UTF-8"},
+        {"a face name of two lines",
+         [] {
+             return RawPack({RawMember{}, TextMember(6, "face.txt", "Kai\nTW")});
+         },
+         "控制字符"},
         {"an unknown kind",
          [] {
              return RawPack({RawMember{}, TextMember(9, "x.txt", "")});
