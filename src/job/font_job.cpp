@@ -389,7 +389,7 @@ class FontJob {
             Status fits = Status::Fail(ErrorKind::kRefused,
                                        "字体包的纹理 " + std::to_string(texture.nNumber) +
                                            " 与游戏字库的纹理不符，游戏数据未改动");
-            if (texture.nNumber > m_piece.m_nTextureCount ||
+            if (texture.nNumber == 0 || texture.nNumber > m_piece.m_nTextureCount ||
                 !GetTextureLayout(m_piece.m_pData, m_piece.m_anTextureOffsets[texture.nNumber - 1],
                                   m_archive.ByteOrder(), record)
                      .ok() ||
