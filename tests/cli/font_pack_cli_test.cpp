@@ -15,6 +15,7 @@
 #include "common/test_faces.h"
 #include "job/font_pack.h"
 #include "job/font_pack_maker.h"
+#include "support/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,13 @@ std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
         files[fs::relative(entry.path(), folder).generic_string()] =
             entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
     return files;
+}
+
+// The program's words, in either script: on Windows the program takes its
+// language from the system, not from LANG.
+bool Says(const std::string& output, const std::string& simplified) {
+    return output.find(simplified) != std::string::npos ||
+           output.find(LocalizeTo(TextLanguage::kTraditional, simplified)) != std::string::npos;
 }
 
 void RunOk(const std::vector<std::string>& args) {
@@ -88,14 +96,15 @@ TEST(FontPackCli, ThePackCarriesTheSavesRecipeWhenItIsThere) {
     RunOk({"demo", game});
     RunOk({"generate", "--game", game, "--font", kFaceUKaiTW, "--quiet"});
     const std::string recipe = "{\"face\": \"AR PL UKai TW\", \"size\": 32}\n";
-    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE) << recipe;
+    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE, std::ios::binary) << recipe;
     RunOk({"pack", "--game", game, "--out", pack});
     FontPack read;
     ASSERT_TRUE(ReadFontPackFile(pack, read, SystemFileOps()).ok());
     EXPECT_EQ(read.recipe, recipe);
 
     // A recipe that is no text is refused, with no pack written.
-    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE) << std::string("\xFF\xFE{}", 4);
+    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE, std::ios::binary)
+        << std::string("\xFF\xFE{}", 4);
     fs::remove(pack);
     CliResult run = RunCli({"pack", "--game", game, "--out", pack});
     EXPECT_EQ(run.nExitCode, 1);
@@ -117,10 +126,13 @@ TEST(FontPackCli, AnotherVersionOfTheGameIsRefusedWithNothingChanged) {
     for (const char* locale : {TEST_LOCALE, "zh_TW.UTF-8"}) {
         CliResult run = RunCli({"apply", "--pack", pack, "--game", other}, locale);
         EXPECT_EQ(run.nExitCode, 1) << locale;
+        EXPECT_TRUE(Says(run.strErr, PACK_FOR_ANOTHER_VERSION_MESSAGE)) << run.strErr;
+#ifndef _WIN32
         const std::string message = locale == std::string(TEST_LOCALE)
                                         ? PACK_FOR_ANOTHER_VERSION_MESSAGE
                                         : "這個字型包是給另一個版本的遊戲做的";
         EXPECT_NE(run.strErr.find(message), std::string::npos) << run.strErr;
+#endif
         EXPECT_EQ(Snapshot(other), before) << locale;
     }
 }
@@ -132,13 +144,13 @@ TEST(FontPackCli, AGameWithItsOwnFontAndADamagedPackAreRefused) {
     const std::map<std::string, Bytes> before = Snapshot(game);
     CliResult run = RunCli({"pack", "--game", game, "--out", pack});
     EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find(PACK_NEEDS_TYPEKILN_FONT), std::string::npos) << run.strErr;
+    EXPECT_TRUE(Says(run.strErr, PACK_NEEDS_TYPEKILN_FONT)) << run.strErr;
     EXPECT_FALSE(fs::exists(pack));
 
     WriteFileBytes(pack, Bytes{'T', 'K', 'P', 'A', 'C', 'K', '\r', '\n', 1, 0});
     run = RunCli({"apply", "--pack", pack, "--game", game});
     EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find("字体包已损坏"), std::string::npos) << run.strErr;
+    EXPECT_TRUE(Says(run.strErr, "字体包已损坏或不是 Typekiln 的字体包")) << run.strErr;
     // Nor is a pack written over the game's own data.
     run = RunCli({"pack", "--game", game, "--out", game + "/DATA1.TRW"});
     EXPECT_EQ(run.nExitCode, 1);
