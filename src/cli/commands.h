@@ -17,3 +17,5 @@ CommandRun AddRender(CLI::App& app);
 CommandRun AddFonts(CLI::App& app);
 CommandRun AddDemo(CLI::App& app);
 CommandRun AddImport(CLI::App& app);
+CommandRun AddPack(CLI::App& app);
+CommandRun AddApply(CLI::App& app);

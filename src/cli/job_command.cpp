@@ -93,11 +93,17 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     JsonWriter json;
     json.BeginObject();
     json.PathField("game", settings.strGameFolder).Field("dry_run", settings.bDryRun);
-    json.Field("sheet_source",
-               settings.eSheetSource == JobSheetSource::kImport ? "import" : "drawn");
+    json.Field("sheet_source", settings.eSheetSource == JobSheetSource::kImport ? "import"
+                               : settings.eSheetSource == JobSheetSource::kPack ? "pack"
+                                                                                : "drawn");
     if (settings.eSheetSource == JobSheetSource::kDraw) {
         json.Field("charset", settings.bSimplified ? "simplified" : "traditional");
         WriteCoverageJson(json, report.coverage, settings.glyphs);
+    } else if (settings.eSheetSource == JobSheetSource::kPack && settings.pPack) {
+        json.Field("face", settings.pPack->strFace);
+        json.Key("pack_textures").BeginArray();
+        for (const PackTexture& texture : settings.pPack->textures) json.Unsigned(texture.nNumber);
+        json.EndArray();
     } else {
         json.Key("imported_sheets").BeginArray();
         for (const ImportedSheet& sheet : settings.importedSheets)

@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "typekiln-cli"};
     PrepareParser(app, std::string("typekiln-cli 版本 ") + TYPEKILN_VERSION);
     using CommandAdder = CommandRun (*)(CLI::App&);
-    const CommandAdder adders[] = {&AddGenerate, &AddImport, &AddRestore, &AddPreview, &AddInspect,
-                                   &AddExtract,  &AddRender, &AddFonts,   &AddDemo};
+    const CommandAdder adders[] = {&AddGenerate, &AddImport,  &AddApply,   &AddPack,
+                                   &AddRestore,  &AddPreview, &AddInspect, &AddExtract,
+                                   &AddRender,   &AddFonts,   &AddDemo};
     std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (CommandAdder add : adders) {
         CommandRun run = add(app);
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
         // Memory that runs out is said as such; the locks and files of the
         // command are let go on the way out, as on any failure.
         const std::string name = sub->get_name();
-        const bool changesGame = name == "generate" || name == "import" || name == "restore";
+        const bool changesGame =
+            name == "generate" || name == "import" || name == "apply" || name == "restore";
         int code = EXIT_FAILED;
         try {
             code = run();

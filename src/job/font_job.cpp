@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "archive/container.h"
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
@@ -23,6 +24,7 @@
 #include "job/font_backup.h"
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
+#include "job/original_font.h"
 #include "job/restore_record.h"
 #include "job/working_files_record.h"
 #include "platform/memory_advice.h"
@@ -118,7 +120,9 @@ class FontJob {
     Status Run() {
         // A face that is not installed is refused before anything is written
         // (imported sheets need none).
-        if (!Importing()) TK_RETURN_IF_ERROR(CheckFace());
+        if (Drawing()) TK_RETURN_IF_ERROR(CheckFace());
+        if (Packed() && !m_settings.pPack)
+            return Status::Fail(ErrorKind::kRefused, "没有给出字体包");
         FolderLock lock;
         TK_RETURN_IF_ERROR(OpenGameFolderForWriting(m_settings.strGameFolder, lock,
                                                     m_report.recovery, FolderWrite::kNewFont, m_ops,
@@ -170,6 +174,8 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kCharacterSet, [&] { return WriteCharacterList(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kOpenIndex, [&] { return OpenIndex(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kExtract, [&] { return Extract(); }));
+        // A pack for another version of the game is refused in its own words.
+        if (Packed()) TK_RETURN_IF_ERROR(CheckPackIsForThisGame());
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
@@ -218,7 +224,7 @@ class FontJob {
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
         // Imported sheets need no list of their own: the traditional one
         // stands in for the sheet count.
-        const bool simplified = m_settings.bSimplified && !Importing();
+        const bool simplified = m_settings.bSimplified && Drawing();
         const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
         std::optional<ByteSpan> list = FindEmbeddedResource(id);
         if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
@@ -255,6 +261,8 @@ class FontJob {
 
     bool KeepWork() const { return !m_settings.bCleanUp; }
     bool Importing() const { return m_settings.eSheetSource == JobSheetSource::kImport; }
+    bool Packed() const { return m_settings.eSheetSource == JobSheetSource::kPack; }
+    bool Drawing() const { return m_settings.eSheetSource == JobSheetSource::kDraw; }
 
     // What the backup and the rewrite would do, found out by their own
     // checks (the backup folder's own were made at the start).
@@ -273,6 +281,9 @@ class FontJob {
 
     std::string FaceName() const {
         if (Importing()) return IMPORTED_SHEETS_FACE;
+        if (Packed())
+            return m_settings.pPack->strFace.empty() ? UNNAMED_PACK_FACE
+                                                     : m_settings.pPack->strFace;
         const GlyphCoverageReport& coverage = m_report.coverage;
         if (!coverage.aFaces.empty() && !coverage.aFaces[0].face.strFamily.empty())
             return coverage.aFaces[0].face.strFamily;
@@ -303,7 +314,7 @@ class FontJob {
         // writes the textures.
         // Imported sheets may leave textures as they are: all is unpacked.
         if (kind == ENTRY_KIND_CONTAINER && !KeepWork() && m_settings.strConverterPath.empty() &&
-            !Importing()) {
+            Drawing()) {
             Status listed;
             TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
                                                     SheetsOfTheJob(), Threads(), m_piece, listed));
@@ -343,6 +354,7 @@ class FontJob {
     // by its own step below.
     Status Render() {
         if (Importing()) return PutImportedSheets();
+        if (Packed()) return PutPackTextures();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
         options.glyphs.eListScript = Script();
@@ -384,6 +396,55 @@ class FontJob {
         if (!status.ok()) {
             m_pipelineFailure = status;
             m_failedStage = result.failedStage;
+        }
+        return Status::Success();
+    }
+
+    Status CheckPackIsForThisGame() {
+        FontEntryIdentity original;
+        TK_RETURN_IF_ERROR(
+            OriginalFontIdentity(m_settings.strGameFolder, m_archive, m_entry, m_ops, original));
+        if (original != m_settings.pPack->original ||
+            m_settings.pPack->order != m_archive.ByteOrder())
+            return Status::Fail(ErrorKind::kRefused, PACK_FOR_ANOTHER_VERSION_MESSAGE);
+        return Status::Success();
+    }
+
+    // Each pack texture's pixel data over those of the texture of its
+    // number, whose record must be the same texture (header and length);
+    // checked for all before any changes. Then packed as the drawing packs.
+    Status PutPackTextures() {
+        if (!m_listed.ok()) return Status::Success();  // the texture step says why
+        const FontPack& pack = *m_settings.pPack;
+        std::vector<TextureRecord> targets;
+        for (const PackTexture& texture : pack.textures) {
+            TextureRecord record;
+            Status fits = Status::Fail(ErrorKind::kRefused,
+                                       "字体包的纹理 " + std::to_string(texture.nNumber) +
+                                           " 与游戏字库的纹理不符，游戏数据未改动");
+            if (texture.nNumber == 0 || texture.nNumber > m_piece.m_nTextureCount ||
+                !GetTextureLayout(m_piece.m_pData, m_piece.m_anTextureOffsets[texture.nNumber - 1],
+                                  m_archive.ByteOrder(), record)
+                     .ok() ||
+                record.nHeaderLength + TextureDataSize(record) != texture.record.size() ||
+                !std::equal(texture.record.begin(), texture.record.begin() + record.nHeaderLength,
+                            m_piece.m_pData.begin() + std::ptrdiff_t(record.nOffset))) {
+                m_pipelineFailure = fits;
+                m_failedStage = PipelineStage::kTextures;
+                return Status::Success();
+            }
+            targets.push_back(record);
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const Bytes& bytes = pack.textures[i].record;
+            std::copy(bytes.begin() + targets[i].nHeaderLength, bytes.end(),
+                      m_piece.m_pData.begin() + std::ptrdiff_t(targets[i].DataOffset()));
+        }
+        m_report.nTexturesReplaced = std::uint32_t(targets.size());
+        Status packed = PackContainer(m_piece.m_pData, m_archive.ByteOrder(), m_packed, Threads());
+        if (!packed.ok()) {
+            m_pipelineFailure = packed;
+            m_failedStage = PipelineStage::kPack;
         }
         return Status::Success();
     }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/font_file/imported_sheet.h"
+#include "job/font_pack.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
 
@@ -67,6 +69,7 @@ constexpr const char* IMPORTED_SHEETS_FACE = "导入的字形表";
 enum class JobSheetSource {
     kDraw,    // drawn with the settings' face and fitting
     kImport,  // ready-made (JobSettings::importedSheets); nothing is drawn
+    kPack,    // a font pack's textures (JobSettings::pPack); nothing is drawn or encoded
 };
 
 struct JobSettings {
@@ -86,6 +89,12 @@ struct JobSettings {
     // fitting and the character set play no part.
     JobSheetSource eSheetSource = JobSheetSource::kDraw;
     std::vector<ImportedSheet> importedSheets;
+    // kPack: the pack, read and checked. It is applied only to the game
+    // whose original font entry it was made for (else kRefused with
+    // PACK_FOR_ANOTHER_VERSION_MESSAGE, nothing changed); each of its
+    // textures takes the place of the texture of its number, whose header
+    // must be the pack's, and the rest of the font stays as it is.
+    std::shared_ptr<const FontPack> pPack;
     // Runs every step and check up to the archive's rewrite, reports what
     // the rewrite would change (JobReport::plan) and stops there: no backup,
     // no record, no journal, and no working folder is left.

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Appends c as UTF-8. A surrogate or a value past U+10FFFF is written as
 // U+FFFD, so the text is always valid UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
+
+// Whether `text` is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing past U+10FFFF (text from a file, before it is shown or kept).
+bool IsValidUtf8(std::string_view text);

@@ -6,7 +6,8 @@ from the shapes the readers are made for and mutates from there.
     /usr/bin/python3 tests/fuzz/make_seeds.py OUT_DIR
 
 makes OUT_DIR/<target>/ for container_fuzz, index_fuzz, journal_fuzz,
-piece_fuzz, texture_decode_fuzz and replace_fuzz. Standard library only.
+piece_fuzz, texture_decode_fuzz, replace_fuzz and pack_fuzz. Standard
+library only.
 """
 
 import os
@@ -190,6 +191,41 @@ def journal_seeds():
     }
 
 
+def pack_member(kind, name, data, number=0):
+    stream = zlib.compress(data)
+    return (struct.pack("<BBHIII", kind, 0, len(name), number, len(data), len(stream)) +
+            name + stream)
+
+
+def sheet_record(big, fill):
+    """A DXT1 glyph sheet's record, 2048 x 256, one level: an 8-byte header."""
+    head = bytes([nibbles(0x10, big), 6, nibbles(0x8B, big), 0]) + b"\0" * 4
+    return head + bytes([fill]) * (2048 * 256 // 2)
+
+
+def font_pack(big, members):
+    body = (b"TKPACK\r\n" + struct.pack("<HBBQII", 1, 1 if big else 0, 0, 123456, 0xCAFEF00D,
+                                          len(members)) + b"".join(members))
+    # The first byte asks the target to make the checksum good after mutating.
+    return b"\x01" + body + struct.pack("<I", zlib.crc32(body))
+
+
+def pack_seeds():
+    notices = [pack_member(6, b"face.txt", "AR PL UKai TW".encode()),
+               pack_member(3, b"copyright.txt", b"(c) The Authors"),
+               pack_member(4, b"licence.txt", "自由分享".encode()),
+               pack_member(5, b"licence-url.txt", b"https://example.org/licence")]
+    return {
+        "one_texture": font_pack(False, [pack_member(1, b"texture_1.bin", sheet_record(False, 0x55), 1)]),
+        "big_endian_with_notices": font_pack(True, [
+            pack_member(1, b"texture_3.bin", sheet_record(True, 0xA0), 3)] + notices),
+        "two_textures_and_recipe": font_pack(False, [
+            pack_member(1, b"texture_1.bin", sheet_record(False, 0), 1),
+            pack_member(1, b"texture_27.bin", sheet_record(False, 0xFF), 27),
+            pack_member(2, b"recipe.json", '{"face": "楷體"}'.encode())] + notices),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -201,6 +237,7 @@ def main():
         # Two bytes name a record offset: 16 is the first bundle's magic.
         ("texture_decode_fuzz", piece_seeds(b"\x10\x00")),
         ("replace_fuzz", piece_seeds()),
+        ("pack_fuzz", pack_seeds()),
     )
     for target, seeds in targets:
         folder = os.path.join(sys.argv[1], target)

@@ -27,3 +27,27 @@ TEST(Utf8, EachCodePointAsItsBytes) {
         EXPECT_EQ(out, std::string("x") + c.bytes) << std::hex << std::uint32_t(c.c);
     }
 }
+
+TEST(Utf8, OnlyWellFormedTextIsValid) {
+    struct Case {
+        const char* text;
+        std::size_t size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", 0, true},
+        {"plain ASCII", 11, true},
+        {"\xC2\xA9 \xE5\xAD\x97 \xF0\x9F\x98\x80", 11, true},  // ©, 字, an emoji
+        {"\xF4\x8F\xBF\xBF", 4, true},                         // U+10FFFF
+        {"\xC0\xAF", 2, false},                                // an overlong '/'
+        {"\xE0\x80\xAF", 3, false},                            // another
+        {"\xED\xA0\x80", 3, false},                            // a surrogate
+        {"\xF4\x90\x80\x80", 4, false},                        // past U+10FFFF
+        {"\xE5\xAD", 2, false},                                // cut short
+        {"\x80", 1, false},                                    // a lone continuation byte
+        {"\xE5\x41\x97", 3, false},                            // a continuation that is none
+        {"a\0b", 3, true},                                     // NUL is a character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidUtf8(std::string_view(c.text, c.size)), c.valid) << c.text;
+}

@@ -353,6 +353,40 @@ void CWindowController::StartSave(bool simplified) {
     });
 }
 
+void CWindowController::OnApplyPack() {
+    if (m_pJob) {
+        Show(WindowMessage{JOB_RUNNING_NO_PACK, NOTICE_CAPTION, MessageKind::kNotice});
+        return;
+    }
+    std::optional<std::string> path = m_port.ChooseFontPack(CHOOSE_PACK_TITLE);
+    if (!path) return;
+    // A damaged pack is refused before anything starts.
+    auto pack = std::make_shared<FontPack>();
+    Status read = ReadFontPackFile(*path, *pack, m_ops);
+    if (!read.ok()) {
+        Show(WindowMessage{read.message(), ERROR_CAPTION, MessageKind::kError});
+        return;
+    }
+    StartPackApply(std::move(pack));
+}
+
+void CWindowController::StartPackApply(std::shared_ptr<const FontPack> pack) {
+    CWindowModel::SaveStart start = m_model.RequestPackApply();
+    if (start.refusal) {
+        Show(start.refusal);
+        return;
+    }
+    m_eLastJob = JobKind::kPack;
+    m_pLastPack = pack;
+    start.settings.pPack = std::move(pack);
+    Refresh();
+    StartJob([work = m_saveWork, settings = std::move(start.settings)](
+                 JobFrontEnd& progress, CancelToken& cancel) mutable {
+        settings.pCancel = &cancel;
+        return work(settings, progress);
+    });
+}
+
 void CWindowController::OnRestoreFont() {
     CWindowModel::RestoreStart start = m_model.RequestRestore();
     if (start.refusal) {
@@ -413,6 +447,8 @@ void CWindowController::OnJobFinished(const Status& status) {
         } else if (after == AfterFailure::kTryAgain) {
             if (m_eLastJob == JobKind::kSave) {
                 StartSave(m_bLastSimplified);
+            } else if (m_eLastJob == JobKind::kPack) {
+                StartPackApply(m_pLastPack);
             } else {
                 StartRestore();
             }

@@ -71,6 +71,9 @@ class CWindowController {
     void OnOpenForum();
     // Restore, or cancel while a job runs.
     void OnFourthButton();
+    // "套用字体包…": a pack chosen, read and checked, then written into the
+    // game by the save's own job (its backup, record, lock and undo).
+    void OnApplyPack();
     // Gives the buttons back, in any state; a job goes on.
     void OnEnableButtons();
     // The close box: true when the window may close now. During a job the
@@ -124,7 +127,7 @@ class CWindowController {
     struct Job;
     using JobWork = std::function<Status(JobFrontEnd& progress, CancelToken& cancel)>;
 
-    enum class JobKind { kSave, kRestore };
+    enum class JobKind { kSave, kRestore, kPack };
     // What the player made of a failure's offer.
     enum class AfterFailure { kNothing, kTryAgain, kEnded };
 
@@ -133,6 +136,7 @@ class CWindowController {
     std::optional<bool> AskCharacterSet();
     void StartSave(bool simplified);
     void StartRestore();
+    void StartPackApply(std::shared_ptr<const FontPack> pack);
     // Starts `work` as the job; its end reaches OnJobFinished.
     void StartJob(JobWork work);
     void OnRestoreFont();
@@ -167,6 +171,7 @@ class CWindowController {
     GlyphRenderOptions m_lastSaveGlyphs;
     bool m_bLastSaveAutoFit = false;
     std::optional<FaceChoice> m_lastFaceChoice;
+    std::shared_ptr<const FontPack> m_pLastPack;
     SaveWork m_saveWork;
     CFitScheduler::Measure m_fitMeasure;
     // The installed families the stand-in box offers, listed at start.

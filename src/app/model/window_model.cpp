@@ -285,6 +285,23 @@ CWindowModel::SaveStart CWindowModel::RequestSave() {
     return start;
 }
 
+CWindowModel::SaveStart CWindowModel::RequestPackApply() {
+    SaveStart start;
+    if (m_bJobRunning) {
+        start.refusal = WindowMessage{JOB_RUNNING_NO_PACK, NOTICE_CAPTION, MessageKind::kNotice};
+        return start;
+    }
+    m_bButtonsEnabled = false;
+    m_bJobRunning = true;
+    m_bRestoreJob = false;
+    start.settings.strGameFolder = m_settings.strGameFolder;
+    start.settings.bCleanUp = m_bCleanUp;
+    start.settings.eSheetSource = JobSheetSource::kPack;
+    StopProgress();
+    m_bTickerRunning = true;
+    return start;
+}
+
 void CWindowModel::OnJobStep(JobStep step) {
     m_nJobStep = static_cast<std::int32_t>(step);
 }

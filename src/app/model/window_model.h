@@ -138,6 +138,9 @@ class CWindowModel {
         JobSettings settings;
     };
     SaveStart RequestSave();
+    // A font pack's apply: the save's start without a face of its own (the
+    // pack brings its textures), refused only while a job runs.
+    SaveStart RequestPackApply();
     // Why a save cannot start now; nothing when it can.
     std::optional<WindowMessage> SaveRefusal() const;
     bool JobRunning() const { return m_bJobRunning; }

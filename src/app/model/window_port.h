@@ -51,6 +51,9 @@ class WindowPort {
     // A folder chooser titled `title`, opening at `start`; nothing on cancel.
     virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                     const std::string& start) = 0;
+    // A font pack file (FONT_PACK_EXTENSION) chosen in the toolkit's file
+    // chooser titled `title`; nothing on cancel.
+    virtual std::optional<std::string> ChooseFontPack(const std::string& title) = 0;
     // The face picker over `picker`'s list; it returns the picked face,
     // nothing on cancel.
     virtual std::optional<FaceChoice> ChooseFace(CFacePicker& picker) = 0;

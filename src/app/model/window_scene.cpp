@@ -345,6 +345,9 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
                                    build.LineHeight(SceneFont::kNote) * 3 / 2},
                          kNoteColour);
 
+    build.Control(IDC_APPLYPACK,
+                  SceneRect{APPLY_PACK_LEFT, APPLY_PACK_TOP, APPLY_PACK_WIDTH, APPLY_PACK_HEIGHT});
+
     // The progress line, the job's step under it (or the close's waiting
     // note), and the quips.
     ProgressView progress = model.Progress();

@@ -80,6 +80,13 @@ constexpr int GAME_FOLDER_LINE_RIGHT = 666;
 constexpr const char* GAME_FOLDER_LINE_LABEL = "游戏文件夹：";
 constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
 
+// "套用字体包…" (CWindowController::OnApplyPack), right of the folder line.
+constexpr int IDC_APPLYPACK = 1016;
+constexpr int APPLY_PACK_LEFT = 700;
+constexpr int APPLY_PACK_TOP = 4;
+constexpr int APPLY_PACK_WIDTH = 130;
+constexpr int APPLY_PACK_HEIGHT = 22;
+
 // The item of the game folder's line, or null when the scene has none.
 const SceneItem* GameFolderLine(const WindowScene& scene);
 

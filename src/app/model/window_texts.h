@@ -28,6 +28,12 @@ constexpr const char* RESTORE_QUESTION = "要把游戏的字体还原成第一�
 constexpr const char* RESTORE_CAPTION = "还原字体";
 constexpr const char* NO_BACKUP_TO_RESTORE = "这个游戏文件夹里没有原字体的备份，无需还原。";
 constexpr const char* JOB_RUNNING_NO_RESTORE = "字体正在生成，请等它完成后再还原。";
+
+// Applying a font pack another player made: the button, its file chooser
+// and the refusal while a job runs.
+constexpr const char* APPLY_PACK_CAPTION = "套用字体包…";
+constexpr const char* CHOOSE_PACK_TITLE = "选择字体包";
+constexpr const char* JOB_RUNNING_NO_PACK = "字体正在生成，请等它完成后再套用字体包。";
 constexpr const char* RESTORE_DONE = "原字体已还原！";
 
 // What the game folder holds, for the line under the buttons, when the

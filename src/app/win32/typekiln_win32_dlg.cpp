@@ -13,6 +13,7 @@
 #include "app/model/fit_layout.h"
 #include "app/win32/elevation_win32.h"
 #include "app/win32/face_picker_win32.h"
+#include "app/win32/font_pack_chooser_win32.h"
 #include "app/win32/game_folder_chooser_win32.h"
 #include "app/win32/message_boxes_win32.h"
 #include "app/win32/resource_ids.h"
@@ -263,6 +264,9 @@ void CTypekilnDlg::OnCommand(int id) {
         case IDC_SHOWLACKING:
             m_controller.OnShowLacking();
             break;
+        case IDC_APPLYPACK:
+            m_controller.OnApplyPack();
+            break;
         default:
             break;
     }
@@ -312,6 +316,10 @@ void CTypekilnDlg::StopTicker() {
 std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
                                                       const std::string& start) {
     return ChooseFolderWin32(m_hWnd, title, start);
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseFontPack(const std::string& title) {
+    return ChooseFontPackWin32(m_hWnd, title);
 }
 
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {

@@ -51,6 +51,7 @@ class CTypekilnDlg final : private WindowPort {
     void StopTicker() override;
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& start) override;
+    std::optional<std::string> ChooseFontPack(const std::string& title) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;

@@ -13,6 +13,8 @@
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_scene.h"
+#include "app/model/window_texts.h"
 #include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
@@ -110,6 +112,10 @@ void CTypekilnDlg::CreateFitControls() {
                     WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance,
                     nullptr);
+    CreateWindowExW(0, L"BUTTON", Widen(Localize(APPLY_PACK_CAPTION)).c_str(),
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_APPLYPACK)), instance,
+                    nullptr);
 }
 
 void CTypekilnDlg::PlaceControls() {
@@ -140,6 +146,7 @@ void CTypekilnDlg::SyncControls() {
     const ControlsState state = m_controller.Controls();
     for (const ButtonTemplate& button : MAIN_BUTTONS)
         EnableWindow(GetDlgItem(m_hWnd, button.nId), state.bButtonsEnabled);
+    EnableWindow(GetDlgItem(m_hWnd, IDC_APPLYPACK), state.bButtonsEnabled);
     // Restore, or cancel while a job runs.
     SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT, Widen(state.strFourthCaption).c_str());
     EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), state.bFourthEnabled);

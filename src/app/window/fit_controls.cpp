@@ -15,6 +15,8 @@
 
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_scene.h"
+#include "app/model/window_texts.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "font/drawing/sheet_geometry.h"
@@ -90,6 +92,9 @@ void CTypekilnDlg::CreateFitControls() {
     m_pShowLacking->setProperty(CONTROL_ID_PROPERTY, IDC_SHOWLACKING);
     m_pShowLacking->setObjectName("IDC_SHOWLACKING");
     m_pShowLacking->hide();
+    m_pApplyPack = new QPushButton(Qs(APPLY_PACK_CAPTION), this);
+    m_pApplyPack->setProperty(CONTROL_ID_PROPERTY, IDC_APPLYPACK);
+    m_pApplyPack->setObjectName("IDC_APPLYPACK");
     ScaleFitControls();
 
     connect(m_pFaceSize, &QSpinBox::valueChanged, this,
@@ -109,6 +114,7 @@ void CTypekilnDlg::CreateFitControls() {
             m_controller.OnStandIn(m_aStandIns[std::size_t(index)].face);
     });
     connect(m_pShowLacking, &QPushButton::clicked, this, [this] { m_controller.OnShowLacking(); });
+    connect(m_pApplyPack, &QPushButton::clicked, this, [this] { m_controller.OnApplyPack(); });
     connect(m_pBold, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnBold(on); });
     connect(m_pPunctuation, &QCheckBox::toggled, this, [this](bool on) {
         m_controller.OnPunctuation(on ? PunctuationPlacement::Centred
@@ -160,6 +166,7 @@ void CTypekilnDlg::SyncControls() {
     // It follows the coverage note, whose length depends on the face.
     if (state.bShowLacking) ScaleFitControls();
     m_pShowLacking->setVisible(state.bShowLacking);
+    m_pApplyPack->setEnabled(state.bButtonsEnabled);
 }
 
 void CTypekilnDlg::ScaleFitControls() {
@@ -180,7 +187,7 @@ void CTypekilnDlg::ScaleFitControls() {
 QWidget* CTypekilnDlg::FitControl(int id) const {
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pGreyLevels, m_pHinting, m_pStandIn,
-             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking})
+             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking, m_pApplyPack})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

@@ -131,6 +131,15 @@ std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
     return ChooseGameFolder(isVisible() ? this : nullptr, title, start);
 }
 
+std::optional<std::string> CTypekilnDlg::ChooseFontPack(const std::string& title) {
+    const QString filter =
+        QString::fromStdString(Localize("字体包") + " (*" + FONT_PACK_EXTENSION + ")");
+    QString file = QFileDialog::getOpenFileName(
+        isVisible() ? this : nullptr, QString::fromStdString(Localize(title)), QString(), filter);
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+}
+
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {
     return m_facePicker(picker, this);
 }

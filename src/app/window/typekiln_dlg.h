@@ -75,6 +75,7 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     void StopTicker() override;
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& start) override;
+    std::optional<std::string> ChooseFontPack(const std::string& title) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;
@@ -116,6 +117,7 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     QCheckBox* m_pPunctuation = nullptr;
     QLineEdit* m_pSampleText = nullptr;
     QPushButton* m_pShowLacking = nullptr;
+    QPushButton* m_pApplyPack = nullptr;
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;
 };

@@ -58,6 +58,10 @@ class CFakeWindowPort final : public WindowPort {
         folderAnswers.pop_front();
         return answer;
     }
+    std::optional<std::string> ChooseFontPack(const std::string& title) override {
+        packTitles.push_back(title);
+        return packAnswer;
+    }
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override {
         pickerRows = picker.Rows().size();
         pickerStartPoints = picker.StartPoints();
@@ -109,6 +113,8 @@ class CFakeWindowPort final : public WindowPort {
     std::deque<std::optional<std::string>> folderAnswers;
     std::vector<std::string> folderStarts;
     std::optional<FaceChoice> face;
+    std::optional<std::string> packAnswer;  // the pack file chosen; nothing: cancelled
+    std::vector<std::string> packTitles;
     std::size_t pickerRows = 0;
     int pickerStartPoints = 0;
     bool pickerStartBold = false;
