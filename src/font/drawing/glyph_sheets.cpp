@@ -26,6 +26,8 @@ struct DrawPlan {
     std::vector<PositionPlan> aPositions;
     std::vector<FaceLocation> aFaces;  // in glyph-source order
     const std::vector<char16_t>* pUnits = nullptr;
+    // The list with only the positions asked for left to draw, when not all are.
+    std::vector<char16_t> aOnlyAsked;
     SheetLayout layout;
     CoverageLevels levels;
     CoverageLevels fiveLevels;  // for sheets of one-bit textures
@@ -36,16 +38,27 @@ struct DrawPlan {
     HintingMode eHinting = DEFAULT_HINTING;
 };
 
-Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
-                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report) {
+// Plans the drawing of `units`, of only the positions of `asked` where it is
+// given (each below the list's length): the faces of the others are not
+// looked for, and the report counts the positions asked for alone.
+Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& list,
+                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report,
+                      const std::vector<std::uint32_t>* asked = nullptr) {
     report = GlyphCoverageReport();
-    std::uint32_t count = std::uint32_t(units.size());
+    std::uint32_t count = std::uint32_t(list.size());
     TK_RETURN_IF_ERROR(CheckSheetGeometry(geometry, count));
     TK_RETURN_IF_ERROR(CheckGlyphFit(options.fit, geometry.nFontHeight));
     if (options.strFontFile.empty() && options.strFaceName.empty())
         return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
 
-    plan.pUnits = &units;
+    plan.pUnits = &list;
+    if (asked != nullptr) {
+        // Code units up to 0x20 are never drawn: the others become spaces.
+        plan.aOnlyAsked.assign(list.size(), u' ');
+        for (std::uint32_t p : *asked) plan.aOnlyAsked[p] = list[p];
+        plan.pUnits = &plan.aOnlyAsked;
+    }
+    const std::vector<char16_t>& units = *plan.pUnits;
     plan.layout = SheetLayout::For(geometry);
     plan.levels = LevelsFor(geometry.nOutlineFormat, options.fit.nGreyLevels);
     plan.fiveLevels = LevelsFor(geometry.nOutlineFormat, DEFAULT_GREY_LEVELS);
@@ -58,7 +71,8 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
                                     options.fit.bBold, options.fit.nGreyLevels));
     FaceLocation chosen;
     TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
-    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
+    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report,
+                                     GlyphCheck::kIndexOnly));
     plan.nAscent = planner.Ascent(0);
     for (const FaceCoverage& used : report.aFaces) plan.aFaces.push_back(used.face);
     TK_RETURN_IF_ERROR(
@@ -69,10 +83,15 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
 }
 
 // A position whose planned glyph failed when drawn, and the face that drew
-// it in its place (NO_FACE: none did).
+// it in its place (NO_FACE: none did), from an equivalent where one is
+// given. `bUnreadable`: the chosen face's glyph, planned by its index, could
+// not even be loaded, and counts as missing from the face, as a plan that
+// loaded each glyph would have found it, rather than as failing when drawn.
 struct Redrawn {
     std::uint32_t nPosition = 0;
     std::uint16_t nFace = NO_FACE;
+    const GlyphEquivalent* pEquivalent = nullptr;
+    bool bUnreadable = false;
 };
 
 // A glyph source holding the planned faces, asking for `greyLevels`.
@@ -102,18 +121,37 @@ bool RenderSanely(CGlyphSource& source, const CoverageLevels& levels, std::size_
 
 // Renders position p with its planned face or, where that glyph fails, with
 // the first face after it in the source that has the character and draws
-// it sanely, as the plan would have chosen had the glyph been missing. Ink is
-// judged in the levels the cell is drawn with. Returns the face that drew
-// it, NO_FACE for none.
+// it sanely, as the plan would have chosen had the glyph been missing. A
+// glyph of the chosen face that cannot be loaded at all first tries the
+// face's equivalents, as the plan does for a glyph it finds unreadable. Ink
+// is judged in the levels the cell is drawn with. Returns the face that drew
+// it, NO_FACE for none, and in `equivalent` the equivalent it was drawn from.
 std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
                              const CoverageLevels& levels, std::uint32_t p, GlyphImage& glyph,
-                             WorkerTally& tally) {
+                             WorkerTally& tally, const GlyphEquivalent*& equivalent) {
     const PositionPlan& planned = plan.aPositions[p];
+    equivalent = planned.pEquivalent;
     if (planned.nFace == NO_FACE) return NO_FACE;
     const char16_t unit = (*plan.pUnits)[p];
     if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph))
         return planned.nFace;
+    equivalent = nullptr;
     Redrawn redrawn{p, NO_FACE};
+    if (planned.nFace == 0 && planned.pEquivalent == nullptr &&
+        !source.CanLoad(0, planned.nGlyph)) {
+        redrawn.bUnreadable = true;
+        std::uint32_t index = 0;
+        if (const GlyphEquivalent* stand = EquivalentInFace(source, 0, unit, index)) {
+            if (RenderSanely(source, levels, 0, index, unit, glyph)) {
+                redrawn.nFace = 0;
+                redrawn.pEquivalent = equivalent = stand;
+                tally.aRedrawn.push_back(redrawn);
+                return 0;
+            }
+            // Planned from the equivalent, that glyph would have failed when drawn.
+            redrawn.bUnreadable = false;
+        }
+    }
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
         std::uint32_t index = source.GlyphIndex(face, unit);
         if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph)) {
@@ -131,11 +169,10 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLeve
                   std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                   std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
-    const std::uint16_t face = RenderPosition(plan, source, levels, p, glyph, tally);
+    const GlyphEquivalent* equivalent = nullptr;
+    const std::uint16_t face = RenderPosition(plan, source, levels, p, glyph, tally, equivalent);
     if (face == NO_FACE) return;
-    const PositionPlan& planned = plan.aPositions[p];
-    const bool asFullWidth =
-        face == planned.nFace && planned.pEquivalent != nullptr && planned.pEquivalent->bFullWidth;
+    const bool asFullWidth = equivalent != nullptr && equivalent->bFullWidth;
     const char16_t unit = (*plan.pUnits)[p];
     CellPen pen =
         PlaceGlyphImage(plan.fit, plan.nCell, plan.nAscent, unit, glyph, levels, asFullWidth);
@@ -156,13 +193,16 @@ void CountDrawnFaces(const DrawPlan& plan, std::vector<Redrawn> redrawn,
         std::unique(redrawn.begin(), redrawn.end(),
                     [](const Redrawn& a, const Redrawn& b) { return a.nPosition == b.nPosition; }),
         redrawn.end());
-    report.nRenderFailures = std::uint32_t(redrawn.size());
+    report.nRenderFailures = 0;
     report.aRenderFailedPositions.clear();
     if (redrawn.empty()) return;
     std::vector<PositionPlan> drawn = plan.aPositions;
     for (const Redrawn& r : redrawn) {
         drawn[r.nPosition].nFace = r.nFace;
-        drawn[r.nPosition].pEquivalent = nullptr;  // the next faces draw the character itself
+        // The next faces draw the character itself.
+        drawn[r.nPosition].pEquivalent = r.pEquivalent;
+        if (r.bUnreadable) continue;
+        ++report.nRenderFailures;
         report.aRenderFailedPositions.push_back(r.nPosition);
     }
     CountPositionFaces(*plan.pUnits, drawn, plan.aFaces, report);
@@ -346,7 +386,7 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
             return Status::Fail(ErrorKind::kRefused, "字表里没有第" + std::to_string(p) + "个位置");
     }
     DrawPlan plan;
-    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report, &positions));
     const std::uint32_t side = std::uint32_t(plan.nCell);
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
     auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i,

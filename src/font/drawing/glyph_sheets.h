@@ -80,8 +80,9 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
 
 // Draws only `positions` of the list, each into its own cell image (side x
 // side x 4 bytes, as on a sheet), exactly as the sheets would hold them.
-// Faces are planned over the whole list, as for the sheets; the report
-// counts the positions drawn here as drawn, the others as planned.
+// Faces are planned for these positions alone (a stand-in face is the one
+// the sheets would take for the character, whatever else the list holds);
+// the report counts them alone.
 Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
                        const SheetGeometry& geometry, const std::vector<std::uint32_t>& positions,
                        std::vector<Bytes>& cells, GlyphCoverageReport& report);
