@@ -398,18 +398,73 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
     return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
 }
 
-Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
-                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
-    DrawPlan plan;
-    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
-    const std::uint32_t count = std::uint32_t(units.size());
+namespace {
+
+// Measures `positions` of the plan (all of the list when null) without
+// drawing them, on `threads` workers.
+Status MeasurePlanned(const DrawPlan& plan, unsigned threads,
+                      const std::vector<std::uint32_t>* positions, GlyphCoverageReport& report) {
+    const std::uint32_t count =
+        std::uint32_t(positions != nullptr ? positions->size() : plan.pUnits->size());
     const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
     auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk,
                             WorkerTally& tally) -> Status {
         std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
-        for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
-            DrawPosition(plan, source, plan.levels, p, nullptr, 0, 0, 0, 0, tally);
+        for (std::uint32_t i = chunk * MEASURE_CHUNK; i < last; ++i)
+            DrawPosition(plan, source, plan.levels, positions != nullptr ? (*positions)[i] : i,
+                         nullptr, 0, 0, 0, 0, tally);
         return Status::Success();
     };
-    return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);
+    return RunWorkers(plan, threads, chunks, measureChunk, report);
+}
+
+}  // namespace
+
+Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    return MeasurePlanned(plan, options.nThreads, nullptr, report);
+}
+
+struct CGlyphFitTrials::Impl {
+    DrawPlan plan;
+    GlyphCoverageReport planned;  // the plan's face counts
+    unsigned nThreads = 0;
+};
+
+CGlyphFitTrials::CGlyphFitTrials() : m_pImpl(std::make_unique<Impl>()) {}
+CGlyphFitTrials::~CGlyphFitTrials() = default;
+
+Status CGlyphFitTrials::Plan(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                             const SheetGeometry& geometry) {
+    m_pImpl = std::make_unique<Impl>();
+    m_pImpl->nThreads = options.nThreads;
+    return PrepareDrawing(options, units, geometry, m_pImpl->plan, m_pImpl->planned);
+}
+
+Status CGlyphFitTrials::Measure(const GlyphFit& fit, const std::vector<std::uint32_t>* positions,
+                                GlyphCoverageReport& report) {
+    DrawPlan& plan = m_pImpl->plan;
+    if (plan.pUnits == nullptr) return Status::Fail("字形还没有规划");
+    if (fit.bBold != plan.fit.bBold || fit.nGreyLevels != plan.fit.nGreyLevels)
+        return Status::Fail("试排的粗细或灰阶与规划的不同");
+    TK_RETURN_IF_ERROR(CheckGlyphFit(fit, plan.nCell));
+    if (positions != nullptr) {
+        for (std::uint32_t p : *positions)
+            if (p >= plan.pUnits->size())
+                return Status::Fail(ErrorKind::kRefused,
+                                    "字表里没有第" + std::to_string(p) + "个位置");
+    }
+    if (fit.nFaceSize != plan.fit.nFaceSize) {
+        // Every glyph stands on the chosen face's baseline at this size.
+        CGlyphSource sized;
+        TK_RETURN_IF_ERROR(
+            sized.Open(fit.nFaceSize, plan.eHinting, plan.bMono, fit.bBold, fit.nGreyLevels));
+        TK_RETURN_IF_ERROR(sized.AddFace(plan.aFaces[0]));
+        plan.nAscent = sized.Ascent(0);
+    }
+    plan.fit = fit;
+    report = m_pImpl->planned;
+    return MeasurePlanned(plan, m_pImpl->nThreads, positions, report);
 }
