@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "font/drawing/centred_punctuation.h"
-#include "font/drawing/face_gaps.h"
+#include "font/drawing/code_unit_text.h"
 
 namespace {
 
