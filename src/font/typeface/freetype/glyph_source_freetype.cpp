@@ -1,6 +1,6 @@
-#include "font/typeface/glyph_source.h"
-
 #include <ft2build.h>
+
+#include "font/typeface/glyph_source.h"
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_OUTLINE_H
