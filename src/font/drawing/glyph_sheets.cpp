@@ -113,10 +113,23 @@ struct WorkerTally {
 
 // A glyph fails when the source cannot draw it (damaged data, an outline
 // far outside its face's box) or when it draws no ink for a character that
-// has ink.
+// has ink (GlyphDrawnSanely). `ink` is its ink from a pen at the cell's
+// corner, which fitting it into the cell only moves.
 bool RenderSanely(CGlyphSource& source, const CoverageLevels& levels, std::size_t face,
-                  std::uint32_t index, char16_t unit, GlyphImage& glyph) {
-    return source.Render(face, index, glyph) && GlyphDrawnSanely(glyph, levels, unit);
+                  std::uint32_t index, char16_t unit, GlyphImage& glyph, GlyphInCell& ink) {
+    if (!source.Render(face, index, glyph)) return false;
+    ink = MeasureGlyphInCell(glyph, levels, CellPen());
+    return ink.bInk || MayBeBlank(unit);
+}
+
+// The ink of a glyph measured from a pen at the cell's corner, with the pen at `pen`.
+GlyphInCell InkAtPen(GlyphInCell ink, const CellPen& pen) {
+    if (!ink.bInk) return ink;
+    ink.nLeft += pen.nPenX;
+    ink.nRight += pen.nPenX;
+    ink.nTop += pen.nBaselineY;
+    ink.nBottom += pen.nBaselineY;
+    return ink;
 }
 
 // Renders position p with its planned face or, where that glyph fails, with
@@ -128,12 +141,13 @@ bool RenderSanely(CGlyphSource& source, const CoverageLevels& levels, std::size_
 // it, NO_FACE for none, and in `equivalent` the equivalent it was drawn from.
 std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
                              const CoverageLevels& levels, std::uint32_t p, GlyphImage& glyph,
-                             WorkerTally& tally, const GlyphEquivalent*& equivalent) {
+                             GlyphInCell& ink, WorkerTally& tally,
+                             const GlyphEquivalent*& equivalent) {
     const PositionPlan& planned = plan.aPositions[p];
     equivalent = planned.pEquivalent;
     if (planned.nFace == NO_FACE) return NO_FACE;
     const char16_t unit = (*plan.pUnits)[p];
-    if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph))
+    if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph, ink))
         return planned.nFace;
     equivalent = nullptr;
     Redrawn redrawn{p, NO_FACE};
@@ -142,7 +156,7 @@ std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
         redrawn.bUnreadable = true;
         std::uint32_t index = 0;
         if (const GlyphEquivalent* stand = EquivalentInFace(source, 0, unit, index)) {
-            if (RenderSanely(source, levels, 0, index, unit, glyph)) {
+            if (RenderSanely(source, levels, 0, index, unit, glyph, ink)) {
                 redrawn.nFace = 0;
                 redrawn.pEquivalent = equivalent = stand;
                 tally.aRedrawn.push_back(redrawn);
@@ -154,7 +168,7 @@ std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
     }
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
         std::uint32_t index = source.GlyphIndex(face, unit);
-        if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph)) {
+        if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph, ink)) {
             redrawn.nFace = std::uint16_t(face);
             break;
         }
@@ -169,14 +183,16 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLeve
                   std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                   std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
+    GlyphInCell ink;
     const GlyphEquivalent* equivalent = nullptr;
-    const std::uint16_t face = RenderPosition(plan, source, levels, p, glyph, tally, equivalent);
+    const std::uint16_t face =
+        RenderPosition(plan, source, levels, p, glyph, ink, tally, equivalent);
     if (face == NO_FACE) return;
     const bool asFullWidth = equivalent != nullptr && equivalent->bFullWidth;
     const char16_t unit = (*plan.pUnits)[p];
     CellPen pen =
         PlaceGlyphImage(plan.fit, plan.nCell, plan.nAscent, unit, glyph, levels, asFullWidth);
-    tally.fit.Add(p, unit, MeasureGlyphInCell(glyph, levels, pen));
+    tally.fit.Add(p, unit, InkAtPen(ink, pen));
     if (pixels == nullptr) return;
     PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
     BlitGlyph(glyph, levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
