@@ -45,13 +45,17 @@ void TallySheetInk(const std::uint8_t* bgra, std::uint32_t width, std::uint32_t 
         int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
         for (std::uint32_t y = 0; y < cell; ++y) {
             const std::uint8_t* row = bgra + ((y0 + y) * width + x0) * 4;
-            for (std::uint32_t x = 0; x < cell; ++x) {
-                if (row[x * 4 + 3] <= SHEET_INK_ALPHA) continue;
-                left = std::min(left, int(x));
-                right = std::max(right, int(x) + 1);
-                top = std::min(top, int(y));
-                bottom = int(y) + 1;
-            }
+            auto ink = [row](std::uint32_t x) { return row[x * 4 + 3] > SHEET_INK_ALPHA; };
+            // Only the row's first and last ink count: search from both ends.
+            std::uint32_t first = 0;
+            while (first < cell && !ink(first)) ++first;
+            if (first == cell) continue;
+            std::uint32_t last = cell - 1;
+            while (!ink(last)) --last;
+            left = std::min(left, int(first));
+            right = std::max(right, int(last) + 1);
+            top = std::min(top, int(y));
+            bottom = int(y) + 1;
         }
         if (left != INT32_MAX) {
             ink.bInk = true;
