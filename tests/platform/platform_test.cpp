@@ -15,6 +15,7 @@
 #include "platform/cpu_count.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
+#include "platform/read_only_mapping.h"
 #include "platform/utf8_path.h"
 #include "support/file_io.h"
 
@@ -174,6 +175,37 @@ TEST(NativeFile, AFifoIsRefusedWithoutWaiting) {
     }
 }
 #endif
+
+// A mapping holds the whole file, a page and a half and more, and stays
+// readable when moved; an empty file maps to nothing, and what is no file
+// is refused.
+TEST(ReadOnlyMapping, HoldsTheWholeFile) {
+    TempDir dir;
+    const std::string path = Folder(dir) + kChineseName + ".ttf";
+    std::string text;
+    for (int i = 0; text.size() < 6200; ++i) text += std::to_string(i) + ",";
+    Write(path, text);
+    ReadOnlyMapping mapping;
+    ASSERT_TRUE(ReadOnlyMapping::Open(path, mapping).ok());
+    ReadOnlyMapping moved = std::move(mapping);
+    EXPECT_EQ(mapping.Data(), nullptr);
+    ASSERT_EQ(moved.Size(), text.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.Data()), text.size()), text);
+
+    const std::string empty = Folder(dir) + "empty.ttf";
+    Write(empty, "");
+    ASSERT_TRUE(ReadOnlyMapping::Open(empty, moved).ok());
+    EXPECT_EQ(moved.Size(), 0u);
+
+    EXPECT_EQ(ReadOnlyMapping::Open(Folder(dir) + "none.ttf", moved).error(), SysError::kNotFound);
+    EXPECT_FALSE(ReadOnlyMapping::Open(Folder(dir), moved).ok());
+    EXPECT_EQ(moved.Size(), 0u);
+#ifndef _WIN32
+    const std::string fifo = Folder(dir) + "fifo.ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadOnlyMapping::Open(fifo, moved).error(), SysError::kWrongType);
+#endif
+}
 
 TEST(FileSystem, ChineseNamesWithSpacesThroughEveryCall) {
     TempDir dir;

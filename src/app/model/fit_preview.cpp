@@ -34,7 +34,7 @@ Status DrawSamplePicture(const GlyphRenderOptions& options, const std::string& t
             if (p >= 0) drawn.push_back(std::uint32_t(p));
         start = end + 2;
     }
-    // All lines at once: the faces are planned over the list a single time.
+    // All lines at once: the faces are planned a single time, for the characters drawn.
     // Drawn with the face the job would take for this list.
     GlyphRenderOptions forList = options;
     forList.eListScript =

@@ -4,7 +4,6 @@
 
 #include "font/drawing/face_plan.h"
 #include "font/typeface/glyph_source.h"
-#include "support/utf8.h"
 
 Status ListLackingCharacters(const FaceLocation& face, const std::vector<char16_t>& units,
                              std::vector<FaceGap>& lacking) {
@@ -55,12 +54,6 @@ std::string EquivalentText(const GlyphEquivalent& equivalent, TextLanguage langu
     text +=
         LocalizeTo(language, std::string("（") + EquivalentReasonText(equivalent.eReason) + "）");
     return text;
-}
-
-std::string CodeUnitText(char16_t unit) {
-    std::string out;
-    AppendUtf8(out, unit);
-    return out;
 }
 
 std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacking,

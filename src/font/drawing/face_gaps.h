@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "font/drawing/code_unit_text.h"
 #include "font/drawing/glyph_equivalents.h"
 #include "font/drawing/glyph_render_options.h"
 #include "font/typeface/face_lookup.h"
@@ -45,6 +46,3 @@ std::vector<std::string> LackingCharacterLines(const std::vector<FaceGap>& lacki
 // "→ U+00AF ¯（<the reason in the player's words>）".
 std::string EquivalentText(const GlyphEquivalent& equivalent,
                            TextLanguage language = TextLanguage::kSimplified);
-
-// The character of a code unit as UTF-8 (a lone surrogate becomes U+FFFD).
-std::string CodeUnitText(char16_t unit);

@@ -29,8 +29,8 @@ Status StandInCandidates(const GlyphRenderOptions& options, const FaceLocation& 
     return Status::Success();
 }
 
-// The first equivalent of `unit` whose code point `face` has and can read,
-// with its glyph; nullptr when none.
+}  // namespace
+
 const GlyphEquivalent* EquivalentInFace(CGlyphSource& source, std::size_t face, char16_t unit,
                                         std::uint32_t& glyph) {
     for (const GlyphEquivalent& equivalent : GlyphEquivalentsOf(unit)) {
@@ -40,8 +40,6 @@ const GlyphEquivalent* EquivalentInFace(CGlyphSource& source, std::size_t face, 
     glyph = 0;
     return nullptr;
 }
-
-}  // namespace
 
 Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
                       FaceLocation& chosen) {
@@ -68,14 +66,15 @@ Status CheckFontFile(const GlyphRenderOptions& options) {
 
 Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
                      const std::vector<char16_t>& units, CGlyphSource& source,
-                     std::vector<PositionPlan>& plan, GlyphCoverageReport& report) {
+                     std::vector<PositionPlan>& plan, GlyphCoverageReport& report,
+                     GlyphCheck check) {
     std::vector<FaceLocation> faces{chosen};  // in glyph-source order
     plan.assign(units.size(), PositionPlan());
     std::vector<std::size_t> lacking;
     for (std::size_t p = 0; p < units.size(); ++p) {
         if (units[p] <= 0x20) continue;
         std::uint32_t glyph = source.GlyphIndex(0, units[p]);
-        if (glyph != 0 && source.CanLoad(0, glyph)) {
+        if (glyph != 0 && (check == GlyphCheck::kIndexOnly || source.CanLoad(0, glyph))) {
             plan[p] = {0, glyph};
         } else if (const GlyphEquivalent* equivalent =
                        EquivalentInFace(source, 0, units[p], glyph)) {

@@ -1,12 +1,14 @@
 // Which face draws each list position: the chosen face where it has the
 // character, else the chosen face with an equivalent code point where it has
 // one (glyph_equivalents.h), else the first stand-in face that has the
-// character, else none. Decided
-// once, before drawing, by the rasteriser and by the window's coverage note
-// alike, so that what the player is told is what the job will draw. Only a
-// glyph that loads but fails when drawn (a damaged face) is found later: the
-// rasteriser then draws it with the next face, as if it were missing, and
-// its report counts it so (glyph_sheets.cpp).
+// character, else none. Decided once, before drawing, by the rasteriser and
+// by the window's coverage note alike, so that what the player is told is
+// what the job will draw. The note loads every glyph of the chosen face to
+// find damaged ones ahead; the rasteriser plans by glyph index, on one
+// thread, and finds them as it draws, on all of its threads: a glyph that
+// cannot be loaded then goes where the note's plan put it, and one that
+// loads but fails when drawn is drawn with the next face, as if it were
+// missing; its report counts both so (glyph_sheets.cpp).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,16 @@ struct PositionPlan {
     const GlyphEquivalent* pEquivalent = nullptr;
 };
 
+// How far the plan looks at the chosen face's glyphs. Loading each glyph
+// finds damaged glyph data before anything is drawn, for a note that says
+// ahead what a job will draw; the drawing itself goes by the glyph indices
+// alone, since a glyph that then fails to load falls, when drawn, to what
+// the loading plan would have given it (glyph_sheets.cpp).
+enum class GlyphCheck {
+    kLoadEach,
+    kIndexOnly,
+};
+
 // Finds the chosen face (by file and index, or by family name) and opens
 // it as face 0 of `source`; `chosen` tells where it was found.
 Status OpenChosenFace(const GlyphRenderOptions& options, CGlyphSource& source,
@@ -40,10 +52,18 @@ Status CheckFontFile(const GlyphRenderOptions& options);
 // of report.aFaces). Equivalents are looked for in the chosen face alone,
 // with or without stand-in faces. Fills the face counts of `report`
 // (aFaces, nChosenLacks, aEquivalents, nEmpty, aEmptyUnits). Code units up
-// to 0x20 are never drawn.
+// to 0x20 are never drawn. Equivalents and stand-in faces are always
+// loaded before they are taken; `check` says whether the chosen face's own
+// glyphs are too.
 Status PlanPositions(const GlyphRenderOptions& options, const FaceLocation& chosen,
                      const std::vector<char16_t>& units, CGlyphSource& source,
-                     std::vector<PositionPlan>& plan, GlyphCoverageReport& report);
+                     std::vector<PositionPlan>& plan, GlyphCoverageReport& report,
+                     GlyphCheck check = GlyphCheck::kLoadEach);
+
+// The first equivalent of `unit` whose code point `face` has and can load,
+// with its glyph; nullptr (and glyph 0) when none.
+const GlyphEquivalent* EquivalentInFace(CGlyphSource& source, std::size_t face, char16_t unit,
+                                        std::uint32_t& glyph);
 
 // A glyph that loads but fails when drawn falls to the faces after its own
 // in `faces`; where the plan gave no stand-in face that fontconfig would

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "font/drawing/centred_punctuation.h"
-#include "font/drawing/face_gaps.h"
+#include "font/drawing/code_unit_text.h"
 
 namespace {
 
@@ -105,17 +105,19 @@ GlyphInCell MeasureGlyphInCell(const GlyphImage& glyph, const CoverageLevels& le
                                const CellPen& pen) {
     GlyphInCell ink;
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    const int width = int(glyph.nWidth);
     for (std::uint32_t r = 0; r < glyph.nHeight; ++r) {
         const std::uint8_t* row = glyph.pTopRow + std::ptrdiff_t(r) * glyph.nPitch;
-        int first = -1, last = -1;
-        for (std::uint32_t j = 0; j < glyph.nWidth; ++j) {
-            bool on =
-                glyph.bMono ? ((row[j >> 3] >> (7 - (j & 7))) & 1) != 0 : levels.aGray[row[j]] != 0;
-            if (!on) continue;
-            if (first < 0) first = int(j);
-            last = int(j);
-        }
-        if (first < 0) continue;
+        auto on = [&](int j) {
+            return glyph.bMono ? ((row[j >> 3] >> (7 - (j & 7))) & 1) != 0
+                               : levels.aGray[row[j]] != 0;
+        };
+        // Each row is searched from both ends: only its first and last ink count.
+        int first = 0;
+        while (first < width && !on(first)) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (!on(last)) --last;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last + 1);
         y0 = std::min(y0, int(r));

@@ -26,6 +26,8 @@ struct DrawPlan {
     std::vector<PositionPlan> aPositions;
     std::vector<FaceLocation> aFaces;  // in glyph-source order
     const std::vector<char16_t>* pUnits = nullptr;
+    // The list with only the positions asked for left to draw, when not all are.
+    std::vector<char16_t> aOnlyAsked;
     SheetLayout layout;
     CoverageLevels levels;
     CoverageLevels fiveLevels;  // for sheets of one-bit textures
@@ -36,16 +38,27 @@ struct DrawPlan {
     HintingMode eHinting = DEFAULT_HINTING;
 };
 
-Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
-                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report) {
+// Plans the drawing of `units`, of only the positions of `asked` where it is
+// given (each below the list's length): the faces of the others are not
+// looked for, and the report counts the positions asked for alone.
+Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char16_t>& list,
+                      const SheetGeometry& geometry, DrawPlan& plan, GlyphCoverageReport& report,
+                      const std::vector<std::uint32_t>* asked = nullptr) {
     report = GlyphCoverageReport();
-    std::uint32_t count = std::uint32_t(units.size());
+    std::uint32_t count = std::uint32_t(list.size());
     TK_RETURN_IF_ERROR(CheckSheetGeometry(geometry, count));
     TK_RETURN_IF_ERROR(CheckGlyphFit(options.fit, geometry.nFontHeight));
     if (options.strFontFile.empty() && options.strFaceName.empty())
         return Status::Fail(ErrorKind::kRefused, "没有给出字体名称");
 
-    plan.pUnits = &units;
+    plan.pUnits = &list;
+    if (asked != nullptr) {
+        // Code units up to 0x20 are never drawn: the others become spaces.
+        plan.aOnlyAsked.assign(list.size(), u' ');
+        for (std::uint32_t p : *asked) plan.aOnlyAsked[p] = list[p];
+        plan.pUnits = &plan.aOnlyAsked;
+    }
+    const std::vector<char16_t>& units = *plan.pUnits;
     plan.layout = SheetLayout::For(geometry);
     plan.levels = LevelsFor(geometry.nOutlineFormat, options.fit.nGreyLevels);
     plan.fiveLevels = LevelsFor(geometry.nOutlineFormat, DEFAULT_GREY_LEVELS);
@@ -58,7 +71,8 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
                                     options.fit.bBold, options.fit.nGreyLevels));
     FaceLocation chosen;
     TK_RETURN_IF_ERROR(OpenChosenFace(options, planner, chosen));
-    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report));
+    TK_RETURN_IF_ERROR(PlanPositions(options, chosen, units, planner, plan.aPositions, report,
+                                     GlyphCheck::kIndexOnly));
     plan.nAscent = planner.Ascent(0);
     for (const FaceCoverage& used : report.aFaces) plan.aFaces.push_back(used.face);
     TK_RETURN_IF_ERROR(
@@ -69,10 +83,15 @@ Status PrepareDrawing(const GlyphRenderOptions& options, const std::vector<char1
 }
 
 // A position whose planned glyph failed when drawn, and the face that drew
-// it in its place (NO_FACE: none did).
+// it in its place (NO_FACE: none did), from an equivalent where one is
+// given. `bUnreadable`: the chosen face's glyph, planned by its index, could
+// not even be loaded, and counts as missing from the face, as a plan that
+// loaded each glyph would have found it, rather than as failing when drawn.
 struct Redrawn {
     std::uint32_t nPosition = 0;
     std::uint16_t nFace = NO_FACE;
+    const GlyphEquivalent* pEquivalent = nullptr;
+    bool bUnreadable = false;
 };
 
 // A glyph source holding the planned faces, asking for `greyLevels`.
@@ -94,29 +113,62 @@ struct WorkerTally {
 
 // A glyph fails when the source cannot draw it (damaged data, an outline
 // far outside its face's box) or when it draws no ink for a character that
-// has ink.
+// has ink (GlyphDrawnSanely). `ink` is its ink from a pen at the cell's
+// corner, which fitting it into the cell only moves.
 bool RenderSanely(CGlyphSource& source, const CoverageLevels& levels, std::size_t face,
-                  std::uint32_t index, char16_t unit, GlyphImage& glyph) {
-    return source.Render(face, index, glyph) && GlyphDrawnSanely(glyph, levels, unit);
+                  std::uint32_t index, char16_t unit, GlyphImage& glyph, GlyphInCell& ink) {
+    if (!source.Render(face, index, glyph)) return false;
+    ink = MeasureGlyphInCell(glyph, levels, CellPen());
+    return ink.bInk || MayBeBlank(unit);
+}
+
+// The ink of a glyph measured from a pen at the cell's corner, with the pen at `pen`.
+GlyphInCell InkAtPen(GlyphInCell ink, const CellPen& pen) {
+    if (!ink.bInk) return ink;
+    ink.nLeft += pen.nPenX;
+    ink.nRight += pen.nPenX;
+    ink.nTop += pen.nBaselineY;
+    ink.nBottom += pen.nBaselineY;
+    return ink;
 }
 
 // Renders position p with its planned face or, where that glyph fails, with
 // the first face after it in the source that has the character and draws
-// it sanely, as the plan would have chosen had the glyph been missing. Ink is
-// judged in the levels the cell is drawn with. Returns the face that drew
-// it, NO_FACE for none.
+// it sanely, as the plan would have chosen had the glyph been missing. A
+// glyph of the chosen face that cannot be loaded at all first tries the
+// face's equivalents, as the plan does for a glyph it finds unreadable. Ink
+// is judged in the levels the cell is drawn with. Returns the face that drew
+// it, NO_FACE for none, and in `equivalent` the equivalent it was drawn from.
 std::uint16_t RenderPosition(const DrawPlan& plan, CGlyphSource& source,
                              const CoverageLevels& levels, std::uint32_t p, GlyphImage& glyph,
-                             WorkerTally& tally) {
+                             GlyphInCell& ink, WorkerTally& tally,
+                             const GlyphEquivalent*& equivalent) {
     const PositionPlan& planned = plan.aPositions[p];
+    equivalent = planned.pEquivalent;
     if (planned.nFace == NO_FACE) return NO_FACE;
     const char16_t unit = (*plan.pUnits)[p];
-    if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph))
+    if (RenderSanely(source, levels, planned.nFace, planned.nGlyph, unit, glyph, ink))
         return planned.nFace;
+    equivalent = nullptr;
     Redrawn redrawn{p, NO_FACE};
+    if (planned.nFace == 0 && planned.pEquivalent == nullptr &&
+        !source.CanLoad(0, planned.nGlyph)) {
+        redrawn.bUnreadable = true;
+        std::uint32_t index = 0;
+        if (const GlyphEquivalent* stand = EquivalentInFace(source, 0, unit, index)) {
+            if (RenderSanely(source, levels, 0, index, unit, glyph, ink)) {
+                redrawn.nFace = 0;
+                redrawn.pEquivalent = equivalent = stand;
+                tally.aRedrawn.push_back(redrawn);
+                return 0;
+            }
+            // Planned from the equivalent, that glyph would have failed when drawn.
+            redrawn.bUnreadable = false;
+        }
+    }
     for (std::size_t face = planned.nFace + 1u; face < source.FaceCount(); ++face) {
         std::uint32_t index = source.GlyphIndex(face, unit);
-        if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph)) {
+        if (index != 0 && RenderSanely(source, levels, face, index, unit, glyph, ink)) {
             redrawn.nFace = std::uint16_t(face);
             break;
         }
@@ -131,15 +183,16 @@ void DrawPosition(const DrawPlan& plan, CGlyphSource& source, const CoverageLeve
                   std::uint32_t p, std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
                   std::int64_t x0, std::int64_t y0, WorkerTally& tally) {
     GlyphImage glyph;
-    const std::uint16_t face = RenderPosition(plan, source, levels, p, glyph, tally);
+    GlyphInCell ink;
+    const GlyphEquivalent* equivalent = nullptr;
+    const std::uint16_t face =
+        RenderPosition(plan, source, levels, p, glyph, ink, tally, equivalent);
     if (face == NO_FACE) return;
-    const PositionPlan& planned = plan.aPositions[p];
-    const bool asFullWidth =
-        face == planned.nFace && planned.pEquivalent != nullptr && planned.pEquivalent->bFullWidth;
+    const bool asFullWidth = equivalent != nullptr && equivalent->bFullWidth;
     const char16_t unit = (*plan.pUnits)[p];
     CellPen pen =
         PlaceGlyphImage(plan.fit, plan.nCell, plan.nAscent, unit, glyph, levels, asFullWidth);
-    tally.fit.Add(p, unit, MeasureGlyphInCell(glyph, levels, pen));
+    tally.fit.Add(p, unit, InkAtPen(ink, pen));
     if (pixels == nullptr) return;
     PixelRect cell{x0, y0, x0 + plan.nCell, y0 + plan.nCell};
     BlitGlyph(glyph, levels, pixels, width, height, x0 + pen.nPenX, y0 + pen.nBaselineY, cell);
@@ -156,13 +209,16 @@ void CountDrawnFaces(const DrawPlan& plan, std::vector<Redrawn> redrawn,
         std::unique(redrawn.begin(), redrawn.end(),
                     [](const Redrawn& a, const Redrawn& b) { return a.nPosition == b.nPosition; }),
         redrawn.end());
-    report.nRenderFailures = std::uint32_t(redrawn.size());
+    report.nRenderFailures = 0;
     report.aRenderFailedPositions.clear();
     if (redrawn.empty()) return;
     std::vector<PositionPlan> drawn = plan.aPositions;
     for (const Redrawn& r : redrawn) {
         drawn[r.nPosition].nFace = r.nFace;
-        drawn[r.nPosition].pEquivalent = nullptr;  // the next faces draw the character itself
+        // The next faces draw the character itself.
+        drawn[r.nPosition].pEquivalent = r.pEquivalent;
+        if (r.bUnreadable) continue;
+        ++report.nRenderFailures;
         report.aRenderFailedPositions.push_back(r.nPosition);
     }
     CountPositionFaces(*plan.pUnits, drawn, plan.aFaces, report);
@@ -346,7 +402,7 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
             return Status::Fail(ErrorKind::kRefused, "字表里没有第" + std::to_string(p) + "个位置");
     }
     DrawPlan plan;
-    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report, &positions));
     const std::uint32_t side = std::uint32_t(plan.nCell);
     cells.assign(positions.size(), Bytes(std::size_t(side) * side * 4, 0));
     auto drawCell = [&](CGlyphSource& source, unsigned, std::uint32_t i,
@@ -358,18 +414,73 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
     return RunWorkers(plan, options.nThreads, std::uint32_t(positions.size()), drawCell, report);
 }
 
-Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
-                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
-    DrawPlan plan;
-    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
-    const std::uint32_t count = std::uint32_t(units.size());
+namespace {
+
+// Measures `positions` of the plan (all of the list when null) without
+// drawing them, on `threads` workers.
+Status MeasurePlanned(const DrawPlan& plan, unsigned threads,
+                      const std::vector<std::uint32_t>* positions, GlyphCoverageReport& report) {
+    const std::uint32_t count =
+        std::uint32_t(positions != nullptr ? positions->size() : plan.pUnits->size());
     const std::uint32_t chunks = (count + MEASURE_CHUNK - 1) / MEASURE_CHUNK;
     auto measureChunk = [&](CGlyphSource& source, unsigned, std::uint32_t chunk,
                             WorkerTally& tally) -> Status {
         std::uint32_t last = std::min(count, (chunk + 1) * MEASURE_CHUNK);
-        for (std::uint32_t p = chunk * MEASURE_CHUNK; p < last; ++p)
-            DrawPosition(plan, source, plan.levels, p, nullptr, 0, 0, 0, 0, tally);
+        for (std::uint32_t i = chunk * MEASURE_CHUNK; i < last; ++i)
+            DrawPosition(plan, source, plan.levels, positions != nullptr ? (*positions)[i] : i,
+                         nullptr, 0, 0, 0, 0, tally);
         return Status::Success();
     };
-    return RunWorkers(plan, options.nThreads, chunks, measureChunk, report);
+    return RunWorkers(plan, threads, chunks, measureChunk, report);
+}
+
+}  // namespace
+
+Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                       const SheetGeometry& geometry, GlyphCoverageReport& report) {
+    DrawPlan plan;
+    TK_RETURN_IF_ERROR(PrepareDrawing(options, units, geometry, plan, report));
+    return MeasurePlanned(plan, options.nThreads, nullptr, report);
+}
+
+struct CGlyphFitTrials::Impl {
+    DrawPlan plan;
+    GlyphCoverageReport planned;  // the plan's face counts
+    unsigned nThreads = 0;
+};
+
+CGlyphFitTrials::CGlyphFitTrials() : m_pImpl(std::make_unique<Impl>()) {}
+CGlyphFitTrials::~CGlyphFitTrials() = default;
+
+Status CGlyphFitTrials::Plan(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                             const SheetGeometry& geometry) {
+    m_pImpl = std::make_unique<Impl>();
+    m_pImpl->nThreads = options.nThreads;
+    return PrepareDrawing(options, units, geometry, m_pImpl->plan, m_pImpl->planned);
+}
+
+Status CGlyphFitTrials::Measure(const GlyphFit& fit, const std::vector<std::uint32_t>* positions,
+                                GlyphCoverageReport& report) {
+    DrawPlan& plan = m_pImpl->plan;
+    if (plan.pUnits == nullptr) return Status::Fail("字形还没有规划");
+    if (fit.bBold != plan.fit.bBold || fit.nGreyLevels != plan.fit.nGreyLevels)
+        return Status::Fail("试排的粗细或灰阶与规划的不同");
+    TK_RETURN_IF_ERROR(CheckGlyphFit(fit, plan.nCell));
+    if (positions != nullptr) {
+        for (std::uint32_t p : *positions)
+            if (p >= plan.pUnits->size())
+                return Status::Fail(ErrorKind::kRefused,
+                                    "字表里没有第" + std::to_string(p) + "个位置");
+    }
+    if (fit.nFaceSize != plan.fit.nFaceSize) {
+        // Every glyph stands on the chosen face's baseline at this size.
+        CGlyphSource sized;
+        TK_RETURN_IF_ERROR(
+            sized.Open(fit.nFaceSize, plan.eHinting, plan.bMono, fit.bBold, fit.nGreyLevels));
+        TK_RETURN_IF_ERROR(sized.AddFace(plan.aFaces[0]));
+        plan.nAscent = sized.Ascent(0);
+    }
+    plan.fit = fit;
+    report = m_pImpl->planned;
+    return MeasurePlanned(plan, m_pImpl->nThreads, positions, report);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "font/drawing/glyph_blit.h"
@@ -80,8 +81,9 @@ Status DrawGlyphSheets(const GlyphRenderOptions& options, ByteSpan list,
 
 // Draws only `positions` of the list, each into its own cell image (side x
 // side x 4 bytes, as on a sheet), exactly as the sheets would hold them.
-// Faces are planned over the whole list, as for the sheets; the report
-// counts the positions drawn here as drawn, the others as planned.
+// Faces are planned for these positions alone (a stand-in face is the one
+// the sheets would take for the character, whatever else the list holds);
+// the report counts them alone.
 Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
                        const SheetGeometry& geometry, const std::vector<std::uint32_t>& positions,
                        std::vector<Bytes>& cells, GlyphCoverageReport& report);
@@ -90,3 +92,29 @@ Status RenderListCells(const GlyphRenderOptions& options, const std::vector<char
 // reports the faces used and the fit (report.fit).
 Status MeasureGlyphFit(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
                        const SheetGeometry& geometry, GlyphCoverageReport& report);
+
+// Measures a list's fit at one fitting after another, as MeasureGlyphFit
+// would at each, with the faces planned once for all of them: the trials of
+// the automatic fit.
+class CGlyphFitTrials {
+  public:
+    CGlyphFitTrials();
+    ~CGlyphFitTrials();
+    CGlyphFitTrials(const CGlyphFitTrials&) = delete;
+    CGlyphFitTrials& operator=(const CGlyphFitTrials&) = delete;
+
+    // Plans `units` (kept by reference until the last trial) with the
+    // faces, threads and fitting of `options`.
+    Status Plan(const GlyphRenderOptions& options, const std::vector<char16_t>& units,
+                const SheetGeometry& geometry);
+    // Measures `positions` of the list (all of it when null) at `fit`, which
+    // may differ from the planned fitting in face size, baseline offset and
+    // placement only. report.fit is the fit of those positions; its face
+    // counts are the whole list's.
+    Status Measure(const GlyphFit& fit, const std::vector<std::uint32_t>* positions,
+                   GlyphCoverageReport& report);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

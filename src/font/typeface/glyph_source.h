@@ -1,7 +1,8 @@
 // Glyph images of one or more faces at one cell height: the stand-in for the
 // platform's font and glyph-outline calls. Backed by FreeType. One object
 // belongs to one thread: FreeType objects are never shared between threads,
-// so every drawing thread opens its own.
+// so every drawing thread opens its own; the face files' bytes are read once
+// for the process, from a mapping all of them share.
 #pragma once
 
 #include <cstddef>

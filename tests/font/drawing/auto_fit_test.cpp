@@ -70,6 +70,66 @@ TEST(AutoFit, EachTestFaceMatchesTheSampleFont) {
     }
 }
 
+void ExpectSameFit(const FitReport& a, const FitReport& b) {
+    EXPECT_EQ(a.nGlyphs, b.nGlyphs);
+    EXPECT_EQ(a.nIdeographs, b.nIdeographs);
+    EXPECT_EQ(a.nMedianInkWidth, b.nMedianInkWidth);
+    EXPECT_EQ(a.nMedianInkHeight, b.nMedianInkHeight);
+    EXPECT_EQ(a.nMedianIdeographHeight, b.nMedianIdeographHeight);
+    EXPECT_EQ(a.nMedianIdeographMiddle2, b.nMedianIdeographMiddle2);
+    EXPECT_EQ(a.nTouchTop, b.nTouchTop);
+    EXPECT_EQ(a.nTouchBottom, b.nTouchBottom);
+    EXPECT_EQ(a.nIdeographOverTop, b.nIdeographOverTop);
+    EXPECT_EQ(a.nIdeographOverBottom, b.nIdeographOverBottom);
+    EXPECT_EQ(a.nIdeographOverLeft, b.nIdeographOverLeft);
+    EXPECT_EQ(a.nIdeographOverRight, b.nIdeographOverRight);
+    EXPECT_EQ(a.aClippedPositions, b.aClippedPositions);
+}
+
+// The trials share one plan, and the fit's report is the last trial's: each
+// must be what measuring the list afresh at that fitting gives.
+TEST(AutoFit, TrialsMeasureAsAFreshMeasureDoes) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    ASSERT_TRUE(list.has_value());
+    std::vector<char16_t> units;
+    ASSERT_TRUE(ReadCharacterList(*list, units).ok());
+    GlyphRenderOptions options;
+    options.strFaceName = "AR PL UMing TW";
+    // Both edges of the cell crossed, so that the fit takes a few rounds.
+    FitReport original = SampleFontInk(units);
+    original.nMedianIdeographHeight += 4;
+    GlyphFit fit;
+    GlyphCoverageReport report;
+    ASSERT_TRUE(AutoFitGlyphs(options, units, GAME_SHEET_GEOMETRY, original, fit, report).ok());
+    GlyphRenderOptions fitted = options;
+    fitted.fit = fit;
+    GlyphCoverageReport fresh;
+    ASSERT_TRUE(MeasureGlyphFit(fitted, units, GAME_SHEET_GEOMETRY, fresh).ok());
+    ExpectSameFit(report.fit, fresh.fit);
+    EXPECT_EQ(report.nChosenLacks, fresh.nChosenLacks);
+
+    // A trial of some positions at another size and offset is that list
+    // measured with the other positions left out.
+    CGlyphFitTrials trials;
+    ASSERT_TRUE(trials.Plan(options, units, GAME_SHEET_GEOMETRY).ok());
+    GlyphFit other = options.fit;
+    other.nFaceSize = 34;
+    other.nBaselineOffset = 2;
+    std::vector<std::uint32_t> some;
+    std::vector<char16_t> onlySome(units.size(), u' ');
+    for (std::uint32_t p = 5; p < units.size(); p += 7) {
+        some.push_back(p);
+        onlySome[p] = units[p];
+    }
+    GlyphCoverageReport trial;
+    ASSERT_TRUE(trials.Measure(other, &some, trial).ok());
+    GlyphRenderOptions otherOptions = options;
+    otherOptions.fit = other;
+    ASSERT_TRUE(MeasureGlyphFit(otherOptions, onlySome, GAME_SHEET_GEOMETRY, fresh).ok());
+    ExpectSameFit(trial.fit, fresh.fit);
+}
+
 TEST(AutoFit, RefusesAnOriginalWithoutIdeographs) {
     GlyphRenderOptions options;
     options.strFaceName = "AR PL UKai TW";

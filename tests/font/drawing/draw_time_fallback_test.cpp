@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
@@ -89,15 +90,16 @@ TEST(DrawTimeFallback, AGlyphThatFailsWhenDrawnIsDrawnByAStandInOrCountedEmpty) 
             EXPECT_EQ(Holds(report.aFallbackPositions, p), c.bFallback);
             EXPECT_EQ(Holds(report.aEmptyPositions, p), !c.bFallback);
         }
-        // Every position is told once: drawn by one face, or empty.
-        EXPECT_EQ(DrawnByFaces(report) + report.nEmpty, units.size());
+        // Only the positions drawn are planned, and each is told once:
+        // drawn by one face, or empty.
+        EXPECT_EQ(DrawnByFaces(report) + report.nEmpty, failing.size());
         EXPECT_EQ(report.nChosenLacks, report.aLackingPositions.size());
         EXPECT_EQ(report.nEmpty, report.aEmptyPositions.size());
         // What the chosen face lacks but draws from an equivalent is its own.
         EXPECT_EQ(report.aEquivalents.size() + report.aFallbackPositions.size() + report.nEmpty,
                   report.nChosenLacks);
         EXPECT_EQ(report.aFaces[0].nPositions + report.nChosenLacks,
-                  units.size() + report.aEquivalents.size());
+                  failing.size() + report.aEquivalents.size());
         if (!c.bFallback) {
             EXPECT_EQ(report.aFaces.size(), 1u);
         }
@@ -225,5 +227,45 @@ TEST(DrawTimeFallback, AStandInWithoutTheCharacterDrawsNothingForIt) {
         SCOPED_TRACE("position " + std::to_string(failing[i]));
         EXPECT_FALSE(HasInk(cells[i]));
         EXPECT_TRUE(Holds(report.aEmptyPositions, failing[i]));
+    }
+}
+
+// The drawing plans by glyph index alone; a glyph that then cannot be loaded
+// at all is found when drawn and ends where a plan that loads every glyph
+// puts it: with the chosen face's equivalent or a stand-in, counted as
+// lacking from the face, not as failing when drawn.
+TEST(DrawTimeFallback, AnUnreadableGlyphEndsWhereALoadingPlanPutsIt) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir dir;
+    const std::string face = WriteDamagedFaceCopy(dir);
+    ASSERT_FALSE(face.empty());
+    const std::vector<char16_t> units = TraditionalList();
+    GlyphRenderOptions options = DamagedFace(face, true);
+
+    CGlyphSource planner;
+    ASSERT_TRUE(planner.Open(options.fit.nFaceSize, options.eHinting, false).ok());
+    FaceLocation chosen;
+    ASSERT_TRUE(OpenChosenFace(options, planner, chosen).ok());
+    std::vector<PositionPlan> plan;
+    GlyphCoverageReport loading;
+    ASSERT_TRUE(PlanPositions(options, chosen, units, planner, plan, loading).ok());
+    ASSERT_GT(loading.nChosenLacks, 1000u) << "the damaged copy no longer has unreadable glyphs";
+
+    GlyphCoverageReport drawn;
+    ASSERT_TRUE(MeasureGlyphFit(options, units, GAME_SHEET_GEOMETRY, drawn).ok());
+    auto without = [&](const std::vector<std::uint32_t>& positions) {
+        std::vector<std::uint32_t> left;
+        std::set_difference(positions.begin(), positions.end(),
+                            drawn.aRenderFailedPositions.begin(),
+                            drawn.aRenderFailedPositions.end(), std::back_inserter(left));
+        return left;
+    };
+    EXPECT_EQ(without(drawn.aLackingPositions), loading.aLackingPositions);
+    EXPECT_EQ(without(drawn.aFallbackPositions), loading.aFallbackPositions);
+    EXPECT_EQ(without(drawn.aEmptyPositions), loading.aEmptyPositions);
+    ASSERT_EQ(drawn.aEquivalents.size(), loading.aEquivalents.size());
+    for (std::size_t i = 0; i < drawn.aEquivalents.size(); ++i) {
+        EXPECT_EQ(drawn.aEquivalents[i].nPosition, loading.aEquivalents[i].nPosition);
+        EXPECT_EQ(drawn.aEquivalents[i].pEquivalent, loading.aEquivalents[i].pEquivalent);
     }
 }

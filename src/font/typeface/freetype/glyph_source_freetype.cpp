@@ -1,73 +1,76 @@
-#include "font/typeface/glyph_source.h"
-
 #include <ft2build.h>
+
+#include "font/typeface/glyph_source.h"
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <mutex>
 
-#include "platform/native_file.h"
+#include "platform/read_only_mapping.h"
 #include "support/sys_status.h"
 
 namespace {
 
-// A face file read through our own handle. The handle is opened without
-// blocking and kept only for a regular file, so a FIFO or a device given as
-// a font file is refused at once instead of waited on (with the game
-// folder's lock held). FreeType closes the stream, and with it this object,
-// when the face goes or when opening it fails.
-struct FaceFileStream {
-    FT_StreamRec stream{};
-    NativeFile file;
+// A face file mapped once for the whole process while any face of it is
+// open: every drawing thread's FreeType reads the same pages, so memory
+// does not grow with the threads and no read is a system call. The mapping
+// refuses a FIFO or a device given as a font file at once instead of
+// waiting on it (with the game folder's lock held).
+class SharedFaceFiles {
+  public:
+    static SysResult Get(const std::string& path, std::shared_ptr<const ReadOnlyMapping>& out) {
+        static SharedFaceFiles files;
+        std::lock_guard<std::mutex> lock(files.m_mutex);
+        std::weak_ptr<const ReadOnlyMapping>& kept = files.m_files[path];
+        out = kept.lock();
+        if (out) return SysResult::Ok();
+        auto mapping = std::make_shared<ReadOnlyMapping>();
+        SysResult opened = ReadOnlyMapping::Open(path, *mapping);
+        if (!opened.ok()) {
+            files.m_files.erase(path);
+            return opened;
+        }
+        // Mappings no longer held are forgotten as new ones are made.
+        for (auto it = files.m_files.begin(); it != files.m_files.end();)
+            it =
+                it->second.expired() && it->first != path ? files.m_files.erase(it) : std::next(it);
+        kept = mapping;
+        out = std::move(mapping);
+        return SysResult::Ok();
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::map<std::string, std::weak_ptr<const ReadOnlyMapping>> m_files;
 };
 
-unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                           unsigned long count) {
-    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 means it is possible
-    if (offset >= stream->size) return 0;
-    count = std::min(count, stream->size - offset);
-    auto* self = static_cast<FaceFileStream*>(stream->descriptor.pointer);
-    if (!self->file.ReadAt(offset, {buffer, std::size_t(count)}).ok()) return 0;
-    return count;
-}
-
-void CloseFaceFile(FT_Stream stream) {
-    delete static_cast<FaceFileStream*>(stream->descriptor.pointer);
-}
-
-// FT_New_Face through a FaceFileStream; `why` says what is wrong with a file
+// FT_Open_Face over the face file's shared mapping, which `bytes` keeps
+// for as long as the face is open; `why` says what is wrong with a file
 // that is no font file at all.
 FT_Error OpenFaceFile(FT_Library library, const std::string& path, long index, FT_Face* face,
-                      Status& why) {
-    auto holder = std::make_unique<FaceFileStream>();
-    SysResult opened = NativeFile::Open(path, OpenMode::kRead, holder->file);
-    std::uint64_t size = 0;
-    if (opened.ok()) opened = holder->file.Size(size);
-    if (opened.ok() && size > 0xFFFFFFFFu)
+                      std::shared_ptr<const ReadOnlyMapping>& bytes, Status& why) {
+    SysResult opened = SharedFaceFiles::Get(path, bytes);
+    if (opened.ok() && bytes->Size() > 0xFFFFFFFFu)
         opened = SysResult::Fail(SysError::kOther, "文件过大，不是字体文件");
     if (!opened.ok()) {
+        bytes.reset();
         why = StatusOf(opened, "无法打开字体文件", path);
         return FT_Err_Cannot_Open_Resource;
     }
-    FT_Stream stream = &holder->stream;
-    stream->size = static_cast<unsigned long>(size);
-    stream->descriptor.pointer = holder.get();
-    stream->read = ReadFaceFile;
-    stream->close = CloseFaceFile;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
-    holder.release();  // FreeType owns it from here on, opened or not
-    return FT_Open_Face(library, &args, index, face);
+    return FT_New_Memory_Face(library, bytes->Data(), FT_Long(bytes->Size()), index, face);
 }
 
 // How many faces the font file at `path` holds; 0 when it cannot be read.
 long FaceCountOf(FT_Library library, const std::string& path) {
     FT_Face probe = nullptr;
+    std::shared_ptr<const ReadOnlyMapping> bytes;
     Status why;
-    if (OpenFaceFile(library, path, -1, &probe, why) != 0 || probe == nullptr) return 0;
+    if (OpenFaceFile(library, path, -1, &probe, bytes, why) != 0 || probe == nullptr) return 0;
     const long count = probe->num_faces;
     FT_Done_Face(probe);
     return count;
@@ -75,6 +78,8 @@ long FaceCountOf(FT_Library library, const std::string& path) {
 
 struct ScaledFace {
     FT_Face pFace = nullptr;
+    // The face file's bytes, which FreeType reads in place.
+    std::shared_ptr<const ReadOnlyMapping> pBytes;
     int nAscent = 0;
     // How much wider (x) and higher (y) each outline is made, in 1/64
     // pixel; 0 for a face drawn as it is.
@@ -218,8 +223,8 @@ Status CGlyphSource::AddFace(const FaceLocation& location) {
     if (m_pImpl->pLibrary == nullptr) return Status::Fail("字形引擎未启动");
     ScaledFace scaled;
     Status why;
-    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace, why) !=
-        0) {
+    if (OpenFaceFile(m_pImpl->pLibrary, location.strFile, location.nIndex, &scaled.pFace,
+                     scaled.pBytes, why) != 0) {
         if (!why.ok()) return why;
         // A face number past the file's last is told with how many it has.
         const long faces = FaceCountOf(m_pImpl->pLibrary, location.strFile);
@@ -336,8 +341,9 @@ Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& fa
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return Status::Fail("字形引擎未启动");
     FT_Face first = nullptr;
+    std::shared_ptr<const ReadOnlyMapping> bytes;  // outlives every face opened here
     Status why;
-    if (OpenFaceFile(library, path, 0, &first, why) != 0) {
+    if (OpenFaceFile(library, path, 0, &first, bytes, why) != 0) {
         FT_Done_FreeType(library);
         return !why.ok() ? why : Status::Fail(ErrorKind::kNotFound, "无法作为字体打开：" + path);
     }
@@ -346,7 +352,7 @@ Status OutlineFacesInFile(const std::string& path, std::vector<FaceLocation>& fa
     for (long index = 0; index < count; ++index) {
         FT_Face face = nullptr;
         Status ignored;
-        if (OpenFaceFile(library, path, index, &face, ignored) != 0) continue;
+        if (OpenFaceFile(library, path, index, &face, bytes, ignored) != 0) continue;
         if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->family_name != nullptr)
             faces.push_back(FaceLocation{path, int(index), face->family_name});
         FT_Done_Face(face);

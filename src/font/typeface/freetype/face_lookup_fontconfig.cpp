@@ -1,5 +1,3 @@
-#include "font/typeface/face_lookup.h"
-
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "font/typeface/face_lookup.h"
 #include "font/typeface/face_names.h"
 
 namespace {
