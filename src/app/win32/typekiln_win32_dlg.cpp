@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
@@ -45,6 +46,23 @@ UINT WindowDpi(HWND window) {
 
 void SetResult(HWND window, LRESULT result) {
     SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+}
+
+// The window's push buttons, which Enter presses when they have the focus.
+bool IsWindowButton(int id) {
+    for (const ButtonTemplate& button : MAIN_BUTTONS)
+        if (button.nId == id) return true;
+    return id == IDC_SHOWLACKING;
+}
+
+// A fitting control or the sample's line telling that it got the focus
+// (1) or lost it (-1); 0 for any other notification.
+int FocusCode(int id, int code) {
+    if (id == IDC_FACESIZE || id == IDC_BASELINEOFFSET || id == IDC_SAMPLETEXT)
+        return code == EN_SETFOCUS ? 1 : code == EN_KILLFOCUS ? -1 : 0;
+    if (IsFitDropDown(id)) return code == CBN_SETFOCUS ? 1 : code == CBN_KILLFOCUS ? -1 : 0;
+    if (IsFitCheckBox(id)) return code == BN_SETFOCUS ? 1 : code == BN_KILLFOCUS ? -1 : 0;
+    return 0;
 }
 
 }  // namespace
@@ -91,15 +109,24 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             const bool numberBox = id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
             if (numberBox && code == EN_KILLFOCUS) {
                 OnFitControl(id);
+                m_controller.OnFocus(0);
             } else if (IsFitDropDown(id) && code == CBN_SELCHANGE) {
                 OnFitControl(id);
             } else if (id == IDC_SAMPLETEXT && code == EN_CHANGE) {
                 // Typed or pasted: the sample follows each change.
                 OnFitControl(id);
             } else if (id == IDOK) {
-                // Enter in a number box takes the number.
-                int focused = GetDlgCtrlID(GetFocus());
-                if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) OnFitControl(focused);
+                // Enter: in a number box it takes the number; on a button it
+                // presses that button, whether or not the dialog made it the
+                // default (it does not for the first focus, nor after a box).
+                const int focused = GetDlgCtrlID(GetFocus());
+                if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) {
+                    OnFitControl(focused);
+                } else if (IsWindowButton(focused)) {
+                    OnCommand(focused);
+                }
+            } else if (FocusCode(id, code) != 0) {
+                m_controller.OnFocus(FocusCode(id, code) > 0 ? id : 0);
             } else if (IsFitCheckBox(id) && code == BN_CLICKED) {
                 OnFitControl(id);
             } else if (code == BN_CLICKED) {
@@ -172,7 +199,12 @@ bool CTypekilnDlg::OnInitDialog() {
     CreateFitControls();
     SetWindowTextW(m_hWnd, Widen(Localize(MAIN_WINDOW_TITLE)).c_str());
     for (const ButtonTemplate& button : MAIN_BUTTONS)
-        SetDlgItemTextW(m_hWnd, button.nId, Widen(Localize(button.pszCaption)).c_str());
+        SetDlgItemTextW(
+            m_hWnd, button.nId,
+            Widen(WithAccessKey(Localize(button.pszCaption), AccessKeyOf(button.nId))).c_str());
+    // The focus and the access keys shown from the start, not only once a key is pressed.
+    SendMessageW(m_hWnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
 
     CellFont defaults = DefaultTextFont();
     m_defaultFont.Reset(CreateFontW(defaults.nCellHeight, 0, 0, 0, defaults.nWeight, FALSE, FALSE,
@@ -262,6 +294,10 @@ void CTypekilnDlg::OnCommand(int id) {
             break;
         case IDC_SHOWLACKING:
             m_controller.OnShowLacking();
+            break;
+        case IDC_GAME_FOLDER_LINE:
+            // Its access key (the line itself takes a click, OnClick).
+            if (!m_controller.JobRunning()) m_controller.OnPickGameFolder();
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
@@ -21,6 +22,8 @@ namespace {
 
 // The arrows beside a number box share its row.
 constexpr int kArrowsIdOffset = 100;
+// The captions of no size that carry the access keys of the controls after them.
+constexpr int IDC_STATIC_KEY = 0xFFFF;
 
 struct NumberRange {
     int nLow, nHigh;
@@ -65,8 +68,22 @@ std::string ControlText(HWND control) {
 
 void CTypekilnDlg::CreateFitControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The access keys of the controls whose labels the scene draws: the
+    // dialog takes Alt and the letter from a caption, so each such control
+    // follows a caption of its own that takes no room, the dialog moving the
+    // focus on to the control; the folder line's is a button of no size.
+    auto accessKey = [&](int id, bool button) {
+        const std::wstring caption = Widen(std::string("&") + AccessKeyOf(id));
+        CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", caption.c_str(),
+                        WS_CHILD | WS_VISIBLE | (button ? BS_PUSHBUTTON : SS_LEFT), 0, 0, 0, 0,
+                        m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(button ? id : IDC_STATIC_KEY)),
+                        instance, nullptr);
+    };
+    accessKey(IDC_GAME_FOLDER_LINE, true);
     // Made after the buttons, so that they follow them in the tab order.
     for (const FitControlTemplate& control : FIT_CONTROLS) {
+        accessKey(control.nId, false);
         HWND made = nullptr;
         const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.nId));
         if (IsNumberBox(control.nId)) {
@@ -92,24 +109,29 @@ void CTypekilnDlg::CreateFitControls() {
             AddEntries(made, control.nId);
         } else {
             // A box alone: its label is the scene's, light on the dark foreground.
+            // BS_NOTIFY: it tells when it gets the focus, which the scene frames.
             made = CreateWindowExW(0, L"BUTTON", L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
-                                   m_hWnd, id, instance, nullptr);
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
+                                   0, 0, 0, 0, m_hWnd, id, instance, nullptr);
         }
         (void)made;
     }
-    // The player's own sample text, with its hint while it is empty.
+    // The player's own sample text, with its hint (and key) while it is empty.
+    accessKey(IDC_SAMPLETEXT, false);
     HWND sample = CreateWindowExW(
         WS_EX_CLIENTEDGE, L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, m_hWnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SAMPLETEXT)), instance, nullptr);
-    SendMessageW(sample, EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(Widen(Localize(SAMPLE_TEXT_HINT)).c_str()));
+    SendMessageW(
+        sample, EM_SETCUEBANNER, TRUE,
+        reinterpret_cast<LPARAM>(
+            Widen(WithShownKey(Localize(SAMPLE_TEXT_HINT), AccessKeyOf(IDC_SAMPLETEXT))).c_str()));
     // Shown only while the chosen face lacks characters.
-    CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
-                    WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance,
-                    nullptr);
+    CreateWindowExW(
+        0, L"BUTTON",
+        Widen(WithAccessKey(Localize(SHOW_LACKING_CAPTION), AccessKeyOf(IDC_SHOWLACKING))).c_str(),
+        WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance, nullptr);
 }
 
 void CTypekilnDlg::PlaceControls() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/access_keys.h"
 #include "support/texts.h"
 
 QRect ToQRect(const DialogPixelRect& rect) {
@@ -57,7 +58,10 @@ std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {
     std::array<QPushButton*, 4> buttons{};
     for (std::size_t i = 0; i < MAIN_BUTTONS.size(); ++i) {
         const ButtonTemplate& t = MAIN_BUTTONS[i];
-        auto* button = new QPushButton(QString::fromStdString(Localize(t.pszCaption)), &dialog);
+        // With the key that presses it (Alt + the letter), underlined.
+        auto* button = new QPushButton(
+            QString::fromStdString(WithAccessKey(Localize(t.pszCaption), AccessKeyOf(t.nId))),
+            &dialog);
         button->setObjectName(QString::fromUtf8(t.pszName));
         button->setProperty(CONTROL_ID_PROPERTY, t.nId);
         button->setGeometry(ToQRect(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight)));

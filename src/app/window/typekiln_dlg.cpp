@@ -2,6 +2,7 @@
 // controller: boxes, choosers, the ticker and the hand-over to its thread.
 #include "app/window/typekiln_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -39,11 +40,22 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     m_noteFont.setPixelSize(SCENE_NOTE_PIXELS);
     CreateFitControls();
     connect(&m_ticker, &QTimer::timeout, this, [this] { m_controller.OnTick(); });
+    // The scene frames the row of the fitting control with the focus (a
+    // spin box's focus is on its editor inside it).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        int id = 0;
+        for (QWidget* w = now; w != nullptr && w != this && id == 0; w = w->parentWidget())
+            id = w->property(CONTROL_ID_PROPERTY).toInt();
+        if (now == nullptr || !isAncestorOf(now)) id = 0;
+        m_controller.OnFocus(id);
+    });
     // The picture is painted over the whole window; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CTypekilnDlg::~CTypekilnDlg() {
+    // The controls going with the window move the focus: nothing is told any more.
+    disconnect(qApp, nullptr, this, nullptr);
     // Torn down without a close (the application quits during a job): the
     // job ends before the window goes, and its end is told.
     m_controller.Shutdown();

@@ -4,7 +4,7 @@
 // faces of the test machine, measured glyph by glyph with their own
 // advances. Drawn at `scale`, each width is the one the scaled face gives,
 // brought back to design pixels and rounded up, as a toolkit's hinting grows
-// a line a little at another size.
+// a line a little at another size; heights are the designed size's.
 #pragma once
 
 #include <cmath>
@@ -57,8 +57,10 @@ class CSystemFaceMeasure {
             lineOpen = true;
         }
         if (lineOpen || lines == 0 || x > 0) endLine();
-        return SceneSize{int(std::ceil(widest / m_dScale)),
-                         int(std::ceil(lines * sized.nLineHeight / m_dScale))};
+        // Lines are as far apart as the face gives them at the designed size:
+        // the toolkits scale the whole drawing, and a line's height rounded
+        // at another size moves by less than a pixel.
+        return SceneSize{int(std::ceil(widest / m_dScale)), lines * SizedAt(emPixels).nLineHeight};
     }
 
     // As the scene's measure: the note face at SCENE_NOTE_PIXELS, the
