@@ -2,8 +2,13 @@
 // tab order.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
+#include "app/model/access_keys.h"
+#include "app/model/fit_layout.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
@@ -74,4 +79,39 @@ TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013,
                                        1008, 1014, 1007, 1015, 1009}));
     EXPECT_EQ(w, first);
+}
+
+// Alt and a letter reach each control: a button's caption carries its key
+// (Qt presses the button), the controls whose labels the window draws get
+// the focus (a box is ticked too), and the focused row is framed.
+TEST_F(WindowLayout, AccessKeysReachTheControlsAndTheFocusShows) {
+    QApplication::setActiveWindow(m_pDialog.get());
+    m_pDialog->activateWindow();
+    for (const FitControlTemplate& control : FIT_CONTROLS) {
+        SCOPED_TRACE(control.pszName);
+        QWidget* widget = m_pDialog->FitControl(control.nId);
+        ASSERT_NE(widget, nullptr);
+        const bool wasChecked =
+            IsFitCheckBox(control.nId) && static_cast<QCheckBox*>(widget)->isChecked();
+        QTest::keyClick(m_pDialog.get(), Qt::Key(AccessKeyOf(control.nId)), Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == widget || widget->isAncestorOf(focus));
+        if (IsFitCheckBox(control.nId)) {
+            EXPECT_NE(static_cast<QCheckBox*>(widget)->isChecked(), wasChecked) << "ticked";
+            QTest::keyClick(m_pDialog.get(), Qt::Key(AccessKeyOf(control.nId)), Qt::AltModifier);
+        }
+        bool framed = false;
+        for (const SceneItem& item : m_pDialog->Scene().items)
+            framed =
+                framed || (item.kind == SceneItem::Kind::kFocus && item.nControlId == control.nId);
+        EXPECT_TRUE(framed);
+    }
+    // A button by its caption's key: Alt+S asks the save, which refuses
+    // without a face.
+    QTest::keyClick(m_pDialog.get(), Qt::Key_S, Qt::AltModifier);
+    // Qt presses a button by its key as a click drawn out a moment.
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_boxes.aShown.empty(); }, 10000));
+    ASSERT_EQ(m_boxes.aShown.size(), 1u);
+    EXPECT_EQ(m_boxes.aShown[0].strText, CHOOSE_FONT_FIRST);
 }
