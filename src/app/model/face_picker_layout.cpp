@@ -5,6 +5,7 @@
 
 #include "app/model/access_keys.h"
 #include "app/model/face_picker.h"
+#include "app/model/window_placement.h"
 #include "support/texts.h"
 
 namespace {
@@ -122,12 +123,7 @@ FacePickerLayout LayOutFacePicker(const FacePickerMeasures& m, const FacePickerS
     place(PickerPart::kCancel, SceneRect{cancelLeft, y, cancelWidth, buttonHeight});
     place(PickerPart::kOk, SceneRect{cancelLeft - gap - okWidth, y, okWidth, buttonHeight});
 
-    // Centred in the free area; never with its title bar above or left of it.
-    const SceneRect& area = screen.workArea;
-    const int outerWidth = width + screen.frame.nWidth;
-    const int outerHeight = height + screen.frame.nHeight;
-    layout.window = SceneRect{area.nLeft + std::max(0, (area.nWidth - outerWidth) / 2),
-                              area.nTop + std::max(0, (area.nHeight - outerHeight) / 2), outerWidth,
-                              outerHeight};
+    layout.window = CentredInArea(
+        SceneSize{width + screen.frame.nWidth, height + screen.frame.nHeight}, screen.workArea);
     return layout;
 }

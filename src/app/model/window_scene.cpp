@@ -275,6 +275,12 @@ SceneItem FolderStateItem(const std::string& line, const MeasureText& measure) {
         SceneFont::kNote, kNoteColour);
 }
 
+bool OnGameFolderLine(const WindowScene& scene, double x, double y) {
+    const SceneItem* line = GameFolderLine(scene);
+    return line != nullptr && x >= line->rect.nLeft && x < line->rect.Right() &&
+           y >= line->rect.nTop && y < line->rect.Bottom();
+}
+
 const SceneItem* GameFolderLine(const WindowScene& scene) {
     for (const SceneItem& item : scene.items)
         if (item.kind == SceneItem::Kind::kText && item.nControlId == IDC_GAME_FOLDER_LINE)

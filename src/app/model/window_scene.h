@@ -86,6 +86,8 @@ constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
 
 // The item of the game folder's line, or null when the scene has none.
 const SceneItem* GameFolderLine(const WindowScene& scene);
+// Whether (x, y), in the scene's pixels, is on the game folder's line.
+bool OnGameFolderLine(const WindowScene& scene, double x, double y);
 
 // `text` as it fits into `room` (wrapped at `wrapWidth` when above 0): whole,
 // or its longest start that fits with an ellipsis. `bounds` gets the size it

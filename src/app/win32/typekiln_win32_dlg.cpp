@@ -12,6 +12,7 @@
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
+#include "app/model/window_placement.h"
 #include "app/win32/elevation_win32.h"
 #include "app/win32/face_picker_win32.h"
 #include "app/win32/game_folder_chooser_win32.h"
@@ -230,14 +231,11 @@ double CTypekilnDlg::ScaleForMonitor(UINT dpi) const {
         AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
                            DWORD(GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));
         const RECT& area = monitor.rcWork;
-        double wide =
-            double(area.right - area.left - (frame.right - frame.left)) / MainWindowPixelWidth();
-        double high =
-            double(area.bottom - area.top - (frame.bottom - frame.top)) / MainWindowPixelHeight();
-        scale = std::min({scale, wide, high});
+        return ScaleToFit(scale, SceneSize{MainWindowPixelWidth(), MainWindowPixelHeight()},
+                          SceneSize{int(area.right - area.left - (frame.right - frame.left)),
+                                    int(area.bottom - area.top - (frame.bottom - frame.top))});
     }
-    // A screen too small for any sensible size still gets a window, however small.
-    return std::max(scale, 0.1);
+    return ScaleToFit(scale, SceneSize{}, SceneSize{});
 }
 
 void CTypekilnDlg::LayOut(double scale) {
@@ -254,10 +252,12 @@ void CTypekilnDlg::LayOut(double scale) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        // Centred, and never with its title bar above or left of the free area.
         const RECT& area = monitor.rcWork;
-        left = std::max(area.left, area.left + (area.right - area.left - width) / 2);
-        top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
+        const SceneRect placed = CentredInArea(
+            SceneSize{width, height},
+            SceneRect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+        left = placed.nLeft;
+        top = placed.nTop;
     }
     SetWindowPos(m_hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     MakeInterfaceFont();
@@ -397,16 +397,13 @@ ElevatedRestartOutcome CTypekilnDlg::RestartElevated(const std::vector<std::stri
 
 void CTypekilnDlg::OnClick(LPARAM position) {
     // The scene is laid out in design pixels, painted at the window's scale.
-    const int x = int(std::lround(short(LOWORD(position)) / m_dScale));
-    const int y = int(std::lround(short(HIWORD(position)) / m_dScale));
+    const double x = short(LOWORD(position)) / m_dScale;
+    const double y = short(HIWORD(position)) / m_dScale;
     HDC dc = GetDC(m_hWnd);
     if (dc == nullptr) return;
     WindowScene scene = Scene(dc);
     ReleaseDC(m_hWnd, dc);
-    const SceneItem* line = GameFolderLine(scene);
-    if (line != nullptr && x >= line->rect.nLeft && x < line->rect.Right() &&
-        y >= line->rect.nTop && y < line->rect.Bottom())
-        m_controller.OnPickGameFolder();
+    if (OnGameFolderLine(scene, x, y)) m_controller.OnPickGameFolder();
 }
 
 void CTypekilnDlg::EndWindow(int exitCode) {

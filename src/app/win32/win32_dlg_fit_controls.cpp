@@ -14,6 +14,7 @@
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_placement.h"
 #include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
 #include "support/texts.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr int kArrowsIdOffset = 100;
 // The captions of no size that carry the access keys of the controls after them.
 constexpr int IDC_STATIC_KEY = 0xFFFF;
-
-struct NumberRange {
-    int nLow, nHigh;
-};
-
-NumberRange RangeOf(int id) {
-    const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
-    if (id == IDC_FACESIZE) return {MIN_FACE_SIZE, MaxFaceSize(cell)};
-    return {-MaxBaselineOffset(cell), MaxBaselineOffset(cell)};
-}
 
 bool IsNumberBox(int id) {
     return id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
@@ -98,7 +89,7 @@ void CTypekilnDlg::CreateFitControls() {
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.nId + kArrowsIdOffset)),
                 instance, nullptr);
             SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(made), 0);
-            NumberRange range = RangeOf(control.nId);
+            NumberRange range = FitNumberRange(control.nId);
             SendMessageW(arrows, UDM_SETRANGE32, WPARAM(range.nLow), LPARAM(range.nHigh));
         } else if (IsFitDropDown(control.nId)) {
             made =

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/model/access_keys.h"
+#include "app/model/window_placement.h"
 #include "support/texts.h"
 
 QRect ToQRect(const DialogPixelRect& rect) {
@@ -18,12 +19,10 @@ QSize MainWindowPixelSize() {
 }
 
 double MainWindowScaleFor(const QSize& available, const QSize& frame) {
-    const QSize design = MainWindowPixelSize();
-    double wide = double(available.width() - frame.width()) / design.width();
-    double high = double(available.height() - frame.height()) / design.height();
-    double scale = std::min({1.0, wide, high});
-    // A screen too small for any sensible size still gets a window, however small.
-    return scale > 0.1 ? scale : 0.1;
+    // Qt scales for the display itself: the window is only ever made smaller.
+    return ScaleToFit(
+        1.0, SceneSize{MainWindowPixelWidth(), MainWindowPixelHeight()},
+        SceneSize{available.width() - frame.width(), available.height() - frame.height()});
 }
 
 void ScaleMainWindow(QDialog& dialog, const std::array<QPushButton*, 4>& buttons, double scale) {

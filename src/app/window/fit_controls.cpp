@@ -17,6 +17,7 @@
 #include "app/model/access_keys.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_placement.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "font/drawing/sheet_geometry.h"
@@ -44,12 +45,12 @@ class CSampleTextLine final : public QLineEdit {
 }  // namespace
 
 void CTypekilnDlg::CreateFitControls() {
-    const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
     m_pFaceSize = new QSpinBox(this);
-    m_pFaceSize->setRange(MIN_FACE_SIZE, MaxFaceSize(cell));
     m_pBaselineOffset = new QSpinBox(this);
-    m_pBaselineOffset->setRange(-MaxBaselineOffset(cell), MaxBaselineOffset(cell));
     for (QSpinBox* box : {m_pFaceSize, m_pBaselineOffset}) {
+        const NumberRange range =
+            FitNumberRange(box == m_pFaceSize ? IDC_FACESIZE : IDC_BASELINEOFFSET);
+        box->setRange(range.nLow, range.nHigh);
         // One change per step, not one per key typed into the number.
         box->setKeyboardTracking(false);
     }

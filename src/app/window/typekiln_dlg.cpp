@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/model/window_placement.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
@@ -67,9 +68,10 @@ void CTypekilnDlg::FitToScreen(const QRect& available) {
     ScaleMainWindow(*this, m_aButtons, m_dScale);
     ScaleFitControls();
     const QSize outer = size() + frame;
-    // Centred, and never with its title bar above or left of the free area.
-    move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
-         std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
+    const SceneRect placed = CentredInArea(
+        SceneSize{outer.width(), outer.height()},
+        SceneRect{available.left(), available.top(), available.width(), available.height()});
+    move(placed.nLeft, placed.nTop);
     update();
 }
 
@@ -181,9 +183,7 @@ void CTypekilnDlg::mouseReleaseEvent(QMouseEvent* event) {
     // The scene is laid out in design pixels, painted at the window's scale.
     const QPointF at = event->position() / m_dScale;
     const WindowScene scene = Scene();
-    const SceneItem* line = GameFolderLine(scene);
-    if (event->button() == Qt::LeftButton && line != nullptr && at.x() >= line->rect.nLeft &&
-        at.x() < line->rect.Right() && at.y() >= line->rect.nTop && at.y() < line->rect.Bottom()) {
+    if (event->button() == Qt::LeftButton && OnGameFolderLine(scene, at.x(), at.y())) {
         event->accept();
         m_controller.OnPickGameFolder();
         return;
