@@ -51,6 +51,12 @@ struct FacePickerRow {
     std::string strFilePath;  // as the player picked it, for a file's faces
 };
 
+// A face's row as both pickers write it, in the player's script: its
+// family and the line it draws of itself, then under it what it lacks (and
+// the font file it comes from).
+std::string FacePickerRowLine(const FacePickerRow& row);
+std::string FacePickerRowNote(const FacePickerRow& row);
+
 class CFacePicker {
   public:
     // Opens at `start`'s family (or a face it is an alias of) when offered,

@@ -292,15 +292,14 @@ class CFacePickerWin32 {
             -Scaled(kSamplePixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
             row.bSelectable ? family.c_str() : L"MS Shell Dlg 2"));
-        std::wstring line = family + L"\u3000" + Text(FACE_PICKER_SAMPLE);
+        std::wstring line = Widen(FacePickerRowLine(row));
         {
             SelectedObject font(dc, sample.get());
             DrawTextW(dc, line.c_str(), int(line.size()), &rect,
                       DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
         rect.top += Scaled(kSamplePixels + kRowPadding / 2);
-        std::wstring note = Text(row.strNote);
-        if (row.file) note += L"\n" + Text(FACE_PICKER_FILE_ROW) + Widen(row.strFilePath);
+        std::wstring note = Widen(FacePickerRowNote(row));
         SelectedObject font(dc, m_noteFont.get());
         DrawTextW(dc, note.c_str(), int(note.size()), &rect,
                   DT_LEFT | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);

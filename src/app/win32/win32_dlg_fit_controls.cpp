@@ -37,9 +37,7 @@ void AddEntry(HWND list, const std::string& caption) {
 // The fixed entries of a drop-down, in the order every window lists them.
 void AddEntries(HWND list, int id) {
     if (id == IDC_PLACEMENT) {
-        // In the order of GlyphPlacement's values' meaning: centred first, as Linux lists them.
-        AddEntry(list, PLACEMENT_CENTRED_CAPTION);
-        AddEntry(list, PLACEMENT_LEFT_CAPTION);
+        for (const PlacementEntry& entry : PLACEMENT_ENTRIES) AddEntry(list, entry.pszCaption);
     } else if (id == IDC_GREYLEVELS) {
         for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES) AddEntry(list, entry.pszCaption);
     } else if (id == IDC_HINTING) {
@@ -161,7 +159,7 @@ void CTypekilnDlg::SyncControls() {
     SendDlgItemMessageW(m_hWnd, IDC_BASELINEOFFSET + kArrowsIdOffset, UDM_SETPOS32, 0,
                         state.fit.nBaselineOffset);
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
-                        state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
+                        PlacementEntryIndex(state.fit.ePlacement), 0);
     SendDlgItemMessageW(m_hWnd, IDC_GREYLEVELS, CB_SETCURSEL,
                         GreyLevelsEntryIndex(state.fit.nGreyLevels), 0);
     SendDlgItemMessageW(m_hWnd, IDC_HINTING, CB_SETCURSEL, HintingEntryIndex(state.eHinting), 0);
@@ -235,7 +233,8 @@ void CTypekilnDlg::OnFitControl(int id) {
         }
     } else if (id == IDC_PLACEMENT) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_GETCURSEL, 0, 0);
-        m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
+        if (chosen >= 0 && std::size_t(chosen) < PLACEMENT_ENTRIES.size())
+            m_controller.OnPlacement(PLACEMENT_ENTRIES[std::size_t(chosen)].ePlacement);
     } else if (id == IDC_GREYLEVELS) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0);
         if (chosen >= 0 && std::size_t(chosen) < GREY_LEVELS_ENTRIES.size())

@@ -151,12 +151,8 @@ void CFacePickerDlg::FillList() {
             QString known = AddFontFileFace(row.file->strFile, row.strFamily);
             if (!known.isEmpty()) family = known;
         }
-        QString text = QString::fromStdString(row.strFamily) + QStringLiteral("　") +
-                       Text(FACE_PICKER_SAMPLE) + QStringLiteral("\n") + Text(row.strNote);
-        if (row.file)
-            text += QStringLiteral("\n") + Text(FACE_PICKER_FILE_ROW) +
-                    QString::fromStdString(row.strFilePath);
-        item->setText(text);
+        item->setText(
+            QString::fromStdString(FacePickerRowLine(row) + "\n" + FacePickerRowNote(row)));
         if (row.bSelectable) {
             QFont font(family);
             font.setPixelSize(kListSamplePixels);

@@ -55,8 +55,8 @@ void CTypekilnDlg::CreateFitControls() {
         box->setKeyboardTracking(false);
     }
     m_pPlacement = new QComboBox(this);
-    m_pPlacement->addItem(Qs(PLACEMENT_CENTRED_CAPTION), int(GlyphPlacement::Centred));
-    m_pPlacement->addItem(Qs(PLACEMENT_LEFT_CAPTION), int(GlyphPlacement::PenAtLeft));
+    for (const PlacementEntry& entry : PLACEMENT_ENTRIES)
+        m_pPlacement->addItem(Qs(entry.pszCaption), int(entry.ePlacement));
     m_pGreyLevels = new QComboBox(this);
     for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES)
         m_pGreyLevels->addItem(Qs(entry.pszCaption), entry.nLevels);
