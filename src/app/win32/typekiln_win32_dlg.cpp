@@ -300,6 +300,14 @@ void CTypekilnDlg::OnCommand(int id) {
             if (!m_controller.JobRunning()) m_controller.OnPickGameFolder();
             break;
         default:
+            if (IsFitCheckBox(id - ACCESS_KEY_BUTTON_OFFSET)) {
+                // A check box's access key: the focus on the box, and the box ticked.
+                HWND box = GetDlgItem(m_hWnd, id - ACCESS_KEY_BUTTON_OFFSET);
+                if (box != nullptr && IsWindowEnabled(box)) {
+                    SetFocus(box);
+                    SendMessageW(box, BM_CLICK, 0, 0);
+                }
+            }
             break;
     }
 }

@@ -60,19 +60,23 @@ void CTypekilnDlg::CreateFitControls() {
     // The access keys of the controls whose labels the scene draws: the
     // dialog takes Alt and the letter from a caption, so each such control
     // follows a caption of its own that takes no room, the dialog moving the
-    // focus on to the control; the folder line's is a button of no size.
-    auto accessKey = [&](int id, bool button) {
+    // focus on to the control. A check box's, and the folder line's, is a
+    // button of no size, whose click ticks the box (as Alt does for a box
+    // with a caption of its own) or picks another folder.
+    auto accessKey = [&](int id, bool button, int buttonId) {
         const std::wstring caption = Widen(std::string("&") + AccessKeyOf(id));
-        CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", caption.c_str(),
-                        WS_CHILD | WS_VISIBLE | (button ? BS_PUSHBUTTON : SS_LEFT), 0, 0, 0, 0,
-                        m_hWnd,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(button ? id : IDC_STATIC_KEY)),
-                        instance, nullptr);
+        // A button takes a click on a pixel of its own: one, outside the window.
+        const int side = button ? 1 : 0;
+        CreateWindowExW(
+            0, button ? L"BUTTON" : L"STATIC", caption.c_str(),
+            WS_CHILD | WS_VISIBLE | (button ? BS_PUSHBUTTON : SS_LEFT), -2, -2, side, side, m_hWnd,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(button ? buttonId : IDC_STATIC_KEY)),
+            instance, nullptr);
     };
-    accessKey(IDC_GAME_FOLDER_LINE, true);
+    accessKey(IDC_GAME_FOLDER_LINE, true, IDC_GAME_FOLDER_LINE);
     // Made after the buttons, so that they follow them in the tab order.
     for (const FitControlTemplate& control : FIT_CONTROLS) {
-        accessKey(control.nId, false);
+        accessKey(control.nId, IsFitCheckBox(control.nId), ACCESS_KEY_BUTTON_OFFSET + control.nId);
         HWND made = nullptr;
         const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.nId));
         if (IsNumberBox(control.nId)) {
@@ -106,7 +110,7 @@ void CTypekilnDlg::CreateFitControls() {
         (void)made;
     }
     // The player's own sample text, with its hint (and key) while it is empty.
-    accessKey(IDC_SAMPLETEXT, false);
+    accessKey(IDC_SAMPLETEXT, false, 0);
     HWND sample = CreateWindowExW(
         WS_EX_CLIENTEDGE, L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, m_hWnd,
