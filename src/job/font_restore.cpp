@@ -161,7 +161,7 @@ std::string GameFolderStateText(const GameFolderState& state) {
     switch (state.state) {
         case GameFontState::kOriginal:
             if (!state.strBackupProblem.empty())
-                return state.strBackupProblem + "，无法判断游戏数据是否是原样，也无法恢复";
+                return state.strBackupProblem + "，无法判断游戏数据是否是原样，也无法还原";
             if (state.bFontBackup) return "游戏数据是原样的（还留有备份，可以删除）";
             return "游戏原来的字库";
         case GameFontState::kMadeByTypekiln: {
@@ -181,11 +181,11 @@ std::string GameFolderStateText(const GameFolderState& state) {
                 if (converted && std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) > 0)
                     text += std::string("（") + date + "）";
             }
-            text += state.bExactRestore ? "，有备份，可以完整恢复" : "，有备份，可以恢复原字库";
+            text += state.bExactRestore ? "，有备份，可以完整还原" : "，有备份，可以还原原字库";
             return text;
         }
         case GameFontState::kChangedElsewhere:
-            return "游戏数据在 Typekiln 上次写入之后被改动过，只能恢复原字库";
+            return "游戏数据在 Typekiln 上次写入之后被改动过，只能还原原字库";
         case GameFontState::kGameUpdatedFont:
             return "游戏更新了字库：现在的字库是这个版本原来的字库，备份的是另一个版本的字库，"
                    "不会写入；下次制作字库时会先把现在的字库备份";

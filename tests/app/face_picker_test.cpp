@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,8 +16,8 @@
 
 namespace {
 
-QPushButton* OkButton(const QDialog& dialog) {
-    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+QPushButton* OkButton(const CFacePickerDlg& dialog) {
+    return dialog.OkButton();
 }
 
 PickableFaces SampleFaces() {
@@ -68,5 +67,29 @@ TEST(FacePickerDialog, TheRunReturnsTheChoiceOrNothing) {
             EXPECT_EQ(chosen->font.strFamily, TEST_FACE);
             EXPECT_EQ(chosen->font.nSizeTenths, 300);
         }
+    }
+}
+
+// On a 1280 x 800 screen at 150 % and 200 % (Qt's pixels: the free area
+// two thirds and half of the screen's) the picker fits the free area with
+// every control inside it, the list scrolling.
+TEST(FacePickerDialog, FitsTheFreeAreaOfAScaledScreen) {
+    CFacePicker faces(SampleFaces(), FontDescription{TEST_FACE, 240, 400, false});
+    for (int percent : {100, 150, 200}) {
+        SCOPED_TRACE(percent);
+        CFacePickerDlg picker(faces, nullptr);
+        const double s = percent / 100.0;
+        const QRect area(0, 0, int(1280 / s), int((800 - 40 * s) / s));
+        const QSize frame(int(8 / s), int(30 / s));
+        picker.FitToScreen(area, frame);
+        EXPECT_LE(picker.width() + frame.width(), area.width());
+        EXPECT_LE(picker.height() + frame.height(), area.height());
+        EXPECT_TRUE(area.contains(picker.pos()));
+        for (QWidget* child : picker.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow()) continue;
+            EXPECT_TRUE(picker.rect().contains(child->geometry()))
+                << child->metaObject()->className() << " " << child->objectName().toStdString();
+        }
+        EXPECT_GT(picker.FaceList()->height(), picker.FaceList()->sizeHintForRow(0));
     }
 }

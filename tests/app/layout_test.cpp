@@ -2,8 +2,13 @@
 // tab order.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
+#include "app/model/access_keys.h"
+#include "app/model/fit_layout.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
 #include "app_test_support.h"
@@ -35,10 +40,10 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         const char* caption;
         QRect rect;  // 100 x 30 dialog units at (left, top), in pixels
     } expected[] = {
-        {1002, "IDC_FORUM", "WrenfoldTarrow讨论专区", QRect(845, 33, 150, 48)},
-        {1000, "IDC_CHOOSEFONT", "选择字体", QRect(845, 138, 150, 49)},
-        {1001, "IDC_SAVEFONT", "保存字体", QRect(845, 241, 150, 48)},
-        {1003, "IDC_RESTOREFONT", "还原字体", QRect(845, 343, 150, 49)},
+        {1002, "IDC_FORUM", "WrenfoldTarrow讨论专区(&W)", QRect(845, 33, 150, 48)},
+        {1000, "IDC_CHOOSEFONT", "选择字体(&F)", QRect(845, 138, 150, 49)},
+        {1001, "IDC_SAVEFONT", "保存字体(&S)", QRect(845, 241, 150, 48)},
+        {1003, "IDC_RESTOREFONT", "还原字体(&R)", QRect(845, 343, 150, 49)},
     };
     for (const Expected& e : expected) {
         QPushButton* button = m_pDialog->findChild<QPushButton*>(e.name);
@@ -79,4 +84,39 @@ TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013,
                                        1008, 1014, 1007, 1015, 1009, 1016}));
     EXPECT_EQ(w, first);
+}
+
+// Alt and a letter reach each control: a button's caption carries its key
+// (Qt presses the button), the controls whose labels the window draws get
+// the focus (a box is ticked too), and the focused row is framed.
+TEST_F(WindowLayout, AccessKeysReachTheControlsAndTheFocusShows) {
+    QApplication::setActiveWindow(m_pDialog.get());
+    m_pDialog->activateWindow();
+    for (const FitControlTemplate& control : FIT_CONTROLS) {
+        SCOPED_TRACE(control.pszName);
+        QWidget* widget = m_pDialog->FitControl(control.nId);
+        ASSERT_NE(widget, nullptr);
+        const bool wasChecked =
+            IsFitCheckBox(control.nId) && static_cast<QCheckBox*>(widget)->isChecked();
+        QTest::keyClick(m_pDialog.get(), Qt::Key(AccessKeyOf(control.nId)), Qt::AltModifier);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == widget || widget->isAncestorOf(focus));
+        if (IsFitCheckBox(control.nId)) {
+            EXPECT_NE(static_cast<QCheckBox*>(widget)->isChecked(), wasChecked) << "ticked";
+            QTest::keyClick(m_pDialog.get(), Qt::Key(AccessKeyOf(control.nId)), Qt::AltModifier);
+        }
+        bool framed = false;
+        for (const SceneItem& item : m_pDialog->Scene().items)
+            framed =
+                framed || (item.kind == SceneItem::Kind::kFocus && item.nControlId == control.nId);
+        EXPECT_TRUE(framed);
+    }
+    // A button by its caption's key: Alt+S asks the save, which refuses
+    // without a face.
+    QTest::keyClick(m_pDialog.get(), Qt::Key_S, Qt::AltModifier);
+    // Qt presses a button by its key as a click drawn out a moment.
+    ASSERT_TRUE(RunEventsUntil([&] { return !m_boxes.aShown.empty(); }, 10000));
+    ASSERT_EQ(m_boxes.aShown.size(), 1u);
+    EXPECT_EQ(m_boxes.aShown[0].strText, CHOOSE_FONT_FIRST);
 }

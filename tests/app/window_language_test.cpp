@@ -74,15 +74,15 @@ TEST_P(WindowLanguage, TitleAndButtonsAreInTheScript) {
     CTypekilnDlg dialog(game.Settings(), boxes);
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.Button(IDC_CHOOSEFONT)->text().toStdString(),
-              Traditional() ? "選擇字型" : "选择字体");
+              Traditional() ? "選擇字型(&F)" : "选择字体(&F)");
     EXPECT_EQ(dialog.Button(IDC_SAVEFONT)->text().toStdString(),
-              Traditional() ? "儲存字型" : "保存字体");
+              Traditional() ? "儲存字型(&S)" : "保存字体(&S)");
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
-              Traditional() ? "還原字型" : "还原字体");
+              Traditional() ? "還原字型(&R)" : "还原字体(&R)");
     dialog.Controller()
         .OnEnableButtons();  // the fourth button's caption is set anew from the model
     EXPECT_EQ(dialog.Button(IDC_RESTOREFONT)->text().toStdString(),
-              Traditional() ? "還原字型" : "还原字体");
+              Traditional() ? "還原字型(&R)" : "还原字体(&R)");
     std::string title = dialog.windowTitle().toStdString();
     EXPECT_NE(title.find(Traditional() ? "繁體中文版" : "繁体中文版"), std::string::npos) << title;
 }

@@ -106,7 +106,7 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
     ASSERT_TRUE(second.OnInitDialog());
     const std::string line = second.Model().FolderStateLine();
     EXPECT_EQ(line.rfind("Typekiln 制作的字库：" + std::string(TEST_FACE) + "（", 0), 0u) << line;
-    EXPECT_TRUE(line.ends_with("），有备份，可以完整恢复")) << line;
+    EXPECT_TRUE(line.ends_with("），有备份，可以完整还原")) << line;
     EXPECT_EQ(second.Model().RestoreModeToUse(), RestoreMode::kExact);
     QTest::mouseClick(second.Button(IDC_RESTOREFONT), Qt::LeftButton);
     ASSERT_TRUE(RunEventsUntil([&] { return !second.JobRunning(); }, kJobLimitMs));

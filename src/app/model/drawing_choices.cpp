@@ -1,5 +1,12 @@
 #include "app/model/drawing_choices.h"
 
+#include "app/model/fit_layout.h"
+
+const std::vector<PlacementEntry> PLACEMENT_ENTRIES = {
+    {GlyphPlacement::Centred, PLACEMENT_CENTRED_CAPTION},
+    {GlyphPlacement::PenAtLeft, PLACEMENT_LEFT_CAPTION},
+};
+
 const std::vector<GreyLevelsEntry> GREY_LEVELS_ENTRIES = {
     {5, "5 级"},
     {17, "17 级"},
@@ -31,6 +38,12 @@ std::vector<StandInEntry> StandInEntries(const std::vector<std::string>& familie
 std::size_t StandInEntryIndex(const std::vector<StandInEntry>& entries, const StandInFace& face) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].face == face) return i;
+    return 0;
+}
+
+std::size_t PlacementEntryIndex(GlyphPlacement placement) {
+    for (std::size_t i = 0; i < PLACEMENT_ENTRIES.size(); ++i)
+        if (PLACEMENT_ENTRIES[i].ePlacement == placement) return i;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "font/drawing/glyph_fit.h"
 #include "font/typeface/glyph_source.h"
 
 // Where the chosen face lacks a character: the stand-in face the system
@@ -18,6 +19,13 @@ struct StandInFace {
     std::string strFamily;
     bool operator==(const StandInFace&) const = default;
 };
+
+struct PlacementEntry {
+    GlyphPlacement ePlacement;
+    const char* pszCaption;
+};
+// Centred first: the default.
+extern const std::vector<PlacementEntry> PLACEMENT_ENTRIES;
 
 struct GreyLevelsEntry {
     int nLevels;
@@ -58,5 +66,6 @@ std::vector<StandInEntry> StandInEntries(const std::vector<std::string>& familie
                                          const StandInFace& current);
 // The entry of `entries` that stands for `face`; 0 (automatic) when none does.
 std::size_t StandInEntryIndex(const std::vector<StandInEntry>& entries, const StandInFace& face);
+std::size_t PlacementEntryIndex(GlyphPlacement placement);
 std::size_t GreyLevelsEntryIndex(int levels);
 std::size_t HintingEntryIndex(HintingMode mode);

@@ -5,6 +5,7 @@
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/face_names.h"
 #include "font/typeface/glyph_source.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -17,6 +18,23 @@ FacePickerRow FaceRow(const PickableFace& face, std::uint32_t listPositions) {
 }
 
 }  // namespace
+
+std::string FacePickerRowLine(const FacePickerRow& row) {
+    std::string line = row.strFamily;
+    line += "\xE3\x80\x80";  // an ideographic space
+    line += Localize(FACE_PICKER_SAMPLE);
+    return line;
+}
+
+std::string FacePickerRowNote(const FacePickerRow& row) {
+    std::string note = Localize(row.strNote);
+    if (row.file) {
+        note += '\n';
+        note += Localize(FACE_PICKER_FILE_ROW);
+        note += row.strFilePath;
+    }
+    return note;
+}
 
 CFacePicker::CFacePicker(const PickableFaces& faces, const FontDescription& start)
     : m_nListPositions(faces.nListPositions) {

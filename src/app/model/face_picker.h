@@ -24,6 +24,8 @@ constexpr const char* FACE_PICKER_APART_HEADING = "下列字体缺字太多，�
 constexpr const char* FACE_PICKER_SIZE_LABEL = "大小（像素）：";
 constexpr const char* FACE_PICKER_BOLD_LABEL = "粗体";
 constexpr const char* FACE_PICKER_FILE_BUTTON = "使用字体文件…";
+constexpr const char* FACE_PICKER_OK_BUTTON = "确定";
+constexpr const char* FACE_PICKER_CANCEL_BUTTON = "取消";
 constexpr const char* FACE_PICKER_FILE_TITLE = "选择字体文件";
 constexpr const char* FACE_PICKER_FILE_FILTER = "字体文件";
 constexpr const char* FACE_PICKER_FILE_ROW = "字体文件：";
@@ -48,6 +50,12 @@ struct FacePickerRow {
     std::optional<FontFileFace> file;
     std::string strFilePath;  // as the player picked it, for a file's faces
 };
+
+// A face's row as both pickers write it, in the player's script: its
+// family and the line it draws of itself, then under it what it lacks (and
+// the font file it comes from).
+std::string FacePickerRowLine(const FacePickerRow& row);
+std::string FacePickerRowNote(const FacePickerRow& row);
 
 class CFacePicker {
   public:

@@ -52,7 +52,8 @@ constexpr bool IsFitDropDown(int id) {
     return id == IDC_PLACEMENT || id == IDC_GREYLEVELS || id == IDC_HINTING || id == IDC_STANDIN;
 }
 constexpr int FIT_LABEL_LEFT = 30;
-constexpr int FIT_CONTROL_LEFT = 110;
+// Room for a label of four characters with its access key ("字型大小(Z)").
+constexpr int FIT_CONTROL_LEFT = 118;
 constexpr int FIT_CONTROL_WIDTH = 110;
 // The stand-in face's box shows a family's whole name, up to the sample's left edge.
 constexpr int FIT_WIDE_CONTROL_WIDTH = 200;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/model/access_keys.h"
 #include "app/model/face_advice.h"
 #include "app/model/failure_offer.h"
 #include "app/model/forum_target.h"
@@ -480,9 +481,15 @@ bool CWindowController::OnClose() {
     // (before the game folder changes, or, once the archive is being
     // written, after that write has landed or been rolled back), and the
     // window ends when its end has been told. Meanwhile the window says so.
-    (void)m_pJob->cancel.RequestCancel();
+    m_model.OnCloseStopAnswer(m_pJob->cancel.RequestCancel());
     Refresh();
     return false;
+}
+
+void CWindowController::OnFocus(int id) {
+    if (m_model.FocusedControl() == id) return;
+    m_model.SetFocusedControl(id);
+    Refresh();
 }
 
 void CWindowController::OnTick() {
@@ -576,7 +583,9 @@ void CWindowController::StartFitMeasurement() {
 ControlsState CWindowController::Controls() const {
     ControlsState state;
     state.bButtonsEnabled = m_model.ButtonsEnabled();
-    state.strFourthCaption = Localize(m_model.FourthButtonCaption());
+    // The fourth button answers R as restore and C as cancel.
+    state.strFourthCaption =
+        WithAccessKey(Localize(m_model.FourthButtonCaption()), m_model.JobRunning() ? 'C' : 'R');
     state.bFourthEnabled = m_model.FourthButtonEnabled();
     state.bFitEnabled = m_model.ButtonsEnabled() && !m_model.JobRunning();
     state.fit = m_model.Fit();

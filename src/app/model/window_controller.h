@@ -81,6 +81,8 @@ class CWindowController {
     bool OnClose();
     // One tick of the ticker.
     void OnTick();
+    // The keyboard focus moved to control `id` (0: to none of the window's).
+    void OnFocus(int id);
 
     // The fitting controls; a value out of range only shows the one in force.
     void OnFaceSize(int size);

@@ -362,7 +362,7 @@ bool CWindowModel::OnTick() {
 ProgressView CWindowModel::Progress() const {
     ProgressView view;
     bool waiting = m_bCloseRequested && m_bJobRunning;
-    if (waiting) view.strWaitNote = CLOSE_WAITS_TEXT;
+    if (waiting) view.strWaitNote = m_bCloseStopsJob ? CLOSE_STOPS_TEXT : CLOSE_AFTER_WRITE_TEXT;
     if (m_nTick == 0) return view;
     view.bShown = true;
     view.strLine = ProgressText(m_nTick);

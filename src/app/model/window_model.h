@@ -166,6 +166,10 @@ class CWindowModel {
     // A close of the window: true when it may close now; during a job the
     // close waits for the job's end (the caller asks the job to stop).
     bool RequestClose();
+    // Whether the job took the stop a close asked for (it then stops before
+    // the game folder changes) or is already writing the game's data (that
+    // write then lands or is put back first): the waiting note says which.
+    void OnCloseStopAnswer(bool stopsBeforeChange) { m_bCloseStopsJob = stopsBeforeChange; }
     bool CloseRequested() const { return m_bCloseRequested; }
 
     // What the game folder holds, as a line for the window (looked at at
@@ -199,6 +203,11 @@ class CWindowModel {
 
     // The program's exit status once the window has ended.
     int ExitCode() const { return m_nExitCode; }
+
+    // The control with the keyboard focus (0 for none of ours): the scene
+    // frames the row of a fitting control that has it.
+    void SetFocusedControl(int id) { m_nFocusedControl = id; }
+    int FocusedControl() const { return m_nFocusedControl; }
 
   private:
     void StopProgress();
@@ -251,7 +260,9 @@ class CWindowModel {
     std::string m_strFolderState;
     bool m_bCancelRequested = false;
     bool m_bCloseRequested = false;
+    bool m_bCloseStopsJob = true;
     int m_nExitCode = 0;
+    int m_nFocusedControl = 0;
 
     bool m_bTickerRunning = false;
     std::uint32_t m_nTick = 0;

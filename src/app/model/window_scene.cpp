@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/window_model.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kNoteColour{220, 220, 220};
 constexpr Rgb kWaitColour{255, 224, 128};
+constexpr Rgb kFocusColour{255, 224, 128};
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // …
 
 // Every text reaches the screen in the player's script, with "\n" breaks
@@ -124,6 +126,63 @@ std::vector<std::size_t> CharacterStarts(const std::string& text) {
     return starts;
 }
 
+// A fitting control's label with the key that reaches the control.
+std::string FitControlLabel(int id) {
+    for (const FitControlTemplate& control : FIT_CONTROLS)
+        if (control.nId == id) return WithShownKey(control.pszLabel, AccessKeyOf(id));
+    return std::string();
+}
+
+std::string FolderLineLabel() {
+    return WithShownKey(GAME_FOLDER_LINE_LABEL, AccessKeyOf(IDC_GAME_FOLDER_LINE));
+}
+
+// A text broken into lines that, too long for its room, loses characters
+// from its middle: its start and its end (what the folder holds, and
+// what can be done about it) stay whole.
+SceneItem TextCutInMiddle(const MeasureText& measure, const std::string& text, int left, int top,
+                          SceneSize room, SceneFont font, Rgb colour) {
+    SceneItem item;
+    if (text.empty()) return item;
+    const std::string shown = Shown(text);
+    const int width = WrapWidth(room.nWidth);
+    SceneSize bounds;
+    auto broken = [&](const std::string& candidate) {
+        std::string lines = BreakIntoLines(measure, font, candidate, width);
+        bounds = measure(font, lines, 0);
+        return lines;
+    };
+    std::string lines = broken(shown);
+    if (!Fits(bounds, room)) {
+        const std::vector<std::size_t> starts = CharacterStarts(shown);
+        const std::size_t count = starts.size() - 1;
+        auto cut = [&](std::size_t dropped) {
+            const std::size_t kept = count - std::min(dropped, count);
+            const std::size_t head = kept - kept / 2;
+            return shown.substr(0, starts[head]) + kEllipsis +
+                   shown.substr(starts[count - kept / 2]);
+        };
+        // The fewest characters dropped that let it fit.
+        std::size_t fits = count, tooFew = 0;
+        while (fits - tooFew > 1) {
+            const std::size_t middle = (fits + tooFew) / 2;
+            (void)broken(cut(middle));
+            if (Fits(bounds, room)) {
+                fits = middle;
+            } else {
+                tooFew = middle;
+            }
+        }
+        lines = broken(cut(fits));
+    }
+    item.kind = SceneItem::Kind::kText;
+    item.font = font;
+    item.colour = colour;
+    item.strText = lines;
+    item.rect = SceneRect{left, top, room.nWidth, std::min(bounds.nHeight, room.nHeight)};
+    return item;
+}
+
 class CSceneBuilder {
   public:
     CSceneBuilder(WindowScene& scene, const MeasureText& measure)
@@ -158,7 +217,7 @@ class CSceneBuilder {
     // stay whole.
     void FolderLine(int id, const std::string& folder, int left, int top, SceneSize room,
                     Rgb colour) {
-        const std::string label = Shown(GAME_FOLDER_LINE_LABEL);
+        const std::string label = Shown(FolderLineLabel());
         const std::string hint = Shown(GAME_FOLDER_LINE_HINT);
         const std::string path = PathInSystemSpelling(folder);
         auto fits = [&](const std::string& text) {
@@ -193,6 +252,10 @@ class CSceneBuilder {
         item.strText = ShortenToFit(m_measure, SceneFont::kNote, text, room, 0, bounds);
         item.rect = SceneRect{left, top, bounds.nWidth, bounds.nHeight};
         m_scene.items.push_back(std::move(item));
+    }
+
+    void Add(SceneItem item) {
+        if (!item.strText.empty()) m_scene.items.push_back(std::move(item));
     }
 
     // A one-line label centred in a row's height.
@@ -239,6 +302,19 @@ std::string ShortenToFit(const MeasureText& measure, SceneFont font, const std::
     std::string shortened = text.substr(0, starts[fits]) + kEllipsis;
     bounds = measure(font, shortened, wrapWidth);
     return shortened;
+}
+
+SceneItem FolderStateItem(const std::string& line, const MeasureText& measure) {
+    return TextCutInMiddle(
+        measure, line, STATE_LINE_LEFT, STATE_LINE_TOP,
+        SceneSize{STATE_LINE_RIGHT - STATE_LINE_LEFT, FIT_NOTE_TOP - STATE_LINE_TOP},
+        SceneFont::kNote, kNoteColour);
+}
+
+bool OnGameFolderLine(const WindowScene& scene, double x, double y) {
+    const SceneItem* line = GameFolderLine(scene);
+    return line != nullptr && x >= line->rect.nLeft && x < line->rect.Right() &&
+           y >= line->rect.nTop && y < line->rect.Bottom();
 }
 
 const SceneItem* GameFolderLine(const WindowScene& scene) {
@@ -288,12 +364,12 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
             build.Control(
                 id, SceneRect{FIT_LABEL_LEFT, top + (FIT_ROW_HEIGHT - SCENE_CHECK_BOX_SIDE) / 2,
                               SCENE_CHECK_BOX_SIDE, SCENE_CHECK_BOX_SIDE});
-            build.RowLabel(FIT_CONTROLS[row].pszLabel,
+            build.RowLabel(FitControlLabel(id),
                            FIT_LABEL_LEFT + SCENE_CHECK_BOX_SIDE + SCENE_LABEL_GAP, top,
                            FIT_CONTROL_LEFT + FIT_WIDE_CONTROL_WIDTH);
             continue;
         }
-        build.RowLabel(FIT_CONTROLS[row].pszLabel, FIT_LABEL_LEFT, top, FIT_CONTROL_LEFT);
+        build.RowLabel(FitControlLabel(id), FIT_LABEL_LEFT, top, FIT_CONTROL_LEFT);
         if (IsFitDropDown(id)) {
             build.Control(id,
                           SceneRect{FIT_CONTROL_LEFT, top, FitControlWidth(id), FIT_ROW_HEIGHT});
@@ -303,6 +379,22 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
             build.RowLabel(FIT_PIXELS_SUFFIX, FIT_CONTROL_LEFT + SCENE_NUMBER_BOX_WIDTH, top,
                            FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH);
         }
+    }
+    // The row of the fitting control with the focus, framed.
+    for (std::size_t row = 0; row < FIT_CONTROLS.size(); ++row) {
+        const int id = FIT_CONTROLS[row].nId;
+        if (id != model.FocusedControl()) continue;
+        const int top = FIT_ROW_TOP + int(row) * FIT_ROW_PITCH;
+        const int right = IsFitCheckBox(id)   ? FIT_CONTROL_LEFT + FIT_WIDE_CONTROL_WIDTH
+                          : IsFitDropDown(id) ? FIT_CONTROL_LEFT + FitControlWidth(id)
+                                              : FIT_CONTROL_LEFT + FIT_CONTROL_WIDTH;
+        SceneItem focus;
+        focus.kind = SceneItem::Kind::kFocus;
+        focus.nControlId = id;
+        focus.colour = kFocusColour;
+        focus.rect = SceneRect{FIT_LABEL_LEFT - 4, top - 2, right + 4 - (FIT_LABEL_LEFT - 4),
+                               FIT_ROW_HEIGHT + 4};
+        scene.items.push_back(focus);
     }
     // The player's own sample text under the sample; its notes under the face line.
     build.Control(IDC_SAMPLETEXT,
@@ -316,9 +408,7 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
 
     // What the game folder holds, under the button column, then the notes.
     const int notesWidth = NOTES_RIGHT - NOTES_LEFT;
-    build.Text(model.FolderStateLine(), STATE_LINE_LEFT, STATE_LINE_TOP,
-               SceneSize{STATE_LINE_RIGHT - STATE_LINE_LEFT, FIT_NOTE_TOP - STATE_LINE_TOP},
-               SceneFont::kNote, kNoteColour, true);
+    build.Add(FolderStateItem(model.FolderStateLine(), measure));
     if (model.FontChosen()) {
         const std::string& note = model.AutoFitPending()    ? AUTO_FIT_MEASURING
                                   : model.FitNote().empty() ? FIT_MEASURING

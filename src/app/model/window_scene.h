@@ -39,6 +39,10 @@ struct SceneItem {
         kPicture,     // WindowScene::picture, pixel for pixel
         kText,
         kControl,  // where a toolkit puts the control nControlId; nothing is drawn
+        // A frame around the row of the control nControlId, which has the
+        // keyboard focus: drawn in the item's colour, one pixel wide, so
+        // that the focus shows on a check box without a caption of its own.
+        kFocus,
     };
     Kind kind = Kind::kText;
     SceneRect rect;
@@ -89,12 +93,20 @@ constexpr int APPLY_PACK_HEIGHT = 22;
 
 // The item of the game folder's line, or null when the scene has none.
 const SceneItem* GameFolderLine(const WindowScene& scene);
+// Whether (x, y), in the scene's pixels, is on the game folder's line.
+bool OnGameFolderLine(const WindowScene& scene, double x, double y);
 
 // `text` as it fits into `room` (wrapped at `wrapWidth` when above 0): whole,
 // or its longest start that fits with an ellipsis. `bounds` gets the size it
 // takes.
 std::string ShortenToFit(const MeasureText& measure, SceneFont font, const std::string& text,
                          SceneSize room, int wrapWidth, SceneSize& bounds);
+
+// The line that says what the game folder holds (see
+// CWindowModel::FolderStateLine), under the button column: broken into
+// lines, and, too long for its room, cut in its middle so that what the
+// folder holds and what can be done about it stay whole.
+SceneItem FolderStateItem(const std::string& line, const MeasureText& measure);
 
 class CWindowModel;
 

@@ -20,8 +20,11 @@ constexpr const char* AUTO_FIT_NOT_READY = "正在自动适配字体大小，请
 // The fit report's line until it has been measured.
 constexpr const char* FIT_MEASURING = "正在量字形在字格里的大小……";
 constexpr const char* AUTO_FIT_MEASURING = "正在按游戏原字库自动适配字体大小……";
-// Shown under the progress line while a close of the window waits for the job.
-constexpr const char* CLOSE_WAITS_TEXT = "正在等待字体生成完成，完成后窗口会自动关闭……";
+// Shown under the progress line while a close of the window waits for the
+// job: it stops at its next step, before the game folder changes; or, once
+// it writes the game's data, that write lands whole or is put back first.
+constexpr const char* CLOSE_STOPS_TEXT = "正在停下，游戏文件夹不会改动，之后窗口自动关闭……";
+constexpr const char* CLOSE_AFTER_WRITE_TEXT = "正在写入游戏数据，写完或完整退回后窗口自动关闭……";
 
 // The restore command: its confirmation, refusals and result.
 constexpr const char* RESTORE_QUESTION = "要把游戏的字体还原成第一次生成新字体之前的原字体吗？";

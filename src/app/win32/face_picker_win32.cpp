@@ -5,7 +5,9 @@
 #include <commdlg.h>
 
 #include <string>
+#include <utility>
 
+#include "app/model/face_picker_layout.h"
 #include "app/win32/gdi_object.h"
 #include "app/win32/resource_ids.h"
 #include "app/win32/ui_face.h"
@@ -18,7 +20,19 @@ namespace {
 constexpr int kSamplePixels = 22;
 constexpr int kNotePixels = 14;
 constexpr int kRowPadding = 6;
-constexpr const char* kOkCaption = "确定";
+
+// The controls of each part of the picker's layout.
+constexpr std::pair<PickerPart, int> kPartControls[] = {
+    {PickerPart::kHeading, IDC_PICKERHEADING},
+    {PickerPart::kList, IDC_FACELIST},
+    {PickerPart::kSizeLabel, IDC_PICKERSIZELABEL},
+    {PickerPart::kSizeBox, IDC_PICKERSIZE},
+    {PickerPart::kBold, IDC_PICKERBOLD},
+    {PickerPart::kPreview, IDC_PICKERPREVIEW},
+    {PickerPart::kFileButton, IDC_PICKERFILE},
+    {PickerPart::kOk, IDOK},
+    {PickerPart::kCancel, IDCANCEL},
+};
 
 std::wstring Text(const std::string& text) {
     return Widen(Localize(text));
@@ -80,24 +94,74 @@ class CFacePickerWin32 {
                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                      CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                      face.empty() ? L"MS Shell Dlg 2" : face.c_str()));
-        // Every caption in the player's script, in a face that has it.
+        // Every caption in the player's script, in a face that has it, with its access key.
         SetWindowTextW(m_hWnd, Text(FACE_PICKER_TITLE).c_str());
-        SetDlgItemTextW(m_hWnd, IDC_PICKERHEADING, Text(FACE_PICKER_HEADING).c_str());
-        SetDlgItemTextW(m_hWnd, IDC_PICKERSIZELABEL, Text(FACE_PICKER_SIZE_LABEL).c_str());
-        SetDlgItemTextW(m_hWnd, IDC_PICKERBOLD, Text(FACE_PICKER_BOLD_LABEL).c_str());
-        SetDlgItemTextW(m_hWnd, IDC_PICKERFILE, Text(FACE_PICKER_FILE_BUTTON).c_str());
-        SetDlgItemTextW(m_hWnd, IDOK, Text(kOkCaption).c_str());
-        SetDlgItemTextW(m_hWnd, IDCANCEL, Text("取消").c_str());
-        for (int id : {IDC_PICKERHEADING, IDC_PICKERSIZELABEL, IDC_PICKERBOLD, IDC_PICKERFILE, IDOK,
-                       IDCANCEL})
+        for (const auto& [part, id] : kPartControls) {
+            const std::string caption = FacePickerCaption(part);
+            if (!caption.empty()) SetDlgItemTextW(m_hWnd, id, Widen(caption).c_str());
             SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_noteFont.get()),
                                 TRUE);
+        }
+        // The focus and the access keys shown from the start, not only once a key is pressed.
+        SendMessageW(m_hWnd, WM_CHANGEUISTATE,
+                     MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+        LayOut();
         SendDlgItemMessageW(m_hWnd, IDC_PICKERSIZEARROWS, UDM_SETRANGE32, FACE_PICKER_MIN_POINTS,
                             FACE_PICKER_MAX_POINTS);
         SendDlgItemMessageW(m_hWnd, IDC_PICKERSIZEARROWS, UDM_SETPOS32, 0, m_picker.StartPoints());
         CheckDlgButton(m_hWnd, IDC_PICKERBOLD, m_picker.StartBold() ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemTextW(m_hWnd, IDC_PICKERPREVIEW, Text(FACE_PICKER_SAMPLE).c_str());
         FillList();
+    }
+
+    // The size of `text` in the note face, as a static control draws it.
+    SceneSize Measured(const std::string& text) const {
+        HDC dc = GetDC(m_hWnd);
+        SelectedObject font(dc, m_noteFont.get());
+        std::wstring wide = Widen(text);
+        RECT rect{0, 0, 1 << 14, 0};
+        DrawTextW(dc, wide.c_str(), int(wide.size()), &rect, DT_LEFT | DT_TOP | DT_CALCRECT);
+        ReleaseDC(m_hWnd, dc);
+        return SceneSize{int(rect.right), int(rect.bottom)};
+    }
+
+    // Sized for the free area of the owner's monitor at its resolution.
+    void LayOut() {
+        FacePickerMeasures measures;
+        measures.dScale = double(m_nDpi) / USER_DEFAULT_SCREEN_DPI;
+        measures.nLineHeight = Measured("\xE5\xAD\x97").nHeight;
+        measures.heading = Measured(FacePickerCaption(PickerPart::kHeading));
+        measures.sizeLabel = Measured(FacePickerCaption(PickerPart::kSizeLabel));
+        measures.boldCaption = Measured(FacePickerCaption(PickerPart::kBold));
+        measures.fileCaption = Measured(FacePickerCaption(PickerPart::kFileButton));
+        measures.okCaption = Measured(FacePickerCaption(PickerPart::kOk));
+        measures.cancelCaption = Measured(FacePickerCaption(PickerPart::kCancel));
+        measures.nListRowHeight =
+            Scaled(kSamplePixels + kNotePixels + 2 * kRowPadding) + Scaled(kNotePixels);
+        FacePickerScreen screen;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        HWND owner = GetParent(m_hWnd);
+        if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : m_hWnd, MONITOR_DEFAULTTOPRIMARY),
+                             &monitor))
+            return;
+        const RECT& area = monitor.rcWork;
+        screen.workArea =
+            SceneRect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));
+        screen.frame = SceneSize{frame.right - frame.left, frame.bottom - frame.top};
+        const FacePickerLayout layout = LayOutFacePicker(measures, screen);
+        SetWindowPos(m_hWnd, nullptr, layout.window.nLeft, layout.window.nTop, layout.window.nWidth,
+                     layout.window.nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (const auto& [part, id] : kPartControls) {
+            const SceneRect& r = layout.Part(part);
+            MoveWindow(GetDlgItem(m_hWnd, id), r.nLeft, r.nTop, r.nWidth, r.nHeight, TRUE);
+        }
+        // The arrows at the number's right edge again.
+        SendDlgItemMessageW(m_hWnd, IDC_PICKERSIZEARROWS, UDM_SETBUDDY,
+                            reinterpret_cast<WPARAM>(GetDlgItem(m_hWnd, IDC_PICKERSIZE)), 0);
     }
 
     void FillList() {
@@ -157,12 +221,23 @@ class CFacePickerWin32 {
             OnSelection();
         } else if (id == IDC_PICKERFILE && code == BN_CLICKED) {
             OnUseFontFile();
+        } else if (id == IDOK && code == BN_CLICKED && FocusedButton() != 0) {
+            // Enter on a focused button presses that button, whichever the default is.
+            OnCommand(FocusedButton(), BN_CLICKED);
         } else if (id == IDOK && code == BN_CLICKED) {
             m_chosen = Choice();
             if (m_chosen) EndDialog(m_hWnd, IDOK);
         } else if (id == IDCANCEL) {
             EndDialog(m_hWnd, IDCANCEL);
         }
+    }
+
+    // The push button other than OK that has the focus; 0 for none.
+    int FocusedButton() const {
+        HWND focus = GetFocus();
+        if (focus == nullptr || GetParent(focus) != m_hWnd) return 0;
+        const int id = GetDlgCtrlID(focus);
+        return id == IDC_PICKERFILE || id == IDCANCEL ? id : 0;
     }
 
     void OnUseFontFile() {
@@ -217,15 +292,14 @@ class CFacePickerWin32 {
             -Scaled(kSamplePixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
             row.bSelectable ? family.c_str() : L"MS Shell Dlg 2"));
-        std::wstring line = family + L"\u3000" + Text(FACE_PICKER_SAMPLE);
+        std::wstring line = Widen(FacePickerRowLine(row));
         {
             SelectedObject font(dc, sample.get());
             DrawTextW(dc, line.c_str(), int(line.size()), &rect,
                       DT_LEFT | DT_TOP | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS);
         }
         rect.top += Scaled(kSamplePixels + kRowPadding / 2);
-        std::wstring note = Text(row.strNote);
-        if (row.file) note += L"\n" + Text(FACE_PICKER_FILE_ROW) + Widen(row.strFilePath);
+        std::wstring note = Widen(FacePickerRowNote(row));
         SelectedObject font(dc, m_noteFont.get());
         DrawTextW(dc, note.c_str(), int(note.size()), &rect,
                   DT_LEFT | DT_TOP | DT_NOPREFIX | DT_END_ELLIPSIS);

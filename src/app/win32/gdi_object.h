@@ -32,6 +32,7 @@ class GdiObject {
 
 using UniqueFont = GdiObject<HFONT>;
 using UniqueBitmap = GdiObject<HBITMAP>;
+using UniquePen = GdiObject<HPEN>;
 
 // A memory context like the screen's, deleted with the object.
 class MemoryDc {

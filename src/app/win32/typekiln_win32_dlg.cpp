@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
+#include "app/model/window_placement.h"
 #include "app/win32/elevation_win32.h"
 #include "app/win32/face_picker_win32.h"
 #include "app/win32/font_pack_chooser_win32.h"
@@ -46,6 +48,23 @@ UINT WindowDpi(HWND window) {
 
 void SetResult(HWND window, LRESULT result) {
     SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
+}
+
+// The window's push buttons, which Enter presses when they have the focus.
+bool IsWindowButton(int id) {
+    for (const ButtonTemplate& button : MAIN_BUTTONS)
+        if (button.nId == id) return true;
+    return id == IDC_SHOWLACKING;
+}
+
+// A fitting control or the sample's line telling that it got the focus
+// (1) or lost it (-1); 0 for any other notification.
+int FocusCode(int id, int code) {
+    if (id == IDC_FACESIZE || id == IDC_BASELINEOFFSET || id == IDC_SAMPLETEXT)
+        return code == EN_SETFOCUS ? 1 : code == EN_KILLFOCUS ? -1 : 0;
+    if (IsFitDropDown(id)) return code == CBN_SETFOCUS ? 1 : code == CBN_KILLFOCUS ? -1 : 0;
+    if (IsFitCheckBox(id)) return code == BN_SETFOCUS ? 1 : code == BN_KILLFOCUS ? -1 : 0;
+    return 0;
 }
 
 }  // namespace
@@ -92,15 +111,24 @@ INT_PTR CTypekilnDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             const bool numberBox = id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
             if (numberBox && code == EN_KILLFOCUS) {
                 OnFitControl(id);
+                m_controller.OnFocus(0);
             } else if (IsFitDropDown(id) && code == CBN_SELCHANGE) {
                 OnFitControl(id);
             } else if (id == IDC_SAMPLETEXT && code == EN_CHANGE) {
                 // Typed or pasted: the sample follows each change.
                 OnFitControl(id);
             } else if (id == IDOK) {
-                // Enter in a number box takes the number.
-                int focused = GetDlgCtrlID(GetFocus());
-                if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) OnFitControl(focused);
+                // Enter: in a number box it takes the number; on a button it
+                // presses that button, whether or not the dialog made it the
+                // default (it does not for the first focus, nor after a box).
+                const int focused = GetDlgCtrlID(GetFocus());
+                if (focused == IDC_FACESIZE || focused == IDC_BASELINEOFFSET) {
+                    OnFitControl(focused);
+                } else if (IsWindowButton(focused)) {
+                    OnCommand(focused);
+                }
+            } else if (FocusCode(id, code) != 0) {
+                m_controller.OnFocus(FocusCode(id, code) > 0 ? id : 0);
             } else if (IsFitCheckBox(id) && code == BN_CLICKED) {
                 OnFitControl(id);
             } else if (code == BN_CLICKED) {
@@ -173,7 +201,12 @@ bool CTypekilnDlg::OnInitDialog() {
     CreateFitControls();
     SetWindowTextW(m_hWnd, Widen(Localize(MAIN_WINDOW_TITLE)).c_str());
     for (const ButtonTemplate& button : MAIN_BUTTONS)
-        SetDlgItemTextW(m_hWnd, button.nId, Widen(Localize(button.pszCaption)).c_str());
+        SetDlgItemTextW(
+            m_hWnd, button.nId,
+            Widen(WithAccessKey(Localize(button.pszCaption), AccessKeyOf(button.nId))).c_str());
+    // The focus and the access keys shown from the start, not only once a key is pressed.
+    SendMessageW(m_hWnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
 
     CellFont defaults = DefaultTextFont();
     m_defaultFont.Reset(CreateFontW(defaults.nCellHeight, 0, 0, 0, defaults.nWeight, FALSE, FALSE,
@@ -199,14 +232,11 @@ double CTypekilnDlg::ScaleForMonitor(UINT dpi) const {
         AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(m_hWnd, GWL_STYLE)), FALSE,
                            DWORD(GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE)));
         const RECT& area = monitor.rcWork;
-        double wide =
-            double(area.right - area.left - (frame.right - frame.left)) / MainWindowPixelWidth();
-        double high =
-            double(area.bottom - area.top - (frame.bottom - frame.top)) / MainWindowPixelHeight();
-        scale = std::min({scale, wide, high});
+        return ScaleToFit(scale, SceneSize{MainWindowPixelWidth(), MainWindowPixelHeight()},
+                          SceneSize{int(area.right - area.left - (frame.right - frame.left)),
+                                    int(area.bottom - area.top - (frame.bottom - frame.top))});
     }
-    // A screen too small for any sensible size still gets a window, however small.
-    return std::max(scale, 0.1);
+    return ScaleToFit(scale, SceneSize{}, SceneSize{});
 }
 
 void CTypekilnDlg::LayOut(double scale) {
@@ -223,10 +253,12 @@ void CTypekilnDlg::LayOut(double scale) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        // Centred, and never with its title bar above or left of the free area.
         const RECT& area = monitor.rcWork;
-        left = std::max(area.left, area.left + (area.right - area.left - width) / 2);
-        top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
+        const SceneRect placed = CentredInArea(
+            SceneSize{width, height},
+            SceneRect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+        left = placed.nLeft;
+        top = placed.nTop;
     }
     SetWindowPos(m_hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     MakeInterfaceFont();
@@ -267,7 +299,19 @@ void CTypekilnDlg::OnCommand(int id) {
         case IDC_APPLYPACK:
             m_controller.OnApplyPack();
             break;
+        case IDC_GAME_FOLDER_LINE:
+            // Its access key (the line itself takes a click, OnClick).
+            if (!m_controller.JobRunning()) m_controller.OnPickGameFolder();
+            break;
         default:
+            if (IsFitCheckBox(id - ACCESS_KEY_BUTTON_OFFSET)) {
+                // A check box's access key: the focus on the box, and the box ticked.
+                HWND box = GetDlgItem(m_hWnd, id - ACCESS_KEY_BUTTON_OFFSET);
+                if (box != nullptr && IsWindowEnabled(box)) {
+                    SetFocus(box);
+                    SendMessageW(box, BM_CLICK, 0, 0);
+                }
+            }
             break;
     }
 }
@@ -369,16 +413,13 @@ ElevatedRestartOutcome CTypekilnDlg::RestartElevated(const std::vector<std::stri
 
 void CTypekilnDlg::OnClick(LPARAM position) {
     // The scene is laid out in design pixels, painted at the window's scale.
-    const int x = int(std::lround(short(LOWORD(position)) / m_dScale));
-    const int y = int(std::lround(short(HIWORD(position)) / m_dScale));
+    const double x = short(LOWORD(position)) / m_dScale;
+    const double y = short(HIWORD(position)) / m_dScale;
     HDC dc = GetDC(m_hWnd);
     if (dc == nullptr) return;
     WindowScene scene = Scene(dc);
     ReleaseDC(m_hWnd, dc);
-    const SceneItem* line = GameFolderLine(scene);
-    if (line != nullptr && x >= line->rect.nLeft && x < line->rect.Right() &&
-        y >= line->rect.nTop && y < line->rect.Bottom())
-        m_controller.OnPickGameFolder();
+    if (OnGameFolderLine(scene, x, y)) m_controller.OnPickGameFolder();
 }
 
 void CTypekilnDlg::EndWindow(int exitCode) {

@@ -18,6 +18,8 @@
 
 // The design's message that gives the three buttons back to the player.
 constexpr UINT WM_ENABLEBUTTONS = 0x1818;
+// The buttons of no size that carry a check box's access key: this plus the box's id.
+constexpr int ACCESS_KEY_BUTTON_OFFSET = 300;
 
 class CTypekilnDlg final : private WindowPort {
   public:

@@ -39,8 +39,9 @@ std::wstring DistinctNonAscii(const std::wstring& text) {
 std::wstring WindowTextsToCover(TextLanguage language) {
     std::string all = MAIN_WINDOW_TITLE;
     for (const ButtonTemplate& button : MAIN_BUTTONS) all += button.pszCaption;
-    for (const char* text : {CANCEL_BUTTON_CAPTION, STATE_ORIGINAL, STATE_MADE_BY_US,
-                             CHOOSE_FONT_FIRST, CLOSE_WAITS_TEXT, SUCCESS_MESSAGE})
+    for (const char* text :
+         {CANCEL_BUTTON_CAPTION, STATE_ORIGINAL, STATE_MADE_BY_US, CHOOSE_FONT_FIRST,
+          CLOSE_STOPS_TEXT, CLOSE_AFTER_WRITE_TEXT, SUCCESS_MESSAGE})
         all += text;
     return Widen(LocalizeTo(language, all));
 }

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_placement.h"
 #include "app/model/window_scene.h"
 #include "app/model/window_texts.h"
 #include "font/drawing/sheet_geometry.h"
@@ -23,16 +25,8 @@ namespace {
 
 // The arrows beside a number box share its row.
 constexpr int kArrowsIdOffset = 100;
-
-struct NumberRange {
-    int nLow, nHigh;
-};
-
-NumberRange RangeOf(int id) {
-    const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
-    if (id == IDC_FACESIZE) return {MIN_FACE_SIZE, MaxFaceSize(cell)};
-    return {-MaxBaselineOffset(cell), MaxBaselineOffset(cell)};
-}
+// The captions of no size that carry the access keys of the controls after them.
+constexpr int IDC_STATIC_KEY = 0xFFFF;
 
 bool IsNumberBox(int id) {
     return id == IDC_FACESIZE || id == IDC_BASELINEOFFSET;
@@ -45,9 +39,7 @@ void AddEntry(HWND list, const std::string& caption) {
 // The fixed entries of a drop-down, in the order every window lists them.
 void AddEntries(HWND list, int id) {
     if (id == IDC_PLACEMENT) {
-        // In the order of GlyphPlacement's values' meaning: centred first, as Linux lists them.
-        AddEntry(list, PLACEMENT_CENTRED_CAPTION);
-        AddEntry(list, PLACEMENT_LEFT_CAPTION);
+        for (const PlacementEntry& entry : PLACEMENT_ENTRIES) AddEntry(list, entry.pszCaption);
     } else if (id == IDC_GREYLEVELS) {
         for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES) AddEntry(list, entry.pszCaption);
     } else if (id == IDC_HINTING) {
@@ -67,8 +59,26 @@ std::string ControlText(HWND control) {
 
 void CTypekilnDlg::CreateFitControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The access keys of the controls whose labels the scene draws: the
+    // dialog takes Alt and the letter from a caption, so each such control
+    // follows a caption of its own that takes no room, the dialog moving the
+    // focus on to the control. A check box's, and the folder line's, is a
+    // button of no size, whose click ticks the box (as Alt does for a box
+    // with a caption of its own) or picks another folder.
+    auto accessKey = [&](int id, bool button, int buttonId) {
+        const std::wstring caption = Widen(std::string("&") + AccessKeyOf(id));
+        // A button takes a click on a pixel of its own: one, outside the window.
+        const int side = button ? 1 : 0;
+        CreateWindowExW(
+            0, button ? L"BUTTON" : L"STATIC", caption.c_str(),
+            WS_CHILD | WS_VISIBLE | (button ? BS_PUSHBUTTON : SS_LEFT), -2, -2, side, side, m_hWnd,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(button ? buttonId : IDC_STATIC_KEY)),
+            instance, nullptr);
+    };
+    accessKey(IDC_GAME_FOLDER_LINE, true, IDC_GAME_FOLDER_LINE);
     // Made after the buttons, so that they follow them in the tab order.
     for (const FitControlTemplate& control : FIT_CONTROLS) {
+        accessKey(control.nId, IsFitCheckBox(control.nId), ACCESS_KEY_BUTTON_OFFSET + control.nId);
         HWND made = nullptr;
         const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.nId));
         if (IsNumberBox(control.nId)) {
@@ -83,7 +93,7 @@ void CTypekilnDlg::CreateFitControls() {
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.nId + kArrowsIdOffset)),
                 instance, nullptr);
             SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(made), 0);
-            NumberRange range = RangeOf(control.nId);
+            NumberRange range = FitNumberRange(control.nId);
             SendMessageW(arrows, UDM_SETRANGE32, WPARAM(range.nLow), LPARAM(range.nHigh));
         } else if (IsFitDropDown(control.nId)) {
             made =
@@ -94,28 +104,34 @@ void CTypekilnDlg::CreateFitControls() {
             AddEntries(made, control.nId);
         } else {
             // A box alone: its label is the scene's, light on the dark foreground.
+            // BS_NOTIFY: it tells when it gets the focus, which the scene frames.
             made = CreateWindowExW(0, L"BUTTON", L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0,
-                                   m_hWnd, id, instance, nullptr);
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
+                                   0, 0, 0, 0, m_hWnd, id, instance, nullptr);
         }
         (void)made;
     }
-    // The player's own sample text, with its hint while it is empty.
+    // The player's own sample text, with its hint (and key) while it is empty.
+    accessKey(IDC_SAMPLETEXT, false, 0);
     HWND sample = CreateWindowExW(
         WS_EX_CLIENTEDGE, L"EDIT", L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, m_hWnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SAMPLETEXT)), instance, nullptr);
-    SendMessageW(sample, EM_SETCUEBANNER, TRUE,
-                 reinterpret_cast<LPARAM>(Widen(Localize(SAMPLE_TEXT_HINT)).c_str()));
+    SendMessageW(
+        sample, EM_SETCUEBANNER, TRUE,
+        reinterpret_cast<LPARAM>(
+            Widen(WithShownKey(Localize(SAMPLE_TEXT_HINT), AccessKeyOf(IDC_SAMPLETEXT))).c_str()));
     // Shown only while the chosen face lacks characters.
-    CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
-                    WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance,
-                    nullptr);
-    CreateWindowExW(0, L"BUTTON", Widen(Localize(APPLY_PACK_CAPTION)).c_str(),
-                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_APPLYPACK)), instance,
-                    nullptr);
+    CreateWindowExW(
+        0, L"BUTTON",
+        Widen(WithAccessKey(Localize(SHOW_LACKING_CAPTION), AccessKeyOf(IDC_SHOWLACKING))).c_str(),
+        WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SHOWLACKING)), instance, nullptr);
+    CreateWindowExW(
+        0, L"BUTTON",
+        Widen(WithAccessKey(Localize(APPLY_PACK_CAPTION), AccessKeyOf(IDC_APPLYPACK))).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_APPLYPACK)), instance, nullptr);
 }
 
 void CTypekilnDlg::PlaceControls() {
@@ -155,7 +171,7 @@ void CTypekilnDlg::SyncControls() {
     SendDlgItemMessageW(m_hWnd, IDC_BASELINEOFFSET + kArrowsIdOffset, UDM_SETPOS32, 0,
                         state.fit.nBaselineOffset);
     SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_SETCURSEL,
-                        state.fit.ePlacement == GlyphPlacement::Centred ? 0 : 1, 0);
+                        PlacementEntryIndex(state.fit.ePlacement), 0);
     SendDlgItemMessageW(m_hWnd, IDC_GREYLEVELS, CB_SETCURSEL,
                         GreyLevelsEntryIndex(state.fit.nGreyLevels), 0);
     SendDlgItemMessageW(m_hWnd, IDC_HINTING, CB_SETCURSEL, HintingEntryIndex(state.eHinting), 0);
@@ -229,7 +245,8 @@ void CTypekilnDlg::OnFitControl(int id) {
         }
     } else if (id == IDC_PLACEMENT) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, IDC_PLACEMENT, CB_GETCURSEL, 0, 0);
-        m_controller.OnPlacement(chosen == 0 ? GlyphPlacement::Centred : GlyphPlacement::PenAtLeft);
+        if (chosen >= 0 && std::size_t(chosen) < PLACEMENT_ENTRIES.size())
+            m_controller.OnPlacement(PLACEMENT_ENTRIES[std::size_t(chosen)].ePlacement);
     } else if (id == IDC_GREYLEVELS) {
         LRESULT chosen = SendDlgItemMessageW(m_hWnd, id, CB_GETCURSEL, 0, 0);
         if (chosen >= 0 && std::size_t(chosen) < GREY_LEVELS_ENTRIES.size())

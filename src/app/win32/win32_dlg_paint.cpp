@@ -122,6 +122,11 @@ void CTypekilnDlg::PaintScene(HDC dc, const WindowScene& scene) {
             SelectedObject pen(dc, GetStockObject(BLACK_PEN));
             SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
             Rectangle(dc, item.rect.nLeft, item.rect.nTop, item.rect.Right(), item.rect.Bottom());
+        } else if (item.kind == SceneItem::Kind::kFocus) {
+            UniquePen pen(CreatePen(PS_SOLID, 1, RGB(item.colour.r, item.colour.g, item.colour.b)));
+            SelectedObject selectedPen(dc, pen.get());
+            SelectedObject brush(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, item.rect.nLeft, item.rect.nTop, item.rect.Right(), item.rect.Bottom());
         } else if (item.kind == SceneItem::Kind::kText) {
             SelectedObject font(dc, SceneFontHandle(item.font));
             SetTextColor(dc, RGB(item.colour.r, item.colour.g, item.colour.b));

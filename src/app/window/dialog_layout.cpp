@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/model/access_keys.h"
+#include "app/model/window_placement.h"
 #include "support/texts.h"
 
 QRect ToQRect(const DialogPixelRect& rect) {
@@ -17,12 +19,10 @@ QSize MainWindowPixelSize() {
 }
 
 double MainWindowScaleFor(const QSize& available, const QSize& frame) {
-    const QSize design = MainWindowPixelSize();
-    double wide = double(available.width() - frame.width()) / design.width();
-    double high = double(available.height() - frame.height()) / design.height();
-    double scale = std::min({1.0, wide, high});
-    // A screen too small for any sensible size still gets a window, however small.
-    return scale > 0.1 ? scale : 0.1;
+    // Qt scales for the display itself: the window is only ever made smaller.
+    return ScaleToFit(
+        1.0, SceneSize{MainWindowPixelWidth(), MainWindowPixelHeight()},
+        SceneSize{available.width() - frame.width(), available.height() - frame.height()});
 }
 
 void ScaleMainWindow(QDialog& dialog, const std::array<QPushButton*, 4>& buttons, double scale) {
@@ -57,7 +57,10 @@ std::array<QPushButton*, 4> LayOutMainWindow(QDialog& dialog) {
     std::array<QPushButton*, 4> buttons{};
     for (std::size_t i = 0; i < MAIN_BUTTONS.size(); ++i) {
         const ButtonTemplate& t = MAIN_BUTTONS[i];
-        auto* button = new QPushButton(QString::fromStdString(Localize(t.pszCaption)), &dialog);
+        // With the key that presses it (Alt + the letter), underlined.
+        auto* button = new QPushButton(
+            QString::fromStdString(WithAccessKey(Localize(t.pszCaption), AccessKeyOf(t.nId))),
+            &dialog);
         button->setObjectName(QString::fromUtf8(t.pszName));
         button->setProperty(CONTROL_ID_PROPERTY, t.nId);
         button->setGeometry(ToQRect(DialogRectToPixels(t.nLeft, t.nTop, t.nWidth, t.nHeight)));

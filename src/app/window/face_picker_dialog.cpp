@@ -1,16 +1,19 @@
 #include "app/window/face_picker_dialog.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
+#include "app/model/face_picker_layout.h"
 #include "app/window/font_preview.h"
 #include "support/texts.h"
 
@@ -28,39 +31,46 @@ constexpr int kListSamplePixels = 22;
 CFacePickerDlg::CFacePickerDlg(CFacePicker& picker, QWidget* owner)
     : QDialog(owner), m_picker(picker) {
     setWindowTitle(Text(FACE_PICKER_TITLE));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Text(FACE_PICKER_HEADING), this));
+    // Placed by the picker's layout (FitToScreen), which every window shares.
+    m_pHeading = new QLabel(QString::fromStdString(FacePickerCaption(PickerPart::kHeading)), this);
     m_pList = new QListWidget(this);
     m_pList->setObjectName("FaceList");
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_pList, 1);
+    m_pHeading->setBuddy(m_pList);
 
-    auto* options = new QHBoxLayout();
-    options->addWidget(new QLabel(Text(FACE_PICKER_SIZE_LABEL), this));
+    m_pSizeLabel =
+        new QLabel(QString::fromStdString(FacePickerCaption(PickerPart::kSizeLabel)), this);
     m_pSize = new QSpinBox(this);
     m_pSize->setRange(FACE_PICKER_MIN_POINTS, FACE_PICKER_MAX_POINTS);
     m_pSize->setValue(picker.StartPoints());
-    options->addWidget(m_pSize);
-    m_pBold = new QCheckBox(Text(FACE_PICKER_BOLD_LABEL), this);
+    m_pSizeLabel->setBuddy(m_pSize);
+    m_pBold = new QCheckBox(QString::fromStdString(FacePickerCaption(PickerPart::kBold)), this);
     m_pBold->setChecked(picker.StartBold());
-    options->addWidget(m_pBold);
-    options->addStretch(1);
-    layout->addLayout(options);
 
     m_pPreview = new QLabel(Text(FACE_PICKER_SAMPLE), this);
     m_pPreview->setObjectName("Preview");
-    m_pPreview->setMinimumHeight(FACE_PICKER_MAX_POINTS + 8);
-    layout->addWidget(m_pPreview);
+    m_pPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* file =
-        buttons->addButton(Text(FACE_PICKER_FILE_BUTTON), QDialogButtonBox::ActionRole);
-    file->setObjectName("UseFontFile");
-    connect(file, &QPushButton::clicked, this, [this] { OnUseFontFile(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    m_pFile =
+        new QPushButton(QString::fromStdString(FacePickerCaption(PickerPart::kFileButton)), this);
+    m_pFile->setObjectName("UseFontFile");
+    m_pOk = new QPushButton(QString::fromStdString(FacePickerCaption(PickerPart::kOk)), this);
+    m_pOk->setObjectName("PickerOk");
+    m_pCancel =
+        new QPushButton(QString::fromStdString(FacePickerCaption(PickerPart::kCancel)), this);
+    m_pCancel->setObjectName("PickerCancel");
+    // Enter presses the focused button, else OK.
+    for (QPushButton* button : {m_pFile, m_pOk, m_pCancel}) button->setAutoDefault(true);
+    m_pOk->setDefault(true);
+    connect(m_pFile, &QPushButton::clicked, this, [this] { OnUseFontFile(); });
+    connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(m_pList, m_pSize);
+    setTabOrder(m_pSize, m_pBold);
+    setTabOrder(m_pBold, m_pFile);
+    setTabOrder(m_pFile, m_pOk);
+    setTabOrder(m_pOk, m_pCancel);
+    QPushButton* ok = m_pOk;
 
     connect(m_pList, &QListWidget::currentItemChanged, this, [this, ok] {
         ok->setEnabled(Chosen().has_value());
@@ -74,7 +84,53 @@ CFacePickerDlg::CFacePickerDlg(CFacePicker& picker, QWidget* owner)
 
     FillList();
     ok->setEnabled(Chosen().has_value());
-    resize(560, 520);
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        FitToScreen(primary->availableGeometry(), QSize());
+}
+
+void CFacePickerDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shown) FitToScreen(shown->availableGeometry(), frameGeometry().size() - size());
+}
+
+void CFacePickerDlg::FitToScreen(const QRect& available, const QSize& frame) {
+    const QFontMetrics metrics(font());
+    auto measured = [&](const QString& text) {
+        const QSize size = metrics.size(Qt::TextShowMnemonic, text);
+        return SceneSize{size.width(), size.height()};
+    };
+    FacePickerMeasures measures;
+    measures.dScale = 1.0;
+    measures.nLineHeight = metrics.height();
+    measures.heading = measured(m_pHeading->text());
+    measures.sizeLabel = measured(m_pSizeLabel->text());
+    measures.boldCaption = measured(m_pBold->text());
+    measures.fileCaption = measured(m_pFile->text());
+    measures.okCaption = measured(m_pOk->text());
+    measures.cancelCaption = measured(m_pCancel->text());
+    for (int row = 0; row < m_pList->count(); ++row)
+        measures.nListRowHeight = std::max(measures.nListRowHeight, m_pList->sizeHintForRow(row));
+    // The layout gives a check box its mark and a gap of 20 pixels before the
+    // caption; the style's own may be wider.
+    measures.boldCaption.nWidth =
+        std::max(measures.boldCaption.nWidth, m_pBold->sizeHint().width() - 20);
+    const FacePickerScreen screen{
+        SceneRect{available.left(), available.top(), available.width(), available.height()},
+        SceneSize{frame.width(), frame.height()}};
+    const FacePickerLayout layout = LayOutFacePicker(measures, screen);
+    const std::pair<PickerPart, QWidget*> parts[] = {
+        {PickerPart::kHeading, m_pHeading},     {PickerPart::kList, m_pList},
+        {PickerPart::kSizeLabel, m_pSizeLabel}, {PickerPart::kSizeBox, m_pSize},
+        {PickerPart::kBold, m_pBold},           {PickerPart::kPreview, m_pPreview},
+        {PickerPart::kFileButton, m_pFile},     {PickerPart::kOk, m_pOk},
+        {PickerPart::kCancel, m_pCancel}};
+    for (const auto& [part, widget] : parts) {
+        const SceneRect& r = layout.Part(part);
+        widget->setGeometry(r.nLeft, r.nTop, r.nWidth, r.nHeight);
+    }
+    setFixedSize(layout.client.nWidth, layout.client.nHeight);
+    move(layout.window.nLeft, layout.window.nTop);
 }
 
 void CFacePickerDlg::FillList() {
@@ -95,12 +151,8 @@ void CFacePickerDlg::FillList() {
             QString known = AddFontFileFace(row.file->strFile, row.strFamily);
             if (!known.isEmpty()) family = known;
         }
-        QString text = QString::fromStdString(row.strFamily) + QStringLiteral("　") +
-                       Text(FACE_PICKER_SAMPLE) + QStringLiteral("\n") + Text(row.strNote);
-        if (row.file)
-            text += QStringLiteral("\n") + Text(FACE_PICKER_FILE_ROW) +
-                    QString::fromStdString(row.strFilePath);
-        item->setText(text);
+        item->setText(
+            QString::fromStdString(FacePickerRowLine(row) + "\n" + FacePickerRowNote(row)));
         if (row.bSelectable) {
             QFont font(family);
             font.setPixelSize(kListSamplePixels);

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 class CFacePickerDlg : public QDialog {
@@ -28,8 +29,16 @@ class CFacePickerDlg : public QDialog {
     QListWidget* FaceList() const { return m_pList; }
     QSpinBox* SizeBox() const { return m_pSize; }
     QCheckBox* BoldBox() const { return m_pBold; }
+    QPushButton* OkButton() const { return m_pOk; }
     // The preview as the window will draw the sample with the current choice.
     QFont PreviewFont() const;
+
+    // Sizes and places the picker and its controls for `available` (the
+    // screen's free area) with `frame` (title bar and borders) around it.
+    void FitToScreen(const QRect& available, const QSize& frame);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void FillList();
@@ -41,6 +50,11 @@ class CFacePickerDlg : public QDialog {
     QSpinBox* m_pSize = nullptr;
     QCheckBox* m_pBold = nullptr;
     QLabel* m_pPreview = nullptr;
+    QLabel* m_pHeading = nullptr;
+    QLabel* m_pSizeLabel = nullptr;
+    QPushButton* m_pFile = nullptr;
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pCancel = nullptr;
 };
 
 // The picker as the window runs it.

@@ -8,13 +8,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <cmath>
 #include <iterator>
 
+#include "app/model/access_keys.h"
 #include "app/model/fit_layout.h"
 #include "app/model/sample_text.h"
+#include "app/model/window_placement.h"
 #include "app/model/window_scene.h"
 #include "app/model/window_texts.h"
 #include "app/window/dialog_layout.h"
@@ -44,18 +47,18 @@ class CSampleTextLine final : public QLineEdit {
 }  // namespace
 
 void CTypekilnDlg::CreateFitControls() {
-    const int cell = GAME_SHEET_GEOMETRY.nFontHeight;
     m_pFaceSize = new QSpinBox(this);
-    m_pFaceSize->setRange(MIN_FACE_SIZE, MaxFaceSize(cell));
     m_pBaselineOffset = new QSpinBox(this);
-    m_pBaselineOffset->setRange(-MaxBaselineOffset(cell), MaxBaselineOffset(cell));
     for (QSpinBox* box : {m_pFaceSize, m_pBaselineOffset}) {
+        const NumberRange range =
+            FitNumberRange(box == m_pFaceSize ? IDC_FACESIZE : IDC_BASELINEOFFSET);
+        box->setRange(range.nLow, range.nHigh);
         // One change per step, not one per key typed into the number.
         box->setKeyboardTracking(false);
     }
     m_pPlacement = new QComboBox(this);
-    m_pPlacement->addItem(Qs(PLACEMENT_CENTRED_CAPTION), int(GlyphPlacement::Centred));
-    m_pPlacement->addItem(Qs(PLACEMENT_LEFT_CAPTION), int(GlyphPlacement::PenAtLeft));
+    for (const PlacementEntry& entry : PLACEMENT_ENTRIES)
+        m_pPlacement->addItem(Qs(entry.pszCaption), int(entry.ePlacement));
     m_pGreyLevels = new QComboBox(this);
     for (const GreyLevelsEntry& entry : GREY_LEVELS_ENTRIES)
         m_pGreyLevels->addItem(Qs(entry.pszCaption), entry.nLevels);
@@ -84,18 +87,43 @@ void CTypekilnDlg::CreateFitControls() {
     m_pSampleText = new CSampleTextLine(this);
     m_pSampleText->setObjectName("IDC_SAMPLETEXT");
     m_pSampleText->setProperty(CONTROL_ID_PROPERTY, IDC_SAMPLETEXT);
-    m_pSampleText->setPlaceholderText(Qs(SAMPLE_TEXT_HINT));
+    m_pSampleText->setPlaceholderText(QString::fromStdString(
+        WithShownKey(Localize(SAMPLE_TEXT_HINT), AccessKeyOf(IDC_SAMPLETEXT))));
     m_pSampleText->setAccessibleName(Qs(SAMPLE_TEXT_HINT));
     QWidget::setTabOrder(controls[FIT_CONTROLS.size() - 1], m_pSampleText);
     // Shown only while the chosen face lacks characters.
-    m_pShowLacking = new QPushButton(Qs(SHOW_LACKING_CAPTION), this);
+    m_pShowLacking =
+        new QPushButton(QString::fromStdString(WithAccessKey(Localize(SHOW_LACKING_CAPTION),
+                                                             AccessKeyOf(IDC_SHOWLACKING))),
+                        this);
     m_pShowLacking->setProperty(CONTROL_ID_PROPERTY, IDC_SHOWLACKING);
     m_pShowLacking->setObjectName("IDC_SHOWLACKING");
     m_pShowLacking->hide();
-    m_pApplyPack = new QPushButton(Qs(APPLY_PACK_CAPTION), this);
+    m_pApplyPack = new QPushButton(QString::fromStdString(WithAccessKey(
+                                       Localize(APPLY_PACK_CAPTION), AccessKeyOf(IDC_APPLYPACK))),
+                                   this);
     m_pApplyPack->setProperty(CONTROL_ID_PROPERTY, IDC_APPLYPACK);
     m_pApplyPack->setObjectName("IDC_APPLYPACK");
     ScaleFitControls();
+    // The controls whose labels the scene draws answer their keys here: Alt
+    // and the letter puts the focus on the control (and ticks a box), or,
+    // for the folder line, picks another folder.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pGreyLevels, m_pHinting, m_pStandIn,
+             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText}) {
+        const char key = AccessKeyOf(control->property(CONTROL_ID_PROPERTY).toInt());
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(key)), this);
+        connect(shortcut, &QShortcut::activated, control, [control] {
+            if (!control->isEnabled()) return;
+            control->setFocus(Qt::ShortcutFocusReason);
+            if (auto* box = qobject_cast<QCheckBox*>(control)) box->click();
+        });
+    }
+    auto* folder =
+        new QShortcut(QKeySequence(Qt::ALT | Qt::Key(AccessKeyOf(IDC_GAME_FOLDER_LINE))), this);
+    connect(folder, &QShortcut::activated, this, [this] {
+        if (!m_controller.JobRunning()) m_controller.OnPickGameFolder();
+    });
 
     connect(m_pFaceSize, &QSpinBox::valueChanged, this,
             [this](int size) { m_controller.OnFaceSize(size); });

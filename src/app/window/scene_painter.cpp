@@ -81,6 +81,11 @@ void CTypekilnDlg::paintEvent(QPaintEvent*) {
                 painter.drawText(ToQRect(item.rect), TextFlags(false) | Qt::TextDontClip,
                                  QString::fromStdString(item.strText));
                 break;
+            case SceneItem::Kind::kFocus:
+                painter.setPen(QPen(QColor(item.colour.r, item.colour.g, item.colour.b), 1));
+                painter.drawRect(item.rect.nLeft, item.rect.nTop, item.rect.nWidth - 1,
+                                 item.rect.nHeight - 1);
+                break;
             case SceneItem::Kind::kControl:
                 break;
         }

@@ -2,6 +2,7 @@
 // controller: boxes, choosers, the ticker and the hand-over to its thread.
 #include "app/window/typekiln_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/model/window_placement.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
@@ -39,11 +41,22 @@ CTypekilnDlg::CTypekilnDlg(const WindowSettings& settings, CMessageBoxes& boxes,
     m_noteFont.setPixelSize(SCENE_NOTE_PIXELS);
     CreateFitControls();
     connect(&m_ticker, &QTimer::timeout, this, [this] { m_controller.OnTick(); });
+    // The scene frames the row of the fitting control with the focus (a
+    // spin box's focus is on its editor inside it).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        int id = 0;
+        for (QWidget* w = now; w != nullptr && w != this && id == 0; w = w->parentWidget())
+            id = w->property(CONTROL_ID_PROPERTY).toInt();
+        if (now == nullptr || !isAncestorOf(now)) id = 0;
+        m_controller.OnFocus(id);
+    });
     // The picture is painted over the whole window; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CTypekilnDlg::~CTypekilnDlg() {
+    // The controls going with the window move the focus: nothing is told any more.
+    disconnect(qApp, nullptr, this, nullptr);
     // Torn down without a close (the application quits during a job): the
     // job ends before the window goes, and its end is told.
     m_controller.Shutdown();
@@ -55,9 +68,10 @@ void CTypekilnDlg::FitToScreen(const QRect& available) {
     ScaleMainWindow(*this, m_aButtons, m_dScale);
     ScaleFitControls();
     const QSize outer = size() + frame;
-    // Centred, and never with its title bar above or left of the free area.
-    move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
-         std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
+    const SceneRect placed = CentredInArea(
+        SceneSize{outer.width(), outer.height()},
+        SceneRect{available.left(), available.top(), available.width(), available.height()});
+    move(placed.nLeft, placed.nTop);
     update();
 }
 
@@ -174,9 +188,7 @@ void CTypekilnDlg::mouseReleaseEvent(QMouseEvent* event) {
     // The scene is laid out in design pixels, painted at the window's scale.
     const QPointF at = event->position() / m_dScale;
     const WindowScene scene = Scene();
-    const SceneItem* line = GameFolderLine(scene);
-    if (event->button() == Qt::LeftButton && line != nullptr && at.x() >= line->rect.nLeft &&
-        at.x() < line->rect.Right() && at.y() >= line->rect.nTop && at.y() < line->rect.Bottom()) {
+    if (event->button() == Qt::LeftButton && OnGameFolderLine(scene, at.x(), at.y())) {
         event->accept();
         m_controller.OnPickGameFolder();
         return;

@@ -147,3 +147,18 @@ TEST(FacePicker, AFileThatIsNoFontIsRefusedAndChangesNothing) {
     EXPECT_EQ(picker.Rows().size(), before);
     EXPECT_EQ(StartFamily(picker), TEST_FACE);
 }
+
+// A row as both pickers write it: the family and its line of Chinese, then
+// what it lacks and, for a font file's face, the file.
+TEST(FacePicker, RowTextIsTheFamilyItsSampleAndItsNote) {
+    FacePickerRow row;
+    row.bSelectable = true;
+    row.strFamily = "AR PL UKai TW";
+    row.strNote = "缺 1 个字";
+    EXPECT_EQ(FacePickerRowLine(row),
+              std::string("AR PL UKai TW\xE3\x80\x80") + FACE_PICKER_SAMPLE);
+    EXPECT_EQ(FacePickerRowNote(row), "缺 1 个字");
+    row.file = FontFileFace{"/fonts/ukai.ttc", 0};
+    row.strFilePath = "/fonts/ukai.ttc";
+    EXPECT_EQ(FacePickerRowNote(row), "缺 1 个字\n字体文件：/fonts/ukai.ttc");
+}

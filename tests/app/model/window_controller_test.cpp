@@ -622,7 +622,7 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_TRUE(controller.JobRunning());
     EXPECT_EQ(port.nTickerInterval, 200);
     EXPECT_FALSE(controller.Controls().bFitEnabled);
-    EXPECT_EQ(controller.Controls().strFourthCaption, Localize("取消"));
+    EXPECT_EQ(controller.Controls().strFourthCaption, Localize("取消") + "(&C)");
     bool sawStep = false;
     ASSERT_TRUE(port.RunUntil(
         [&] {
@@ -807,8 +807,9 @@ TEST(ControllerSave, CancelCloseAndTeardownStopTheJobBeforeTheFolderChanges) {
             EXPECT_FALSE(controller->Controls().bFourthEnabled) << "one cancel is enough";
         } else if (stop == Stop::kClose) {
             EXPECT_FALSE(controller->OnClose()) << "the window waits for the job's end";
+            // It says what happens: the job stops, the folder stays as it was.
             EXPECT_EQ(controller->Model().Progress().strWaitNote,
-                      "正在等待字体生成完成，完成后窗口会自动关闭……");
+                      "正在停下，游戏文件夹不会改动，之后窗口自动关闭……");
         } else {
             controller.reset();
         }

@@ -167,8 +167,13 @@ TEST_F(ModelJob, FailureIsToldAndGivesTheButtonsBack) {
         if (closeDuringJob) {
             EXPECT_FALSE(m_model.RequestClose()) << "a close waits for the job";
             ProgressView view = m_model.Progress();
-            EXPECT_EQ(view.strWaitNote, "正在等待字体生成完成，完成后窗口会自动关闭……");
+            EXPECT_EQ(view.strWaitNote, "正在停下，游戏文件夹不会改动，之后窗口自动关闭……");
             EXPECT_EQ(view.strStep, "") << "the waiting note takes the step's place";
+            // Once the job writes the game's data it no longer stops: the
+            // note says that the write lands or is put back first.
+            m_model.OnCloseStopAnswer(false);
+            EXPECT_EQ(m_model.Progress().strWaitNote,
+                      "正在写入游戏数据，写完或完整退回后窗口自动关闭……");
         }
         JobEnd end =
             m_model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "读取数据文件索引失败：坏"));
@@ -219,7 +224,7 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     // A backup without its record: made by Typekiln, face unknown, the
     // saved font entry can go back.
     EXPECT_EQ(std::string(m_model.FolderStateLine()),
-              "Typekiln 制作的字库，有备份，可以恢复原字库");
+              "Typekiln 制作的字库，有备份，可以还原原字库");
     EXPECT_EQ(m_model.RestoreModeToUse(), RestoreMode::kFontOnly);
 
     start = m_model.RequestRestore();

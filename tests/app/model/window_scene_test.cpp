@@ -1,8 +1,10 @@
 // The scene the controller composes, for a table of the window's states:
 // every item inside the window, no two overlapping, every text inside its
-// rectangle as the toolkit's measure sees it. The measure here is a plain
-// one: each character as wide as the font is high (half for ASCII), lines
-// 6/5 of that apart, wrapped by characters.
+// rectangle as the toolkit's measure sees it. The measure is a plain one
+// (each character as wide as the font is high, half for ASCII, lines 6/5 of
+// that apart, wrapped by characters), and for the texts that are broken
+// into lines, the faces a zh_TW and a zh_CN system write their dialogs in
+// (system_face_measure.h).
 #include "app/model/window_scene.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +12,17 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
+#include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/window_model.h"
 #include "common/test_faces.h"
+#include "job/font_restore.h"
 #include "model_test_support.h"
 #include "support/path_text.h"
 #include "support/texts.h"
+#include "system_face_measure.h"
 
 namespace {
 
@@ -83,6 +89,8 @@ void ExpectSound(const CWindowModel& model, const std::string& state) {
             EXPECT_LE(size.nWidth, r.nWidth) << what;
             EXPECT_LE(size.nHeight, r.nHeight) << what;
         }
+        // The focus frame goes round its row.
+        if (item.kind == SceneItem::Kind::kFocus) continue;
         for (const SceneItem* other : placed)
             EXPECT_FALSE(Overlap(other->rect, r))
                 << what << " overlaps " << (other->strText.empty() ? "a control" : other->strText);
@@ -164,6 +172,25 @@ TEST(WindowScene, EveryStateFitsTheWindow) {
         EXPECT_NE(std::find(placed.begin(), placed.end(), control.nId), placed.end())
             << control.pszName;
     EXPECT_NE(std::find(placed.begin(), placed.end(), IDC_SAMPLETEXT), placed.end());
+    // The focus on a check box shows as a frame round its row, box and label.
+    model.SetFocusedControl(IDC_BOLD);
+    ExpectSound(model, "focus on the bold box");
+    const WindowScene focused = ComposeScene(model, PlainMeasure(24));
+    const SceneItem* frame = nullptr;
+    const SceneItem* box = nullptr;
+    for (const SceneItem& item : focused.items) {
+        if (item.kind == SceneItem::Kind::kFocus) frame = &item;
+        if (item.kind == SceneItem::Kind::kControl && item.nControlId == IDC_BOLD) box = &item;
+    }
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(frame->nControlId, IDC_BOLD);
+    EXPECT_LT(frame->rect.nLeft, box->rect.nLeft);
+    EXPECT_GT(frame->rect.Bottom(), box->rect.Bottom());
+    const SceneItem* label = TextContaining(focused, "粗体(B)");
+    ASSERT_NE(label, nullptr) << "the label shows its access key";
+    EXPECT_LE(label->rect.Right(), frame->rect.Right());
+    model.SetFocusedControl(0);
 
     ASSERT_FALSE(model.RequestSave().refusal.has_value());
     model.OnJobStep(JobStep::kRender);
@@ -178,6 +205,14 @@ TEST(WindowScene, EveryStateFitsTheWindow) {
     EXPECT_GE(mostQuips, 1u);
     EXPECT_FALSE(model.RequestClose());
     ExpectSound(model, "job running, close waiting");
+    // What the close does is said whole, whichever way the job goes.
+    for (bool stops : {true, false}) {
+        model.OnCloseStopAnswer(stops);
+        const std::string note = model.Progress().strWaitNote;
+        ASSERT_FALSE(note.empty());
+        EXPECT_NE(TextContaining(ComposeScene(model, PlainMeasure(24)), note), nullptr) << note;
+    }
+    model.OnCloseStopAnswer(true);
 
     (void)model.OnJobFinished(Status::Fail(ErrorKind::kCorrupt, "坏"));
     ExpectSound(model, "job ended");
@@ -214,47 +249,131 @@ TEST(WindowScene, ShortenedTextKeepsWholeCharacters) {
 // edge, so that a toolkit drawing them at 100 to 200 % keeps every line
 // inside: no line grows past the right edge, none is added below (a lone
 // "上。" over the artwork), and no line starts with closing punctuation.
+// How a toolkit measures at a scale: the plain measure, or a system's face.
+struct ToolkitMeasure {
+    std::string strName;
+    std::function<MeasureText(double scale)> at;
+};
+
+std::vector<ToolkitMeasure> ToolkitMeasures(
+    std::vector<std::unique_ptr<CSystemFaceMeasure>>& keep) {
+    std::vector<ToolkitMeasure> measures{
+        {"plain", [](double scale) { return ScaledMeasure(scale); }}};
+    for (const SystemFace& system : SYSTEM_FACES) {
+        measures.push_back({std::string(system.pszLocale) + "'s " + system.pszFamily,
+                            [&keep, family = std::string(system.pszFamily)](double scale) {
+                                keep.push_back(std::make_unique<CSystemFaceMeasure>(family, scale));
+                                return keep.back()->ForScene();
+                            }});
+    }
+    return measures;
+}
+
 TEST(WindowScene, NotesStayInsideTheirRectanglesAtEveryScale) {
     TK_SKIP_WITHOUT_TEST_FACES();
     const TextLanguage before = CurrentTextLanguage();
-    for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
-        SetTextLanguage(language);
-        ModelGameFolder game;
-        CWindowModel model(game.Settings(), SystemFileOps());
-        ASSERT_FALSE(model.Start().has_value());
-        model.ChooseFont({TEST_FACE, 240, 400, false});
-        // A note under the face line too: characters the list lacks.
-        model.SetSampleText("永ABCDEFGHIJKLMNOPQRSTUVWXYZ😀");
-        std::optional<FitRequest> request = model.TakeFitRequest();
-        ASSERT_TRUE(request.has_value());
-        FitResult result;
-        result.nGeneration = request->nGeneration;
-        result.fit = model.Fit();
-        // Two lines and a bit at the designed size: the last word falls at the edge.
-        result.strSummary =
-            "汉字墨迹中位数 25×25 像素（字格 32），没有字被裁切，字形在字格里偏上。";
-        model.OnFitMeasured(result);
-        const WindowScene scene = ComposeScene(model, ScaledMeasure(1.0));
-        const std::string script =
-            language == TextLanguage::kSimplified ? "simplified" : "traditional";
-        ASSERT_NE(TextContaining(scene, "25×25"), nullptr) << script;
-        for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
-            const MeasureText measure = ScaledMeasure(scale);
-            for (const SceneItem& item : scene.items) {
-                // The face line, the folder line and the notes; the one-line
-                // labels at the left have room to spare after them.
-                if (item.kind != SceneItem::Kind::kText || item.rect.nLeft < FACE_LINE_LEFT)
-                    continue;
-                SCOPED_TRACE(script + " at " + std::to_string(int(scale * 100)) +
-                             " %: " + item.strText);
-                const SceneSize size = measure(item.font, item.strText, 0);
-                EXPECT_LE(size.nWidth, item.rect.nWidth);
-                EXPECT_LE(size.nHeight, item.rect.nHeight);
-                for (const char* closing : {"\n，", "\n。", "\n、", "\n；"})
-                    EXPECT_EQ(item.strText.find(closing), std::string::npos);
-                EXPECT_GE(item.rect.nLeft, 0);
-                EXPECT_LE(item.rect.Right(), SCENE_WIDTH);
-                EXPECT_LE(item.rect.Bottom(), SCENE_HEIGHT);
+    std::vector<std::unique_ptr<CSystemFaceMeasure>> faces;
+    for (const ToolkitMeasure& toolkit : ToolkitMeasures(faces)) {
+        for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
+            SetTextLanguage(language);
+            ModelGameFolder game;
+            CWindowModel model(game.Settings(), SystemFileOps());
+            ASSERT_FALSE(model.Start().has_value());
+            model.ChooseFont({TEST_FACE, 240, 400, false});
+            // A note under the face line too: characters the list lacks.
+            model.SetSampleText("永ABCDEFGHIJKLMNOPQRSTUVWXYZ😀");
+            std::optional<FitRequest> request = model.TakeFitRequest();
+            ASSERT_TRUE(request.has_value());
+            FitResult result;
+            result.nGeneration = request->nGeneration;
+            result.fit = model.Fit();
+            // Two lines and a bit at the designed size: the last word falls at the edge.
+            result.strSummary =
+                "汉字墨迹中位数 25×25 像素（字格 32），没有字被裁切，字形在字格里偏上。";
+            model.OnFitMeasured(result);
+            const WindowScene scene = ComposeScene(model, toolkit.at(1.0));
+            const std::string script =
+                toolkit.strName + ", " +
+                (language == TextLanguage::kSimplified ? "simplified" : "traditional");
+            ASSERT_NE(TextContaining(scene, "25×25"), nullptr) << script;
+            for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+                const MeasureText measure = toolkit.at(scale);
+                for (const SceneItem& item : scene.items) {
+                    if (item.kind != SceneItem::Kind::kText) continue;
+                    SCOPED_TRACE(script + " at " + std::to_string(int(scale * 100)) +
+                                 " %: " + item.strText);
+                    const SceneSize size = measure(item.font, item.strText, 0);
+                    // The one-line labels at the left (with their access
+                    // keys) whole, on one line, inside their rows.
+                    if (item.rect.nLeft < FACE_LINE_LEFT) {
+                        EXPECT_EQ(item.strText.find("\xE2\x80\xA6"), std::string::npos);
+                        EXPECT_EQ(item.strText.find('\n'), std::string::npos);
+                        if (item.rect.nLeft == FIT_LABEL_LEFT &&
+                            item.rect.nTop >= FIT_ROW_TOP - 4) {
+                            EXPECT_LE(item.rect.nLeft + size.nWidth, FIT_CONTROL_LEFT);
+                        }
+                        continue;
+                    }
+                    // The face line, the folder line and the notes.
+                    EXPECT_LE(size.nWidth, item.rect.nWidth);
+                    EXPECT_LE(size.nHeight, item.rect.nHeight);
+                    for (const char* closing : {"\n，", "\n。", "\n、", "\n；"})
+                        EXPECT_EQ(item.strText.find(closing), std::string::npos);
+                    EXPECT_GE(item.rect.nLeft, 0);
+                    EXPECT_LE(item.rect.Right(), SCENE_WIDTH);
+                    EXPECT_LE(item.rect.Bottom(), SCENE_HEIGHT);
+                }
+            }
+        }
+    }
+    SetTextLanguage(before);
+}
+
+// The line under the buttons after a save names the face and the time and
+// says what the backup allows in the restore button's word; whatever the
+// face's name, it stays inside its room at every scale, and what can be
+// done is never what is cut.
+TEST(WindowScene, FolderStateLineKeepsWhatCanBeDoneAtEveryScale) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    const TextLanguage before = CurrentTextLanguage();
+    std::vector<std::unique_ptr<CSystemFaceMeasure>> faces;
+    for (const ToolkitMeasure& toolkit : ToolkitMeasures(faces)) {
+        for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
+            SetTextLanguage(language);
+            const bool traditional = language == TextLanguage::kTraditional;
+            const std::string restoreWord = traditional ? "還原" : "还原";
+            ASSERT_NE(Localize(MAIN_BUTTONS[3].pszCaption).find(restoreWord), std::string::npos);
+            for (const char* face :
+                 {"AR PL UKai TW", "Noto Serif CJK TC SemiBold", "WenQuanYi Zen Hei Sharp",
+                  "思源宋體 TW Heavy Extra Long Name"}) {
+                for (bool exact : {true, false}) {
+                    GameFolderState state;
+                    state.state = GameFontState::kMadeByTypekiln;
+                    state.strFace = face;
+                    state.nWrittenAt = 1798000000;
+                    state.bFontBackup = true;
+                    state.bExactRestore = exact;
+                    state.nRecordBytes = 100;
+                    const std::string line = GameFolderStateText(state);
+                    const std::string end =
+                        exact ? (traditional ? "可以完整還原" : "可以完整还原")
+                              : (traditional ? "可以還原原字庫" : "可以还原原字库");
+                    const SceneItem item = FolderStateItem(line, toolkit.at(1.0));
+                    for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+                        SCOPED_TRACE(toolkit.strName + " at " + std::to_string(int(scale * 100)) +
+                                     " %: " + item.strText);
+                        const SceneSize size = toolkit.at(scale)(item.font, item.strText, 0);
+                        EXPECT_LE(size.nWidth, item.rect.nWidth);
+                        EXPECT_LE(size.nHeight, item.rect.nHeight);
+                        EXPECT_LE(item.rect.Bottom(), FIT_NOTE_TOP);
+                        std::string joined = item.strText;
+                        std::erase(joined, '\n');
+                        EXPECT_TRUE(joined.ends_with(end)) << joined;
+                        EXPECT_NE(joined.find(restoreWord), std::string::npos);
+                        EXPECT_EQ(joined.find(traditional ? "恢復" : "恢复"), std::string::npos);
+                        EXPECT_TRUE(joined.starts_with("Typekiln")) << joined;
+                    }
+                }
             }
         }
     }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/drawing_choices.h"
 #include "app/model/face_picker.h"
@@ -119,6 +120,20 @@ std::wstring BoxText(HWND box) {
         },
         reinterpret_cast<LPARAM>(&text));
     return text;
+}
+
+// The control with the keyboard focus in `window`'s thread.
+HWND Focused(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// Enter, as the keyboard gives it to the focused control.
+void PressEnter(HWND control) {
+    PostMessageW(control, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    PostMessageW(control, WM_KEYUP, VK_RETURN, 0xC01C0001);
 }
 
 void Click(HWND dialog, int id) {
@@ -264,7 +279,10 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
         HWND button = GetDlgItem(main, design.nId);
         ASSERT_NE(button, nullptr) << design.pszName;
         buttons.push_back(button);
-        EXPECT_EQ(WindowText(button), Localized(design.pszCaption)) << design.pszName;
+        // With its access key, underlined.
+        EXPECT_EQ(WindowText(button),
+                  Widen(WithAccessKey(Localize(design.pszCaption), AccessKeyOf(design.nId))))
+            << design.pszName;
         // Restore only where there is a backup; this folder has none (the
         // window may still be starting up: it is disabled once it has).
         if (design.nId == IDC_RESTOREFONT) {
@@ -312,6 +330,16 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
         EXPECT_EQ(GetNextDlgTabItem(main, buttons[i], FALSE), buttons[next]) << i;
     }
 
+    // Enter on the first focus, the choose button, opens the picker: no Tab
+    // is needed first.
+    ASSERT_EQ(Focused(main), buttons[0]);
+    PressEnter(buttons[0]);
+    HWND entered = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(entered, nullptr) << "Enter on the first focus did nothing";
+    EXPECT_EQ(WindowText(entered), Localized(FACE_PICKER_TITLE));
+    PostMessageW(entered, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(entered) ? nullptr : main; }, kWindowWait));
+
     // Esc does not close the window: the click posted after it is still answered.
     PostMessageW(buttons[0], WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     PostMessageW(buttons[0], WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -324,6 +352,15 @@ TEST_F(WindowSmoke, OpensAsDesignedAndRefusesToSaveWithoutAFace) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), main);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(box) ? nullptr : main; }, kWindowWait));
+    // After a box the focus is back on the choose button, and Enter presses it at once.
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return Focused(main); }, kWindowWait));
+    EXPECT_EQ(Focused(main), buttons[0]);
+    PressEnter(Focused(main));
+    entered = window.MessageBoxShown(kWindowWait);
+    ASSERT_NE(entered, nullptr) << "Enter after a box did nothing";
+    EXPECT_EQ(WindowText(entered), Localized(FACE_PICKER_TITLE));
+    PostMessageW(entered, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&]() -> HWND { return IsWindow(entered) ? nullptr : main; }, kWindowWait));
     // Nothing started: the buttons stay (restore only where there is a
     // backup; the hinting only where GDI would follow it), the archive is
     // as it was.
