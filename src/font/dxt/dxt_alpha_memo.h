@@ -13,13 +13,9 @@
 // encodes many sheets); nothing is kept for the process.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 
-struct Dxt5AlphaEndpoints;  // font/dxt/internal/dxt_alpha.h
-
-using SortedAlpha = std::array<std::uint8_t, 16>;
+#include "font/dxt/dxt_alpha_endpoints.h"
 
 class DxtAlphaMemo {
   public:
