@@ -44,6 +44,12 @@ ValueSet CollectValues(const SortedAlpha& sorted) {
 // endpoints, whose error bounds the exact pass that follows.
 constexpr int kMostValuesSearchedExactly = 6;
 
+// Blocks with more distinct values than this hardly ever come again (of the
+// 65-level glyph blocks with 9 or more, about 1 in 200 does; at 17 levels,
+// 1 in 40), so a lookup in the memo, shared by all threads of a job, costs
+// more than it saves: they are searched without it.
+constexpr int kMostValuesRemembered = 8;
+
 // Where the compiler may choose the vector instructions at run time, the
 // searches below get a copy for AVX2 beside the plain one: the same integer
 // arithmetic, so the same results, about twice as fast. Elsewhere (the
@@ -479,6 +485,7 @@ Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16], DxtAlpha
     }
 
     Dxt5AlphaEndpoints endpoints;
+    if (set.count > kMostValuesRemembered) memo = nullptr;
     if (memo && memo->Find(sorted, endpoints)) return endpoints;
     endpoints = SearchEndpoints(set);
     if (memo) memo->Remember(sorted, endpoints);
