@@ -1,6 +1,7 @@
 #include "font/dxt/internal/dxt_alpha.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <tuple>
@@ -342,7 +343,7 @@ inline void BoundLanes(const ModeValues& values, LaneBoxes& boxes) {
         }
     }
     for (int i = 0; i < kLanes; ++i) {
-        const bool empty = boxes.l1[i] > boxes.l2[i] || boxes.h1[i] > boxes.h2[i];
+        const bool empty = (boxes.l1[i] > boxes.l2[i]) | (boxes.h1[i] > boxes.h2[i]);
         boxes.bound[i] = empty ? kNoBound : sum[i];
     }
 }
@@ -400,11 +401,18 @@ TK_VECTOR_CLONES void SearchMode(const ValueSet& set, const PaddedValues& padded
             lanes.h2[i] = std::int16_t(h2);
         }
         BoundLanes<kEightCodes>(values, lanes);
+        // Only parts whose bound is at most the least error may hold a pair
+        // that replaces the one kept (and no empty part, whose bound is
+        // above every error): all lanes are sifted at once, then each that
+        // passes is checked in full, under the least error as it then is.
+        const std::uint16_t most = std::uint16_t(std::min(least.error, int(kNoBound) - 1));
+        std::uint32_t candidates = 0;
+        for (int i = 0; i < kLanes; ++i) candidates |= std::uint32_t(lanes.bound[i] <= most) << i;
         const int first = top;
-        for (int i = 0; i < kLanes; ++i) {
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int i = std::countr_zero(candidates);
             const int bound = lanes.bound[i];
-            if (bound == kNoBound || !least.MayHold(bound, kEightCodes, lanes.l1[i], lanes.h1[i]))
-                continue;
+            if (!least.MayHold(bound, kEightCodes, lanes.l1[i], lanes.h1[i])) continue;
             if (lanes.l1[i] == lanes.l2[i] && lanes.h1[i] == lanes.h2[i]) {
                 const int l = lanes.l1[i], h = lanes.h1[i];
                 const int error = bound < kCappedTerm ? bound
