@@ -7,7 +7,8 @@
 // same bytes: the output never depends on what the memo holds. Blocks of
 // glyph coverage levels alone skip it for a fixed table
 // (font/dxt/internal/dxt5_glyph_alpha.h); it serves their mip levels and other
-// images.
+// images. Blocks of many distinct values (finer grey levels, photographs)
+// hardly ever come twice and are searched without it.
 //
 // A memo belongs to whoever makes it (one encoding call, or a caller that
 // encodes many sheets); nothing is kept for the process.
