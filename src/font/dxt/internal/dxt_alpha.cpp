@@ -290,6 +290,7 @@ struct LaneBoxes {
     alignas(32) std::int16_t h1[kLanes];
     alignas(32) std::int16_t h2[kLanes];
     alignas(32) std::uint16_t bound[kLanes];
+    alignas(32) std::uint16_t none[kLanes];  // all ones for a part without pairs
 };
 
 // x / steps for the x that two endpoints make (at most 7 * 255) as a high
@@ -342,10 +343,7 @@ inline void BoundLanes(const ModeValues& values, LaneBoxes& boxes) {
             sum[i] = std::uint16_t(sum[i] + d * d * w);
         }
     }
-    for (int i = 0; i < kLanes; ++i) {
-        const bool empty = (boxes.l1[i] > boxes.l2[i]) | (boxes.h1[i] > boxes.h2[i]);
-        boxes.bound[i] = empty ? kNoBound : sum[i];
-    }
+    for (int i = 0; i < kLanes; ++i) boxes.bound[i] = std::uint16_t(sum[i] | boxes.none[i]);
 }
 
 // Each box is cut into up to 16 parts (4 x 4, or thinner for a thin box),
@@ -388,17 +386,27 @@ TK_VECTOR_CLONES void SearchMode(const ValueSet& set, const PaddedValues& padded
             }
         }
         const int lowParts = 1 << lowShift, highParts = 1 << highShift;
+        // In 16 bits, one vector instruction a step; lanes past the parts
+        // hold no pairs.
+        const std::int16_t lowCount = std::int16_t(lows), highCount = std::int16_t(highs);
         for (int i = 0; i < kLanes; ++i) {
-            const int a = i >> highShift, b = i & (highParts - 1);
-            const int l1 = box.l1 + ((a * lows) >> lowShift),
-                      l2 = box.l1 + (((a + 1) * lows) >> lowShift) - 1;
-            const int h1 = box.h1 + ((b * highs) >> highShift),
-                      h2 = box.h1 + (((b + 1) * highs) >> highShift) - 1;
-            const bool used = a < lowParts;
-            lanes.l1[i] = std::int16_t(used ? l1 : 1);
-            lanes.l2[i] = std::int16_t(used ? std::min(l2, h2 - gap) : 0);
-            lanes.h1[i] = std::int16_t(std::max(h1, l1 + gap));
-            lanes.h2[i] = std::int16_t(h2);
+            const std::int16_t a = std::int16_t(i >> highShift),
+                               b = std::int16_t(i & (highParts - 1));
+            const std::int16_t l1 = std::int16_t(box.l1 + (std::int16_t(a * lowCount) >> lowShift));
+            const std::int16_t l2 =
+                std::int16_t(box.l1 - 1 + (std::int16_t((a + 1) * lowCount) >> lowShift));
+            const std::int16_t h1 =
+                std::int16_t(box.h1 + (std::int16_t(b * highCount) >> highShift));
+            const std::int16_t h2 =
+                std::int16_t(box.h1 - 1 + (std::int16_t((b + 1) * highCount) >> highShift));
+            const std::int16_t low2 = std::min(l2, std::int16_t(h2 - gap));
+            const std::int16_t high1 = std::max(h1, std::int16_t(l1 + gap));
+            lanes.l1[i] = l1;
+            lanes.l2[i] = low2;
+            lanes.h1[i] = high1;
+            lanes.h2[i] = h2;
+            lanes.none[i] =
+                std::uint16_t(-std::uint16_t((a >= lowParts) | (l1 > low2) | (high1 > h2)));
         }
         BoundLanes<kEightCodes>(values, lanes);
         // Only parts whose bound is at most the least error may hold a pair
