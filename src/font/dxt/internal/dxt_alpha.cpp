@@ -167,29 +167,44 @@ class EndpointSearch {
                     if (!eightCodes && h >= l) Try(l, h);
                 }
             }
-            if (eightCodes) {
-                if (m_best.a0 <= m_best.a1) return;
-                low = m_best.a1;
-                high = m_best.a0;
-            } else {
-                if (m_best.a0 > m_best.a1) return;
-                low = m_best.a0;
-                high = m_best.a1;
-            }
+            // The next round starts from the best pair of this mode; from
+            // the same endpoints it would fit and try the same pairs again.
+            const int nextLow = eightCodes ? m_best.a1 : m_best.a0;
+            const int nextHigh = eightCodes ? m_best.a0 : m_best.a1;
+            if ((m_best.a0 > m_best.a1) != eightCodes || (nextLow == low && nextHigh == high))
+                return;
+            low = nextLow;
+            high = nextHigh;
         }
     }
 
-    // Tries the pairs within `radius` of the best one, again while that
-    // improves it.
-    void SearchAround(int radius) {
+    // Tries the pairs within 2 of the best one, again while that improves
+    // it. A round's window overlaps the last one's, whose errors
+    // are kept rather than worked out again: the same pairs are tried in the
+    // same order with the same errors.
+    void SearchAround() {
+        constexpr int radius = 2, side = 2 * radius + 1;
+        int error[side][side], lastError[side][side];
+        Dxt5AlphaEndpoints last;
         for (int round = 0; round < 8 && !Done(); ++round) {
             const Dxt5AlphaEndpoints centre = m_best;
-            for (int a0 = centre.a0 - radius; a0 <= centre.a0 + radius; ++a0) {
-                for (int a1 = centre.a1 - radius; a1 <= centre.a1 + radius; ++a1) {
-                    if (a0 >= 0 && a0 <= 255 && a1 >= 0 && a1 <= 255) Try(a0, a1);
+            for (int i = 0; i < side; ++i) {
+                for (int k = 0; k < side; ++k) {
+                    const int a0 = centre.a0 - radius + i, a1 = centre.a1 - radius + k;
+                    if (a0 < 0 || a0 > 255 || a1 < 0 || a1 > 255) continue;
+                    const int i0 = a0 - last.a0 + radius, k0 = a1 - last.a1 + radius;
+                    const bool known = round > 0 && i0 >= 0 && i0 < side && k0 >= 0 && k0 < side;
+                    error[i][k] = known ? lastError[i0][k0] : PairError(m_padded, a0, a1);
+                    if (error[i][k] < Bound()) {
+                        m_nBest = error[i][k];
+                        m_best.a0 = std::uint8_t(a0);
+                        m_best.a1 = std::uint8_t(a1);
+                    }
                 }
             }
             if (m_best.a0 == centre.a0 && m_best.a1 == centre.a1) return;
+            std::copy(&error[0][0], &error[0][0] + side * side, &lastError[0][0]);
+            last = centre;
         }
     }
 
@@ -477,7 +492,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     if (set.value[last] == 255) --last;
     search.RefineByLeastSquares(set.value[first], set.value[last], false);
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
-    if (m > kMostValuesSearchedExactly) search.SearchAround(2);
+    if (m > kMostValuesSearchedExactly) search.SearchAround();
     return FinishExactly(search, set);
 }
 
