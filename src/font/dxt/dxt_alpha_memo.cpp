@@ -4,8 +4,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "font/dxt/internal/dxt_alpha.h"
-
 namespace {
 
 struct KeyHash {

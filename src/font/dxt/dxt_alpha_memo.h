@@ -7,19 +7,16 @@
 // same bytes: the output never depends on what the memo holds. Blocks of
 // glyph coverage levels alone skip it for a fixed table
 // (font/dxt/internal/dxt5_glyph_alpha.h); it serves their mip levels and other
-// images.
+// images. Blocks of many distinct values (finer grey levels, photographs)
+// hardly ever come twice and are searched without it.
 //
 // A memo belongs to whoever makes it (one encoding call, or a caller that
 // encodes many sheets); nothing is kept for the process.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 
-struct Dxt5AlphaEndpoints;  // font/dxt/internal/dxt_alpha.h
-
-using SortedAlpha = std::array<std::uint8_t, 16>;
+#include "font/dxt/dxt_alpha_endpoints.h"
 
 class DxtAlphaMemo {
   public:

@@ -1,6 +1,7 @@
 #include "font/dxt/internal/dxt_alpha.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <tuple>
@@ -43,6 +44,12 @@ ValueSet CollectValues(const SortedAlpha& sorted) {
 // bounds grow with the error; they start from a local search around fitted
 // endpoints, whose error bounds the exact pass that follows.
 constexpr int kMostValuesSearchedExactly = 6;
+
+// Blocks with more distinct values than this hardly ever come again (of the
+// 65-level glyph blocks with 9 or more, about 1 in 200 does; at 17 levels,
+// 1 in 40), so a lookup in the memo, shared by all threads of a job, costs
+// more than it saves: they are searched without it.
+constexpr int kMostValuesRemembered = 8;
 
 // Where the compiler may choose the vector instructions at run time, the
 // searches below get a copy for AVX2 beside the plain one: the same integer
@@ -160,29 +167,44 @@ class EndpointSearch {
                     if (!eightCodes && h >= l) Try(l, h);
                 }
             }
-            if (eightCodes) {
-                if (m_best.a0 <= m_best.a1) return;
-                low = m_best.a1;
-                high = m_best.a0;
-            } else {
-                if (m_best.a0 > m_best.a1) return;
-                low = m_best.a0;
-                high = m_best.a1;
-            }
+            // The next round starts from the best pair of this mode; from
+            // the same endpoints it would fit and try the same pairs again.
+            const int nextLow = eightCodes ? m_best.a1 : m_best.a0;
+            const int nextHigh = eightCodes ? m_best.a0 : m_best.a1;
+            if ((m_best.a0 > m_best.a1) != eightCodes || (nextLow == low && nextHigh == high))
+                return;
+            low = nextLow;
+            high = nextHigh;
         }
     }
 
-    // Tries the pairs within `radius` of the best one, again while that
-    // improves it.
-    void SearchAround(int radius) {
+    // Tries the pairs within 2 of the best one, again while that improves
+    // it. A round's window overlaps the last one's, whose errors
+    // are kept rather than worked out again: the same pairs are tried in the
+    // same order with the same errors.
+    void SearchAround() {
+        constexpr int radius = 2, side = 2 * radius + 1;
+        int error[side][side], lastError[side][side];
+        Dxt5AlphaEndpoints last;
         for (int round = 0; round < 8 && !Done(); ++round) {
             const Dxt5AlphaEndpoints centre = m_best;
-            for (int a0 = centre.a0 - radius; a0 <= centre.a0 + radius; ++a0) {
-                for (int a1 = centre.a1 - radius; a1 <= centre.a1 + radius; ++a1) {
-                    if (a0 >= 0 && a0 <= 255 && a1 >= 0 && a1 <= 255) Try(a0, a1);
+            for (int i = 0; i < side; ++i) {
+                for (int k = 0; k < side; ++k) {
+                    const int a0 = centre.a0 - radius + i, a1 = centre.a1 - radius + k;
+                    if (a0 < 0 || a0 > 255 || a1 < 0 || a1 > 255) continue;
+                    const int i0 = a0 - last.a0 + radius, k0 = a1 - last.a1 + radius;
+                    const bool known = round > 0 && i0 >= 0 && i0 < side && k0 >= 0 && k0 < side;
+                    error[i][k] = known ? lastError[i0][k0] : PairError(m_padded, a0, a1);
+                    if (error[i][k] < Bound()) {
+                        m_nBest = error[i][k];
+                        m_best.a0 = std::uint8_t(a0);
+                        m_best.a1 = std::uint8_t(a1);
+                    }
                 }
             }
             if (m_best.a0 == centre.a0 && m_best.a1 == centre.a1) return;
+            std::copy(&error[0][0], &error[0][0] + side * side, &lastError[0][0]);
+            last = centre;
         }
     }
 
@@ -244,47 +266,192 @@ struct LeastError {
     }
 };
 
-// Boxes are halved along their longer side, the half with the lower bound
-// first (depth first, on a stack of our own so that the whole search is one
-// function in vector code), and a box whose bound exceeds the least error so
-// far is dropped whole; one whose bound only equals it, unless it cannot
-// hold an earlier pair. Each box is first cut to the pairs of its mode (high
-// - low at least `gap`).
+// The values one mode's bounds run over, each with its weight and its
+// distance to the mode's fixed codes. The six-code mode leaves out 0 and 255,
+// which its fixed codes always hit.
+struct ModeValues {
+    int count = 0;
+    std::int16_t value[16];
+    std::uint16_t weight[16];
+    std::int16_t fixedDistance[16];
+
+    ModeValues(const ValueSet& set, bool eightCodes) {
+        for (int j = 0; j < set.count; ++j) {
+            const int v = set.value[j];
+            if (!eightCodes && (v == 0 || v == 255)) continue;
+            value[count] = std::int16_t(v);
+            weight[count] = std::uint16_t(set.weight[j]);
+            fixedDistance[count] = std::int16_t(eightCodes ? 255 : std::min(v, 255 - v));
+            ++count;
+        }
+    }
+};
+
+// Up to 16 boxes of pairs side by side, one per vector lane of 16 bits, with
+// the lower bound of each as BoxBound has it, but with each value's distance
+// capped at 63: still a lower bound, and the 16 pixels' terms then add up to
+// at most 16 * 63 * 63, within 16 bits. A bound below one capped term is
+// exact. Every least error is far below that sum's limit (the pair of the
+// block's extremes alone keeps each value within 19 of a code), and a lane
+// with no pairs gets the largest bound.
+constexpr int kLanes = 16;
+constexpr int kMostDistance = 63;
+constexpr int kCappedTerm = kMostDistance * kMostDistance;
+constexpr std::uint16_t kNoBound = 0xFFFF;
+
+struct LaneBoxes {
+    alignas(32) std::int16_t l1[kLanes];
+    alignas(32) std::int16_t l2[kLanes];
+    alignas(32) std::int16_t h1[kLanes];
+    alignas(32) std::int16_t h2[kLanes];
+    alignas(32) std::uint16_t bound[kLanes];
+    alignas(32) std::uint16_t none[kLanes];  // all ones for a part without pairs
+};
+
+// x / steps for the x that two endpoints make (at most 7 * 255) as a high
+// multiply, which vector units have in 16 bits.
+template <int kSteps>
+constexpr std::uint32_t kReciprocal = (65536 + kSteps - 1) / kSteps;
+
+template <int kSteps>
+constexpr bool ReciprocalDivides() {
+    for (std::uint32_t x = 0; x <= 7 * 255; ++x)
+        if (((x * kReciprocal<kSteps>) >> 16) != x / kSteps) return false;
+    return true;
+}
+static_assert(ReciprocalDivides<5>() && ReciprocalDivides<7>());
+
+// The loops over lanes stay loops (not unrolled), so that the compiler makes
+// each one vector instruction rather than vectorising across the values.
 template <bool kEightCodes>
-TK_VECTOR_CLONES void SearchMode(const PaddedValues& set, LeastError& least) {
+inline void BoundLanes(const ModeValues& values, LaneBoxes& boxes) {
+    constexpr int steps = kEightCodes ? 7 : 5;
+    alignas(32) std::int16_t lo[steps + 1][kLanes];
+    alignas(32) std::int16_t hi[steps + 1][kLanes];
+    for (int t = 0; t <= steps; ++t) {
+        for (int i = 0; i < kLanes; ++i) {
+            const std::uint16_t low = std::uint16_t((steps - t) * boxes.l1[i] + t * boxes.h1[i]);
+            const std::uint16_t high = std::uint16_t((steps - t) * boxes.l2[i] + t * boxes.h2[i]);
+            lo[t][i] = std::int16_t((std::uint32_t(low) * kReciprocal<steps>) >> 16);
+            hi[t][i] = std::int16_t((std::uint32_t(high) * kReciprocal<steps>) >> 16);
+        }
+    }
+    alignas(32) std::uint16_t sum[kLanes] = {};
+    for (int j = 0; j < values.count; ++j) {
+        const std::int16_t v = values.value[j];
+        const std::uint16_t w = values.weight[j];
+        alignas(32) std::int16_t nearest[kLanes];
+#pragma GCC unroll 1
+        for (int i = 0; i < kLanes; ++i) nearest[i] = values.fixedDistance[j];
+        for (int t = 0; t <= steps; ++t) {
+#pragma GCC unroll 1
+            for (int i = 0; i < kLanes; ++i) {
+                const std::int16_t d =
+                    std::max(std::int16_t(lo[t][i] - v), std::int16_t(v - hi[t][i]));
+                nearest[i] = std::min(nearest[i], d);
+            }
+        }
+#pragma GCC unroll 1
+        for (int i = 0; i < kLanes; ++i) {
+            const std::uint16_t d =
+                std::uint16_t(std::clamp<std::int16_t>(nearest[i], 0, kMostDistance));
+            sum[i] = std::uint16_t(sum[i] + d * d * w);
+        }
+    }
+    for (int i = 0; i < kLanes; ++i) boxes.bound[i] = std::uint16_t(sum[i] | boxes.none[i]);
+}
+
+// Each box is cut into up to 16 parts (4 x 4, or thinner for a thin box),
+// whose bounds come together from BoundLanes; a part that cannot hold a
+// pair replacing the one kept is dropped whole, a single pair is settled
+// at once by its error, and the rest go on a stack, the lowest bound on top
+// (depth first, on a stack of our own so that the whole search is one
+// function in vector code). Each part is first cut to the pairs of its mode
+// (high - low at least `gap`).
+template <bool kEightCodes>
+TK_VECTOR_CLONES void SearchMode(const ValueSet& set, const PaddedValues& padded,
+                                 LeastError& least) {
     constexpr int gap = kEightCodes ? 1 : 0;
+    const ModeValues values(set, kEightCodes);
     struct Box {
-        int l1, l2, h1, h2, bound;
+        std::int16_t l1, l2, h1, h2;
+        int bound;
     };
-    Box stack[64];  // each level leaves at most one box behind: 16 levels
+    // Each level leaves at most 15 boxes behind, and four levels halve the
+    // sides of 256 pairs eight times each (a few more where parts are uneven).
+    Box stack[16 * kLanes];
     int top = 0;
-    stack[top++] = {0, 255 - gap, gap, 255, 0};
+    stack[top++] = {0, std::int16_t(255 - gap), std::int16_t(gap), 255, 0};
+    LaneBoxes lanes;
     while (top > 0) {
         const Box box = stack[--top];
         if (!least.MayHold(box.bound, kEightCodes, box.l1, box.h1)) continue;
-        if (box.l1 == box.l2 && box.h1 == box.h2) {
-            least.Offer(box.bound, kEightCodes, box.l1, box.h1);  // a pair's bound is its error
-            continue;
+        const int lows = box.l2 - box.l1 + 1, highs = box.h2 - box.h1 + 1;
+        // Parts as near square as 16 allow: the side with the longer parts
+        // is halved again, four times over.
+        int lowShift = 0, highShift = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int lowPart = lows >> lowShift, highPart = highs >> highShift;
+            if (lowPart >= highPart && lowPart > 1) {
+                ++lowShift;
+            } else if (highPart > 1) {
+                ++highShift;
+            } else if (lowPart > 1) {
+                ++lowShift;
+            }
         }
-        Box half[2] = {box, box};
-        if (box.l2 - box.l1 >= box.h2 - box.h1) {
-            half[0].l2 = (box.l1 + box.l2) / 2;
-            half[1].l1 = half[0].l2 + 1;
-        } else {
-            half[0].h2 = (box.h1 + box.h2) / 2;
-            half[1].h1 = half[0].h2 + 1;
+        const int lowParts = 1 << lowShift, highParts = 1 << highShift;
+        // In 16 bits, one vector instruction a step; lanes past the parts
+        // hold no pairs.
+        const std::int16_t lowCount = std::int16_t(lows), highCount = std::int16_t(highs);
+        for (int i = 0; i < kLanes; ++i) {
+            const std::int16_t a = std::int16_t(i >> highShift),
+                               b = std::int16_t(i & (highParts - 1));
+            const std::int16_t l1 = std::int16_t(box.l1 + (std::int16_t(a * lowCount) >> lowShift));
+            const std::int16_t l2 =
+                std::int16_t(box.l1 - 1 + (std::int16_t((a + 1) * lowCount) >> lowShift));
+            const std::int16_t h1 =
+                std::int16_t(box.h1 + (std::int16_t(b * highCount) >> highShift));
+            const std::int16_t h2 =
+                std::int16_t(box.h1 - 1 + (std::int16_t((b + 1) * highCount) >> highShift));
+            const std::int16_t low2 = std::min(l2, std::int16_t(h2 - gap));
+            const std::int16_t high1 = std::max(h1, std::int16_t(l1 + gap));
+            lanes.l1[i] = l1;
+            lanes.l2[i] = low2;
+            lanes.h1[i] = high1;
+            lanes.h2[i] = h2;
+            lanes.none[i] =
+                std::uint16_t(-std::uint16_t((a >= lowParts) | (l1 > low2) | (high1 > h2)));
         }
-        for (Box& b : half) {
-            b.h1 = std::max(b.h1, b.l1 + gap);
-            b.l2 = std::min(b.l2, b.h2 - gap);
-            b.bound = b.l1 > b.l2 || b.h1 > b.h2
-                          ? INT_MAX
-                          : BoxBound<kEightCodes>(set, b.l1, b.l2, b.h1, b.h2);
-        }
-        const int better = half[1].bound < half[0].bound ? 1 : 0;
-        for (int k : {1 - better, better}) {
-            if (least.MayHold(half[k].bound, kEightCodes, half[k].l1, half[k].h1))
-                stack[top++] = half[k];
+        BoundLanes<kEightCodes>(values, lanes);
+        // Only parts whose bound is at most the least error may hold a pair
+        // that replaces the one kept (and no empty part, whose bound is
+        // above every error): all lanes are sifted at once, then each that
+        // passes is checked in full, under the least error as it then is.
+        const std::uint16_t most = std::uint16_t(std::min(least.error, int(kNoBound) - 1));
+        std::uint32_t candidates = 0;
+        for (int i = 0; i < kLanes; ++i) candidates |= std::uint32_t(lanes.bound[i] <= most) << i;
+        const int first = top;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int i = std::countr_zero(candidates);
+            const int bound = lanes.bound[i];
+            if (!least.MayHold(bound, kEightCodes, lanes.l1[i], lanes.h1[i])) continue;
+            if (lanes.l1[i] == lanes.l2[i] && lanes.h1[i] == lanes.h2[i]) {
+                const int l = lanes.l1[i], h = lanes.h1[i];
+                const int error = bound < kCappedTerm ? bound
+                                  : kEightCodes       ? PairError(padded, h, l)
+                                                      : PairError(padded, l, h);
+                least.Offer(error, kEightCodes, l, h);
+                continue;
+            }
+            // Insertion by bound, the lowest on top.
+            Box part{lanes.l1[i], lanes.l2[i], lanes.h1[i], lanes.h2[i], bound};
+            int at = top++;
+            while (at > first && stack[at - 1].bound < bound) {
+                stack[at] = stack[at - 1];
+                --at;
+            }
+            stack[at] = part;
         }
     }
 }
@@ -301,11 +468,11 @@ Dxt5AlphaEndpoints FinishExactly(const EndpointSearch& search, const ValueSet& s
     LeastError least;
     least.error = search.BestError();
     const PaddedValues padded(set);
-    // The order of the modes changes only the work: the six-code mode, whose
-    // fixed 0 and 255 leave many pairs close to the least error, visits the
-    // most boxes, so it goes second, under the eight-code mode's least error.
-    SearchMode<true>(padded, least);
-    SearchMode<false>(padded, least);
+    // The order of the modes changes only the work: the six-code mode wins
+    // most blocks of glyph edges, so its least error, found first, bounds
+    // the eight-code mode's boxes.
+    SearchMode<false>(set, padded, least);
+    SearchMode<true>(set, padded, least);
     if (least.order < 0) return search.Best();
     Dxt5AlphaEndpoints endpoints;
     endpoints.a0 = std::uint8_t(least.order ? least.high : least.low);
@@ -325,7 +492,7 @@ Dxt5AlphaEndpoints SearchEndpoints(const ValueSet& set) {
     if (set.value[last] == 255) --last;
     search.RefineByLeastSquares(set.value[first], set.value[last], false);
     search.RefineByLeastSquares(set.value[0], set.value[m - 1], true);
-    if (m > kMostValuesSearchedExactly) search.SearchAround(2);
+    if (m > kMostValuesSearchedExactly) search.SearchAround();
     return FinishExactly(search, set);
 }
 
@@ -349,6 +516,7 @@ Dxt5AlphaEndpoints FindDxt5AlphaEndpoints(const std::uint8_t alpha[16], DxtAlpha
     }
 
     Dxt5AlphaEndpoints endpoints;
+    if (set.count > kMostValuesRemembered) memo = nullptr;
     if (memo && memo->Find(sorted, endpoints)) return endpoints;
     endpoints = SearchEndpoints(set);
     if (memo) memo->Remember(sorted, endpoints);

@@ -5,17 +5,13 @@
 
 #include <cstdint>
 
+#include "font/dxt/dxt_alpha_endpoints.h"
+#include "font/dxt/dxt_alpha_memo.h"
+
 // The eight alpha values a standard decoder derives from two DXT5 endpoints
 // (integer interpolation truncated towards zero, as libsquish decodes): the
 // one palette both our decoder and our encoder use.
 void Dxt5AlphaCodes(int a0, int a1, int codes[8]);
-
-struct Dxt5AlphaEndpoints {
-    std::uint8_t a0 = 0;
-    std::uint8_t a1 = 0;
-};
-
-class DxtAlphaMemo;
 
 // Endpoints with the least sum of squared errors over the 16 alpha values of
 // a block, over both endpoint orders: the optimum for any 16 values. Busy
