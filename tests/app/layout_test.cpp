@@ -62,7 +62,7 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
     // And the font pack's, right of the game folder's line.
     QPushButton* pack = m_pDialog->findChild<QPushButton*>("IDC_APPLYPACK");
     ASSERT_NE(pack, nullptr);
-    EXPECT_EQ(pack->text().toStdString(), "套用字体包…");
+    EXPECT_EQ(pack->text().toStdString(), "套用字体包(&K)…");
     EXPECT_TRUE(pack->isEnabled());
     EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 6);
 }

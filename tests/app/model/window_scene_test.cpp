@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
 #include "app/model/window_model.h"
@@ -399,7 +400,8 @@ TEST(WindowScene, GameFolderLineShowsNoFolderUntilThereIsOneAndKeepsItsHint) {
     const TextLanguage before = CurrentTextLanguage();
     for (TextLanguage language : {TextLanguage::kSimplified, TextLanguage::kTraditional}) {
         SetTextLanguage(language);
-        const std::string label = Localize(GAME_FOLDER_LINE_LABEL);
+        const std::string label =
+            WithShownKey(Localize(GAME_FOLDER_LINE_LABEL), AccessKeyOf(IDC_GAME_FOLDER_LINE));
         const std::string hint = Localize(GAME_FOLDER_LINE_HINT);
         for (const Case& c : cases) {
             for (double scale : {1.0, 1.5, 2.0}) {
