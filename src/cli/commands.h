@@ -17,3 +17,4 @@ CommandRun AddRender(CLI::App& app);
 CommandRun AddFonts(CLI::App& app);
 CommandRun AddDemo(CLI::App& app);
 CommandRun AddImport(CLI::App& app);
+CommandRun AddRecipe(CLI::App& app);
