@@ -14,6 +14,7 @@
 #include "font/typeface/glyph_source.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
+#include "job/recipe_file.h"
 #include "platform/utf8_path.h"
 #include "support/file_io.h"
 #include "support/texts.h"
@@ -162,9 +163,18 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
         Show(failure);
         return false;
     }
+    // The folder's recipe, when the game's update took its font away: the
+    // offer to make it again says what the update did.
+    m_recipeAgain.reset();
+    m_eRecipeAgain = RecipeAfterUpdate::kNone;
+    Recipe recipe;
+    if (ReadGameRecipe(model.Settings().strGameFolder, recipe, m_ops).ok()) {
+        m_eRecipeAgain = FontAfterGameUpdate(model.Settings().strGameFolder, recipe, m_ops);
+        if (m_eRecipeAgain != RecipeAfterUpdate::kNone) m_recipeAgain = std::move(recipe);
+    }
     // Said at once, as the command line's inspect says it: the next save
     // first keeps the game's new font as the original.
-    if (model.GameUpdatedFont())
+    if (model.GameUpdatedFont() && !m_recipeAgain)
         Show(WindowMessage{model.FolderStateLine(), NOTICE_CAPTION, MessageKind::kNotice});
     return true;
 }
@@ -202,6 +212,7 @@ bool CWindowController::Start() {
     } else {
         OfferLastSave();
     }
+    OfferRecipeAgain();
     return true;
 }
 
@@ -286,6 +297,7 @@ void CWindowController::OnPickGameFolder() {
         ApplyFace(*m_lastFaceChoice, carried);
     }
     Refresh();
+    OfferRecipeAgain();
 }
 
 void CWindowController::OnChooseFont() {

@@ -80,6 +80,16 @@ constexpr int GAME_FOLDER_LINE_RIGHT = 666;
 constexpr const char* GAME_FOLDER_LINE_LABEL = "游戏文件夹：";
 constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
 
+// The recipe's two commands (recipe_choice.h), at the window's top right,
+// above the button column.
+constexpr int IDC_EXPORTRECIPE = 1016;
+constexpr int IDC_IMPORTRECIPE = 1017;
+constexpr int RECIPE_BUTTONS_TOP = 4;
+constexpr int RECIPE_BUTTON_WIDTH = 150;
+constexpr int RECIPE_BUTTON_HEIGHT = 24;
+constexpr int EXPORT_RECIPE_LEFT = 700;
+constexpr int IMPORT_RECIPE_LEFT = 860;
+
 // The item of the game folder's line, or null when the scene has none.
 const SceneItem* GameFolderLine(const WindowScene& scene);
 

@@ -52,6 +52,8 @@ class CTypekilnDlg final : private WindowPort {
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& start) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    std::optional<std::string> ChooseRecipeFile(bool save,
+                                                const std::string& suggestedName) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;
     CSettingsStore& Store() override;

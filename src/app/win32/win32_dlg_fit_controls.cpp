@@ -12,6 +12,7 @@
 
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
+#include "app/model/recipe_choice.h"
 #include "app/model/sample_text.h"
 #include "font/drawing/sheet_geometry.h"
 #include "platform/win32/wide.h"
@@ -105,6 +106,12 @@ void CTypekilnDlg::CreateFitControls() {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SAMPLETEXT)), instance, nullptr);
     SendMessageW(sample, EM_SETCUEBANNER, TRUE,
                  reinterpret_cast<LPARAM>(Widen(Localize(SAMPLE_TEXT_HINT)).c_str()));
+    // The recipe's two commands, at the top right.
+    for (const auto& [id, caption] : {std::pair{IDC_EXPORTRECIPE, EXPORT_RECIPE_CAPTION},
+                                      std::pair{IDC_IMPORTRECIPE, IMPORT_RECIPE_CAPTION}})
+        CreateWindowExW(0, L"BUTTON", Widen(Localize(caption)).c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     // Shown only while the chosen face lacks characters.
     CreateWindowExW(0, L"BUTTON", Widen(Localize(SHOW_LACKING_CAPTION)).c_str(),
                     WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
@@ -140,6 +147,8 @@ void CTypekilnDlg::SyncControls() {
     const ControlsState state = m_controller.Controls();
     for (const ButtonTemplate& button : MAIN_BUTTONS)
         EnableWindow(GetDlgItem(m_hWnd, button.nId), state.bButtonsEnabled);
+    for (int id : {IDC_EXPORTRECIPE, IDC_IMPORTRECIPE})
+        EnableWindow(GetDlgItem(m_hWnd, id), state.bButtonsEnabled);
     // Restore, or cancel while a job runs.
     SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT, Widen(state.strFourthCaption).c_str());
     EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), state.bFourthEnabled);

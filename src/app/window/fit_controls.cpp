@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "app/model/fit_layout.h"
+#include "app/model/recipe_choice.h"
 #include "app/model/sample_text.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/typekiln_dlg.h"
@@ -90,6 +91,13 @@ void CTypekilnDlg::CreateFitControls() {
     m_pShowLacking->setProperty(CONTROL_ID_PROPERTY, IDC_SHOWLACKING);
     m_pShowLacking->setObjectName("IDC_SHOWLACKING");
     m_pShowLacking->hide();
+    // The recipe's two commands, at the top right.
+    m_pExportRecipe = new QPushButton(Qs(EXPORT_RECIPE_CAPTION), this);
+    m_pExportRecipe->setProperty(CONTROL_ID_PROPERTY, IDC_EXPORTRECIPE);
+    m_pExportRecipe->setObjectName("IDC_EXPORTRECIPE");
+    m_pImportRecipe = new QPushButton(Qs(IMPORT_RECIPE_CAPTION), this);
+    m_pImportRecipe->setProperty(CONTROL_ID_PROPERTY, IDC_IMPORTRECIPE);
+    m_pImportRecipe->setObjectName("IDC_IMPORTRECIPE");
     ScaleFitControls();
 
     connect(m_pFaceSize, &QSpinBox::valueChanged, this,
@@ -109,6 +117,10 @@ void CTypekilnDlg::CreateFitControls() {
             m_controller.OnStandIn(m_aStandIns[std::size_t(index)].face);
     });
     connect(m_pShowLacking, &QPushButton::clicked, this, [this] { m_controller.OnShowLacking(); });
+    connect(m_pExportRecipe, &QPushButton::clicked, this,
+            [this] { m_controller.OnExportRecipe(); });
+    connect(m_pImportRecipe, &QPushButton::clicked, this,
+            [this] { m_controller.OnImportRecipe(); });
     connect(m_pBold, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnBold(on); });
     connect(m_pPunctuation, &QCheckBox::toggled, this, [this](bool on) {
         m_controller.OnPunctuation(on ? PunctuationPlacement::Centred
@@ -124,6 +136,8 @@ void CTypekilnDlg::CreateFitControls() {
 void CTypekilnDlg::SyncControls() {
     const ControlsState state = m_controller.Controls();
     for (QPushButton* button : m_aButtons) button->setEnabled(state.bButtonsEnabled);
+    m_pExportRecipe->setEnabled(state.bButtonsEnabled);
+    m_pImportRecipe->setEnabled(state.bButtonsEnabled);
     // Restore, or cancel while a job runs.
     m_aButtons[3]->setText(QString::fromStdString(state.strFourthCaption));
     m_aButtons[3]->setEnabled(state.bFourthEnabled);
@@ -180,7 +194,8 @@ void CTypekilnDlg::ScaleFitControls() {
 QWidget* CTypekilnDlg::FitControl(int id) const {
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pGreyLevels, m_pHinting, m_pStandIn,
-             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking})
+             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking, m_pExportRecipe,
+             m_pImportRecipe})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/model/recipe_choice.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
 #include "app/window/font_preview.h"
@@ -133,6 +135,22 @@ std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
                                                        QString::fromStdString(start));
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseRecipeFile(bool save,
+                                                          const std::string& suggestedName) {
+    QWidget* owner = isVisible() ? this : nullptr;
+    const QString title =
+        QString::fromStdString(Localize(save ? EXPORT_RECIPE_CAPTION : IMPORT_RECIPE_CAPTION));
+    const QString filter = QString::fromStdString(Localize(RECIPE_FILE_FILTER)) + " (*.json)";
+    // The save dialog asks before it replaces a file.
+    const QString path =
+        save ? QFileDialog::getSaveFileName(
+                   owner, title, QDir::home().filePath(QString::fromStdString(suggestedName)),
+                   filter)
+             : QFileDialog::getOpenFileName(owner, title, QDir::homePath(), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
 }
 
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {

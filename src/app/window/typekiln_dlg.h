@@ -76,6 +76,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     std::optional<std::string> ChooseFolder(const std::string& title,
                                             const std::string& start) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    std::optional<std::string> ChooseRecipeFile(bool save,
+                                                const std::string& suggestedName) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;
     CSettingsStore& Store() override;
@@ -116,6 +118,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     QCheckBox* m_pPunctuation = nullptr;
     QLineEdit* m_pSampleText = nullptr;
     QPushButton* m_pShowLacking = nullptr;
+    QPushButton* m_pExportRecipe = nullptr;
+    QPushButton* m_pImportRecipe = nullptr;
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;
 };
