@@ -54,24 +54,31 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
     QPushButton* list = m_pDialog->findChild<QPushButton*>("IDC_SHOWLACKING");
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 5);
+    // And the recipe's two commands.
+    for (const char* name : {"IDC_EXPORTRECIPE", "IDC_IMPORTRECIPE"}) {
+        QPushButton* button = m_pDialog->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    }
+    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 7);
 }
 
 // The buttons in the template's order, then the fitting controls from the
 // top down (a spin box's own editor belongs to it and carries no id), the
-// sample text's line, then the list of lacking characters.
+// sample text's line, the list of lacking characters, then the recipe's
+// two commands.
 TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 17; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus || !w->property(CONTROL_ID_PROPERTY).isValid())
             w = w->nextInFocusChain();
     }
     EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013,
-                                       1008, 1014, 1007, 1015, 1009}));
+                                       1008, 1014, 1007, 1015, 1009, 1016, 1017}));
     EXPECT_EQ(w, first);
 }
