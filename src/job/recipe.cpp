@@ -39,7 +39,7 @@ class MemberReader {
     // otherwise quietly take its default).
     void OnlyThese(std::initializer_list<const char*> names) {
         if (!m_fault.ok()) return;
-        for (const auto& [name, value] : m_object.members) {
+        for (const std::string& name : m_object.names) {
             bool known = false;
             for (const char* n : names) known = known || name == n;
             if (!known) {

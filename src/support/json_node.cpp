@@ -100,7 +100,8 @@ class JsonParser {
             SkipSpace();
             JsonNode value;
             TK_RETURN_IF_ERROR(Value(value, depth + 1));
-            out.members.emplace_back(std::move(name), std::move(value));
+            out.names.push_back(std::move(name));
+            out.values.push_back(std::move(value));
             SkipSpace();
             if (Peek() == ',') {
                 ++m_at;
@@ -307,8 +308,8 @@ class JsonParser {
 }  // namespace
 
 const JsonNode* JsonNode::Find(std::string_view name) const {
-    for (const auto& [key, value] : members)
-        if (key == name) return &value;
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+        if (names[i] == name) return &values[i];
     return nullptr;
 }
 

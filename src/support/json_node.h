@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "support/status.h"
@@ -24,7 +23,10 @@ struct JsonNode {
     std::int64_t nValue = 0;  // kInteger
     std::string strValue;     // kString (UTF-8)
     std::vector<JsonNode> items;
-    std::vector<std::pair<std::string, JsonNode>> members;  // in the text's order
+    // An object's members in the text's order: names[i] names values[i]
+    // (two lists, since a pair cannot hold a type not yet complete).
+    std::vector<std::string> names;
+    std::vector<JsonNode> values;
 
     // The member `name` of an object, or null when there is none.
     const JsonNode* Find(std::string_view name) const;
