@@ -168,3 +168,22 @@ TEST(RecipeCommand, AGameWithoutASaveHasNoRecipe) {
     EXPECT_TRUE(run.strOut.empty()) << run.strOut;
     EXPECT_NE(run.strErr.find(NO_RECIPE_MESSAGE), std::string::npos) << run.strErr;
 }
+
+// A recipe that cannot be kept (its name taken by a folder of the player's)
+// is a warning: the save stands, exit 0, and what was the player's stays.
+TEST(RecipeCommand, ARecipeThatCannotBeKeptIsAWarningNotAFailure) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
+    const Bytes before = ReadAllEntries(game.folder())[FONT_ENTRY_INDEX];
+    fs::create_directories(game.path() / RECIPE_FILE / "mine");
+    CliResult run = RunCli({"generate", "--game", game.folder(), "--charset", "traditional",
+                            "--font", kFaceUKaiTW, "--quiet"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_NE(run.strErr.find("配方没能保存"), std::string::npos) << run.strErr;
+    EXPECT_NE(ReadAllEntries(game.folder())[FONT_ENTRY_INDEX], before);
+    EXPECT_TRUE(fs::is_directory(game.path() / RECIPE_FILE / "mine"));
+    EXPECT_FALSE(fs::exists(game.path() / (std::string(RECIPE_FILE) + ".tmp")));
+    CliResult recipe = RunCli({"recipe", "--game", game.folder()});
+    EXPECT_EQ(recipe.nExitCode, 1);
+}

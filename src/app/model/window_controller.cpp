@@ -70,8 +70,10 @@ CWindowController::CWindowController(WindowSettings settings, WindowPort& port, 
       m_model(std::move(settings), ops),
       m_port(port),
       m_pAlive(std::make_shared<CWindowController*>(this)),
-      m_saveWork([&ops](JobSettings& settings, JobFrontEnd& progress) {
-          return RunFontJob(settings, progress, ops).status;
+      m_saveWork([&ops, warning = m_pSaveWarning](JobSettings& settings, JobFrontEnd& progress) {
+          JobResult result = RunFontJob(settings, progress, ops);
+          *warning = result.report.strRecipeWarning;
+          return result.status;
       }),
       m_fitMeasure([&ops](const FitRequest& request) { return MeasureFit(request, ops); }),
       m_fitScheduler(
@@ -347,6 +349,7 @@ void CWindowController::OnSaveFont() {
 }
 
 void CWindowController::StartSave(bool simplified) {
+    m_pSaveWarning->clear();
     CWindowModel::SaveStart start = m_model.RequestSave();
     if (start.refusal) {
         Show(start.refusal);
@@ -431,6 +434,9 @@ void CWindowController::OnJobFinished(const Status& status) {
         }
         return;
     }
+    // The save stands; only its recipe could not be kept.
+    if (status.ok() && m_eLastJob == JobKind::kSave && end.message && !m_pSaveWarning->empty())
+        end.message->strText += "\r\n\r\n" + *m_pSaveWarning;
     Show(end.message);
     Refresh();
     if (end.bEndWindow || end.bCloseWindow) m_port.EndWindow(m_model.ExitCode());

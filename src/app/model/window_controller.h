@@ -181,6 +181,9 @@ class CWindowController {
     GlyphRenderOptions m_lastSaveGlyphs;
     bool m_bLastSaveAutoFit = false;
     std::optional<FaceChoice> m_lastFaceChoice;
+    // What the last save's report says beyond its status (a recipe that
+    // could not be kept): written by the job's thread, read once it has ended.
+    std::shared_ptr<std::string> m_pSaveWarning = std::make_shared<std::string>();
     SaveWork m_saveWork;
     CFitScheduler::Measure m_fitMeasure;
     // The installed families the stand-in box offers, listed at start.

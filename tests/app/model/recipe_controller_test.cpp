@@ -233,3 +233,24 @@ TEST(RecipeWindow, NoOfferAfterANoOrAfterThePlayersOwnRestore) {
         EXPECT_TRUE(port.asked.empty());
     }
 }
+
+// The window's save whose recipe cannot be kept says so under its success.
+TEST(RecipeWindow, ARecipeThatCannotBeKeptIsToldWithTheSuccess) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    TempDir game;
+    ASSERT_TRUE(WriteDemoGame(game.folder(), ArchiveByteOrder::Little()).ok());
+    fs::create_directories(game.path() / RECIPE_FILE / "mine");
+    CFakeWindowPort port;
+    CWindowController controller(SettingsOf(game), port, SystemFileOps());
+    ASSERT_TRUE(controller.Start());
+    FaceChoice choice;
+    choice.font = FontDescription{TEST_FACE, 240, 400, false};
+    controller.TakeFontChoice(choice);
+    port.shown.clear();
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(port.shown.size(), 1u);
+    EXPECT_EQ(port.shown[0].kind, MessageKind::kSuccess);
+    EXPECT_NE(port.shown[0].strText.find("配方没能保存"), std::string::npos)
+        << port.shown[0].strText;
+}
