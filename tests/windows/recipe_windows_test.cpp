@@ -16,6 +16,7 @@
 #include "job/recipe.h"
 #include "job/recipe_file.h"
 #include "platform/utf8_path.h"
+#include "support/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,11 @@ class RecipeGameFolder : public ::testing::Test {
 TEST_F(RecipeGameFolder, AnInstalledFaceByFamilyAlone) {
     CliResult none = RunCli({"recipe", "--game", folder});
     EXPECT_EQ(none.nExitCode, 1);
-    EXPECT_NE(none.strErr.find(NO_RECIPE_MESSAGE), std::string::npos) << none.strErr;
+    // In the script of the system's language.
+    EXPECT_TRUE(none.strErr.find(NO_RECIPE_MESSAGE) != std::string::npos ||
+                none.strErr.find(LocalizeTo(TextLanguage::kTraditional, NO_RECIPE_MESSAGE)) !=
+                    std::string::npos)
+        << none.strErr;
     Recipe recipe;
     RoundTrip({}, {}, recipe);
     EXPECT_FALSE(recipe.face.strFamily.empty());

@@ -38,8 +38,11 @@ struct SavedSample {
 
 void SaveSample(SavedSample& sample) {
     ASSERT_TRUE(WriteDemoGame(sample.game.folder(), ArchiveByteOrder::Little()).ok());
-    fs::copy(sample.game.path(), sample.shipped.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The sample game is files alone, copied one by one (a folder copied
+    // into one that exists is refused by some standard libraries).
+    for (const auto& entry : fs::directory_iterator(sample.game.path()))
+        fs::copy_file(entry.path(), sample.shipped.path() / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
     JobSettings settings;
     settings.strGameFolder = sample.game.folder();
     settings.glyphs.strFaceName = TEST_FACE;
