@@ -3,6 +3,7 @@
 #include "font/typeface/face_lookup.h"
 #include "support/resources.h"
 #include "support/sha256.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ std::string FileNameOf(const std::string& path) {
 std::string CompareWithRecipe(const Recipe& recipe, const std::string& file) {
     if (!recipe.face.HasFile()) return {};
     if (file.empty())
-        return "无法核对字体“" + recipe.face.strFamily + "”是不是配方所用的字体文件 " +
-               recipe.face.strFileName + "，做出的字库可能与配方的不同";
+        return "无法核对字体“" + KeptValue(recipe.face.strFamily) + "”是不是配方所用的字体文件 " +
+               KeptValue(recipe.face.strFileName) + "，做出的字库可能与配方的不同";
     Sha256Digest digest;
     std::uint64_t size = 0;
     if (!Sha256OfFile(file, digest, size).ok()) return {};  // drawing says what is wrong
@@ -41,11 +42,12 @@ Status FindRecipeFace(const Recipe& recipe, const std::string& fontFile, int fac
         FindFaceByName(recipe.face.strFamily, found, recipe.fit.bBold,
                        recipe.bSimplified ? ListScript::kSimplified : ListScript::kTraditional);
     if (!lookup.ok()) {
-        const std::string file =
-            recipe.face.HasFile() ? "（字体文件 " + recipe.face.strFileName + "）" : std::string();
-        return Status::Fail(ErrorKind::kNotFound, "找不到配方所用的字体“" + recipe.face.strFamily +
-                                                      "”" + file +
-                                                      "。请安装这个字体，或指定该字体文件");
+        const std::string family = "找不到配方所用的字体“" + KeptValue(recipe.face.strFamily);
+        if (!recipe.face.HasFile())
+            return Status::Fail(ErrorKind::kNotFound, family + "”。请安装这个字体");
+        return Status::Fail(ErrorKind::kNotFound, family + "”（字体文件 " +
+                                                      KeptValue(recipe.face.strFileName) +
+                                                      "）。请安装这个字体，或指定该字体文件");
     }
     if (recipe.face.bChosenAsFile && !found.strFile.empty()) {
         // The recipe drew the file's face itself (a bold style emboldened,
