@@ -15,6 +15,7 @@
 #include "job/font_job.h"
 #include "job/recipe.h"
 #include "job/recipe_file.h"
+#include "support/sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -186,4 +187,42 @@ TEST(RecipeCommand, ARecipeThatCannotBeKeptIsAWarningNotAFailure) {
     EXPECT_FALSE(fs::exists(game.path() / (std::string(RECIPE_FILE) + ".tmp")));
     CliResult recipe = RunCli({"recipe", "--game", game.folder()});
     EXPECT_EQ(recipe.nExitCode, 1);
+}
+
+// After the game's own update, from a script: the recipe makes its font
+// again, on the original the update put back (byte for byte the save) or on
+// a new version's original (kept as the original first).
+TEST(RecipeCommand, AfterAGameUpdateTheRecipeMakesTheFontAgain) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    SavedGame saved;
+    TempDir shipped, newVersion;
+    ASSERT_TRUE(WriteDemoGame(shipped.folder(), ArchiveByteOrder::Little()).ok());
+    ASSERT_TRUE(WriteDemoGame(newVersion.folder(), ArchiveByteOrder::Big()).ok());
+    SaveOnce(saved);
+    auto update = [&](const TempDir& from) {
+        for (const auto& entry : fs::directory_iterator(from.path()))
+            fs::copy_file(entry.path(), saved.game.path() / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        // Something of the update's own, so that it is no restore's result.
+        std::ofstream(saved.game.path() / "DATA3.TRW", std::ios::binary | std::ios::app)
+            << std::string(4096, 'u');
+    };
+
+    update(shipped);
+    CliResult again =
+        RunCli({"generate", "--game", saved.game.folder(), "--recipe", saved.recipePath});
+    ASSERT_EQ(again.nExitCode, 0) << again.strErr;
+    EXPECT_EQ(ReadAllEntries(saved.game.folder())[FONT_ENTRY_INDEX], saved.savedEntry);
+    EXPECT_NE(again.strOut.find("逐字节相同"), std::string::npos) << again.strOut;
+
+    update(newVersion);
+    const Bytes newOriginal = ReadAllEntries(saved.game.folder())[FONT_ENTRY_INDEX];
+    again = RunCli({"generate", "--game", saved.game.folder(), "--recipe", saved.recipePath});
+    ASSERT_EQ(again.nExitCode, 0) << again.strErr;
+    EXPECT_NE(again.strOut.find("游戏更新过"), std::string::npos) << again.strOut;
+    Recipe made;
+    ASSERT_TRUE(ReadGameRecipe(saved.game.folder(), made, SystemFileOps()).ok());
+    EXPECT_EQ(made.strOriginalFontSha256, Sha256HexOf(newOriginal));
+    EXPECT_NE(made.strOriginalFontSha256, saved.recipe.strOriginalFontSha256);
+    EXPECT_EQ(made.fit.nGreyLevels, 17);
 }
