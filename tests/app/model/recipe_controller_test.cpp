@@ -41,8 +41,7 @@ void SaveSample(SavedSample& sample) {
     // The sample game is files alone, copied one by one (a folder copied
     // into one that exists is refused by some standard libraries).
     for (const auto& entry : fs::directory_iterator(sample.game.path()))
-        fs::copy_file(entry.path(), sample.shipped.path() / entry.path().filename(),
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), sample.shipped.path() / entry.path().filename());
     JobSettings settings;
     settings.strGameFolder = sample.game.folder();
     settings.glyphs.strFaceName = TEST_FACE;
@@ -60,10 +59,13 @@ void SaveSample(SavedSample& sample) {
 // (The shipped archive alone, byte for byte, is what a finished restore
 // leaves: the start settles it as one.)
 void UpdateTheGame(const SavedSample& sample) {
-    for (const auto& entry : fs::directory_iterator(sample.shipped.path()))
-        if (entry.is_regular_file())
-            fs::copy_file(entry.path(), sample.game.path() / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    // Each file removed first: the MinGW library's copy refuses to replace one.
+    for (const auto& entry : fs::directory_iterator(sample.shipped.path())) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path to = sample.game.path() / entry.path().filename();
+        fs::remove(to);
+        fs::copy_file(entry.path(), to);
+    }
     std::ofstream(sample.game.path() / "DATA3.TRW", std::ios::binary | std::ios::app)
         << std::string(4096, 'u');
 }
