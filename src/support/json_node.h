@@ -36,7 +36,8 @@ struct JsonNode {
 Status ParseJsonNode(std::string_view text, JsonNode& out);
 
 // `text` as a JSON string, quotes included; UTF-8 is kept as it is, control
-// characters escaped.
+// characters escaped, and each byte that is not part of valid UTF-8 written
+// as U+FFFD.
 std::string JsonQuote(std::string_view text);
 
 // The type's name in the system's words ("字符串", "整数", ...), for messages.

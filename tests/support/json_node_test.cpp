@@ -81,3 +81,15 @@ TEST(JsonNode, QuotedTextReadsBack) {
     ASSERT_TRUE(ParseJsonNode(JsonQuote(text), doc).ok());
     EXPECT_EQ(doc.strValue, text);
 }
+
+// A name in another encoding still makes a document that reads back.
+TEST(JsonNode, QuotedTextIsAlwaysValidUtf8) {
+    JsonNode doc;
+    ASSERT_TRUE(ParseJsonNode(JsonQuote("a\xB0\xA1"
+                                        "b\xE5\xAD"),
+                              doc)
+                    .ok());
+    EXPECT_EQ(doc.strValue,
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD");
+}
