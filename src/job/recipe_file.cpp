@@ -1,6 +1,8 @@
 #include "job/recipe_file.h"
 
+#include "archive/game_archive.h"
 #include "job/font_job.h"
+#include "job/restore_record.h"
 #include "support/file_io.h"
 #include "support/sha256.h"
 
@@ -15,6 +17,23 @@ Status FromText(const Bytes& bytes, const std::string& path, Recipe& recipe) {
     return RecipeFromJson(
                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), recipe)
         .WithContext(path);
+}
+
+// A stop between a save's commit and its recipe leaves the recipe of the
+// save before: the archive then holds what Typekiln last wrote, and that is
+// neither the recipe's font nor its original (a restore of the font alone
+// writes the original back).
+bool IsOlderThanTheLastSave(const std::string& gameFolder, const Recipe& recipe, FileOps& ops) {
+    RestoreRecord record;
+    if (!ReadRecordTheNextStartKeeps(gameFolder, record, ops).ok() || !record.lastFont.bKnown)
+        return false;
+    CGameArchive archive;
+    Bytes entry;
+    if (!archive.OpenIndex(IndexPathOf(gameFolder), ops).ok() ||
+        !archive.ExtractFontEntry(entry, ops).ok() || !(IdentityOf(entry) == record.lastFont))
+        return false;
+    const std::string now = Sha256HexOf(entry);
+    return now != recipe.strFontEntrySha256 && now != recipe.strOriginalFontSha256;
 }
 
 }  // namespace
@@ -70,7 +89,12 @@ Status ReadGameRecipe(const std::string& gameFolder, Recipe& recipe, FileOps& op
         return Status::Fail(ErrorKind::kCorrupt, path + "：配方文件太大，不是 Typekiln 的配方");
     Bytes bytes;
     TK_RETURN_IF_ERROR(ops.ReadFile(path, bytes));
-    return FromText(bytes, path, recipe);
+    Recipe read;
+    TK_RETURN_IF_ERROR(FromText(bytes, path, read));
+    if (IsOlderThanTheLastSave(gameFolder, read, ops))
+        return Status::Fail(ErrorKind::kNotFound, STALE_RECIPE_MESSAGE);
+    recipe = std::move(read);
+    return Status::Success();
 }
 
 Status RemoveGameRecipe(const std::string& gameFolder, FileOps& ops) {

@@ -23,7 +23,9 @@ Status MakeRecipe(const GlyphRenderOptions& glyphs, const FaceLocation& used, bo
 // Writes `recipe` as the game folder's RECIPE_FILE, durably, through `ops`.
 Status WriteGameRecipe(const std::string& gameFolder, const Recipe& recipe, FileOps& ops);
 // kNotFound (with the system's words for "no recipe") when the folder has
-// none; kCorrupt with the reason for one that does not read.
+// none, or only the recipe of an earlier save (a stop came between the last
+// save's commit and its recipe); kCorrupt with the reason for one that does
+// not read.
 Status ReadGameRecipe(const std::string& gameFolder, Recipe& recipe, FileOps& ops);
 // Removes the folder's recipe (a save that drew nothing has none), durably.
 Status RemoveGameRecipe(const std::string& gameFolder, FileOps& ops);
@@ -34,3 +36,6 @@ Status ReadRecipeFile(const std::string& path, Recipe& recipe);
 // Said when a game folder has no recipe.
 constexpr const char* NO_RECIPE_MESSAGE =
     "这个游戏文件夹里没有配方：还没有用 Typekiln 成功保存过字体";
+constexpr const char* STALE_RECIPE_MESSAGE =
+    "这个游戏文件夹里的配方不是最近一次保存的：那次保存在写配方之前中断了。"
+    "请再保存一次字体";

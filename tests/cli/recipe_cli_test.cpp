@@ -226,3 +226,24 @@ TEST(RecipeCommand, AfterAGameUpdateTheRecipeMakesTheFontAgain) {
     EXPECT_NE(made.strOriginalFontSha256, saved.recipe.strOriginalFontSha256);
     EXPECT_EQ(made.fit.nGreyLevels, 17);
 }
+
+// A stop between a save's commit and its recipe leaves the save before's
+// recipe: it is not taken for the last save's.
+TEST(RecipeCommand, TheRecipeOfAnEarlierSaveIsNotTakenForTheLastOnes) {
+    TK_SKIP_WITHOUT_TEST_FACES();
+    SavedGame saved;
+    SaveOnce(saved);
+    const Bytes earlier = ReadFileBytes(saved.game.path() / RECIPE_FILE);
+    CliResult run = RunCli({"generate", "--game", saved.game.folder(), "--charset", "traditional",
+                            "--font", kFaceUMingTW, "--quiet"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    WriteFileBytes(saved.game.path() / RECIPE_FILE, earlier);
+    CliResult printed = RunCli({"recipe", "--game", saved.game.folder()});
+    EXPECT_EQ(printed.nExitCode, 1);
+    EXPECT_NE(printed.strErr.find(STALE_RECIPE_MESSAGE), std::string::npos) << printed.strErr;
+    // A restore of the font alone is Typekiln's last write too: the recipe holds.
+    run = RunCli({"restore", "--game", saved.game.folder(), "--font-only"});
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    printed = RunCli({"recipe", "--game", saved.game.folder()});
+    EXPECT_EQ(printed.nExitCode, 0) << printed.strErr;
+}
