@@ -334,7 +334,10 @@ void CWindowController::OnOpenForum() {
 }
 
 std::optional<bool> CWindowController::AskCharacterSet() {
-    return SimplifiedForAnswer(m_port.Ask(CharsetQuestionBox()));
+    QuestionBox question = CharsetQuestionBox();
+    if (m_importedSimplified)
+        question.eDefault = *m_importedSimplified ? QuestionAnswer::kYes : QuestionAnswer::kNo;
+    return SimplifiedForAnswer(m_port.Ask(question));
 }
 
 void CWindowController::OnSaveFont() {

@@ -193,5 +193,7 @@ class CWindowController {
     std::string m_strLackingList;
     // What the start found: the folder's recipe, whose font a game update took away.
     std::optional<Recipe> m_recipeAgain;
+    // The list of the recipe last imported: the save's question offers it first.
+    std::optional<bool> m_importedSimplified;
     RecipeAfterUpdate m_eRecipeAgain = RecipeAfterUpdate::kNone;
 };

@@ -52,6 +52,7 @@ void CWindowController::OnImportRecipe() {
     }
     bool simplified = false;
     if (!TakeRecipe(recipe, simplified)) return;
+    m_importedSimplified = simplified;
     Show(WindowMessage{RECIPE_IMPORTED, NOTICE_CAPTION, MessageKind::kNotice});
 }
 

@@ -173,6 +173,24 @@ TEST(RecipeWindow, ImportSetsTheControlsAndAFaceNotThereChangesNothing) {
     EXPECT_TRUE(state.aStandIns[state.nStandIn].face.bNone);
     ASSERT_FALSE(port.shown.empty());
     EXPECT_EQ(port.shown.back().strText, RECIPE_IMPORTED);
+
+    // The save's question offers the recipe's list first (Enter takes it).
+    recipe.face.strFamily = kFaceUMingTW;
+    recipe.bSimplified = true;
+    const std::string simplified = outside / "simplified.json";
+    std::ofstream(simplified) << RecipeToJson(recipe);
+    port.recipeFileAnswers.push_back(simplified);
+    controller.OnImportRecipe();
+    bool drewSimplified = false;
+    controller.ReplaceSaveWork([&](JobSettings& settings, JobFrontEnd&) {
+        drewSimplified = settings.bSimplified;
+        return Status::Success();
+    });
+    controller.OnSaveFont();
+    ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
+    ASSERT_EQ(port.questions.size(), 1u);
+    EXPECT_EQ(port.questions[0].eDefault, QuestionAnswer::kYes);
+    EXPECT_TRUE(drewSimplified);
 }
 
 // The game's update put its own font back over the save: the start asks once,
