@@ -19,3 +19,4 @@ CommandRun AddDemo(CLI::App& app);
 CommandRun AddImport(CLI::App& app);
 CommandRun AddPack(CLI::App& app);
 CommandRun AddApply(CLI::App& app);
+CommandRun AddRecipe(CLI::App& app);

@@ -119,6 +119,8 @@ void PrintJobJson(const JobSettings& settings, const JobReport& report) {
     json.Field(settings.bDryRun ? "backup_needed" : "backup_made", backup);
     if (settings.bDryRun) json.Field("backup_bytes", report.nBackupBytes);
     if (!settings.bDryRun) json.Field("new_original_kept", report.bNewOriginalKept);
+    if (!settings.bDryRun && !report.strRecipeWarning.empty())
+        json.Field("recipe_warning", Localize(report.strRecipeWarning));
     WritePlanJson(json, report.plan);
     json.Key("files_changed").BeginArray();
     for (const std::string& file : FilesChanged(settings.strGameFolder, report, backup))
@@ -142,6 +144,8 @@ std::vector<std::string> FilesChanged(const std::string& gameFolder, const JobRe
         files.push_back(folder + BACKUP_RECORD_FILE);
     }
     files.push_back(folder + RESTORE_RECORD_FILE);
+    // Written after the commit (or, for imported sheets, removed).
+    files.push_back(gameFolder + RECIPE_FILE);
     return files;
 }
 
@@ -206,6 +210,9 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     if (!options.bQuiet && !settings.bDryRun)
         PrintText(prose, "%s：%s\n", Localize(SUCCESS_CAPTION).c_str(),
                   Localize(TerminalText(SUCCESS_MESSAGE)).c_str());
+    // Said even with --quiet: the save stands, but cannot be made again.
+    if (!report.strRecipeWarning.empty())
+        PrintText(stderr, "警告：%s\n", Localize(report.strRecipeWarning).c_str());
     if (options.bJson) {
         PrintJobJson(settings, report);
         return 0;

@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Typekiln：用任意 TrueType/OpenType 字体替换游戏的繁体中文字库", "typekiln-cli"};
     PrepareParser(app, std::string("typekiln-cli 版本 ") + TYPEKILN_VERSION);
     using CommandAdder = CommandRun (*)(CLI::App&);
-    const CommandAdder adders[] = {&AddGenerate, &AddImport,  &AddApply,   &AddPack,
-                                   &AddRestore,  &AddPreview, &AddInspect, &AddExtract,
-                                   &AddRender,   &AddFonts,   &AddDemo};
+    const CommandAdder adders[] = {&AddGenerate, &AddImport, &AddApply,   &AddPack,
+                                   &AddRestore,  &AddRecipe, &AddPreview, &AddInspect,
+                                   &AddExtract,  &AddRender, &AddFonts,   &AddDemo};
     std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (CommandAdder add : adders) {
         CommandRun run = add(app);

@@ -140,8 +140,9 @@ Status TidyBackupFolder(const std::string& gameFolder, FileOps& ops) {
     std::vector<std::string> leftovers;
     // A temporary file is never part of a backup: what it held counts only
     // once it is renamed into place.
+    const std::string recipe = std::string(RECIPE_FILE).substr(std::string(BACKUP_FOLDER).size());
     for (const std::string& name : {std::string(BACKUP_ENTRY_FILE), std::string(BACKUP_RECORD_FILE),
-                                    std::string(RESTORE_RECORD_FILE), pending})
+                                    std::string(RESTORE_RECORD_FILE), pending, recipe})
         if (NameTaken(ops, folder + name + ".tmp")) leftovers.push_back(folder + name + ".tmp");
     // The index record alone, the one the archive still has: the start of a
     // first backup that got no further (its font file comes second).

@@ -25,6 +25,7 @@
 #include "job/font_install.h"
 #include "job/game_folder_access.h"
 #include "job/original_font.h"
+#include "job/recipe_file.h"
 #include "job/restore_record.h"
 #include "job/working_files_record.h"
 #include "platform/memory_advice.h"
@@ -200,11 +201,40 @@ class FontJob {
         // again in the rewrite, which tells any failure in its own step.
         if (!m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops).ok())
             m_report.plan = RewritePlan();
-        return InstallFontEntries(
+        TK_RETURN_IF_ERROR(InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
             [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); },
-            &m_report.bNewOriginalKept);
+            &m_report.bNewOriginalKept));
+        KeepRecipe();
+        return Status::Success();
+    }
+
+    // After the commit the save stands whatever becomes of its recipe: a
+    // recipe that cannot be kept is a warning, and the one kept before stays
+    // whole or goes (it never describes a font the game no longer has: a
+    // save of imported sheets has no recipe).
+    void KeepRecipe() {
+        const std::string& folder = m_settings.strGameFolder;
+        Status kept;
+        if (Importing() || m_report.coverage.aFaces.empty()) {
+            kept = RemoveGameRecipe(folder, m_ops);
+        } else {
+            Bytes original;
+            Recipe recipe;
+            kept = m_ops.ReadFile(folder + BACKUP_FOLDER + BACKUP_ENTRY_FILE, original);
+            if (kept.ok())
+                kept = MakeRecipe(m_settings.glyphs, m_report.coverage.aFaces[0].face,
+                                  m_settings.bSimplified, m_list, original,
+                                  m_replacements[FONT_ENTRY_INDEX], recipe);
+            if (kept.ok()) kept = WriteGameRecipe(folder, recipe, m_ops);
+            // Half a recipe is worse than none: the next `generate --recipe`
+            // would re-make another font.
+            if (!kept.ok()) (void)RemoveGameRecipe(folder, m_ops);
+        }
+        if (!kept.ok())
+            m_report.strRecipeWarning =
+                "字体已保存，但配方没能保存（" + kept.message() + "），以后不能用配方重做这个字体";
     }
 
     template <typename Work>

@@ -57,6 +57,9 @@ constexpr const char* MARKER_FILE_NAME = "vorlan.txt";
 constexpr const char* TEMP_FONT_FOLDER = "TEMPFONT/";
 constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
 constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
+// The recipe of the last successful save, in the game folder (recipe_file.h):
+// kept by a restore, so that the font can be made again after it.
+constexpr const char* RECIPE_FILE = "TypekilnBackup/recipe.json";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
@@ -114,6 +117,9 @@ struct JobReport {
     // The game's own update had brought a new font entry: it was kept as the
     // original (the older version's backup aside) before anything was written.
     bool bNewOriginalKept = false;
+    // The recipe of this save could not be kept (RECIPE_FILE): why, in
+    // simplified characters; the save itself stands. Empty when it was.
+    std::string strRecipeWarning;
     // What the start found: an interrupted rewrite rolled back, or nothing.
     RecoveryOutcome recovery = RecoveryOutcome::kNothingToDo;
     // What the rewrite changed, or in a dry run would change.

@@ -64,25 +64,32 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->text().toStdString(), "套用字体包(&K)…");
     EXPECT_TRUE(pack->isEnabled());
-    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 6);
+    // And the recipe's two commands.
+    for (const char* name : {"IDC_EXPORTRECIPE", "IDC_IMPORTRECIPE"}) {
+        QPushButton* button = m_pDialog->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    }
+    EXPECT_EQ(m_pDialog->findChildren<QPushButton*>().size(), 8);
 }
 
 // The buttons in the template's order, then the fitting controls from the
 // top down (a spin box's own editor belongs to it and carries no id), the
-// sample text's line, the list of lacking characters, then the font pack's.
+// sample text's line, the list of lacking characters, then the font pack's
+// and the recipe's two commands.
 TEST_F(WindowLayout, TabOrderIsChooseSaveForumThenTheFittingControls) {
     QWidget* first = m_pDialog->Button(IDC_CHOOSEFONT);
     EXPECT_EQ(m_pDialog->focusWidget(), first);
     std::vector<int> order;
     QWidget* w = first;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 18; ++i) {
         order.push_back(w->property(CONTROL_ID_PROPERTY).toInt());
         w = w->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus || !w->property(CONTROL_ID_PROPERTY).isValid())
             w = w->nextInFocusChain();
     }
     EXPECT_EQ(order, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013,
-                                       1008, 1014, 1007, 1015, 1009, 1016}));
+                                       1008, 1014, 1007, 1015, 1009, 1016, 1017, 1018}));
     EXPECT_EQ(w, first);
 }
 

@@ -117,5 +117,9 @@ TEST(WindowSmoke, SaveThenRestoreOnTheSampleGame) {
     EXPECT_TRUE(second.isVisible()) << "a restore leaves the window open";
     EXPECT_TRUE(AllButtonsEnabled(second, true));
     EXPECT_EQ(ArchiveFiles(dir), before) << "the archive is the original again, byte for byte";
-    EXPECT_FALSE(fs::exists(dir / BACKUP_FOLDER)) << "nothing of Typekiln is left";
+    // Nothing of Typekiln is left but the save's recipe, to make the font again.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / BACKUP_FOLDER))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"recipe.json"});
 }

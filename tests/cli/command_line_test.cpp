@@ -48,8 +48,8 @@ TEST(CommandLine, ArgumentErrorsAreUsageErrorsWithAPlainMessage) {
     };
     const Case cases[] = {
         {{},
-         "缺少命令。可用的命令：generate、import、apply、pack、restore、preview、inspect、extract、"
-         "render、fonts"
+         "缺少命令。可用的命令：generate、import、apply、pack、restore、recipe、preview、inspect、"
+         "extract、render、fonts"
          "、demo",
          "typekiln-cli"},
         {{"gen"}, "未知的命令：gen（是不是 generate？）", "typekiln-cli"},

@@ -189,7 +189,11 @@ TEST(OneJobAtATime, EveryPairOfCommandsStartedTogetherEndsWhole) {
                                     (names[i] == "restore" && results[0].nExitCode == 0 &&
                                      !(names[j] == "generate" && results[1].nExitCode == 0));
                 if (restoredLast) {
-                    EXPECT_EQ(Snapshot(game.path()), sampleFiles);
+                    // The save's recipe stays, to make the font again.
+                    std::map<std::string, Bytes> files = Snapshot(game.path());
+                    EXPECT_EQ(files.erase(RECIPE_FILE), 1u);
+                    files.erase("TypekilnBackup");
+                    EXPECT_EQ(files, sampleFiles);
                 }
             }
         }
@@ -609,8 +613,21 @@ TEST(PlantedLinks, ALinkSwappedInAfterTheFileWasMadeIsNotWrittenThrough) {
             fs::create_symlink(target, PathFromText(path), made);
             swapped = !made;
         };
-        Status s = RunFontJob(settingsFor(game), frontEnd, swapping).status;
+        const JobResult result = RunFontJob(settingsFor(game), frontEnd, swapping);
+        const Status& s = result.status;
         ASSERT_TRUE(swapped);
+        if (swap.strPath.rfind(RECIPE_FILE, 0) == 0) {
+            // Written after the commit: the save stands, and its recipe is
+            // not kept, for the same reason.
+            EXPECT_TRUE(s.ok()) << s.message();
+            EXPECT_NE(result.report.strRecipeWarning.find(
+                          "是一个链接，Typekiln 不会通过链接写入它指向的文件"),
+                      std::string::npos)
+                << result.report.strRecipeWarning;
+            EXPECT_EQ(Snapshot(outside.path()), outsideBefore);
+            EXPECT_FALSE(fs::exists(game.path() / RECIPE_FILE));
+            continue;
+        }
         EXPECT_FALSE(s.ok());
         EXPECT_NE(s.message().find("是一个链接，Typekiln 不会通过链接写入它指向的文件"),
                   std::string::npos)

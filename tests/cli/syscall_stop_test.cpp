@@ -61,9 +61,9 @@ Files ArchiveFiles(const Tree& tree) {
 }
 
 std::string LeftBehind(const Tree& tree) {
-    static const std::set<std::string> kept = {"TypekilnBackup/", "TypekilnBackup/00001050.bin",
-                                               "TypekilnBackup/00001050.record",
-                                               "TypekilnBackup/archive.restore"};
+    static const std::set<std::string> kept = {
+        "TypekilnBackup/", "TypekilnBackup/00001050.bin", "TypekilnBackup/00001050.record",
+        "TypekilnBackup/archive.restore", "TypekilnBackup/recipe.json"};
     std::string out;
     for (const auto& item : tree)
         if (!IsArchiveFile(item.first) && !kept.count(item.first)) out += " " + item.first;
@@ -282,9 +282,12 @@ class Sweep {
                              Tail(restored) + ")");
         else if (restored.nExitCode != 0 && end != start)
             faults.push_back("a restore that refused changed the folder (" + Tail(restored) + ")");
+        // Only the last save's recipe stays, to make the font again.
         std::string kept;
         for (const auto& item : end)
-            if (!IsArchiveFile(item.first)) kept += " " + item.first;
+            if (!IsArchiveFile(item.first) && item.first != "TypekilnBackup/" &&
+                item.first != "TypekilnBackup/recipe.json")
+                kept += " " + item.first;
         if (!kept.empty())
             faults.push_back("left after the restore (" + Tail(restored) + "):" + kept);
         CheckBoxHoldsOnlyTheGame(box, faults);

@@ -6,8 +6,8 @@ from the shapes the readers are made for and mutates from there.
     /usr/bin/python3 tests/fuzz/make_seeds.py OUT_DIR
 
 makes OUT_DIR/<target>/ for container_fuzz, index_fuzz, journal_fuzz,
-piece_fuzz, texture_decode_fuzz, replace_fuzz and pack_fuzz. Standard
-library only.
+piece_fuzz, texture_decode_fuzz, replace_fuzz, pack_fuzz and recipe_fuzz.
+Standard library only.
 """
 
 import os
@@ -226,6 +226,28 @@ def pack_seeds():
     }
 
 
+def recipe_seeds():
+    """Recipes as the program writes them: a face with its file, one known by family alone."""
+    digest = '"' + "0123456789abcdef" * 4 + '"'
+
+    def recipe(face, standin):
+        return ('{\n  "format": 1,\n  "toolVersion": "1.0.0",\n  "face": %s,\n'
+                '  "fitting": {"size": 30, "offset": -1, "placement": "centre", "bold": false,'
+                ' "levels": 17, "punctuation": "as-drawn", "hinting": "auto", %s},\n'
+                '  "charset": "traditional", "charListSha256": %s,\n'
+                '  "originalFontEntrySha256": %s, "fontEntrySha256": %s\n}\n'
+                % (face, standin, digest, digest, digest)).encode("utf-8")
+
+    with_file = ('{"family": "AR PL UKai TW", "file": "ukai.ttc", "fileSize": 17151049,'
+                 ' "fileSha256": %s, "index": 2, "chosenAs": "family"}' % digest)
+    by_family = ('{"family": "\u6977\u4f53", "file": null, "fileSize": null,'
+                 ' "fileSha256": null, "index": 0, "chosenAs": "family"}')
+    return {
+        "with_file": recipe(with_file, '"standIn": true, "standInFamily": null'),
+        "by_family": recipe(by_family, '"standIn": false, "standInFamily": null'),
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -238,6 +260,7 @@ def main():
         ("texture_decode_fuzz", piece_seeds(b"\x10\x00")),
         ("replace_fuzz", piece_seeds()),
         ("pack_fuzz", pack_seeds()),
+        ("recipe_fuzz", recipe_seeds()),
     )
     for target, seeds in targets:
         folder = os.path.join(sys.argv[1], target)

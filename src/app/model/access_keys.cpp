@@ -13,24 +13,14 @@ namespace {
 // Letters of the English words (Font, Save, Web, Restore; siZe, Offset,
 // Placement, Grey, Hinting, stand-In, Bold, pUnctuation, Auto, Text,
 // Lacking, folDer), none twice.
-constexpr std::array<std::pair<int, char>, 17> kKeys = {{
-    {IDC_CHOOSEFONT, 'F'},
-    {IDC_SAVEFONT, 'S'},
-    {IDC_FORUM, 'W'},
-    {IDC_RESTOREFONT, 'R'},
-    {IDC_FACESIZE, 'Z'},
-    {IDC_BASELINEOFFSET, 'O'},
-    {IDC_PLACEMENT, 'P'},
-    {IDC_GREYLEVELS, 'G'},
-    {IDC_HINTING, 'H'},
-    {IDC_STANDIN, 'I'},
-    {IDC_BOLD, 'B'},
-    {IDC_PUNCTUATION, 'U'},
-    {IDC_AUTOFIT, 'A'},
-    {IDC_SAMPLETEXT, 'T'},
-    {IDC_SHOWLACKING, 'L'},
-    {IDC_GAME_FOLDER_LINE, 'D'},
-    {IDC_APPLYPACK, 'K'},
+constexpr std::array<std::pair<int, char>, 19> kKeys = {{
+    {IDC_CHOOSEFONT, 'F'},       {IDC_SAVEFONT, 'S'},   {IDC_FORUM, 'W'},
+    {IDC_RESTOREFONT, 'R'},      {IDC_FACESIZE, 'Z'},   {IDC_BASELINEOFFSET, 'O'},
+    {IDC_PLACEMENT, 'P'},        {IDC_GREYLEVELS, 'G'}, {IDC_HINTING, 'H'},
+    {IDC_STANDIN, 'I'},          {IDC_BOLD, 'B'},       {IDC_PUNCTUATION, 'U'},
+    {IDC_AUTOFIT, 'A'},          {IDC_SAMPLETEXT, 'T'}, {IDC_SHOWLACKING, 'L'},
+    {IDC_GAME_FOLDER_LINE, 'D'}, {IDC_APPLYPACK, 'K'},  {IDC_EXPORTRECIPE, 'E'},
+    {IDC_IMPORTRECIPE, 'M'},
 }};
 
 // Where the key goes: before a closing "：", ":" or "…" (UTF-8).

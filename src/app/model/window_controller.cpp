@@ -15,6 +15,7 @@
 #include "font/typeface/glyph_source.h"
 #include "job/font_restore.h"
 #include "job/game_folder_access.h"
+#include "job/recipe_file.h"
 #include "platform/utf8_path.h"
 #include "support/file_io.h"
 #include "support/texts.h"
@@ -70,8 +71,10 @@ CWindowController::CWindowController(WindowSettings settings, WindowPort& port, 
       m_model(std::move(settings), ops),
       m_port(port),
       m_pAlive(std::make_shared<CWindowController*>(this)),
-      m_saveWork([&ops](JobSettings& settings, JobFrontEnd& progress) {
-          return RunFontJob(settings, progress, ops).status;
+      m_saveWork([&ops, warning = m_pSaveWarning](JobSettings& settings, JobFrontEnd& progress) {
+          JobResult result = RunFontJob(settings, progress, ops);
+          *warning = result.report.strRecipeWarning;
+          return result.status;
       }),
       m_fitMeasure([&ops](const FitRequest& request) { return MeasureFit(request, ops); }),
       m_fitScheduler(
@@ -163,9 +166,18 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
         Show(failure);
         return false;
     }
+    // The folder's recipe, when the game's update took its font away: the
+    // offer to make it again says what the update did.
+    m_recipeAgain.reset();
+    m_eRecipeAgain = RecipeAfterUpdate::kNone;
+    Recipe recipe;
+    if (ReadGameRecipe(model.Settings().strGameFolder, recipe, m_ops).ok()) {
+        m_eRecipeAgain = FontAfterGameUpdate(model.Settings().strGameFolder, recipe, m_ops);
+        if (m_eRecipeAgain != RecipeAfterUpdate::kNone) m_recipeAgain = std::move(recipe);
+    }
     // Said at once, as the command line's inspect says it: the next save
     // first keeps the game's new font as the original.
-    if (model.GameUpdatedFont())
+    if (model.GameUpdatedFont() && !m_recipeAgain)
         Show(WindowMessage{model.FolderStateLine(), NOTICE_CAPTION, MessageKind::kNotice});
     return true;
 }
@@ -203,6 +215,7 @@ bool CWindowController::Start() {
     } else {
         OfferLastSave();
     }
+    OfferRecipeAgain();
     return true;
 }
 
@@ -287,6 +300,7 @@ void CWindowController::OnPickGameFolder() {
         ApplyFace(*m_lastFaceChoice, carried);
     }
     Refresh();
+    OfferRecipeAgain();
 }
 
 void CWindowController::OnChooseFont() {
@@ -321,7 +335,10 @@ void CWindowController::OnOpenForum() {
 }
 
 std::optional<bool> CWindowController::AskCharacterSet() {
-    return SimplifiedForAnswer(m_port.Ask(CharsetQuestionBox()));
+    QuestionBox question = CharsetQuestionBox();
+    if (m_importedSimplified)
+        question.eDefault = *m_importedSimplified ? QuestionAnswer::kYes : QuestionAnswer::kNo;
+    return SimplifiedForAnswer(m_port.Ask(question));
 }
 
 void CWindowController::OnSaveFont() {
@@ -336,6 +353,7 @@ void CWindowController::OnSaveFont() {
 }
 
 void CWindowController::StartSave(bool simplified) {
+    m_pSaveWarning->clear();
     CWindowModel::SaveStart start = m_model.RequestSave();
     if (start.refusal) {
         Show(start.refusal);
@@ -456,6 +474,9 @@ void CWindowController::OnJobFinished(const Status& status) {
         }
         return;
     }
+    // The save stands; only its recipe could not be kept.
+    if (status.ok() && m_eLastJob == JobKind::kSave && end.message && !m_pSaveWarning->empty())
+        end.message->strText += "\r\n\r\n" + *m_pSaveWarning;
     Show(end.message);
     Refresh();
     if (end.bEndWindow || end.bCloseWindow) m_port.EndWindow(m_model.ExitCode());

@@ -21,6 +21,8 @@
 #include "app/model/window_port.h"
 #include "app/model/window_scene.h"
 #include "job/font_job.h"
+#include "job/recipe.h"
+#include "job/recipe_offer.h"
 #include "support/cancel_token.h"
 
 // The controls as the toolkit shows them.
@@ -99,6 +101,12 @@ class CWindowController {
     // Writes the list of the characters the chosen face lacks and opens it.
     void OnShowLacking();
 
+    // "导出设置…": the recipe of the last save in this game folder, written
+    // to a file the player chooses. "导入设置…": a recipe file's face and
+    // settings put into the controls, for the next save.
+    void OnExportRecipe();
+    void OnImportRecipe();
+
     // The save's work, RunFontJob unless replaced (the tests' failures).
     using SaveWork = std::function<Status(JobSettings& settings, JobFrontEnd& progress)>;
     void ReplaceSaveWork(SaveWork work) { m_saveWork = std::move(work); }
@@ -153,6 +161,12 @@ class CWindowController {
     // Chooses `choice` and, when given, sets the fitting it was saved with.
     void ApplyFace(const FaceChoice& choice, const std::optional<RememberedFace>& fitting);
     void OfferLastSave();
+    // After the game's own update took the last save's font away: offers to
+    // make it again from the folder's recipe, and does at a yes.
+    void OfferRecipeAgain();
+    // Puts `recipe` into the controls; false when its face is not there
+    // (the player has been told).
+    bool TakeRecipe(const Recipe& recipe, bool& simplified);
     void OnJobFinished(const Status& status);
     void StartFitMeasurement();
     void Show(const std::optional<WindowMessage>& message);
@@ -174,6 +188,9 @@ class CWindowController {
     bool m_bLastSaveAutoFit = false;
     std::optional<FaceChoice> m_lastFaceChoice;
     std::shared_ptr<const FontPack> m_pLastPack;
+    // What the last save's report says beyond its status (a recipe that
+    // could not be kept): written by the job's thread, read once it has ended.
+    std::shared_ptr<std::string> m_pSaveWarning = std::make_shared<std::string>();
     SaveWork m_saveWork;
     CFitScheduler::Measure m_fitMeasure;
     // The installed families the stand-in box offers, listed at start.
@@ -181,4 +198,9 @@ class CWindowController {
     CFitScheduler m_fitScheduler;
     bool m_bShutDown = false;
     std::string m_strLackingList;
+    // What the start found: the folder's recipe, whose font a game update took away.
+    std::optional<Recipe> m_recipeAgain;
+    // The list of the recipe last imported: the save's question offers it first.
+    std::optional<bool> m_importedSimplified;
+    RecipeAfterUpdate m_eRecipeAgain = RecipeAfterUpdate::kNone;
 };

@@ -63,6 +63,12 @@ class WindowPort {
     virtual void OpenAddress(const std::string& url) = 0;
     virtual void OpenFile(const std::string& path) = 0;
 
+    // A chooser for a recipe file (RECIPE_FILE_FILTER): where to save one,
+    // offering `suggestedName` (the toolkit asks before replacing a file), or
+    // one to open; nothing on cancel.
+    virtual std::optional<std::string> ChooseRecipeFile(bool save,
+                                                        const std::string& suggestedName) = 0;
+
     // What is kept for the player between runs.
     virtual CSettingsStore& Store() = 0;
     // Where this process stands, for settling the game folder; `givenFolder`

@@ -427,6 +427,11 @@ WindowScene ComposeScene(const CWindowModel& model, const MeasureText& measure) 
         build.Control(IDC_SHOWLACKING,
                       SceneRect{NOTES_LEFT, noteEnd + 1, SHOW_LACKING_WIDTH, SHOW_LACKING_HEIGHT});
 
+    build.Control(IDC_EXPORTRECIPE, SceneRect{EXPORT_RECIPE_LEFT, RECIPE_BUTTONS_TOP,
+                                              RECIPE_BUTTON_WIDTH, RECIPE_BUTTON_HEIGHT});
+    build.Control(IDC_IMPORTRECIPE, SceneRect{IMPORT_RECIPE_LEFT, RECIPE_BUTTONS_TOP,
+                                              RECIPE_BUTTON_WIDTH, RECIPE_BUTTON_HEIGHT});
+
     // The game folder worked on, one line; a click picks another.
     if (!model.Settings().strGameFolder.empty())
         build.FolderLine(IDC_GAME_FOLDER_LINE, model.Settings().strGameFolder,

@@ -80,16 +80,25 @@ constexpr int SCENE_LABEL_GAP = 6;
 constexpr int IDC_GAME_FOLDER_LINE = 1010;
 constexpr int GAME_FOLDER_LINE_LEFT = 30;
 constexpr int GAME_FOLDER_LINE_TOP = 6;
-constexpr int GAME_FOLDER_LINE_RIGHT = 666;
+constexpr int GAME_FOLDER_LINE_RIGHT = 604;
 constexpr const char* GAME_FOLDER_LINE_LABEL = "游戏文件夹：";
 constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
 
-// "套用字体包…" (CWindowController::OnApplyPack), right of the folder line.
+// The three buttons at the window's top right, right of the folder line:
+// "套用字体包…" (CWindowController::OnApplyPack) and the recipe's two
+// commands (recipe_choice.h).
 constexpr int IDC_APPLYPACK = 1016;
-constexpr int APPLY_PACK_LEFT = 700;
+constexpr int IDC_EXPORTRECIPE = 1017;
+constexpr int IDC_IMPORTRECIPE = 1018;
+constexpr int APPLY_PACK_LEFT = 612;
 constexpr int APPLY_PACK_TOP = 4;
 constexpr int APPLY_PACK_WIDTH = 130;
-constexpr int APPLY_PACK_HEIGHT = 22;
+constexpr int APPLY_PACK_HEIGHT = 24;
+constexpr int RECIPE_BUTTONS_TOP = APPLY_PACK_TOP;
+constexpr int RECIPE_BUTTON_WIDTH = APPLY_PACK_WIDTH;
+constexpr int RECIPE_BUTTON_HEIGHT = APPLY_PACK_HEIGHT;
+constexpr int EXPORT_RECIPE_LEFT = 748;
+constexpr int IMPORT_RECIPE_LEFT = 884;
 
 // The item of the game folder's line, or null when the scene has none.
 const SceneItem* GameFolderLine(const WindowScene& scene);

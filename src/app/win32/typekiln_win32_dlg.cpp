@@ -3,15 +3,18 @@
 #include "app/win32/typekiln_win32_dlg.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 #include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/failure_offer.h"
 #include "app/model/fit_layout.h"
+#include "app/model/recipe_choice.h"
 #include "app/model/window_placement.h"
 #include "app/win32/elevation_win32.h"
 #include "app/win32/face_picker_win32.h"
@@ -303,6 +306,12 @@ void CTypekilnDlg::OnCommand(int id) {
             // Its access key (the line itself takes a click, OnClick).
             if (!m_controller.JobRunning()) m_controller.OnPickGameFolder();
             break;
+        case IDC_EXPORTRECIPE:
+            m_controller.OnExportRecipe();
+            break;
+        case IDC_IMPORTRECIPE:
+            m_controller.OnImportRecipe();
+            break;
         default:
             if (IsFitCheckBox(id - ACCESS_KEY_BUTTON_OFFSET)) {
                 // A check box's access key: the focus on the box, and the box ticked.
@@ -364,6 +373,32 @@ std::optional<std::string> CTypekilnDlg::ChooseFolder(const std::string& title,
 
 std::optional<std::string> CTypekilnDlg::ChooseFontPack(const std::string& title) {
     return ChooseFontPackWin32(m_hWnd, title);
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseRecipeFile(bool save,
+                                                          const std::string& suggestedName) {
+    std::wstring path = Widen(suggestedName);
+    path.resize(4096, L'\0');
+    // "name (patterns)", then the patterns, each ended by a null, and a null to end the list.
+    std::wstring filter = Widen(Localize(RECIPE_FILE_FILTER));
+    static const wchar_t kPatterns[] = L" (*.json)\0*.json\0";
+    filter.append(kPatterns, std::size(kPatterns));
+    const std::wstring title =
+        Widen(Localize(save ? EXPORT_RECIPE_CAPTION : IMPORT_RECIPE_CAPTION));
+    OPENFILENAMEW request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = m_hWnd;
+    request.lpstrFilter = filter.c_str();
+    request.lpstrFile = path.data();
+    request.nMaxFile = DWORD(path.size());
+    request.lpstrTitle = title.c_str();
+    request.lpstrDefExt = L"json";
+    request.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
+                    (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    const BOOL chosen = save ? GetSaveFileNameW(&request) : GetOpenFileNameW(&request);
+    if (!chosen) return std::nullopt;
+    path.resize(std::wcslen(path.c_str()));
+    return Narrow(path);
 }
 
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {

@@ -55,6 +55,8 @@ class CTypekilnDlg final : private WindowPort {
                                             const std::string& start) override;
     std::optional<std::string> ChooseFontPack(const std::string& title) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    std::optional<std::string> ChooseRecipeFile(bool save,
+                                                const std::string& suggestedName) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;
     CSettingsStore& Store() override;

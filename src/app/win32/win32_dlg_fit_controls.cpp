@@ -13,6 +13,7 @@
 #include "app/model/access_keys.h"
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
+#include "app/model/recipe_choice.h"
 #include "app/model/sample_text.h"
 #include "app/model/window_placement.h"
 #include "app/model/window_scene.h"
@@ -121,6 +122,13 @@ void CTypekilnDlg::CreateFitControls() {
         sample, EM_SETCUEBANNER, TRUE,
         reinterpret_cast<LPARAM>(
             Widen(WithShownKey(Localize(SAMPLE_TEXT_HINT), AccessKeyOf(IDC_SAMPLETEXT))).c_str()));
+    // The recipe's two commands, at the top right.
+    for (const auto& [id, caption] : {std::pair{IDC_EXPORTRECIPE, EXPORT_RECIPE_CAPTION},
+                                      std::pair{IDC_IMPORTRECIPE, IMPORT_RECIPE_CAPTION}})
+        CreateWindowExW(0, L"BUTTON",
+                        Widen(WithAccessKey(Localize(caption), AccessKeyOf(id))).c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     // Shown only while the chosen face lacks characters.
     CreateWindowExW(
         0, L"BUTTON",
@@ -163,6 +171,8 @@ void CTypekilnDlg::SyncControls() {
     for (const ButtonTemplate& button : MAIN_BUTTONS)
         EnableWindow(GetDlgItem(m_hWnd, button.nId), state.bButtonsEnabled);
     EnableWindow(GetDlgItem(m_hWnd, IDC_APPLYPACK), state.bButtonsEnabled);
+    for (int id : {IDC_EXPORTRECIPE, IDC_IMPORTRECIPE})
+        EnableWindow(GetDlgItem(m_hWnd, id), state.bButtonsEnabled);
     // Restore, or cancel while a job runs.
     SetDlgItemTextW(m_hWnd, IDC_RESTOREFONT, Widen(state.strFourthCaption).c_str());
     EnableWindow(GetDlgItem(m_hWnd, IDC_RESTOREFONT), state.bFourthEnabled);

@@ -16,6 +16,7 @@
 
 #include "app/model/access_keys.h"
 #include "app/model/fit_layout.h"
+#include "app/model/recipe_choice.h"
 #include "app/model/sample_text.h"
 #include "app/model/window_placement.h"
 #include "app/model/window_scene.h"
@@ -104,6 +105,19 @@ void CTypekilnDlg::CreateFitControls() {
                                    this);
     m_pApplyPack->setProperty(CONTROL_ID_PROPERTY, IDC_APPLYPACK);
     m_pApplyPack->setObjectName("IDC_APPLYPACK");
+    // The recipe's two commands, at the top right.
+    m_pExportRecipe =
+        new QPushButton(QString::fromStdString(WithAccessKey(Localize(EXPORT_RECIPE_CAPTION),
+                                                             AccessKeyOf(IDC_EXPORTRECIPE))),
+                        this);
+    m_pExportRecipe->setProperty(CONTROL_ID_PROPERTY, IDC_EXPORTRECIPE);
+    m_pExportRecipe->setObjectName("IDC_EXPORTRECIPE");
+    m_pImportRecipe =
+        new QPushButton(QString::fromStdString(WithAccessKey(Localize(IMPORT_RECIPE_CAPTION),
+                                                             AccessKeyOf(IDC_IMPORTRECIPE))),
+                        this);
+    m_pImportRecipe->setProperty(CONTROL_ID_PROPERTY, IDC_IMPORTRECIPE);
+    m_pImportRecipe->setObjectName("IDC_IMPORTRECIPE");
     ScaleFitControls();
     // The controls whose labels the scene draws answer their keys here: Alt
     // and the letter puts the focus on the control (and ticks a box), or,
@@ -143,6 +157,10 @@ void CTypekilnDlg::CreateFitControls() {
     });
     connect(m_pShowLacking, &QPushButton::clicked, this, [this] { m_controller.OnShowLacking(); });
     connect(m_pApplyPack, &QPushButton::clicked, this, [this] { m_controller.OnApplyPack(); });
+    connect(m_pExportRecipe, &QPushButton::clicked, this,
+            [this] { m_controller.OnExportRecipe(); });
+    connect(m_pImportRecipe, &QPushButton::clicked, this,
+            [this] { m_controller.OnImportRecipe(); });
     connect(m_pBold, &QCheckBox::toggled, this, [this](bool on) { m_controller.OnBold(on); });
     connect(m_pPunctuation, &QCheckBox::toggled, this, [this](bool on) {
         m_controller.OnPunctuation(on ? PunctuationPlacement::Centred
@@ -158,6 +176,8 @@ void CTypekilnDlg::CreateFitControls() {
 void CTypekilnDlg::SyncControls() {
     const ControlsState state = m_controller.Controls();
     for (QPushButton* button : m_aButtons) button->setEnabled(state.bButtonsEnabled);
+    m_pExportRecipe->setEnabled(state.bButtonsEnabled);
+    m_pImportRecipe->setEnabled(state.bButtonsEnabled);
     // Restore, or cancel while a job runs.
     m_aButtons[3]->setText(QString::fromStdString(state.strFourthCaption));
     m_aButtons[3]->setEnabled(state.bFourthEnabled);
@@ -215,7 +235,8 @@ void CTypekilnDlg::ScaleFitControls() {
 QWidget* CTypekilnDlg::FitControl(int id) const {
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_pFaceSize, m_pBaselineOffset, m_pPlacement, m_pGreyLevels, m_pHinting, m_pStandIn,
-             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking, m_pApplyPack})
+             m_pBold, m_pPunctuation, m_pAutoFit, m_pSampleText, m_pShowLacking, m_pApplyPack,
+             m_pExportRecipe, m_pImportRecipe})
         if (control && control->property(CONTROL_ID_PROPERTY).toInt() == id) return control;
     return nullptr;
 }

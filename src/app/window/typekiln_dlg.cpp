@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -14,6 +16,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/model/recipe_choice.h"
 #include "app/model/window_placement.h"
 #include "app/window/dialog_layout.h"
 #include "app/window/face_picker_dialog.h"
@@ -152,6 +155,22 @@ std::optional<std::string> CTypekilnDlg::ChooseFontPack(const std::string& title
         isVisible() ? this : nullptr, QString::fromStdString(Localize(title)), QString(), filter);
     if (file.isEmpty()) return std::nullopt;
     return file.toStdString();
+}
+
+std::optional<std::string> CTypekilnDlg::ChooseRecipeFile(bool save,
+                                                          const std::string& suggestedName) {
+    QWidget* owner = isVisible() ? this : nullptr;
+    const QString title =
+        QString::fromStdString(Localize(save ? EXPORT_RECIPE_CAPTION : IMPORT_RECIPE_CAPTION));
+    const QString filter = QString::fromStdString(Localize(RECIPE_FILE_FILTER)) + " (*.json)";
+    // The save dialog asks before it replaces a file.
+    const QString path =
+        save ? QFileDialog::getSaveFileName(
+                   owner, title, QDir::home().filePath(QString::fromStdString(suggestedName)),
+                   filter)
+             : QFileDialog::getOpenFileName(owner, title, QDir::homePath(), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
 }
 
 std::optional<FaceChoice> CTypekilnDlg::ChooseFace(CFacePicker& picker) {

@@ -77,6 +77,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
                                             const std::string& start) override;
     std::optional<std::string> ChooseFontPack(const std::string& title) override;
     std::optional<FaceChoice> ChooseFace(CFacePicker& picker) override;
+    std::optional<std::string> ChooseRecipeFile(bool save,
+                                                const std::string& suggestedName) override;
     void OpenAddress(const std::string& url) override;
     void OpenFile(const std::string& path) override;
     CSettingsStore& Store() override;
@@ -118,6 +120,8 @@ class CTypekilnDlg : public QDialog, private WindowPort {
     QLineEdit* m_pSampleText = nullptr;
     QPushButton* m_pShowLacking = nullptr;
     QPushButton* m_pApplyPack = nullptr;
+    QPushButton* m_pExportRecipe = nullptr;
+    QPushButton* m_pImportRecipe = nullptr;
     // Last, so that it goes first: its shutdown still uses the window.
     CWindowController m_controller;
 };

@@ -70,6 +70,13 @@ class CFakeWindowPort final : public WindowPort {
     }
     void OpenAddress(const std::string& url) override { opened.push_back(url); }
     void OpenFile(const std::string& path) override { openedFiles.push_back(path); }
+    std::optional<std::string> ChooseRecipeFile(bool save, const std::string&) override {
+        recipeChoosers.push_back(save);
+        if (recipeFileAnswers.empty()) return std::nullopt;
+        std::optional<std::string> answer = recipeFileAnswers.front();
+        recipeFileAnswers.pop_front();
+        return answer;
+    }
     CSettingsStore& Store() override { return store; }
     // The test's view; the folder given is the one the controller passes.
     StartFolderView FolderView(const std::optional<std::string>& givenFolder) override {
@@ -120,6 +127,8 @@ class CFakeWindowPort final : public WindowPort {
     bool pickerStartBold = false;
     std::vector<std::string> opened;
     std::vector<std::string> openedFiles;
+    std::deque<std::optional<std::string>> recipeFileAnswers;  // a cancel once they run out
+    std::vector<bool> recipeChoosers;                          // true: to save
     std::vector<QuestionBox> questions;
     std::deque<QuestionAnswer> questionAnswers;  // the box's default once they run out
     CMemorySettingsStore store;

@@ -677,6 +677,9 @@ TEST(ControllerSave, WholeSaveThenRestoreOnTheSampleGame) {
     EXPECT_EQ(again.nEndedWith, -1);
     EXPECT_TRUE(second.Controls().bButtonsEnabled);
     std::map<std::string, Bytes> after = Snapshot(game.dir().path());
+    // The save's recipe stays, to make the font again after the undo.
+    EXPECT_EQ(after.erase(RECIPE_FILE), 1u);
+    EXPECT_EQ(after.erase(BACKUP_FOLDER), 1u);
     EXPECT_EQ(after, before) << "the game folder is as it was, byte for byte";
 }
 
