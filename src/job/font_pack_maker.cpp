@@ -9,6 +9,7 @@
 #include "job/font_backup.h"
 #include "job/font_job.h"
 #include "job/original_font.h"
+#include "job/recipe_file.h"
 #include "job/restore_record.h"
 #include "support/resources.h"
 #include "support/utf8.h"
@@ -28,8 +29,15 @@ Status FaceOfTheLastSave(const RestoreRecord& record, FaceLocation& face) {
 }
 
 Status ReadRecipe(const std::string& gameFolder, FileOps& ops, FontPack& pack) {
-    const std::string path = gameFolder + BACKUP_FOLDER + PACK_RECIPE_FILE;
+    const std::string path = gameFolder + RECIPE_FILE;
     if (!ops.Exists(path)) return Status::Success();
+    // Only the last save's own recipe describes the textures packed; one left
+    // from an earlier save (a stop came before the last save wrote its own)
+    // goes in as none, and one that does not read refuses the pack.
+    Recipe last;
+    const Status readable = ReadGameRecipe(gameFolder, last, ops);
+    if (readable.kind() == ErrorKind::kNotFound) return Status::Success();
+    TK_RETURN_IF_ERROR(readable);
     std::uint64_t size = 0;
     TK_RETURN_IF_ERROR(ops.FileSize(path, size).WithContext("无法读取配方 " + path));
     if (size > MAX_PACK_RECIPE_BYTES)

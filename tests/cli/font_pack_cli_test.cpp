@@ -13,6 +13,7 @@
 #include "common/cli_runner.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
+#include "job/font_job.h"
 #include "job/font_pack.h"
 #include "job/font_pack_maker.h"
 #include "support/texts.h"
@@ -70,7 +71,10 @@ TEST(FontPackCli, APackAppliedToASecondCopyGivesTheSameFontAndRestoresToTheOrigi
     EXPECT_EQ(read.textures.size(), 27u);
     EXPECT_EQ(read.strFace, kFaceUKaiTW);
     EXPECT_EQ(read.strLicence.rfind("ARPHIC PUBLIC LICENSE", 0), 0u);
-    EXPECT_FALSE(read.recipe.has_value());  // this save kept none
+    // The save's own recipe goes in as it is kept.
+    const Bytes kept = ReadFileBytes(first + "/" + RECIPE_FILE);
+    ASSERT_TRUE(read.recipe.has_value());
+    EXPECT_EQ(*read.recipe, std::string(kept.begin(), kept.end()));
     EXPECT_LT(fs::file_size(pack), fs::file_size(first + "/DATA0.TRW") + 4u * 1024 * 1024);
 
     RunOk({"apply", "--pack", pack, "--game", second, "--quiet"});
@@ -89,27 +93,20 @@ TEST(FontPackCli, APackAppliedToASecondCopyGivesTheSameFontAndRestoresToTheOrigi
     EXPECT_EQ(Snapshot(second), original);
 }
 
-TEST(FontPackCli, ThePackCarriesTheSavesRecipeWhenItIsThere) {
+TEST(FontPackCli, ARecipeThatDoesNotReadRefusesThePack) {
     TK_SKIP_WITHOUT_TEST_FACES();
     TempDir work;
     const std::string game = work / "game", pack = work / "p.tkpack";
     RunOk({"demo", game});
     RunOk({"generate", "--game", game, "--font", kFaceUKaiTW, "--quiet"});
-    const std::string recipe = "{\"face\": \"AR PL UKai TW\", \"size\": 32}\n";
-    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE, std::ios::binary) << recipe;
-    RunOk({"pack", "--game", game, "--out", pack});
-    FontPack read;
-    ASSERT_TRUE(ReadFontPackFile(pack, read, SystemFileOps()).ok());
-    EXPECT_EQ(read.recipe, recipe);
-
-    // A recipe that is no text is refused, with no pack written.
-    std::ofstream(game + "/TypekilnBackup/" + PACK_RECIPE_FILE, std::ios::binary)
-        << std::string("\xFF\xFE{}", 4);
-    fs::remove(pack);
-    CliResult run = RunCli({"pack", "--game", game, "--out", pack});
-    EXPECT_EQ(run.nExitCode, 1);
-    EXPECT_NE(run.strErr.find("UTF-8"), std::string::npos) << run.strErr;
-    EXPECT_FALSE(fs::exists(pack));
+    for (const std::string& damaged :
+         {std::string("\xFF\xFE{}", 4), std::string("{\"face\": \"AR PL UKai TW\"}\n")}) {
+        std::ofstream(game + "/" + RECIPE_FILE, std::ios::binary | std::ios::trunc) << damaged;
+        CliResult run = RunCli({"pack", "--game", game, "--out", pack});
+        EXPECT_EQ(run.nExitCode, 1) << damaged;
+        EXPECT_NE(run.strErr.find("配方"), std::string::npos) << run.strErr;
+        EXPECT_FALSE(fs::exists(pack));
+    }
 }
 
 TEST(FontPackCli, AnotherVersionOfTheGameIsRefusedWithNothingChanged) {
