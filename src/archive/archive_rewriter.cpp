@@ -19,6 +19,10 @@
 // new room on the disk. Any failure before the commit rolls the archive back
 // at once; a crash is rolled back by the next start.
 //
+// The game itself has no journal: it reads whatever index is on disk. So no
+// byte that index names is written before another index that does not name
+// it is on disk (see PlanBridge), and nothing is cut before the commit.
+//
 // Memory: package bytes move in chunks of REWRITE_CHUNK_SIZE, whatever the
 // sizes of packages, entries and tails.
 #include <algorithm>
@@ -50,6 +54,8 @@ struct Placement {
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
     std::uint32_t nSize = 0;  // the record's size field
+    // Its copy past the package's end, which the game reads while its place is written.
+    std::uint64_t nBridgeAt = 0;
 };
 
 struct PackagePlan {
@@ -58,6 +64,7 @@ struct PackagePlan {
     std::uint64_t nOriginalLength = 0;
     std::uint64_t nInsertion = 0;
     std::uint64_t nFinalLength = 0;
+    std::uint64_t nBridgeEnd = 0;  // the end of the bridge copies; nFinalLength without a bridge
     std::vector<Placement> placements;
     std::vector<JournalExtent>
         nonZero;  // original bytes past the insertion point that are not zero
@@ -118,6 +125,7 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(CheckReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
         TK_RETURN_IF_ERROR(CheckWritable());
+        PlanBridge();
         BuildJournal();
         return CheckFreeSpace();
     }
@@ -156,9 +164,11 @@ class ArchiveRewrite {
         Status journaled = WriteJournal();
         if (!journaled.ok()) return Abandon(journaled);
 
-        Status written = WritePackages();
+        Status written = m_bBridge ? WriteBridge() : Status::Success();
+        if (written.ok()) written = WritePackages();
         if (written.ok()) written = TellBeforeCommit();
         if (written.ok()) written = ReplaceIndexAtomically(m_archive.IndexPath(), m_image, m_ops);
+        if (written.ok() && m_bBridge) written = CutBridges();
         if (written.ok()) written = m_ops.Remove(m_strJournal);
         if (!written.ok()) return RollBack(written);
         if (m_hooks.committed) m_hooks.committed();
@@ -349,6 +359,75 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
+    // The game reads its archive through the index on disk, with no journal
+    // to fall back on. When an entry the index names lies where the new
+    // layout is written (an earlier replacement at the insertion point, an
+    // entry in the way), writing there would leave the game an entry it
+    // cannot read until the next start. Then every entry to be written goes
+    // first to a copy past the package's end (past the new layout's end
+    // too), and a bridge index that reads those copies is committed before
+    // any byte the index on disk names is written. The new layout is then
+    // written where the old index pointed, the new index committed, and the
+    // copies cut away again: the finished archive is the same bytes as
+    // without the bridge.
+    void PlanBridge() {
+        m_bBridge = false;
+        for (PackagePlan& plan : m_plans) {
+            plan.nBridgeEnd = plan.nFinalLength;
+            if (!plan.Changes()) continue;
+            const std::uint64_t tail = std::min(plan.nInsertion, plan.nOriginalLength);
+            const std::uint32_t first = m_archive.FirstEntryOf(plan.nPackage);
+            const std::uint32_t count = m_archive.EntriesInPackage(plan.nPackage);
+            for (std::uint32_t n = first; n < first + count && !m_bBridge; ++n) {
+                const ArchiveEntry e = m_archive.Entry(n);
+                m_bBridge = e.m_nStoredSize != 0 && e.m_nOffset + e.m_nStoredSize > tail;
+            }
+        }
+        if (!m_bBridge) return;
+        m_bridge = m_image;
+        for (PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            std::uint64_t cursor =
+                RoundUp(std::max(plan.nOriginalLength, plan.nFinalLength), kAlignment);
+            for (Placement& placement : plan.placements) {
+                placement.nBridgeAt = cursor;
+                cursor += RoundUp(placement.nLength, kAlignment);
+                std::uint8_t* record = m_bridge.data() + IndexRecordPosition(placement.nEntry);
+                ArchiveEntry bridged = DecodeIndexRecord(record, m_archive.ByteOrder());
+                bridged.m_nOffset = placement.nBridgeAt;
+                EncodeIndexRecord(bridged, m_archive.ByteOrder(), record);
+            }
+            plan.nBridgeEnd = cursor;
+            m_nBridgeBytes += BlocksOf(cursor) -
+                              BlocksOf(std::max(plan.nOriginalLength, plan.nFinalLength)) + kBlock;
+        }
+    }
+
+    // The copies, flushed, then the bridge index: from here on the game
+    // reads no byte of the tail the new layout is written into.
+    Status WriteBridge() {
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            for (const Placement& placement : plan.placements)
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nBridgeAt));
+            TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
+        }
+        return ReplaceIndexAtomically(m_archive.IndexPath(), m_bridge, m_ops);
+    }
+
+    // The new index is on disk and reads no copy any more. Cut back to no
+    // shorter than the package was (a rollback needs no room), before the
+    // commit, so that nothing past the new end is left to look like data.
+    Status CutBridges() {
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            TK_RETURN_IF_ERROR(
+                m_ops.Truncate(plan.strPath, std::max(plan.nOriginalLength, plan.nFinalLength)));
+            TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
+        }
+        return Status::Success();
+    }
+
     // Committed. Should the journal's removal not reach the disk, a crash
     // brings the journal back and the next start rolls back to the old
     // archive, whole, so nothing may count on the commit before it has. A
@@ -406,6 +485,11 @@ class ArchiveRewrite {
         m_journal.indexImage = m_archive.IndexImage();
         m_journal.nNewIndexLength = m_image.size();
         m_journal.nNewIndexCrc = Crc32(0, m_image);
+        if (m_bBridge) {
+            m_journal.bBridge = true;
+            m_journal.nBridgeIndexLength = m_bridge.size();
+            m_journal.nBridgeIndexCrc = Crc32(0, m_bridge);
+        }
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;  // never touched, nothing to put back
             JournalPackage package;
@@ -413,7 +497,7 @@ class ArchiveRewrite {
             package.strFile = plan.strPath.substr(m_strGameFolder.size());
             package.nOriginalLength = plan.nOriginalLength;
             package.nTailOffset = std::min(plan.nInsertion, plan.nOriginalLength);
-            package.nFinalLength = plan.nFinalLength;
+            package.nFinalLength = std::max(plan.nBridgeEnd, plan.nFinalLength);
             package.extents = plan.nonZero;
             m_journal.packages.push_back(std::move(package));
         }
@@ -423,7 +507,7 @@ class ArchiveRewrite {
     // packages never shrink before the commit, so every byte they grow by is
     // new; staged copies, the temporary index and the journal come on top.
     Status CheckFreeSpace() {
-        std::uint64_t need = m_nStagedBytes + BlocksOf(m_image.size()) + kBlock +
+        std::uint64_t need = m_nStagedBytes + m_nBridgeBytes + BlocksOf(m_image.size()) + kBlock +
                              BlocksOf(EncodedJournalSize(m_journal)) + kBlock;
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
@@ -510,7 +594,7 @@ class ArchiveRewrite {
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
             for (const Placement& placement : plan.placements)
-                TK_RETURN_IF_ERROR(Place(plan, placement));
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nOffset));
             if (plan.nFinalLength < plan.nOriginalLength) {
                 // Not cut yet (a rollback must never need room the cut gave
                 // away): what lies past the new end becomes zeros, so that a
@@ -520,7 +604,7 @@ class ArchiveRewrite {
                     std::uint64_t to = e.nOffset + e.nLength;
                     if (from < to) TK_RETURN_IF_ERROR(WriteZeros(plan.strPath, from, to - from));
                 }
-            } else if (plan.nFinalLength > plan.nOriginalLength) {
+            } else if (plan.nFinalLength > plan.nOriginalLength && !m_bBridge) {
                 TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
             }
             TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
@@ -547,21 +631,21 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status Place(const PackagePlan& plan, const Placement& placement) {
+    Status Place(const PackagePlan& plan, const Placement& placement, std::uint64_t at) {
         if (placement.pData) {
-            TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, placement.nOffset, *placement.pData));
+            TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, at, *placement.pData));
         } else {
             std::uint64_t length = 0;
             TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
             if (length != placement.nLength)
                 return Status::Fail(ErrorKind::kBusy,
                                     "文件在写入期间被改动过：" + placement.strSource);
-            TK_RETURN_IF_ERROR(CopyRange(m_ops, placement.strSource, 0, plan.strPath,
-                                         placement.nOffset, placement.nLength));
+            TK_RETURN_IF_ERROR(
+                CopyRange(m_ops, placement.strSource, 0, plan.strPath, at, placement.nLength));
         }
         std::uint64_t padding = RoundUp(placement.nLength, kAlignment) - placement.nLength;
         if (padding == 0) return Status::Success();
-        return WriteZeros(plan.strPath, placement.nOffset + placement.nLength, padding);
+        return WriteZeros(plan.strPath, at + placement.nLength, padding);
     }
 
     // The entries staged (by this run or one cut short), never anything
@@ -602,7 +686,10 @@ class ArchiveRewrite {
     std::string m_strJournal;
     FileOps& m_ops;
     const RewriteHooks& m_hooks;
-    Bytes m_image;  // the index being written
+    Bytes m_image;   // the index being written
+    Bytes m_bridge;  // the index committed while it is written (see PlanBridge)
+    bool m_bBridge = false;
+    std::uint64_t m_nBridgeBytes = 0;
     std::vector<PackagePlan> m_plans;
     std::uint64_t m_nStagedBytes = 0;
     std::uint64_t m_nSpaceNeeded = 0;

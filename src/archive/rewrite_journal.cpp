@@ -10,6 +10,10 @@
 namespace {
 
 constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '2'};
+// The same with the bridge index's length and CRC after the new index's:
+// written only by a rewrite that commits a bridge, so every other journal
+// (and every restore record) keeps its bytes.
+constexpr char kBridgeMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '3'};
 constexpr std::uint64_t kHeaderSize = 8 + 8;
 constexpr std::uint64_t kTrailerSize = 4;
 constexpr const char* kMsgBadJournal = "恢复记录已损坏";
@@ -165,6 +169,10 @@ Bytes EncodeIndexPartAfter(const RewriteJournal& journal) {
     out.reserve(16);
     Put64(out, journal.nNewIndexLength);
     Put32(out, journal.nNewIndexCrc);
+    if (journal.bBridge) {
+        Put64(out, journal.nBridgeIndexLength);
+        Put32(out, journal.nBridgeIndexCrc);
+    }
     Put32(out, std::uint32_t(journal.packages.size()));
     return out;
 }
@@ -213,7 +221,8 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
     if (size < kHeaderSize + kTrailerSize) return BadJournal();
     std::uint8_t head[kHeaderSize];
     TK_RETURN_IF_ERROR(source.ReadAt(0, head));
-    if (!std::equal(kMagic, kMagic + 8, head)) return BadJournal();
+    const bool bridge = std::equal(kBridgeMagic, kBridgeMagic + 8, head);
+    if (!bridge && !std::equal(kMagic, kMagic + 8, head)) return BadJournal();
     std::uint64_t length = LoadLE64(head + 8);
     // Anything after the trailer makes the journal something we did not write.
     if (length != size - kHeaderSize - kTrailerSize) return BadJournal();
@@ -242,11 +251,15 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
         if (!in.GetBytes(read)) return BadJournal();
         journal.indexImage = SharedBytes(std::move(read));
     }
-    if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
+    if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc)) return BadJournal();
+    journal.bBridge = bridge;
+    if (bridge && (!in.Get64(journal.nBridgeIndexLength) || !in.Get32(journal.nBridgeIndexCrc)))
         return BadJournal();
+    if (!in.Get32(count)) return BadJournal();
     const std::uint64_t indexLength = journal.IndexLength();
     if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
         !IndexHoldsWholeRecords(indexLength) || journal.nNewIndexLength != indexLength ||
+        (bridge && journal.nBridgeIndexLength != indexLength) ||
         count > std::uint32_t(MAX_PACKAGES))
         return BadJournal();
     std::uint32_t seen = 0;
@@ -301,7 +314,8 @@ std::uint64_t EncodedJournalSize(const RewriteJournal& journal) {
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
                      const ByteSink& sink, const IndexReader& index) {
     if (journal.bIndexInFile && !index) return BadJournal();
-    Bytes head(kMagic, kMagic + 8);
+    Bytes head(journal.bBridge ? kBridgeMagic : kMagic,
+               (journal.bBridge ? kBridgeMagic : kMagic) + 8);
     head.reserve(kHeaderSize);
     Put64(head, PayloadSize(journal));
     TK_RETURN_IF_ERROR(sink(head));
@@ -467,7 +481,9 @@ Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJou
         return mismatch("无法读取 " + journal.strIndexFile);
     bool original = index.bOriginal;
     bool rewritten = index.nLength == journal.nNewIndexLength && index.nCrc == journal.nNewIndexCrc;
-    if (!original && !rewritten)
+    bool bridged = journal.bBridge && index.nLength == journal.nBridgeIndexLength &&
+                   index.nCrc == journal.nBridgeIndexCrc;
+    if (!original && !rewritten && !bridged)
         return mismatch(journal.strIndexFile + " 既不是写入前的，也不是写入后的");
     for (const JournalPackage& p : journal.packages) {
         std::uint64_t length = 0;
@@ -496,8 +512,12 @@ Status ReadJournalRange(const JournalPackage& p, const std::string& journalPath,
     return Status::Success();
 }
 
-Status WritePackageRange(const std::string& path, const JournalPackage& p,
-                         const std::string& journalPath, FileOps& ops, bool& bChanged) {
+namespace {
+
+// `write` false: only tells, in `bDiffers`, whether a block differs.
+Status WriteOrCompareRange(const std::string& path, const JournalPackage& p,
+                           const std::string& journalPath, FileOps& ops, bool write,
+                           bool& bDiffers) {
     constexpr std::size_t kBlock = 4096;
     Bytes current;
     Bytes wanted;
@@ -514,24 +534,68 @@ Status WritePackageRange(const std::string& path, const JournalPackage& p,
                            current.begin() + std::ptrdiff_t(b + len),
                            wanted.begin() + std::ptrdiff_t(b)))
                 continue;
+            bDiffers = true;
+            if (!write) return Status::Success();
             TK_RETURN_IF_ERROR(ops.WriteAt(path, at + b, ByteSpan(wanted.data() + b, len)));
-            bChanged = true;
         }
         at += n;
     }
     return Status::Success();
 }
 
+// Whether every package still holds its original bytes up to its original
+// length: then the original index reads them as they were.
+Status OriginalBytesInPlace(const std::string& gameFolder, const RewriteJournal& journal,
+                            const std::string& journalPath, FileOps& ops, bool& bInPlace) {
+    bInPlace = true;
+    for (const JournalPackage& p : journal.packages) {
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(gameFolder + p.strFile, length));
+        bool differs = length < p.nOriginalLength;
+        if (!differs)
+            TK_RETURN_IF_ERROR(
+                WriteOrCompareRange(gameFolder + p.strFile, p, journalPath, ops, false, differs));
+        if (differs) bInPlace = false;
+    }
+    return Status::Success();
+}
+
+}  // namespace
+
+Status WritePackageRange(const std::string& path, const JournalPackage& p,
+                         const std::string& journalPath, FileOps& ops, bool& bChanged) {
+    return WriteOrCompareRange(path, p, journalPath, ops, true, bChanged);
+}
+
 Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
                            const std::string& journalPath, FileOps& ops, bool& bChanged) {
     bChanged = false;
+    // The game may start before the rollback is done: whatever index is on
+    // disk must read bytes that are there. While the original bytes are all
+    // in place the original index goes back first; otherwise the index on
+    // disk (the bridge: it reads nothing of the tails) stays until the tails
+    // are written back, and only then does the original index return.
+    std::string indexPath = gameFolder + journal.strIndexFile;
+    IndexFileState index;
+    bool original =
+        ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok() && index.bOriginal;
+    if (!original) {
+        bool inPlace = false;
+        TK_RETURN_IF_ERROR(OriginalBytesInPlace(gameFolder, journal, journalPath, ops, inPlace));
+        if (inPlace) {
+            TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
+            bChanged = true;
+            original = true;
+        }
+    }
     for (const JournalPackage& p : journal.packages) {
         std::string path = gameFolder + p.strFile;
         std::uint64_t length = 0;
         TK_RETURN_IF_ERROR(ops.FileSize(path, length));
         bool changed = false;
-        // Cut first: what the rewrite appended goes before anything is written.
-        if (length > p.nOriginalLength) {
+        // Cut first: what the rewrite appended goes before anything is
+        // written (unless the index on disk may still read it).
+        if (length > p.nOriginalLength && original) {
             TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
             changed = true;
         } else if (length < p.nOriginalLength) {
@@ -543,11 +607,16 @@ Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& 
         if (changed) TK_RETURN_IF_ERROR(ops.SyncFile(path));
         bChanged = bChanged || changed;
     }
-    std::string indexPath = gameFolder + journal.strIndexFile;
-    IndexFileState index;
-    if (!ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok() || !index.bOriginal) {
-        TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
-        bChanged = true;
+    if (original) return Status::Success();
+    TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
+    bChanged = true;
+    for (const JournalPackage& p : journal.packages) {
+        std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        if (length <= p.nOriginalLength) continue;
+        TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
+        TK_RETURN_IF_ERROR(ops.SyncFile(path));
     }
     return Status::Success();
 }

@@ -118,6 +118,27 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
     Bytes expected(50);
     ASSERT_TRUE(ExtentPattern(decoded.packages[0], 100, expected).ok());
     EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(decoded.bBridge);
+
+    // A journal with a bridge index says so in its magic and carries the
+    // bridge's length and CRC; one without keeps the bytes it always had.
+    RewriteJournal bridged = SampleJournal();
+    bridged.bBridge = true;
+    bridged.nBridgeIndexLength = bridged.IndexLength();
+    bridged.nBridgeIndexCrc = 0x12345678;
+    const Bytes withBridge = EncodeJournalToBytes(bridged, ExtentPattern);
+    ASSERT_EQ(withBridge.size(), EncodedJournalSize(bridged));
+    EXPECT_EQ(std::string(withBridge.begin(), withBridge.begin() + 8), "TKJOURN3");
+    EXPECT_EQ(std::string(good.begin(), good.begin() + 8), "TKJOURN2");
+    ASSERT_TRUE(DecodeJournal(withBridge, decoded).ok());
+    EXPECT_TRUE(decoded.bBridge);
+    EXPECT_EQ(decoded.nBridgeIndexLength, bridged.IndexLength());
+    EXPECT_EQ(decoded.nBridgeIndexCrc, 0x12345678u);
+    EXPECT_EQ(decoded.packages.size(), 1u);
+    bridged.nBridgeIndexLength += 32;
+    const Bytes bridgeOfAnotherLength = EncodeJournalToBytes(bridged, ExtentPattern);
+    Bytes bridgeFieldsWithoutMagic = withBridge;
+    bridgeFieldsWithoutMagic[7] = '2';
 
     auto encoded = [](std::function<void(RewriteJournal&)> change) {
         RewriteJournal j = SampleJournal();
@@ -149,6 +170,8 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
         {"trailing byte", trailing},
         {"trailing byte inside a resealed payload", Reseal(trailingInside)},
         {"another format", otherMagic},
+        {"bridge index of another length", bridgeOfAnotherLength},
+        {"bridge fields under the magic without a bridge", Reseal(bridgeFieldsWithoutMagic)},
         {"index ../DATA0.TRW", indexNamed("../DATA0.TRW")},
         {"index a/DATA0.TRW", indexNamed("a/DATA0.TRW")},
         {"index /tmp/DATA0.TRW", indexNamed("/tmp/DATA0.TRW")},
