@@ -59,6 +59,7 @@ Status PlanBridge(const std::string& gameFolder, const RewriteJournal& target,
             }
         }
         now.nFinalLength = std::max(now.nFinalLength, cursor);
+        now.nNewLength = std::max(p.nOriginalLength, now.nOriginalLength);
     }
     current.bBridge = true;
     current.nBridgeIndexLength = bridge.size();
@@ -176,12 +177,23 @@ Status WriteTarget(const std::string& gameFolder, const RewriteJournal& target,
     if (!ReadIndexFileState(indexPath, target, targetBytesFile, ops, index).ok() ||
         !index.bOriginal)
         TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, target, targetBytesFile, ops));
-    // The index reads no copy any more: cut them off, before the commit and
-    // never shorter than the package was, so that a rollback needs no room.
-    for (std::size_t i = 0; i < target.packages.size(); ++i) {
-        const std::string path = gameFolder + target.packages[i].strFile;
-        const std::uint64_t keep =
-            std::max(target.packages[i].nOriginalLength, current.packages[i].nOriginalLength);
+    return Status::Success();
+}
+
+bool TargetIndexOnDisk(const std::string& gameFolder, const RewriteJournal& current,
+                       const std::string& journalPath, FileOps& ops) {
+    IndexFileState state;
+    return ReadIndexFileState(gameFolder + current.strIndexFile, current, journalPath, ops, state)
+               .ok() &&
+           FinishesFrom(state, current);
+}
+
+// The index reads no copy any more: cut them off, before the commit and
+// never shorter than the package was, so that a rollback needs no room.
+Status CutBridgeCopies(const std::string& gameFolder, const RewriteJournal& current, FileOps& ops) {
+    for (const JournalPackage& p : current.packages) {
+        const std::string path = gameFolder + p.strFile;
+        const std::uint64_t keep = p.nNewLength;
         std::uint64_t length = 0;
         TK_RETURN_IF_ERROR(ops.FileSize(path, length));
         if (length <= keep) continue;
@@ -220,7 +232,16 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
     Status written =
         CommitBridge(gameFolder, target, targetBytesFile, current, bridge, copies, ops);
     if (written.ok()) written = WriteTarget(gameFolder, target, targetBytesFile, current, ops);
+    // Once the earlier state's index is on disk the restore is committed:
+    // the bytes the index before it read are written over, so there is no
+    // going back without leaving the game an index it cannot read. The next
+    // start finishes it.
+    if (!written.ok() && TargetIndexOnDisk(gameFolder, current, journalPath, ops))
+        return written.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
+    if (written.ok()) written = CutBridgeCopies(gameFolder, current, ops);
     if (written.ok()) written = ops.Remove(journalPath);  // the commit
+    if (!written.ok() && TargetIndexOnDisk(gameFolder, current, journalPath, ops))
+        return written.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
     if (written.ok()) {
         // Should the removal not reach the disk, a crash brings the journal
         // back and the next start rolls back to the state before, whole: so

@@ -168,11 +168,19 @@ class ArchiveRewrite {
         if (written.ok()) written = WritePackages();
         if (written.ok()) written = TellBeforeCommit();
         if (written.ok()) written = ReplaceIndexAtomically(m_archive.IndexPath(), m_image, m_ops);
-        if (written.ok() && m_bBridge) written = CutBridges();
-        if (written.ok()) written = m_ops.Remove(m_strJournal);
-        if (!written.ok()) return RollBack(written);
+        // With a bridge the new index on disk is the commit: the bytes under
+        // the old one are written over, so there is no going back to it
+        // without leaving the game an index it cannot read.
+        const bool bridgeCommitted = m_bBridge && (written.ok() || NewIndexOnDisk());
+        if (bridgeCommitted) {
+            if (written.ok()) written = CutBridges();
+            if (written.ok()) written = m_ops.Remove(m_strJournal);
+        } else {
+            if (written.ok()) written = m_ops.Remove(m_strJournal);
+            if (!written.ok()) return RollBack(written);
+        }
         if (m_hooks.committed) m_hooks.committed();
-        Status finished = FinishCommit();
+        Status finished = written.ok() ? FinishCommit() : written;
         (void)RemoveStagedFiles();  // a leftover is removed at the next start
         Status loaded = m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
         if (!finished.ok())
@@ -415,6 +423,13 @@ class ArchiveRewrite {
         return ReplaceIndexAtomically(m_archive.IndexPath(), m_bridge, m_ops);
     }
 
+    bool NewIndexOnDisk() {
+        IndexFileState state;
+        return ReadIndexFileState(m_archive.IndexPath(), m_journal, m_strJournal, m_ops, state)
+                   .ok() &&
+               FinishesFrom(state, m_journal);
+    }
+
     // The new index is on disk and reads no copy any more. Cut back to no
     // shorter than the package was (a rollback needs no room), before the
     // commit, so that nothing past the new end is left to look like data.
@@ -498,6 +513,7 @@ class ArchiveRewrite {
             package.nOriginalLength = plan.nOriginalLength;
             package.nTailOffset = std::min(plan.nInsertion, plan.nOriginalLength);
             package.nFinalLength = std::max(plan.nBridgeEnd, plan.nFinalLength);
+            package.nNewLength = std::max(plan.nOriginalLength, plan.nFinalLength);
             package.extents = plan.nonZero;
             m_journal.packages.push_back(std::move(package));
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "archive/archive_format.h"
+#include "archive/game_archive.h"
 #include "support/path_case.h"
 
 namespace {
@@ -177,7 +178,7 @@ Bytes EncodeIndexPartAfter(const RewriteJournal& journal) {
     return out;
 }
 
-Bytes EncodePackageHead(const JournalPackage& p) {
+Bytes EncodePackageHead(const JournalPackage& p, bool bridge) {
     Bytes out;
     out.reserve(48 + p.strFile.size());  // also keeps GCC 12 from a false overflow warning
     Put32(out, std::uint32_t(p.nPackage));
@@ -185,6 +186,7 @@ Bytes EncodePackageHead(const JournalPackage& p) {
     Put64(out, p.nOriginalLength);
     Put64(out, p.nTailOffset);
     Put64(out, p.nFinalLength);
+    if (bridge) Put64(out, p.nNewLength);
     Put32(out, std::uint32_t(p.extents.size()));
     return out;
 }
@@ -193,7 +195,7 @@ std::uint64_t PayloadSize(const RewriteJournal& journal) {
     std::uint64_t size = EncodeIndexPartBefore(journal).size() + journal.IndexLength() +
                          EncodeIndexPartAfter(journal).size();
     for (const JournalPackage& p : journal.packages) {
-        size += EncodePackageHead(p).size();
+        size += EncodePackageHead(p, journal.bBridge).size();
         for (const JournalExtent& e : p.extents) size += 16 + e.nLength;
     }
     return size;
@@ -269,7 +271,11 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
         std::uint32_t extents = 0;
         if (!in.Get32(number) || number >= std::uint32_t(MAX_PACKAGES) || (seen & (1u << number)) ||
             !in.GetText(p.strFile, 4096) || !in.Get64(p.nOriginalLength) ||
-            !in.Get64(p.nTailOffset) || !in.Get64(p.nFinalLength) || !in.Get32(extents))
+            !in.Get64(p.nTailOffset) || !in.Get64(p.nFinalLength) ||
+            (bridge && !in.Get64(p.nNewLength)) || !in.Get32(extents))
+            return BadJournal();
+        if (bridge && (p.nNewLength < p.nOriginalLength ||
+                       p.nNewLength > std::max(p.nOriginalLength, p.nFinalLength)))
             return BadJournal();
         seen |= 1u << number;
         p.nPackage = std::int32_t(number);
@@ -338,7 +344,7 @@ Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
     }
     TK_RETURN_IF_ERROR(emit(EncodeIndexPartAfter(journal)));
     for (const JournalPackage& p : journal.packages) {
-        TK_RETURN_IF_ERROR(emit(EncodePackageHead(p)));
+        TK_RETURN_IF_ERROR(emit(EncodePackageHead(p, journal.bBridge)));
         for (const JournalExtent& e : p.extents) {
             Bytes where;
             where.reserve(16);
@@ -470,6 +476,29 @@ Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint
     return Status::Success();
 }
 
+bool IsNewIndex(const IndexFileState& state, const RewriteJournal& journal) {
+    return state.nLength == journal.nNewIndexLength && state.nCrc == journal.nNewIndexCrc;
+}
+
+bool FinishesFrom(const IndexFileState& state, const RewriteJournal& journal) {
+    return journal.bBridge && !state.bOriginal && IsNewIndex(state, journal) &&
+           (journal.nBridgeIndexLength != journal.nNewIndexLength ||
+            journal.nBridgeIndexCrc != journal.nNewIndexCrc);
+}
+
+Status FinishBridgedRewrite(const std::string& gameFolder, const RewriteJournal& journal,
+                            FileOps& ops) {
+    for (const JournalPackage& p : journal.packages) {
+        const std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        if (length <= p.nNewLength) continue;
+        TK_RETURN_IF_ERROR(ops.Truncate(path, p.nNewLength));
+        TK_RETURN_IF_ERROR(ops.SyncFile(path));
+    }
+    return Status::Success();
+}
+
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
                                  const std::string& journalPath, FileOps& ops) {
     auto mismatch = [](const std::string& why) {
@@ -512,12 +541,8 @@ Status ReadJournalRange(const JournalPackage& p, const std::string& journalPath,
     return Status::Success();
 }
 
-namespace {
-
-// `write` false: only tells, in `bDiffers`, whether a block differs.
-Status WriteOrCompareRange(const std::string& path, const JournalPackage& p,
-                           const std::string& journalPath, FileOps& ops, bool write,
-                           bool& bDiffers) {
+Status WritePackageRange(const std::string& path, const JournalPackage& p,
+                         const std::string& journalPath, FileOps& ops, bool& bChanged) {
     constexpr std::size_t kBlock = 4096;
     Bytes current;
     Bytes wanted;
@@ -534,38 +559,53 @@ Status WriteOrCompareRange(const std::string& path, const JournalPackage& p,
                            current.begin() + std::ptrdiff_t(b + len),
                            wanted.begin() + std::ptrdiff_t(b)))
                 continue;
-            bDiffers = true;
-            if (!write) return Status::Success();
             TK_RETURN_IF_ERROR(ops.WriteAt(path, at + b, ByteSpan(wanted.data() + b, len)));
+            bChanged = true;
         }
         at += n;
     }
     return Status::Success();
 }
 
-// Whether every package still holds its original bytes up to its original
-// length: then the original index reads them as they were.
+namespace {
+
+// Whether every byte of the tails that the original index names is still
+// its original byte: then the original index reads its entries as they were.
 Status OriginalBytesInPlace(const std::string& gameFolder, const RewriteJournal& journal,
                             const std::string& journalPath, FileOps& ops, bool& bInPlace) {
-    bInPlace = true;
+    bInPlace = false;
+    Bytes image(std::size_t(journal.IndexLength()));
+    TK_RETURN_IF_ERROR(ReadJournalIndex(journal, journalPath, ops, 0, image));
+    CGameArchive original;
+    if (!original.LoadIndexImage(gameFolder + journal.strIndexFile, std::move(image)).ok())
+        return Status::Success();
+    Bytes now;
+    Bytes then;
     for (const JournalPackage& p : journal.packages) {
+        const std::string path = gameFolder + p.strFile;
         std::uint64_t length = 0;
-        TK_RETURN_IF_ERROR(ops.FileSize(gameFolder + p.strFile, length));
-        bool differs = length < p.nOriginalLength;
-        if (!differs)
-            TK_RETURN_IF_ERROR(
-                WriteOrCompareRange(gameFolder + p.strFile, p, journalPath, ops, false, differs));
-        if (differs) bInPlace = false;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        const std::uint32_t first = original.FirstEntryOf(p.nPackage);
+        for (std::uint32_t n = first; n < first + original.EntriesInPackage(p.nPackage); ++n) {
+            const ArchiveEntry e = original.Entry(n);
+            const std::uint64_t from = std::max(e.m_nOffset, p.nTailOffset);
+            const std::uint64_t to = std::min(e.m_nOffset + e.m_nStoredSize, p.nOriginalLength);
+            if (e.m_nStoredSize == 0 || from >= to) continue;
+            if (length < to) return Status::Success();
+            for (std::uint64_t at = from; at < to; at += now.size()) {
+                now.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, to - at)));
+                then.resize(now.size());
+                TK_RETURN_IF_ERROR(ops.ReadAt(path, at, now));
+                TK_RETURN_IF_ERROR(ReadJournalRange(p, journalPath, ops, at, then));
+                if (now != then) return Status::Success();
+            }
+        }
     }
+    bInPlace = true;
     return Status::Success();
 }
 
 }  // namespace
-
-Status WritePackageRange(const std::string& path, const JournalPackage& p,
-                         const std::string& journalPath, FileOps& ops, bool& bChanged) {
-    return WriteOrCompareRange(path, p, journalPath, ops, true, bChanged);
-}
 
 Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
                            const std::string& journalPath, FileOps& ops, bool& bChanged) {

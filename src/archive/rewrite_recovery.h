@@ -13,6 +13,9 @@ enum class RecoveryOutcome {
     kRolledBack,        // an interrupted rewrite was undone
     kDiscardedJournal,  // a journal whose rewrite had changed nothing yet was removed
     kJournalSetAside,   // a journal that does not fit this folder was kept aside (see below)
+    // A rewrite with a bridge that had written its new index was finished:
+    // the archive is the new one, as the interrupted run had told.
+    kFinished,
 };
 
 // Looks for a journal in `gameFolder` (ending in '/'). A sound journal that
