@@ -3,9 +3,10 @@
 // Layout: each package is cut back to its insertion point (the end of its
 // last entry in index order that holds bytes, low four bits cleared, plus
 // 16). Every entry whose bytes reach past that point (earlier replacements,
-// usually) is moved out to the staging folder; then, in index order, each
-// replacement or staged entry is written at the cursor, padded with zeros to
-// a multiple of 16, and its record is pointed there. Finally every package is
+// usually) is moved along: in index order, each replacement or moved entry
+// is written at the cursor (a moved one from its bridge copy, see
+// PlanBridge), padded with zeros to a multiple of 16, and its record is
+// pointed there. Finally every package is
 // given its new length, and the index is written back. Bytes past the
 // insertion point that no record lists and that are not zero are never cut
 // away: the insertion point moves past them instead.
@@ -49,8 +50,7 @@ constexpr std::uint64_t kBlock = 4096;
 struct Placement {
     std::uint32_t nEntry = 0;
     const Bytes* pData = nullptr;  // the replacement's bytes, in memory
-    std::string strSource;         // the staged copy of a moved entry
-    bool bStaged = false;
+    bool bMoved = false;           // an entry in the way, moved along with its bytes
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
     std::uint32_t nSize = 0;  // the record's size field
@@ -113,7 +113,6 @@ class ArchiveRewrite {
         : m_archive(archive),
           m_replacements(replacements),
           m_strGameFolder(FolderOf(archive.IndexPath())),
-          m_strStaging(m_strGameFolder + STAGING_FOLDER_NAME + "/"),
           m_strJournal(m_strGameFolder + JOURNAL_FILE_NAME),
           m_ops(ops),
           m_hooks(hooks) {}
@@ -138,7 +137,7 @@ class ArchiveRewrite {
                 {plan.nPackage, plan.strPath, plan.nOriginalLength, plan.nFinalLength});
             for (const Placement& placement : plan.placements) {
                 const ArchiveEntry e = m_archive.Entry(placement.nEntry);
-                out.entries.push_back({placement.nEntry, plan.nPackage, !placement.bStaged,
+                out.entries.push_back({placement.nEntry, plan.nPackage, !placement.bMoved,
                                        e.m_nOffset, e.m_nStoredSize, placement.nOffset,
                                        placement.nLength});
                 out.nBytesToWrite += RoundUp(placement.nLength, kAlignment);
@@ -158,8 +157,7 @@ class ArchiveRewrite {
 
     Status Run() {
         TK_RETURN_IF_ERROR(Prepare());
-        Status staged = StageDisplacedEntries();
-        if (staged.ok()) staged = TellBeforeChange();
+        Status staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
         Status journaled = WriteJournal();
         if (!journaled.ok()) return Abandon(journaled);
@@ -181,7 +179,6 @@ class ArchiveRewrite {
         }
         if (m_hooks.committed) m_hooks.committed();
         Status finished = written.ok() ? FinishCommit() : written;
-        (void)RemoveStagedFiles();  // a leftover is removed at the next start
         Status loaded = m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
         if (!finished.ok())
             return Status::Fail(finished.kind(), "新数据已写入游戏，但收尾没有完成（" +
@@ -338,12 +335,10 @@ class ArchiveRewrite {
                     if (e.m_nStoredSize > 0xFFFFFFFFu)
                         return Status::Fail(ErrorKind::kRefused,
                                             "第" + std::to_string(n) + "项过大，无法移动");
-                    placement.strSource = EntryBinPath(m_strStaging, n);
-                    placement.bStaged = true;
+                    placement.bMoved = true;
                     placement.nLength = e.m_nStoredSize;
                     TK_RETURN_IF_ERROR(
                         ReadSizeField(plan.strPath, e.m_nOffset, e.m_nStoredSize, placement.nSize));
-                    m_nStagedBytes += BlocksOf(e.m_nStoredSize) + kBlock;
                 } else {
                     continue;
                 }
@@ -390,6 +385,10 @@ class ArchiveRewrite {
                 const ArchiveEntry e = m_archive.Entry(n);
                 m_bBridge = e.m_nStoredSize != 0 && e.m_nOffset + e.m_nStoredSize > tail;
             }
+            // A moved entry lies past the tail, so this only says it again:
+            // its new place is written from its bridge copy.
+            for (const Placement& placement : plan.placements)
+                m_bBridge = m_bBridge || placement.bMoved;
         }
         if (!m_bBridge) return;
         m_bridge = m_image;
@@ -417,7 +416,8 @@ class ArchiveRewrite {
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
             for (const Placement& placement : plan.placements)
-                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nBridgeAt));
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nBridgeAt,
+                                         m_archive.Entry(placement.nEntry).m_nOffset));
             TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
         }
         return ReplaceIndexAtomically(m_archive.IndexPath(), m_bridge, m_ops);
@@ -523,7 +523,7 @@ class ArchiveRewrite {
     // packages never shrink before the commit, so every byte they grow by is
     // new; staged copies, the temporary index and the journal come on top.
     Status CheckFreeSpace() {
-        std::uint64_t need = m_nStagedBytes + m_nBridgeBytes + BlocksOf(m_image.size()) + kBlock +
+        std::uint64_t need = m_nBridgeBytes + BlocksOf(m_image.size()) + kBlock +
                              BlocksOf(EncodedJournalSize(m_journal)) + kBlock;
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
@@ -544,36 +544,6 @@ class ArchiveRewrite {
                                                          std::to_string(free / 1048576) + " MB");
         }
         return Status::Success();
-    }
-
-    Status StageDisplacedEntries() {
-        // Whatever an earlier, interrupted run left there is not ours to place.
-        TK_RETURN_IF_ERROR(RemoveStagedFiles());
-        if (!HasStagedEntries()) return Status::Success();
-        // A link there is not the tool's: entries moved through it would leave the game folder.
-        const std::string bare = m_strStaging.substr(0, m_strStaging.size() - 1);
-        if (m_ops.IsLink(bare))
-            return Status::Fail(
-                ErrorKind::kRefused,
-                "临时文件夹 " + bare + " 是一个链接，Typekiln 不会使用它；请移走它后再试");
-        TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
-        for (const PackagePlan& plan : m_plans) {
-            for (const Placement& placement : plan.placements) {
-                if (!placement.bStaged) continue;
-                TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strSource, ByteSpan()));
-                TK_RETURN_IF_ERROR(CopyRange(m_ops, plan.strPath,
-                                             m_archive.Entry(placement.nEntry).m_nOffset,
-                                             placement.strSource, 0, placement.nLength));
-            }
-        }
-        return Status::Success();
-    }
-
-    bool HasStagedEntries() const {
-        for (const PackagePlan& plan : m_plans)
-            for (const Placement& placement : plan.placements)
-                if (placement.bStaged) return true;
-        return false;
     }
 
     Status TellBeforeChange() {
@@ -610,7 +580,7 @@ class ArchiveRewrite {
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
             for (const Placement& placement : plan.placements)
-                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nOffset));
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nOffset, placement.nBridgeAt));
             if (plan.nFinalLength < plan.nOriginalLength) {
                 // Not cut yet (a rollback must never need room the cut gave
                 // away): what lies past the new end becomes zeros, so that a
@@ -647,26 +617,21 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status Place(const PackagePlan& plan, const Placement& placement, std::uint64_t at) {
+    // A moved entry's bytes come from the package itself: from their old
+    // place for the bridge copy, from the bridge copy for their new place
+    // (the old place may by then be written over).
+    Status Place(const PackagePlan& plan, const Placement& placement, std::uint64_t at,
+                 std::uint64_t from) {
         if (placement.pData) {
             TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, at, *placement.pData));
         } else {
-            std::uint64_t length = 0;
-            TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
-            if (length != placement.nLength)
-                return Status::Fail(ErrorKind::kBusy,
-                                    "文件在写入期间被改动过：" + placement.strSource);
             TK_RETURN_IF_ERROR(
-                CopyRange(m_ops, placement.strSource, 0, plan.strPath, at, placement.nLength));
+                CopyRange(m_ops, plan.strPath, from, plan.strPath, at, placement.nLength));
         }
         std::uint64_t padding = RoundUp(placement.nLength, kAlignment) - placement.nLength;
         if (padding == 0) return Status::Success();
         return WriteZeros(plan.strPath, at + placement.nLength, padding);
     }
-
-    // The entries staged (by this run or one cut short), never anything
-    // else that is in the staging folder.
-    Status RemoveStagedFiles() { return RemoveOwnFiles(m_strStaging, IsEntryBinName, m_ops); }
 
     // Before the journal is on disk nothing of the archive has changed.
     Status Abandon(const Status& failure) {
@@ -675,7 +640,6 @@ class ArchiveRewrite {
             (void)m_ops.Remove(m_strJournal);
             (void)m_ops.SyncFolder(m_strGameFolder);
         }
-        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件未改动");
     }
 
@@ -691,14 +655,12 @@ class ArchiveRewrite {
                                     "），恢复原状也失败了（" + undone.message() +
                                     "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
         }
-        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件已恢复原状");
     }
 
     CGameArchive& m_archive;
     const ReplacementEntries& m_replacements;
     std::string m_strGameFolder;
-    std::string m_strStaging;
     std::string m_strJournal;
     FileOps& m_ops;
     const RewriteHooks& m_hooks;
@@ -707,7 +669,6 @@ class ArchiveRewrite {
     bool m_bBridge = false;
     std::uint64_t m_nBridgeBytes = 0;
     std::vector<PackagePlan> m_plans;
-    std::uint64_t m_nStagedBytes = 0;
     std::uint64_t m_nSpaceNeeded = 0;
     std::uint64_t m_nFreeSpace = 0;
     RewriteJournal m_journal;
