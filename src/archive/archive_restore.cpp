@@ -1,7 +1,6 @@
 #include "archive/archive_restore.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "archive/archive_format.h"
 #include "archive/container.h"
@@ -103,7 +102,7 @@ Status CommitBridge(const std::string& gameFolder, const RewriteJournal& target,
         }
         if (wrote) TK_RETURN_IF_ERROR(ops.SyncFile(gameFolder + target.packages[i].strFile));
     }
-    if (ByteSpan(bridge).size() == current.indexImage.size() &&
+    if (bridge.size() == current.indexImage.size() &&
         std::equal(bridge.begin(), bridge.end(), current.indexImage.begin()))
         return Status::Success();
     return ReplaceIndexAtomically(gameFolder + target.strIndexFile, bridge, ops);
@@ -143,8 +142,9 @@ Status DescribeCurrentState(const std::string& gameFolder, const RewriteJournal&
     return Status::Success();
 }
 
-// Packages first (grown, written, cut), then the index; the journal's
-// removal afterwards is the commit. A package already as the target has it
+// Packages first (grown, written, zeros past the earlier end), then the
+// index (unless the bridge already was it); the bridge copies are cut and
+// the journal removed after it (the commit). A package already as the target has it
 // is only read: never opened for writing nor flushed, so one that is a link
 // (moved to another disk) or read-only, and that no run changed, does not
 // stand in the restore's way.
@@ -232,14 +232,12 @@ Status RewriteArchiveTo(const std::string& gameFolder, const RewriteJournal& tar
     Status written =
         CommitBridge(gameFolder, target, targetBytesFile, current, bridge, copies, ops);
     if (written.ok()) written = WriteTarget(gameFolder, target, targetBytesFile, current, ops);
-    // Once the earlier state's index is on disk the restore is committed:
-    // the bytes the index before it read are written over, so there is no
-    // going back without leaving the game an index it cannot read. The next
-    // start finishes it.
-    if (!written.ok() && TargetIndexOnDisk(gameFolder, current, journalPath, ops))
-        return written.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
     if (written.ok()) written = CutBridgeCopies(gameFolder, current, ops);
     if (written.ok()) written = ops.Remove(journalPath);  // the commit
+    // Once the earlier state's index is on disk, after a bridge index that
+    // read copies, the restore is committed: the bytes the bridge kept the
+    // game from are written over, so there is no going back without leaving
+    // the game an index it cannot read. The next start finishes it.
     if (!written.ok() && TargetIndexOnDisk(gameFolder, current, journalPath, ops))
         return written.WithContext("游戏数据已恢复，但收尾没有完成，下次启动本工具时会自动完成");
     if (written.ok()) {
