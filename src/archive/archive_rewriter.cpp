@@ -3,9 +3,10 @@
 // Layout: each package is cut back to its insertion point (the end of its
 // last entry in index order that holds bytes, low four bits cleared, plus
 // 16). Every entry whose bytes reach past that point (earlier replacements,
-// usually) is moved out to the staging folder; then, in index order, each
-// replacement or staged entry is written at the cursor, padded with zeros to
-// a multiple of 16, and its record is pointed there. Finally every package is
+// usually) is moved along: in index order, each replacement or moved entry
+// is written at the cursor (a moved one from its bridge copy, see
+// PlanBridge), padded with zeros to a multiple of 16, and its record is
+// pointed there. Finally every package is
 // given its new length, and the index is written back. Bytes past the
 // insertion point that no record lists and that are not zero are never cut
 // away: the insertion point moves past them instead.
@@ -18,6 +19,10 @@
 // shorter than it was, so a rollback only cuts and overwrites and never needs
 // new room on the disk. Any failure before the commit rolls the archive back
 // at once; a crash is rolled back by the next start.
+//
+// The game itself has no journal: it reads whatever index is on disk. So no
+// byte that index names is written before another index that does not name
+// it is on disk (see PlanBridge), and nothing is cut before the commit.
 //
 // Memory: package bytes move in chunks of REWRITE_CHUNK_SIZE, whatever the
 // sizes of packages, entries and tails.
@@ -45,11 +50,12 @@ constexpr std::uint64_t kBlock = 4096;
 struct Placement {
     std::uint32_t nEntry = 0;
     const Bytes* pData = nullptr;  // the replacement's bytes, in memory
-    std::string strSource;         // the staged copy of a moved entry
-    bool bStaged = false;
+    bool bMoved = false;           // an entry in the way, moved along with its bytes
     std::uint64_t nOffset = 0;
     std::uint64_t nLength = 0;
     std::uint32_t nSize = 0;  // the record's size field
+    // Its copy past the package's end, which the game reads while its place is written.
+    std::uint64_t nBridgeAt = 0;
 };
 
 struct PackagePlan {
@@ -58,6 +64,7 @@ struct PackagePlan {
     std::uint64_t nOriginalLength = 0;
     std::uint64_t nInsertion = 0;
     std::uint64_t nFinalLength = 0;
+    std::uint64_t nBridgeEnd = 0;  // the end of the bridge copies; nFinalLength without a bridge
     std::vector<Placement> placements;
     std::vector<JournalExtent>
         nonZero;  // original bytes past the insertion point that are not zero
@@ -106,7 +113,6 @@ class ArchiveRewrite {
         : m_archive(archive),
           m_replacements(replacements),
           m_strGameFolder(FolderOf(archive.IndexPath())),
-          m_strStaging(m_strGameFolder + STAGING_FOLDER_NAME + "/"),
           m_strJournal(m_strGameFolder + JOURNAL_FILE_NAME),
           m_ops(ops),
           m_hooks(hooks) {}
@@ -118,6 +124,7 @@ class ArchiveRewrite {
         TK_RETURN_IF_ERROR(CheckReplacements());
         TK_RETURN_IF_ERROR(PlanPackages());
         TK_RETURN_IF_ERROR(CheckWritable());
+        PlanBridge();
         BuildJournal();
         return CheckFreeSpace();
     }
@@ -130,7 +137,7 @@ class ArchiveRewrite {
                 {plan.nPackage, plan.strPath, plan.nOriginalLength, plan.nFinalLength});
             for (const Placement& placement : plan.placements) {
                 const ArchiveEntry e = m_archive.Entry(placement.nEntry);
-                out.entries.push_back({placement.nEntry, plan.nPackage, !placement.bStaged,
+                out.entries.push_back({placement.nEntry, plan.nPackage, !placement.bMoved,
                                        e.m_nOffset, e.m_nStoredSize, placement.nOffset,
                                        placement.nLength});
                 out.nBytesToWrite += RoundUp(placement.nLength, kAlignment);
@@ -150,20 +157,28 @@ class ArchiveRewrite {
 
     Status Run() {
         TK_RETURN_IF_ERROR(Prepare());
-        Status staged = StageDisplacedEntries();
-        if (staged.ok()) staged = TellBeforeChange();
+        Status staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
         Status journaled = WriteJournal();
         if (!journaled.ok()) return Abandon(journaled);
 
-        Status written = WritePackages();
+        Status written = m_bBridge ? WriteBridge() : Status::Success();
+        if (written.ok()) written = WritePackages();
         if (written.ok()) written = TellBeforeCommit();
         if (written.ok()) written = ReplaceIndexAtomically(m_archive.IndexPath(), m_image, m_ops);
-        if (written.ok()) written = m_ops.Remove(m_strJournal);
-        if (!written.ok()) return RollBack(written);
+        // With a bridge the new index on disk is the commit: the bytes under
+        // the old one are written over, so there is no going back to it
+        // without leaving the game an index it cannot read.
+        const bool bridgeCommitted = m_bBridge && (written.ok() || NewIndexOnDisk());
+        if (bridgeCommitted) {
+            if (written.ok()) written = CutBridges();
+            if (written.ok()) written = m_ops.Remove(m_strJournal);
+        } else {
+            if (written.ok()) written = m_ops.Remove(m_strJournal);
+            if (!written.ok()) return RollBack(written);
+        }
         if (m_hooks.committed) m_hooks.committed();
-        Status finished = FinishCommit();
-        (void)RemoveStagedFiles();  // a leftover is removed at the next start
+        Status finished = written.ok() ? FinishCommit() : written;
         Status loaded = m_archive.LoadIndexImage(m_archive.IndexPath(), std::move(m_image));
         if (!finished.ok())
             return Status::Fail(finished.kind(), "新数据已写入游戏，但收尾没有完成（" +
@@ -320,12 +335,10 @@ class ArchiveRewrite {
                     if (e.m_nStoredSize > 0xFFFFFFFFu)
                         return Status::Fail(ErrorKind::kRefused,
                                             "第" + std::to_string(n) + "项过大，无法移动");
-                    placement.strSource = EntryBinPath(m_strStaging, n);
-                    placement.bStaged = true;
+                    placement.bMoved = true;
                     placement.nLength = e.m_nStoredSize;
                     TK_RETURN_IF_ERROR(
                         ReadSizeField(plan.strPath, e.m_nOffset, e.m_nStoredSize, placement.nSize));
-                    m_nStagedBytes += BlocksOf(e.m_nStoredSize) + kBlock;
                 } else {
                     continue;
                 }
@@ -345,6 +358,87 @@ class ArchiveRewrite {
             }
             plan.nFinalLength = cursor;
             m_plans.push_back(std::move(plan));
+        }
+        return Status::Success();
+    }
+
+    // The game reads its archive through the index on disk, with no journal
+    // to fall back on. When an entry the index names lies where the new
+    // layout is written (an earlier replacement at the insertion point, an
+    // entry in the way), writing there would leave the game an entry it
+    // cannot read until the next start. Then every entry to be written goes
+    // first to a copy past the package's end (past the new layout's end
+    // too), and a bridge index that reads those copies is committed before
+    // any byte the index on disk names is written. The new layout is then
+    // written where the old index pointed, the new index committed, and the
+    // copies cut away again: the finished archive is the same bytes as
+    // without the bridge.
+    void PlanBridge() {
+        m_bBridge = false;
+        for (PackagePlan& plan : m_plans) {
+            plan.nBridgeEnd = plan.nFinalLength;
+            if (!plan.Changes()) continue;
+            const std::uint64_t tail = std::min(plan.nInsertion, plan.nOriginalLength);
+            const std::uint32_t first = m_archive.FirstEntryOf(plan.nPackage);
+            const std::uint32_t count = m_archive.EntriesInPackage(plan.nPackage);
+            for (std::uint32_t n = first; n < first + count && !m_bBridge; ++n) {
+                const ArchiveEntry e = m_archive.Entry(n);
+                m_bBridge = e.m_nStoredSize != 0 && e.m_nOffset + e.m_nStoredSize > tail;
+            }
+            // A moved entry lies past the tail, so this only says it again:
+            // its new place is written from its bridge copy.
+            for (const Placement& placement : plan.placements)
+                m_bBridge = m_bBridge || placement.bMoved;
+        }
+        if (!m_bBridge) return;
+        m_bridge = m_image;
+        for (PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            std::uint64_t cursor =
+                RoundUp(std::max(plan.nOriginalLength, plan.nFinalLength), kAlignment);
+            for (Placement& placement : plan.placements) {
+                placement.nBridgeAt = cursor;
+                cursor += RoundUp(placement.nLength, kAlignment);
+                std::uint8_t* record = m_bridge.data() + IndexRecordPosition(placement.nEntry);
+                ArchiveEntry bridged = DecodeIndexRecord(record, m_archive.ByteOrder());
+                bridged.m_nOffset = placement.nBridgeAt;
+                EncodeIndexRecord(bridged, m_archive.ByteOrder(), record);
+            }
+            plan.nBridgeEnd = cursor;
+            m_nBridgeBytes += BlocksOf(cursor) -
+                              BlocksOf(std::max(plan.nOriginalLength, plan.nFinalLength)) + kBlock;
+        }
+    }
+
+    // The copies, flushed, then the bridge index: from here on the game
+    // reads no byte of the tail the new layout is written into.
+    Status WriteBridge() {
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            for (const Placement& placement : plan.placements)
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nBridgeAt,
+                                         m_archive.Entry(placement.nEntry).m_nOffset));
+            TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
+        }
+        return ReplaceIndexAtomically(m_archive.IndexPath(), m_bridge, m_ops);
+    }
+
+    bool NewIndexOnDisk() {
+        IndexFileState state;
+        return ReadIndexFileState(m_archive.IndexPath(), m_journal, m_strJournal, m_ops, state)
+                   .ok() &&
+               FinishesFrom(state, m_journal);
+    }
+
+    // The new index is on disk and reads no copy any more. Cut back to no
+    // shorter than the package was (a rollback needs no room), before the
+    // commit, so that nothing past the new end is left to look like data.
+    Status CutBridges() {
+        for (const PackagePlan& plan : m_plans) {
+            if (!plan.Changes()) continue;
+            TK_RETURN_IF_ERROR(
+                m_ops.Truncate(plan.strPath, std::max(plan.nOriginalLength, plan.nFinalLength)));
+            TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
         }
         return Status::Success();
     }
@@ -406,6 +500,11 @@ class ArchiveRewrite {
         m_journal.indexImage = m_archive.IndexImage();
         m_journal.nNewIndexLength = m_image.size();
         m_journal.nNewIndexCrc = Crc32(0, m_image);
+        if (m_bBridge) {
+            m_journal.bBridge = true;
+            m_journal.nBridgeIndexLength = m_bridge.size();
+            m_journal.nBridgeIndexCrc = Crc32(0, m_bridge);
+        }
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;  // never touched, nothing to put back
             JournalPackage package;
@@ -413,7 +512,8 @@ class ArchiveRewrite {
             package.strFile = plan.strPath.substr(m_strGameFolder.size());
             package.nOriginalLength = plan.nOriginalLength;
             package.nTailOffset = std::min(plan.nInsertion, plan.nOriginalLength);
-            package.nFinalLength = plan.nFinalLength;
+            package.nFinalLength = std::max(plan.nBridgeEnd, plan.nFinalLength);
+            package.nNewLength = std::max(plan.nOriginalLength, plan.nFinalLength);
             package.extents = plan.nonZero;
             m_journal.packages.push_back(std::move(package));
         }
@@ -423,7 +523,7 @@ class ArchiveRewrite {
     // packages never shrink before the commit, so every byte they grow by is
     // new; staged copies, the temporary index and the journal come on top.
     Status CheckFreeSpace() {
-        std::uint64_t need = m_nStagedBytes + BlocksOf(m_image.size()) + kBlock +
+        std::uint64_t need = m_nBridgeBytes + BlocksOf(m_image.size()) + kBlock +
                              BlocksOf(EncodedJournalSize(m_journal)) + kBlock;
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
@@ -444,36 +544,6 @@ class ArchiveRewrite {
                                                          std::to_string(free / 1048576) + " MB");
         }
         return Status::Success();
-    }
-
-    Status StageDisplacedEntries() {
-        // Whatever an earlier, interrupted run left there is not ours to place.
-        TK_RETURN_IF_ERROR(RemoveStagedFiles());
-        if (!HasStagedEntries()) return Status::Success();
-        // A link there is not the tool's: entries moved through it would leave the game folder.
-        const std::string bare = m_strStaging.substr(0, m_strStaging.size() - 1);
-        if (m_ops.IsLink(bare))
-            return Status::Fail(
-                ErrorKind::kRefused,
-                "临时文件夹 " + bare + " 是一个链接，Typekiln 不会使用它；请移走它后再试");
-        TK_RETURN_IF_ERROR(m_ops.MakeFolder(m_strStaging));
-        for (const PackagePlan& plan : m_plans) {
-            for (const Placement& placement : plan.placements) {
-                if (!placement.bStaged) continue;
-                TK_RETURN_IF_ERROR(m_ops.WriteFile(placement.strSource, ByteSpan()));
-                TK_RETURN_IF_ERROR(CopyRange(m_ops, plan.strPath,
-                                             m_archive.Entry(placement.nEntry).m_nOffset,
-                                             placement.strSource, 0, placement.nLength));
-            }
-        }
-        return Status::Success();
-    }
-
-    bool HasStagedEntries() const {
-        for (const PackagePlan& plan : m_plans)
-            for (const Placement& placement : plan.placements)
-                if (placement.bStaged) return true;
-        return false;
     }
 
     Status TellBeforeChange() {
@@ -510,7 +580,7 @@ class ArchiveRewrite {
         for (const PackagePlan& plan : m_plans) {
             if (!plan.Changes()) continue;
             for (const Placement& placement : plan.placements)
-                TK_RETURN_IF_ERROR(Place(plan, placement));
+                TK_RETURN_IF_ERROR(Place(plan, placement, placement.nOffset, placement.nBridgeAt));
             if (plan.nFinalLength < plan.nOriginalLength) {
                 // Not cut yet (a rollback must never need room the cut gave
                 // away): what lies past the new end becomes zeros, so that a
@@ -520,7 +590,7 @@ class ArchiveRewrite {
                     std::uint64_t to = e.nOffset + e.nLength;
                     if (from < to) TK_RETURN_IF_ERROR(WriteZeros(plan.strPath, from, to - from));
                 }
-            } else if (plan.nFinalLength > plan.nOriginalLength) {
+            } else if (plan.nFinalLength > plan.nOriginalLength && !m_bBridge) {
                 TK_RETURN_IF_ERROR(m_ops.Truncate(plan.strPath, plan.nFinalLength));
             }
             TK_RETURN_IF_ERROR(m_ops.SyncFile(plan.strPath));
@@ -547,26 +617,21 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status Place(const PackagePlan& plan, const Placement& placement) {
+    // A moved entry's bytes come from the package itself: from their old
+    // place for the bridge copy, from the bridge copy for their new place
+    // (the old place may by then be written over).
+    Status Place(const PackagePlan& plan, const Placement& placement, std::uint64_t at,
+                 std::uint64_t from) {
         if (placement.pData) {
-            TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, placement.nOffset, *placement.pData));
+            TK_RETURN_IF_ERROR(WriteInChunks(plan.strPath, at, *placement.pData));
         } else {
-            std::uint64_t length = 0;
-            TK_RETURN_IF_ERROR(m_ops.FileSize(placement.strSource, length));
-            if (length != placement.nLength)
-                return Status::Fail(ErrorKind::kBusy,
-                                    "文件在写入期间被改动过：" + placement.strSource);
-            TK_RETURN_IF_ERROR(CopyRange(m_ops, placement.strSource, 0, plan.strPath,
-                                         placement.nOffset, placement.nLength));
+            TK_RETURN_IF_ERROR(
+                CopyRange(m_ops, plan.strPath, from, plan.strPath, at, placement.nLength));
         }
         std::uint64_t padding = RoundUp(placement.nLength, kAlignment) - placement.nLength;
         if (padding == 0) return Status::Success();
-        return WriteZeros(plan.strPath, placement.nOffset + placement.nLength, padding);
+        return WriteZeros(plan.strPath, at + placement.nLength, padding);
     }
-
-    // The entries staged (by this run or one cut short), never anything
-    // else that is in the staging folder.
-    Status RemoveStagedFiles() { return RemoveOwnFiles(m_strStaging, IsEntryBinName, m_ops); }
 
     // Before the journal is on disk nothing of the archive has changed.
     Status Abandon(const Status& failure) {
@@ -575,7 +640,6 @@ class ArchiveRewrite {
             (void)m_ops.Remove(m_strJournal);
             (void)m_ops.SyncFolder(m_strGameFolder);
         }
-        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件未改动");
     }
 
@@ -591,20 +655,20 @@ class ArchiveRewrite {
                                     "），恢复原状也失败了（" + undone.message() +
                                     "）。请先不要启动游戏，再次运行本工具会自动恢复数据文件。");
         }
-        (void)RemoveStagedFiles();
         return failure.WithContext("写入游戏数据失败，数据文件已恢复原状");
     }
 
     CGameArchive& m_archive;
     const ReplacementEntries& m_replacements;
     std::string m_strGameFolder;
-    std::string m_strStaging;
     std::string m_strJournal;
     FileOps& m_ops;
     const RewriteHooks& m_hooks;
-    Bytes m_image;  // the index being written
+    Bytes m_image;   // the index being written
+    Bytes m_bridge;  // the index committed while it is written (see PlanBridge)
+    bool m_bBridge = false;
+    std::uint64_t m_nBridgeBytes = 0;
     std::vector<PackagePlan> m_plans;
-    std::uint64_t m_nStagedBytes = 0;
     std::uint64_t m_nSpaceNeeded = 0;
     std::uint64_t m_nFreeSpace = 0;
     RewriteJournal m_journal;

@@ -5,11 +5,16 @@
 #include <algorithm>
 
 #include "archive/archive_format.h"
+#include "archive/game_archive.h"
 #include "support/path_case.h"
 
 namespace {
 
 constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '2'};
+// The same with the bridge index's length and CRC after the new index's:
+// written only by a rewrite that commits a bridge, so every other journal
+// (and every restore record) keeps its bytes.
+constexpr char kBridgeMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '3'};
 constexpr std::uint64_t kHeaderSize = 8 + 8;
 constexpr std::uint64_t kTrailerSize = 4;
 constexpr const char* kMsgBadJournal = "恢复记录已损坏";
@@ -165,11 +170,15 @@ Bytes EncodeIndexPartAfter(const RewriteJournal& journal) {
     out.reserve(16);
     Put64(out, journal.nNewIndexLength);
     Put32(out, journal.nNewIndexCrc);
+    if (journal.bBridge) {
+        Put64(out, journal.nBridgeIndexLength);
+        Put32(out, journal.nBridgeIndexCrc);
+    }
     Put32(out, std::uint32_t(journal.packages.size()));
     return out;
 }
 
-Bytes EncodePackageHead(const JournalPackage& p) {
+Bytes EncodePackageHead(const JournalPackage& p, bool bridge) {
     Bytes out;
     out.reserve(48 + p.strFile.size());  // also keeps GCC 12 from a false overflow warning
     Put32(out, std::uint32_t(p.nPackage));
@@ -177,6 +186,7 @@ Bytes EncodePackageHead(const JournalPackage& p) {
     Put64(out, p.nOriginalLength);
     Put64(out, p.nTailOffset);
     Put64(out, p.nFinalLength);
+    if (bridge) Put64(out, p.nNewLength);
     Put32(out, std::uint32_t(p.extents.size()));
     return out;
 }
@@ -185,7 +195,7 @@ std::uint64_t PayloadSize(const RewriteJournal& journal) {
     std::uint64_t size = EncodeIndexPartBefore(journal).size() + journal.IndexLength() +
                          EncodeIndexPartAfter(journal).size();
     for (const JournalPackage& p : journal.packages) {
-        size += EncodePackageHead(p).size();
+        size += EncodePackageHead(p, journal.bBridge).size();
         for (const JournalExtent& e : p.extents) size += 16 + e.nLength;
     }
     return size;
@@ -213,7 +223,8 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
     if (size < kHeaderSize + kTrailerSize) return BadJournal();
     std::uint8_t head[kHeaderSize];
     TK_RETURN_IF_ERROR(source.ReadAt(0, head));
-    if (!std::equal(kMagic, kMagic + 8, head)) return BadJournal();
+    const bool bridge = std::equal(kBridgeMagic, kBridgeMagic + 8, head);
+    if (!bridge && !std::equal(kMagic, kMagic + 8, head)) return BadJournal();
     std::uint64_t length = LoadLE64(head + 8);
     // Anything after the trailer makes the journal something we did not write.
     if (length != size - kHeaderSize - kTrailerSize) return BadJournal();
@@ -242,11 +253,15 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
         if (!in.GetBytes(read)) return BadJournal();
         journal.indexImage = SharedBytes(std::move(read));
     }
-    if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc) || !in.Get32(count))
+    if (!in.Get64(journal.nNewIndexLength) || !in.Get32(journal.nNewIndexCrc)) return BadJournal();
+    journal.bBridge = bridge;
+    if (bridge && (!in.Get64(journal.nBridgeIndexLength) || !in.Get32(journal.nBridgeIndexCrc)))
         return BadJournal();
+    if (!in.Get32(count)) return BadJournal();
     const std::uint64_t indexLength = journal.IndexLength();
     if (!IsPlainFileName(journal.strIndexFile) || !EndsWithIndexSuffix(journal.strIndexFile) ||
         !IndexHoldsWholeRecords(indexLength) || journal.nNewIndexLength != indexLength ||
+        (bridge && journal.nBridgeIndexLength != indexLength) ||
         count > std::uint32_t(MAX_PACKAGES))
         return BadJournal();
     std::uint32_t seen = 0;
@@ -256,7 +271,11 @@ Status Decode(Source& source, RewriteJournal& journal, const SharedBytes* knownI
         std::uint32_t extents = 0;
         if (!in.Get32(number) || number >= std::uint32_t(MAX_PACKAGES) || (seen & (1u << number)) ||
             !in.GetText(p.strFile, 4096) || !in.Get64(p.nOriginalLength) ||
-            !in.Get64(p.nTailOffset) || !in.Get64(p.nFinalLength) || !in.Get32(extents))
+            !in.Get64(p.nTailOffset) || !in.Get64(p.nFinalLength) ||
+            (bridge && !in.Get64(p.nNewLength)) || !in.Get32(extents))
+            return BadJournal();
+        if (bridge && (p.nNewLength < p.nOriginalLength ||
+                       p.nNewLength > std::max(p.nOriginalLength, p.nFinalLength)))
             return BadJournal();
         seen |= 1u << number;
         p.nPackage = std::int32_t(number);
@@ -301,7 +320,8 @@ std::uint64_t EncodedJournalSize(const RewriteJournal& journal) {
 Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
                      const ByteSink& sink, const IndexReader& index) {
     if (journal.bIndexInFile && !index) return BadJournal();
-    Bytes head(kMagic, kMagic + 8);
+    Bytes head(journal.bBridge ? kBridgeMagic : kMagic,
+               (journal.bBridge ? kBridgeMagic : kMagic) + 8);
     head.reserve(kHeaderSize);
     Put64(head, PayloadSize(journal));
     TK_RETURN_IF_ERROR(sink(head));
@@ -324,7 +344,7 @@ Status EncodeJournal(const RewriteJournal& journal, const ExtentReader& extents,
     }
     TK_RETURN_IF_ERROR(emit(EncodeIndexPartAfter(journal)));
     for (const JournalPackage& p : journal.packages) {
-        TK_RETURN_IF_ERROR(emit(EncodePackageHead(p)));
+        TK_RETURN_IF_ERROR(emit(EncodePackageHead(p, journal.bBridge)));
         for (const JournalExtent& e : p.extents) {
             Bytes where;
             where.reserve(16);
@@ -456,6 +476,29 @@ Status FindNonZeroExtents(const std::string& path, std::uint64_t from, std::uint
     return Status::Success();
 }
 
+bool IsNewIndex(const IndexFileState& state, const RewriteJournal& journal) {
+    return state.nLength == journal.nNewIndexLength && state.nCrc == journal.nNewIndexCrc;
+}
+
+bool FinishesFrom(const IndexFileState& state, const RewriteJournal& journal) {
+    return journal.bBridge && !state.bOriginal && IsNewIndex(state, journal) &&
+           (journal.nBridgeIndexLength != journal.nNewIndexLength ||
+            journal.nBridgeIndexCrc != journal.nNewIndexCrc);
+}
+
+Status FinishBridgedRewrite(const std::string& gameFolder, const RewriteJournal& journal,
+                            FileOps& ops) {
+    for (const JournalPackage& p : journal.packages) {
+        const std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        if (length <= p.nNewLength) continue;
+        TK_RETURN_IF_ERROR(ops.Truncate(path, p.nNewLength));
+        TK_RETURN_IF_ERROR(ops.SyncFile(path));
+    }
+    return Status::Success();
+}
+
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
                                  const std::string& journalPath, FileOps& ops) {
     auto mismatch = [](const std::string& why) {
@@ -467,7 +510,9 @@ Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJou
         return mismatch("无法读取 " + journal.strIndexFile);
     bool original = index.bOriginal;
     bool rewritten = index.nLength == journal.nNewIndexLength && index.nCrc == journal.nNewIndexCrc;
-    if (!original && !rewritten)
+    bool bridged = journal.bBridge && index.nLength == journal.nBridgeIndexLength &&
+                   index.nCrc == journal.nBridgeIndexCrc;
+    if (!original && !rewritten && !bridged)
         return mismatch(journal.strIndexFile + " 既不是写入前的，也不是写入后的");
     for (const JournalPackage& p : journal.packages) {
         std::uint64_t length = 0;
@@ -522,16 +567,75 @@ Status WritePackageRange(const std::string& path, const JournalPackage& p,
     return Status::Success();
 }
 
+namespace {
+
+// Whether every byte of the tails that the original index names is still
+// its original byte: then the original index reads its entries as they were.
+Status OriginalBytesInPlace(const std::string& gameFolder, const RewriteJournal& journal,
+                            const std::string& journalPath, FileOps& ops, bool& bInPlace) {
+    bInPlace = false;
+    Bytes image(std::size_t(journal.IndexLength()));
+    TK_RETURN_IF_ERROR(ReadJournalIndex(journal, journalPath, ops, 0, image));
+    CGameArchive original;
+    if (!original.LoadIndexImage(gameFolder + journal.strIndexFile, std::move(image)).ok())
+        return Status::Success();
+    Bytes now;
+    Bytes then;
+    for (const JournalPackage& p : journal.packages) {
+        const std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        const std::uint32_t first = original.FirstEntryOf(p.nPackage);
+        for (std::uint32_t n = first; n < first + original.EntriesInPackage(p.nPackage); ++n) {
+            const ArchiveEntry e = original.Entry(n);
+            const std::uint64_t from = std::max(e.m_nOffset, p.nTailOffset);
+            const std::uint64_t to = std::min(e.m_nOffset + e.m_nStoredSize, p.nOriginalLength);
+            if (e.m_nStoredSize == 0 || from >= to) continue;
+            if (length < to) return Status::Success();
+            for (std::uint64_t at = from; at < to; at += now.size()) {
+                now.resize(std::size_t(std::min<std::uint64_t>(REWRITE_CHUNK_SIZE, to - at)));
+                then.resize(now.size());
+                TK_RETURN_IF_ERROR(ops.ReadAt(path, at, now));
+                TK_RETURN_IF_ERROR(ReadJournalRange(p, journalPath, ops, at, then));
+                if (now != then) return Status::Success();
+            }
+        }
+    }
+    bInPlace = true;
+    return Status::Success();
+}
+
+}  // namespace
+
 Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
                            const std::string& journalPath, FileOps& ops, bool& bChanged) {
     bChanged = false;
+    // The game may start before the rollback is done: whatever index is on
+    // disk must read bytes that are there. While the original bytes are all
+    // in place the original index goes back first; otherwise the index on
+    // disk (the bridge: it reads nothing of the tails) stays until the tails
+    // are written back, and only then does the original index return.
+    std::string indexPath = gameFolder + journal.strIndexFile;
+    IndexFileState index;
+    bool original =
+        ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok() && index.bOriginal;
+    if (!original) {
+        bool inPlace = false;
+        TK_RETURN_IF_ERROR(OriginalBytesInPlace(gameFolder, journal, journalPath, ops, inPlace));
+        if (inPlace) {
+            TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
+            bChanged = true;
+            original = true;
+        }
+    }
     for (const JournalPackage& p : journal.packages) {
         std::string path = gameFolder + p.strFile;
         std::uint64_t length = 0;
         TK_RETURN_IF_ERROR(ops.FileSize(path, length));
         bool changed = false;
-        // Cut first: what the rewrite appended goes before anything is written.
-        if (length > p.nOriginalLength) {
+        // Cut first: what the rewrite appended goes before anything is
+        // written (unless the index on disk may still read it).
+        if (length > p.nOriginalLength && original) {
             TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
             changed = true;
         } else if (length < p.nOriginalLength) {
@@ -543,11 +647,16 @@ Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& 
         if (changed) TK_RETURN_IF_ERROR(ops.SyncFile(path));
         bChanged = bChanged || changed;
     }
-    std::string indexPath = gameFolder + journal.strIndexFile;
-    IndexFileState index;
-    if (!ReadIndexFileState(indexPath, journal, journalPath, ops, index).ok() || !index.bOriginal) {
-        TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
-        bChanged = true;
+    if (original) return Status::Success();
+    TK_RETURN_IF_ERROR(PutOriginalIndexBack(indexPath, journal, journalPath, ops));
+    bChanged = true;
+    for (const JournalPackage& p : journal.packages) {
+        std::string path = gameFolder + p.strFile;
+        std::uint64_t length = 0;
+        TK_RETURN_IF_ERROR(ops.FileSize(path, length));
+        if (length <= p.nOriginalLength) continue;
+        TK_RETURN_IF_ERROR(ops.Truncate(path, p.nOriginalLength));
+        TK_RETURN_IF_ERROR(ops.SyncFile(path));
     }
     return Status::Success();
 }

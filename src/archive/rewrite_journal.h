@@ -9,7 +9,8 @@
 // interrupted rewrite from one that came from anywhere else.
 //
 // Layout: "TKJOURN2", the payload's length (64-bit), the payload, the CRC-32
-// of the payload. Everything little-endian. The journal is written and read
+// of the payload ("TKJOURN3" for a journal with a bridge index, whose
+// length and CRC follow the new index's). Everything little-endian. The journal is written and read
 // in bounded chunks: its size never becomes the size of a buffer.
 #pragma once
 
@@ -43,8 +44,11 @@ struct JournalPackage {
     std::int32_t nPackage = 0;  // 0..6
     std::string strFile;        // file name inside the game folder
     std::uint64_t nOriginalLength = 0;
-    std::uint64_t nTailOffset = 0;  // first byte the rewrite may change
-    std::uint64_t nFinalLength = 0;
+    std::uint64_t nTailOffset = 0;   // first byte the rewrite may change
+    std::uint64_t nFinalLength = 0;  // the longest the rewrite makes the file before its commit
+    // With a bridge (RewriteJournal::bBridge): the file's length once the
+    // new index is on disk and the bridge copies are cut off again.
+    std::uint64_t nNewLength = 0;
     // In [nTailOffset, nOriginalLength), ascending and apart; every other
     // byte of that range was zero.
     std::vector<JournalExtent> extents;
@@ -63,6 +67,15 @@ struct RewriteJournal {
     std::uint64_t nIndexLengthInFile = 0;
     std::uint64_t nNewIndexLength = 0;
     std::uint32_t nNewIndexCrc = 0;  // of the index the rewrite was about to write
+    // A rewrite that writes over bytes the index on disk uses first commits
+    // a bridge index: the new records, but each entry whose new place is
+    // about to be written pointed at a copy past every package's end. Its
+    // length and CRC, so that recovery knows it too. Such a rewrite writes
+    // its new index only once every package holds its new bytes, flushed,
+    // and is never undone from there: recovery finishes it.
+    bool bBridge = false;
+    std::uint64_t nBridgeIndexLength = 0;
+    std::uint32_t nBridgeIndexCrc = 0;
     std::vector<JournalPackage> packages;
 
     std::uint64_t IndexLength() const {
@@ -149,8 +162,21 @@ Status ReadJournalRange(const JournalPackage& p, const std::string& journalPath,
 Status WritePackageRange(const std::string& path, const JournalPackage& p,
                          const std::string& journalPath, FileOps& ops, bool& bChanged);
 
+// Whether the index file at `path` is the one the journal's rewrite was about to write.
+bool IsNewIndex(const IndexFileState& state, const RewriteJournal& journal);
+// Whether a rewrite with a bridge has written its new index (`state`), so
+// that it is to be finished rather than undone. Not when the bridge is the
+// new index itself: such a rewrite writes it first, and it reads nothing
+// the rewrite writes.
+bool FinishesFrom(const IndexFileState& state, const RewriteJournal& journal);
+
+// Finishes a rewrite with a bridge whose new index is on disk: cuts the
+// bridge copies off each package (to its nNewLength) and flushes it.
+Status FinishBridgedRewrite(const std::string& gameFolder, const RewriteJournal& journal,
+                            FileOps& ops);
+
 // Whether the game folder is in a state this journal's rewrite can have
-// left: its index is the journal's original or the one the rewrite wrote,
+// left: its index is the journal's original, its bridge or the one the rewrite wrote,
 // and every package is no shorter than it was and no longer than the
 // rewrite made it. Recovery applies a journal only then.
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,

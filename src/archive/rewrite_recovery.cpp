@@ -69,10 +69,21 @@ Status RecoverInterruptedRewrite(const std::string& gameFolder, FileOps& ops,
             outcome = RecoveryOutcome::kJournalSetAside;
             return SetAsideFailure(gameFolder, fits.message());
         }
-        bool changed = false;
-        Status rolled = RollBackFromJournal(gameFolder, journal, journalPath, ops, changed);
-        if (!rolled.ok()) return rolled.WithContext("无法恢复被中断的游戏数据写入");
-        outcome = changed ? RecoveryOutcome::kRolledBack : RecoveryOutcome::kDiscardedJournal;
+        IndexFileState index;
+        if (ReadIndexFileState(gameFolder + journal.strIndexFile, journal, journalPath, ops, index)
+                .ok() &&
+            FinishesFrom(index, journal)) {
+            // Its packages held their new bytes, flushed, before that index
+            // was written; undoing it would write under an index the game reads.
+            Status finished = FinishBridgedRewrite(gameFolder, journal, ops);
+            if (!finished.ok()) return finished.WithContext("无法完成被中断的游戏数据写入");
+            outcome = RecoveryOutcome::kFinished;
+        } else {
+            bool changed = false;
+            Status rolled = RollBackFromJournal(gameFolder, journal, journalPath, ops, changed);
+            if (!rolled.ok()) return rolled.WithContext("无法恢复被中断的游戏数据写入");
+            outcome = changed ? RecoveryOutcome::kRolledBack : RecoveryOutcome::kDiscardedJournal;
+        }
         TK_RETURN_IF_ERROR(ops.Remove(journalPath));
         TK_RETURN_IF_ERROR(ops.SyncFolder(gameFolder));
         indexFile = journal.strIndexFile;

@@ -118,6 +118,33 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
     Bytes expected(50);
     ASSERT_TRUE(ExtentPattern(decoded.packages[0], 100, expected).ok());
     EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(decoded.bBridge);
+
+    // A journal with a bridge index says so in its magic and carries the
+    // bridge's length and CRC; one without keeps the bytes it always had.
+    RewriteJournal bridged = SampleJournal();
+    bridged.bBridge = true;
+    bridged.nBridgeIndexLength = bridged.IndexLength();
+    bridged.nBridgeIndexCrc = 0x12345678;
+    bridged.packages[0].nNewLength = bridged.packages[0].nOriginalLength;
+    const Bytes withBridge = EncodeJournalToBytes(bridged, ExtentPattern);
+    ASSERT_EQ(withBridge.size(), EncodedJournalSize(bridged));
+    EXPECT_EQ(std::string(withBridge.begin(), withBridge.begin() + 8), "TKJOURN3");
+    EXPECT_EQ(std::string(good.begin(), good.begin() + 8), "TKJOURN2");
+    ASSERT_TRUE(DecodeJournal(withBridge, decoded).ok());
+    EXPECT_TRUE(decoded.bBridge);
+    EXPECT_EQ(decoded.nBridgeIndexLength, bridged.IndexLength());
+    EXPECT_EQ(decoded.nBridgeIndexCrc, 0x12345678u);
+    ASSERT_EQ(decoded.packages.size(), 1u);
+    EXPECT_EQ(decoded.packages[0].nNewLength, bridged.packages[0].nOriginalLength);
+    RewriteJournal newLengthPastTheLongest = bridged;
+    newLengthPastTheLongest.packages[0].nNewLength =
+        std::max(bridged.packages[0].nOriginalLength, bridged.packages[0].nFinalLength) + 1;
+    const Bytes newLengthTooLong = EncodeJournalToBytes(newLengthPastTheLongest, ExtentPattern);
+    bridged.nBridgeIndexLength += 32;
+    const Bytes bridgeOfAnotherLength = EncodeJournalToBytes(bridged, ExtentPattern);
+    Bytes bridgeFieldsWithoutMagic = withBridge;
+    bridgeFieldsWithoutMagic[7] = '2';
 
     auto encoded = [](std::function<void(RewriteJournal&)> change) {
         RewriteJournal j = SampleJournal();
@@ -149,6 +176,9 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
         {"trailing byte", trailing},
         {"trailing byte inside a resealed payload", Reseal(trailingInside)},
         {"another format", otherMagic},
+        {"bridge index of another length", bridgeOfAnotherLength},
+        {"length after the bridge past the longest length", newLengthTooLong},
+        {"bridge fields under the magic without a bridge", Reseal(bridgeFieldsWithoutMagic)},
         {"index ../DATA0.TRW", indexNamed("../DATA0.TRW")},
         {"index a/DATA0.TRW", indexNamed("a/DATA0.TRW")},
         {"index /tmp/DATA0.TRW", indexNamed("/tmp/DATA0.TRW")},
@@ -459,4 +489,43 @@ TEST(RewriteRecovery, UsesTheJournalsOwnIndexName) {
         EXPECT_EQ(now, data) << name;
     }
     EXPECT_FALSE(renamed.Exists(std::string(kGame) + "GAME0.TRW" + INDEX_TEMP_SUFFIX));
+}
+
+// A second rewrite goes over the first one's font, so it commits a bridge
+// index first. Stopped anywhere once its new index is on disk (the bytes
+// under the bridge written over), the next start finishes it rather than
+// undo it; stopped before, it is undone. Either way the archive is whole.
+TEST(RewriteRecovery, ABridgedRewriteStoppedPastItsNewIndexIsFinishedNotUndone) {
+    MemoryFileOps first = GameDisk(3);
+    ASSERT_TRUE(RunRewrite(first).ok());
+    first.PutFile(EntryBinPath(kWork, 1050), ContainerOf(PatternBytes(600000, 9)));
+    const auto before = ArchiveFiles(first);
+    MemoryFileOps whole = first.AfterCrash(false);
+    FaultyFileOps counter(whole, FaultyFileOps::Mode::kNone, 0);
+    ASSERT_TRUE(RunRewrite(counter).ok());
+    const auto after = ArchiveFiles(whole);
+    int finished = 0;
+    int undone = 0;
+    for (int k = 1; k <= counter.ChangingCalls(); ++k) {
+        SCOPED_TRACE("stopped at call " + std::to_string(k));
+        MemoryFileOps disk = first.AfterCrash(false);
+        FaultyFileOps faulty(disk, FaultyFileOps::Mode::kCrash, k);
+        (void)RunRewrite(faulty);
+        MemoryFileOps crashed = disk.AfterCrash(true);
+        RecoveryOutcome outcome = RecoveryOutcome::kNothingToDo;
+        ASSERT_TRUE(RecoverInterruptedRewrite(kGame, crashed, outcome).ok());
+        EXPECT_FALSE(crashed.Exists(std::string(kGame) + JOURNAL_FILE_NAME));
+        const auto now = ArchiveFiles(crashed);
+        if (outcome == RecoveryOutcome::kFinished) {
+            ++finished;
+            EXPECT_EQ(now, after);
+        } else if (outcome == RecoveryOutcome::kRolledBack) {
+            ++undone;
+            EXPECT_EQ(now, before);
+        } else {
+            EXPECT_TRUE(now == before || now == after);
+        }
+    }
+    EXPECT_GT(finished, 0);
+    EXPECT_GT(undone, 0);
 }

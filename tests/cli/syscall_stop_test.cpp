@@ -4,7 +4,8 @@
 // call, or makes that call fail as a full disk does, for every changing call
 // each writing command makes. Then the next start runs (a dry run of
 // generate: the start of every writing command, and nothing else that
-// changes the folder). After it the archive must be byte for byte the state
+// changes the folder). Before it the game must be able to read every entry
+// its index names. After it the archive must be byte for byte the state
 // before or the state after, the exit must have told the truth, a restore
 // must bring back the original archive, nothing outside the game folder may
 // have changed, and no file of the tool may be left but its backup.
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include "common/cli_runner.h"
+#include "common/game_view.h"
 #include "common/job_steps.h"
 #include "common/syscall_trace.h"
 #include "common/temp_dir.h"
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStrace = "/usr/bin/strace";
+constexpr const char* kUnreadable = "before the next start the game cannot read its archive: ";
 
 // Relative path -> bytes; a folder is there with a '/' at its end and no bytes.
 using Tree = std::map<std::string, Bytes>;
@@ -140,8 +143,9 @@ struct Command {
     int from = 0;                    // the sample state it runs on
     std::vector<std::string> extra;  // the command and its options, but for --game
     Files before, after;
-    std::vector<TracedCall> calls;  // the changing calls of a whole run, in order
-    std::string folder;             // where the game was in that run
+    std::vector<std::vector<Bytes>> known;  // each entry's bytes before and after
+    std::vector<TracedCall> calls;          // the changing calls of a whole run, in order
+    std::string folder;                     // where the game was in that run
 };
 
 struct StopPoint {
@@ -187,6 +191,8 @@ class Sweep {
                      fs::copy_options::recursive);
             const std::string game = Canonical(box.path() / "game");
             command.before = ArchiveFiles(Snapshot(game));
+            command.known.assign(2, {});
+            EXPECT_TRUE(ReadGameEntries(game + "/", SystemFileOps(), command.known[0]));
             CliResult ran =
                 Run(kStrace, StraceArgs(scratch.path() / "trace", "", With(command.extra, game)));
             if (!Check(ran, command.name + " under strace")) return false;
@@ -204,6 +210,7 @@ class Sweep {
                     shapes[round].push_back(CallShape(call, game));
                 }
             command.after = ArchiveFiles(Snapshot(game));
+            EXPECT_TRUE(ReadGameEntries(game + "/", SystemFileOps(), command.known[1]));
             command.folder = game;
         }
         EXPECT_EQ(shapes[0], shapes[1]) << command.name << ": two whole runs made other calls";
@@ -259,6 +266,8 @@ class Sweep {
                     if (failed.count(name))
                         faults.push_back(std::string("left after the failure: ") + name);
         }
+        const std::string unread = GameViewFault(game + "/", SystemFileOps(), command.known);
+        if (!unread.empty()) faults.push_back(kUnreadable + unread);
         const CliResult started = Run(TYPEKILN_CLI_PATH, With(DryRun(), game));
         if (started.nExitCode != 0) faults.push_back("the next start failed: " + Tail(started));
         const Tree start = Snapshot(game);
@@ -476,14 +485,17 @@ TEST(SyscallStops, EveryChangingCallOfTheRealProgramStoppedOrFailedLeavesBeforeO
     for (std::thread& worker : workers) worker.join();
 
     int failures = 0;
+    int unreadable = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const StopPoint& point = points[i];
+        for (const std::string& fault : found[i])
+            if (fault.rfind(kUnreadable, 0) == 0) ++unreadable;
         ReportFaults(commands[point.command].name + ", " + ModeName(point.mode) + " " + point.name +
                          " #" + std::to_string(point.k) + " " + point.shape,
                      found[i], failures);
     }
     std::cout << "syscall stop sweep: " << points.size() << " stop points, " << failures
-              << " failures\n";
+              << " failures, " << unreadable << " where the game could not read its archive\n";
     EXPECT_EQ(failures, 0);
     EXPECT_GT(int(points.size()), floor);
 }

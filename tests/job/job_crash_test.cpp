@@ -4,7 +4,8 @@
 // knows; then the next command starts. After each stop the archive is byte
 // for byte the state before or the state after, a command that said it
 // succeeded left the new state with its record in step, and a following
-// restore brings back the original archive byte for byte. A link swapped in
+// restore brings back the original archive byte for byte. Before that start
+// the game itself must be able to read every entry its index names. A link swapped in
 // at the name a call has just created or written, before the next call,
 // counts as one more way to stop: the write through it is refused.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/game_view.h"
 #include "common/job_steps.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
@@ -54,6 +56,8 @@ struct Command {
     // changed elsewhere (a first backup, a committed restore): a generate
     // and a restore after the start then check that the exact restore lived.
     bool bCheckALaterRun;
+    std::string game;  // the folder it runs in
+    Files original;    // the archive before Typekiln's first run there
 };
 
 enum class Stop {
@@ -99,30 +103,58 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
     ASSERT_TRUE(GenerateFileSteps(g, s1, SweepFont(600000, 5), "A").ok());
     MemoryFileOps s2 = s1.AfterCrash(false);
     ASSERT_TRUE(GenerateFileSteps(g, s2, SweepFont(1000, 6), "B").ok());
+    // Entries stored out of index order: the first run moves those that lie
+    // past the last one in index order.
+    Game unordered;
+    const std::string u = unordered.Folder();
+    FixtureArchive shuffled = SimpleArchive({1045, 8}, &gameFont);
+    shuffled.packages[1].bReversed = true;
+    WriteFixtureArchive(shuffled, u);
+    MemoryFileOps u0;
+    u0.LoadFolder(u);
+    MemoryFileOps u1 = u0.AfterCrash(false);
+    ASSERT_TRUE(GenerateFileSteps(u, u1, SweepFont(600000, 5), "A").ok());
 
     std::vector<Command> commands = {
         {"generate, first run", s0.AfterCrash(false),
-         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(600000, 5), "A"); }, true},
+         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(600000, 5), "A"); }, true,
+         g, original},
+        {"generate, first run, entries stored out of index order", u0.AfterCrash(false),
+         [&](FileOps& ops) { return GenerateFileSteps(u, ops, SweepFont(600000, 5), "A"); }, true,
+         u, ArchiveFiles(u0, u)},
         {"generate, second run", s1.AfterCrash(false),
-         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(1000, 6), "B"); }, false},
+         [&](FileOps& ops) { return GenerateFileSteps(g, ops, SweepFont(1000, 6), "B"); }, false, g,
+         original},
         {"restore", s2.AfterCrash(false),
-         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kExact); }, true},
+         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kExact); }, true, g,
+         original},
+        {"restore, entries stored out of index order", u1.AfterCrash(false),
+         [&](FileOps& ops) { return RestoreSteps(u, ops, RestoreMode::kExact); }, true, u,
+         ArchiveFiles(u0, u)},
         {"restore --font-only", s2.AfterCrash(false),
-         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kFontOnly); }, false},
+         [&](FileOps& ops) { return RestoreSteps(g, ops, RestoreMode::kFontOnly); }, false, g,
+         original},
     };
 
     int stops = 0;
     int failures = 0;
     int refusedLinks = 0;  // stops where the job met its swapped-in link and said so
+    int unreadable = 0;    // stops where the game meets an entry it cannot read
     for (Command& command : commands) {
         SCOPED_TRACE(command.name);
-        const Files before = ArchiveFiles(command.before, g);
+        const int stopsBefore = stops;
+        const int unreadableBefore = unreadable;
+        const Files before = ArchiveFiles(command.before, command.game);
         MemoryFileOps clean = command.before.AfterCrash(false);
         FaultyFileOps counter(clean, FaultyFileOps::Mode::kNone, 0);
         Status ran = command.run(counter);
         ASSERT_TRUE(ran.ok()) << ran.message();
-        const Files after = ArchiveFiles(clean, g);
+        const Files after = ArchiveFiles(clean, command.game);
         ASSERT_NE(before, after);
+        std::vector<std::vector<Bytes>> known(2);
+        MemoryFileOps beforeDisk = command.before.AfterCrash(false);
+        ASSERT_TRUE(ReadGameEntries(command.game, beforeDisk, known[0]));
+        ASSERT_TRUE(ReadGameEntries(command.game, clean, known[1]));
         for (int k = 1; k <= counter.ChangingCalls(); ++k) {
             for (Stop stop :
                  {Stop::kDiskFullOnce, Stop::kDiskFullForGood, Stop::kCrash,
@@ -163,9 +195,9 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 // on disk and its record in step.
                 if (exited && s.ok()) {
                     GameFolderState state;
-                    if (ArchiveFiles(next, g) != after)
+                    if (ArchiveFiles(next, command.game) != after)
                         faults.push_back("reported success without the new state");
-                    else if (!DescribeHeldGameFolder(g, state, next).ok() ||
+                    else if (!DescribeHeldGameFolder(command.game, state, next).ok() ||
                              state.state == GameFontState::kChangedElsewhere)
                         faults.push_back("reported success with the record out of step");
                 }
@@ -175,18 +207,26 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 // rollback, and the message says so; a disk that fails every
                 // later call, removals too, leaves what it cannot remove.)
                 if (exited && !s.ok() && stop != Stop::kDiskFullForGood &&
-                    ArchiveFiles(disk, g) == before && !disk.Exists(g + JOURNAL_FILE_NAME))
+                    ArchiveFiles(disk, command.game) == before &&
+                    !disk.Exists(command.game + JOURNAL_FILE_NAME))
                     for (const std::string name :
                          {"archive.restore.tmp", "archive.restore.new.tmp", "archive.restore.new"})
-                        if (disk.Exists(g + BACKUP_FOLDER + name) &&
-                            !command.before.Exists(g + BACKUP_FOLDER + name))
+                        if (disk.Exists(command.game + BACKUP_FOLDER + name) &&
+                            !command.before.Exists(command.game + BACKUP_FOLDER + name))
                             faults.push_back("left after the failure: " + name);
-                Status started = NextStart(g, next);
-                Files now = ArchiveFiles(next, g);
+                // The game started first, with no journal to go by.
+                std::string unread = GameViewFault(command.game, next, known);
+                if (!unread.empty()) {
+                    faults.push_back("before the next start the game cannot read its archive: " +
+                                     unread);
+                    ++unreadable;
+                }
+                Status started = NextStart(command.game, next);
+                Files now = ArchiveFiles(next, command.game);
                 if (!started.ok()) faults.push_back("next start failed: " + started.message());
                 if (now != before && now != after) faults.push_back("mixed archive after start");
                 GameFolderState state;
-                Status described = DescribeHeldGameFolder(g, state, next);
+                Status described = DescribeHeldGameFolder(command.game, state, next);
                 if (!described.ok() || state.state == GameFontState::kChangedElsewhere)
                     faults.push_back("record out of step: " + (described.ok()
                                                                    ? GameFolderStateText(state)
@@ -194,20 +234,25 @@ TEST(JobCrashSweep, EveryStopOfEveryCommandLeavesBeforeOrAfterAndTheOriginalCome
                 if (command.bCheckALaterRun) {
                     // The exact restore survives one more run.
                     MemoryFileOps later = next.AfterCrash(CrashLoss::kNothing);
-                    Status again = GenerateFileSteps(g, later, SweepFont(5000, 9), "C");
-                    Status back = RestoreSteps(g, later, RestoreMode::kExact);
-                    if (!again.ok() || ArchiveFiles(later, g) != original)
+                    Status again = GenerateFileSteps(command.game, later, SweepFont(5000, 9), "C");
+                    Status back = RestoreSteps(command.game, later, RestoreMode::kExact);
+                    if (!again.ok() || ArchiveFiles(later, command.game) != command.original)
                         faults.push_back("a generate and a restore after the start: " +
                                          (again.ok() ? back.message() : again.message()));
                 }
-                Status restored = RestoreSteps(g, next, RestoreMode::kExact);
-                CheckOriginalBack(ArchiveFiles(next, g) == original, restored, faults);
+                Status restored = RestoreSteps(command.game, next, RestoreMode::kExact);
+                CheckOriginalBack(ArchiveFiles(next, command.game) == command.original, restored,
+                                  faults);
                 ReportFaults(at, faults, failures);
             }
         }
+        std::cout << "  " << command.name << ": " << stops - stopsBefore << " stop points, "
+                  << unreadable - unreadableBefore
+                  << " where the game could not read its archive\n";
     }
     std::cout << "job crash sweep: " << stops << " stop points, " << failures << " failures, "
-              << refusedLinks << " writes through a swapped-in link refused\n";
+              << refusedLinks << " writes through a swapped-in link refused, " << unreadable
+              << " where the game could not read its archive\n";
     RecordProperty("stops", stops);
     EXPECT_EQ(failures, 0);
     EXPECT_GT(stops, 200);

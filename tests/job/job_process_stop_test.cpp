@@ -4,6 +4,7 @@
 // changing operation, or meets a full disk there, for every k. The next
 // start must then leave the archive byte for byte as before or as after,
 // the exit must tell the truth, and a restore must bring back the original.
+// Before that start the game itself must read every entry its index names.
 // The in-memory sweep (job_crash_test.cpp) adds the stops that lose
 // unflushed writes, which a real disk cannot be made to do on demand.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/game_view.h"
 #include "common/job_steps.h"
 #include "common/temp_dir.h"
 #include "job/font_restore.h"
@@ -82,13 +84,19 @@ TEST(JobProcessStops, EveryStopOnTheRealDiskLeavesBeforeOrAfterAndTheOriginalCom
         {"generate-first", &s0}, {"generate-second", &s1}, {"restore", &s2}, {"font-only", &s2}};
     int stops = 0;
     int failures = 0;
+    int unreadable = 0;
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
+        const int stopsBefore = stops;
+        const int unreadableBefore = unreadable;
         const Files before = ArchiveFiles(*command.from);
         TempDir finished;
         const int calls = RunWhole(command.name, *command.from, finished);
         const Files after = ArchiveFiles(finished);
         ASSERT_NE(before, after);
+        std::vector<std::vector<Bytes>> known(2);
+        ASSERT_TRUE(ReadGameEntries(command.from->folder(), SystemFileOps(), known[0]));
+        ASSERT_TRUE(ReadGameEntries(finished.folder(), SystemFileOps(), known[1]));
         for (const char* mode : {"stop", "full-once", "full-for-good"}) {
             for (int k = 1; k <= calls; ++k) {
                 ++stops;
@@ -108,6 +116,12 @@ TEST(JobProcessStops, EveryStopOnTheRealDiskLeavesBeforeOrAfterAndTheOriginalCom
                 }
                 if (ran.nExitCode != 0 && ran.nExitCode != 1)
                     faults.push_back("exit " + std::to_string(ran.nExitCode) + " " + ran.strErr);
+                std::string unread = GameViewFault(game.folder(), SystemFileOps(), known);
+                if (!unread.empty()) {
+                    faults.push_back("before the next start the game cannot read its archive: " +
+                                     unread);
+                    ++unreadable;
+                }
                 Status started = NextStart(game.folder(), SystemFileOps());
                 if (!started.ok()) faults.push_back("next start failed: " + started.message());
                 Files now = ArchiveFiles(game);
@@ -120,9 +134,12 @@ TEST(JobProcessStops, EveryStopOnTheRealDiskLeavesBeforeOrAfterAndTheOriginalCom
                     faults, failures);
             }
         }
+        std::cout << "  " << command.name << ": " << stops - stopsBefore << " stop points, "
+                  << unreadable - unreadableBefore
+                  << " where the game could not read its archive\n";
     }
     std::cout << "job process stop sweep on disk: " << stops << " stop points, " << failures
-              << " failures\n";
+              << " failures, " << unreadable << " where the game could not read its archive\n";
     EXPECT_EQ(failures, 0);
     EXPECT_GT(stops, 100);
 }
