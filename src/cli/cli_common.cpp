@@ -24,10 +24,6 @@ void SetJsonOutput(bool json) {
     g_bJsonOutput = json;
 }
 
-bool JsonOutput() {
-    return g_bJsonOutput;
-}
-
 int ReportFailure(const Status& status) {
     PrintText(stderr, "错误：%s\n", Localize(WithInstallAdvice(status)).c_str());
 #ifdef _WIN32

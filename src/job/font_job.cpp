@@ -284,7 +284,7 @@ class FontJob {
             return Status::Success();
         }
         UnpackedEntry unpacked;
-        TK_RETURN_IF_ERROR(UnpackFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
+        TK_RETURN_IF_ERROR(SplitFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
         // Only a font stored as one container has pieces named as the sheets are.
         if (unpacked.kind != ENTRY_KIND_CONTAINER)
             return Status::Fail(

@@ -29,10 +29,6 @@ std::optional<WindowMessage> CWindowModel::Start() {
         return WindowMessage{MissingIndexMessage(m_strIndexPath), ERROR_CAPTION,
                              MessageKind::kError};
     }
-    // Named only: the job makes them when it keeps its work, and nothing is
-    // made in the game folder before a save.
-    m_strTempFontDir = folder + TEMP_FONT_FOLDER;
-    m_strPluginDir = folder + PLUGIN_FOLDER;
     m_aQuipSlots.fill(QuipSlot());
     LookAtGameFolder();
     return std::nullopt;

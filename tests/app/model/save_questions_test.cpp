@@ -34,13 +34,12 @@ TEST(SaveQuestions, RestoreOnlyWithABackupAndNoJob) {
             << c.buttons << c.job << c.backup;
 
     TempDir game;
-    EXPECT_FALSE(FolderHoldsBackup(game.folder(), SystemFileOps()));
+    EXPECT_FALSE(BackupExists(game.folder(), SystemFileOps()));
     std::filesystem::create_directories(game / "TypekilnBackup");
-    EXPECT_FALSE(
-        FolderHoldsBackup(game.folder(), SystemFileOps()));  // an empty folder is no backup
+    EXPECT_FALSE(BackupExists(game.folder(), SystemFileOps()));  // an empty folder is no backup
     std::ofstream(game / (std::string("TypekilnBackup/") + BACKUP_ENTRY_FILE)) << "entry";
     std::ofstream(game / (std::string("TypekilnBackup/") + BACKUP_RECORD_FILE)) << "record";
-    EXPECT_TRUE(FolderHoldsBackup(game.folder(), SystemFileOps()));
+    EXPECT_TRUE(BackupExists(game.folder(), SystemFileOps()));
 }
 
 TEST(SaveQuestions, AMissingFaceSaysHowToGetOne) {

@@ -1,4 +1,4 @@
-#include "app/model/missing_characters.h"
+#include "common/missing_characters.h"
 
 #include <optional>
 
