@@ -148,8 +148,9 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status Run() {
+    Status Run(RewritePlan* carriedOut) {
         TK_RETURN_IF_ERROR(Prepare());
+        if (carriedOut) Describe(*carriedOut);
         Status staged = StageDisplacedEntries();
         if (staged.ok()) staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
@@ -614,9 +615,9 @@ class ArchiveRewrite {
 }  // namespace
 
 Status CGameArchive::RewriteArchive(const ReplacementEntries& replacements, FileOps& ops,
-                                    const RewriteHooks& hooks) {
+                                    const RewriteHooks& hooks, RewritePlan* carriedOut) {
     ArchiveRewrite rewrite(*this, replacements, ops, hooks);
-    return rewrite.Run();
+    return rewrite.Run(carriedOut);
 }
 
 Status CGameArchive::PlanRewrite(const ReplacementEntries& replacements, RewritePlan& plan,

@@ -23,7 +23,9 @@ using RunJobStep = std::function<Status(JobStep, const std::function<Status()>&)
 // tells whether this call made the backup. `newOriginal`, when given, tells
 // whether the font entry came with the game's own update (neither Typekiln's
 // nor the backed-up original) and was kept as the new original.
+// `carriedOut`, when given, takes the plan the rewrite went by.
 Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
                           ByteSpan currentEntry, const ReplacementEntries& replacements,
                           const std::string& face, FileOps& ops, bool& backupMade,
-                          const RunJobStep& step = {}, bool* newOriginal = nullptr);
+                          const RunJobStep& step = {}, bool* newOriginal = nullptr,
+                          RewritePlan* carriedOut = nullptr);

@@ -119,16 +119,11 @@ class FontJob {
                                                     m_report.recovery, FolderWrite::kNewFont, m_ops,
                                                     nullptr, InputFiles()));
         Status status = RunStepsWithinMemory();
-        if (!status.ok() || m_settings.bDryRun) {
-            // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
-            CleanUp(status.kind() == ErrorKind::kCancelled || m_settings.bDryRun);
-            return status;
-        }
-        {
-            StepClock clock(JobStep::kCleanUp, m_frontEnd, m_report);
-            CleanUp(false);
-        }
-        return Status::Success();
+        // A cancelled job or a dry run leaves nothing behind, whatever the
+        // marker file says; otherwise the working files stay only for whoever
+        // asked to keep them, and a job that keeps none wrote none.
+        if (status.kind() == ErrorKind::kCancelled || m_settings.bDryRun) RemoveKeptWork();
+        return status;
     }
 
   private:
@@ -166,9 +161,10 @@ class FontJob {
         TK_RETURN_IF_ERROR(Step(JobStep::kOpenIndex, [&] { return OpenIndex(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kExtract, [&] { return Extract(); }));
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
+        if (Importing())
+            TK_RETURN_IF_ERROR(Step(JobStep::kImportSheets, [&] { return PutImportedSheets(); }));
+        else
+            TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         // The dry run stops here, having asked every check of the rewrite.
         // An incomplete backup folder is refused as the real run's backup
         // step refuses it, in the same words.
@@ -184,16 +180,13 @@ class FontJob {
             return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
-        // game folder exactly as it was.
-        // What the rewrite will change, for the report; its own checks come
-        // again in the rewrite, which tells any failure in its own step.
-        if (!m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops).ok())
-            m_report.plan = RewritePlan();
+        // game folder exactly as it was. The report takes the plan the
+        // rewrite carried out.
         return InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
             [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); },
-            &m_report.bNewOriginalKept);
+            &m_report.bNewOriginalKept, &m_report.plan);
     }
 
     template <typename Work>
@@ -280,8 +273,7 @@ class FontJob {
             Status listed;
             TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
                                                     SheetsOfTheJob(), Threads(), m_piece, listed));
-            m_listed = listed.WithContext(m_piece.m_strName);
-            return Status::Success();
+            return listed.WithContext(m_piece.m_strName);
         }
         UnpackedEntry unpacked;
         TK_RETURN_IF_ERROR(SplitFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
@@ -296,9 +288,7 @@ class FontJob {
             TK_RETURN_IF_ERROR(m_ops.WriteFile(piecePath, m_piece.m_pData));
             (void)m_ops.Remove(m_strFontFile);
         }
-        // A piece that cannot be listed fails the texture step, after the drawing.
-        m_listed = ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
-        return Status::Success();
+        return ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
     }
 
     SheetsToReplace SheetsOfTheJob() const {
@@ -312,10 +302,8 @@ class FontJob {
     }
 
     // Draws the sheets straight into the piece's textures and packs the
-    // piece meanwhile; a failure of the textures or of the packing is told
-    // by its own step below.
+    // piece meanwhile; a failure says which of the three it met.
     Status Render() {
-        if (Importing()) return PutImportedSheets();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
         options.glyphs.eListScript = Script();
@@ -326,61 +314,50 @@ class FontJob {
         options.textures.strWorkFolder = m_settings.strGameFolder;
         if (KeepWork()) options.strSheetFolder = m_strTempFontDir;
         PiecePipelineResult result;
-        Status status =
-            RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY,
-                             m_listed.ok() ? &m_piece : nullptr, m_archive.ByteOrder(), result);
+        Status status = RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY, &m_piece,
+                                         m_archive.ByteOrder(), result);
         m_report.coverage = std::move(result.coverage);
         m_report.nTexturesReplaced = result.textures.nReplaced;
         m_report.nOneBitAlphaTextures = result.textures.nOneBitAlpha;
-        m_packed = std::move(result.container);
-        if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
-        m_pipelineFailure = status;
-        m_failedStage = result.failedStage;
-        return Status::Success();
+        return TakePackedPiece(status, result);
     }
 
-    // Sheets that are not the piece's, or not its size, fail the texture step
-    // with their name; nothing is drawn.
+    // Sheets that are not the piece's, or not its size, fail with their
+    // name; nothing is drawn.
     Status PutImportedSheets() {
-        if (!m_listed.ok()) return Status::Success();  // the texture step says why
         PiecePipelineResult result;
         Status status = PutSheetsIntoPiece(m_settings.importedSheets, m_piece,
                                            m_archive.ByteOrder(), Threads(), result);
         m_report.nTexturesReplaced = result.textures.nReplaced;
-        m_packed = std::move(result.container);
-        if (!status.ok()) {
-            m_pipelineFailure = status;
-            m_failedStage = result.failedStage;
-        }
-        return Status::Success();
+        return TakePackedPiece(status, result);
     }
 
-    Status ReplaceTextures() {
-        TK_RETURN_IF_ERROR(m_listed);
-        if (!m_pipelineFailure.ok() && m_failedStage == PipelineStage::kTextures)
-            return m_pipelineFailure;
+    // The edited piece, packed, becomes the replacement entry the rewrite
+    // takes (and, for whoever keeps the work, the piece and entry files).
+    Status TakePackedPiece(const Status& status, PiecePipelineResult& result) {
+        if (!status.ok()) {
+            if (result.failedStage == PipelineStage::kTextures)
+                return status.WithContext("替换纹理");
+            if (result.failedStage == PipelineStage::kPack)
+                return status.WithContext("打包字库").WithContext(m_piece.m_strPath);
+            return status;
+        }
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
         if (m_report.nTexturesReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
-        if (KeepWork()) return m_ops.WriteFile(m_piece.m_strPath, m_piece.m_pData);
-        return Status::Success();
-    }
-
-    // The replacement entry the rewrite takes, in memory.
-    Status Rebuild() {
-        if (!m_pipelineFailure.ok()) return m_pipelineFailure.WithContext(m_piece.m_strPath);
-        if (KeepWork()) TK_RETURN_IF_ERROR(m_ops.WriteFile(m_strFontFile, m_packed));
-        m_replacements[FONT_ENTRY_INDEX] = std::move(m_packed);
+        if (KeepWork()) {
+            TK_RETURN_IF_ERROR(m_ops.WriteFile(m_piece.m_strPath, m_piece.m_pData));
+            TK_RETURN_IF_ERROR(m_ops.WriteFile(m_strFontFile, result.container));
+        }
+        m_replacements[FONT_ENTRY_INDEX] = std::move(result.container);
         m_piece = PieceTextures();
-        m_packed = Bytes();
         return Status::Success();
     }
 
     // Only a job that kept its working files wrote any.
-    void CleanUp(bool always) {
-        if (!KeepWork() || !always) return;
-        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
+    void RemoveKeptWork() {
+        if (KeepWork()) (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
     }
 
     // The files the job reads: never removed, wherever they are kept.
@@ -403,11 +380,7 @@ class FontJob {
     CGameArchive m_archive;
     Bytes m_entry;
     PieceTextures m_piece;              // the font's one piece, edited in memory
-    Status m_listed;                    // whether its textures could be listed
-    Bytes m_packed;                     // the edited piece as a container
     ReplacementEntries m_replacements;  // what the rewrite writes into the archive
-    Status m_pipelineFailure;
-    PipelineStage m_failedStage = PipelineStage::kDraw;
 };
 
 }  // namespace
@@ -426,17 +399,17 @@ const char* JobStepName(JobStep step) {
             return "解开字库";
         case JobStep::kRender:
             return "绘制字形";
-        case JobStep::kTextures:
-            return "替换纹理";
-        case JobStep::kRebuild:
-            return "打包字库";
+        case JobStep::kImportSheets:
+            return "换上导入的字形表";
         case JobStep::kRewrite:
             return "写入游戏数据";
-        case JobStep::kCleanUp:
-            return "清理临时文件";
         default:
             return "";
     }
+}
+
+int JobStepOrdinal(JobStep step) {
+    return step > JobStep::kRender ? int(step) : int(step) + 1;
 }
 
 std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report) {

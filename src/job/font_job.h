@@ -6,7 +6,9 @@
 //
 // Failure means nothing changed: the archive is written only by the last
 // step, atomically, and every earlier failure leaves it byte for byte as it
-// was. A failed step is named in the returned message.
+// was. A failed step is named in the returned message. The steps hand their
+// results on in memory; only a job told to keep its work (the marker file)
+// writes the list, the entry, its piece and the sheets into TEMPFONT/.
 #pragma once
 
 #include <chrono>
@@ -25,21 +27,24 @@
 #include "support/status.h"
 
 enum class JobStep : int {
-    kCharacterSet = 0,  // the simplified / traditional question, chars.txt
-    kOpenIndex,         // index read-only bit cleared, index read
-    kExtract,           // entry 1050 taken out as 00001050.bin
-    kSplit,             // unpacked into piece files
-    kRender,            // glyph sheets drawn
-    kTextures,          // sheets put into the textures
-    kRebuild,           // pieces packed back into 00001050.bin
+    kCharacterSet = 0,  // the built-in list chosen by the front end's answer
+    kOpenIndex,         // the index read and checked against the packages
+    kExtract,           // entry 1050 taken out
+    kSplit,             // unpacked into its piece, the piece's textures listed
+    kRender,            // glyphs drawn straight into the textures, the piece packed meanwhile
+    kImportSheets,      // in kRender's place: ready-made sheets put into the textures, packed
     kBackup,            // the original entry kept, the first time only
     kRewrite,           // the archive rewritten
-    kCleanUp,           // working folders removed (unless the marker file was there)
     kCount
 };
 
 // The step's name in the system's words, for progress and failure messages.
 const char* JobStepName(JobStep step);
+
+// How many steps one job runs (kRender and kImportSheets take one place),
+// and where `step` stands among them, from 1.
+constexpr int JOB_STEPS_PER_RUN = 7;
+int JobStepOrdinal(JobStep step);
 
 // Where the job's progress goes. Calls come from the job's own thread.
 class JobFrontEnd {
@@ -113,7 +118,7 @@ struct JobReport {
     // (BACKUP_FOLDER), and how many bytes that takes.
     bool bBackupWanted = false;
     std::uint64_t nBackupBytes = 0;
-    // Wall time of each step that ran, in step order.
+    // Wall time of each step that ran, in the order they ran.
     std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
 };
 

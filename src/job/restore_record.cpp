@@ -569,7 +569,8 @@ Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord&
 
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
-                            const std::string& face, FileOps& ops, bool* committed) {
+                            const std::string& face, FileOps& ops, bool* committed,
+                            RewritePlan* carriedOut) {
     // The font entry now and the one written, so that a later run can tell
     // Typekiln's font from one the game's own update brought.
     FontEntryIdentity fontNow;
@@ -578,7 +579,7 @@ Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive
     if (auto font = replacements.find(FONT_ENTRY_INDEX); font != replacements.end())
         fontWritten = IdentityOf(font->second);
     RestoreRecordKeeper record(gameFolder, firstRewrite, face, fontNow, fontWritten, ops);
-    Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks());
+    Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks(), carriedOut);
     if (committed) *committed = record.Committed();
     // Rolled back: the record of the state it did not reach goes too. One
     // whose index is on disk after all, or a rollback still to be finished by

@@ -166,4 +166,5 @@ Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord&
 // A failure before it leaves no pending record behind.
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
-                            const std::string& face, FileOps& ops, bool* committed = nullptr);
+                            const std::string& face, FileOps& ops, bool* committed = nullptr,
+                            RewritePlan* carriedOut = nullptr);

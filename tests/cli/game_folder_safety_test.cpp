@@ -626,7 +626,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     struct EarlyCancel final : JobFrontEnd {
         CancelToken* pToken = nullptr;
         void OnStep(JobStep step) override {
-            if (step == JobStep::kTextures) {
+            if (step == JobStep::kRender) {
                 EXPECT_TRUE(pToken->RequestCancel());
             }
         }

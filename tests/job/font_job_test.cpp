@@ -306,7 +306,7 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {},
          "找不到可替换的字形纹理"},
         {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3), order); },
-         [](const TempDir&, JobSettings&) {}, "替换纹理失败"},
+         [](const TempDir&, JobSettings&) {}, "绘制字形失败：字库里没有找到可替换的字形纹理"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

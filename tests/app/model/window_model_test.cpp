@@ -141,7 +141,7 @@ TEST_F(ModelJob, StepsAndSheetsReachTheProgressView) {
 TEST_F(ModelJob, SuccessIsToldAfterTheProgressHasGoneAndEndsTheWindow) {
     StartSave();
     ASSERT_TRUE(m_model.OnTick());
-    m_model.OnJobStep(JobStep::kCleanUp);
+    m_model.OnJobStep(JobStep::kRewrite);
     JobEnd end = m_model.OnJobFinished(Status::Success());
     ASSERT_TRUE(end.message.has_value());
     EXPECT_EQ(end.message->kind, MessageKind::kSuccess);
@@ -200,7 +200,7 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     StartSave();
     EXPECT_TRUE(m_model.RequestRestore().refusal.has_value()) << "not while a job runs";
     ASSERT_TRUE(m_model.OnTick());
-    m_model.OnJobStep(JobStep::kCleanUp);
+    m_model.OnJobStep(JobStep::kRewrite);
     JobEnd saved = m_model.OnJobFinished(Status::Success());
     ASSERT_TRUE(saved.message.has_value());
     // The window closes on OK: the way back is to open it again, or the
