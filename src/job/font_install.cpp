@@ -1,7 +1,6 @@
 #include "job/font_install.h"
 
 #include "job/font_backup.h"
-#include "job/font_job.h"
 #include "job/restore_record.h"
 
 Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,

@@ -385,33 +385,6 @@ class FontJob {
 
 }  // namespace
 
-const char* JobStepName(JobStep step) {
-    switch (step) {
-        case JobStep::kCharacterSet:
-            return "写入字符表";
-        case JobStep::kOpenIndex:
-            return "读取数据文件索引";
-        case JobStep::kExtract:
-            return "取出字库";
-        case JobStep::kBackup:
-            return "备份原字库";
-        case JobStep::kSplit:
-            return "解开字库";
-        case JobStep::kRender:
-            return "绘制字形";
-        case JobStep::kImportSheets:
-            return "换上导入的字形表";
-        case JobStep::kRewrite:
-            return "写入游戏数据";
-        default:
-            return "";
-    }
-}
-
-int JobStepOrdinal(JobStep step) {
-    return step > JobStep::kRender ? int(step) : int(step) + 1;
-}
-
 std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
     const int levels = settings.glyphs.fit.nGreyLevels;
     if (settings.eSheetSource != JobSheetSource::kDraw || levels == DEFAULT_GREY_LEVELS ||

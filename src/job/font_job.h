@@ -23,28 +23,10 @@
 #include "archive/rewrite_recovery.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/font_file/imported_sheet.h"
+#include "job/game_folder_layout.h"
+#include "job/job_step.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
-
-enum class JobStep : int {
-    kCharacterSet = 0,  // the built-in list chosen by the front end's answer
-    kOpenIndex,         // the index read and checked against the packages
-    kExtract,           // entry 1050 taken out
-    kSplit,             // unpacked into its piece, the piece's textures listed
-    kRender,            // glyphs drawn straight into the textures, the piece packed meanwhile
-    kImportSheets,      // in kRender's place: ready-made sheets put into the textures, packed
-    kBackup,            // the original entry kept, the first time only
-    kRewrite,           // the archive rewritten
-    kCount
-};
-
-// The step's name in the system's words, for progress and failure messages.
-const char* JobStepName(JobStep step);
-
-// How many steps one job runs (kRender and kImportSheets take one place),
-// and where `step` stands among them, from 1.
-constexpr int JOB_STEPS_PER_RUN = 7;
-int JobStepOrdinal(JobStep step);
 
 // Where the job's progress goes. Calls come from the job's own thread.
 class JobFrontEnd {
@@ -56,10 +38,6 @@ class JobFrontEnd {
     virtual void OnSheets(std::uint32_t done, std::uint32_t total) = 0;
 };
 
-constexpr const char* MARKER_FILE_NAME = "vorlan.txt";
-constexpr const char* TEMP_FONT_FOLDER = "TEMPFONT/";
-constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
-constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";

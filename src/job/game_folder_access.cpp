@@ -6,7 +6,7 @@
 #include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
-#include "job/font_job.h"
+#include "job/game_folder_layout.h"
 #include "support/file_io.h"
 #include "support/path_text.h"
 

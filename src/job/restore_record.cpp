@@ -5,8 +5,8 @@
 #include <map>
 
 #include "archive/archive_restore.h"
-#include "job/font_backup.h"
-#include "job/font_job.h"
+#include "job/backup_removal.h"
+#include "job/game_folder_layout.h"
 #include "support/file_io.h"
 
 namespace {

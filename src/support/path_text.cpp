@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "support/texts.h"
+#include "support/value_marks.h"
 
 namespace {
 
@@ -161,11 +161,11 @@ std::string InSystemSpelling(std::string_view text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t begins = text.find('\x0E', i);
+        std::size_t begins = text.find(VALUE_BEGINS, i);
         if (begins == std::string_view::npos) begins = text.size();
         out += WithBackslashPaths(text.substr(i, begins - i));
         if (begins == text.size()) break;
-        std::size_t ends = text.find('\x0F', begins);
+        std::size_t ends = text.find(VALUE_ENDS, begins);
         if (ends == std::string_view::npos) ends = text.size();
         out += text.substr(begins, ends - begins);
         i = ends;

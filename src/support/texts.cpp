@@ -11,12 +11,9 @@
 #include "platform/ui_language.h"
 #include "support/path_text.h"
 #include "support/text_table.h"
+#include "support/value_marks.h"
 
 namespace {
-
-// Shift out and shift in: never part of a text of ours, a name or a path.
-constexpr char kValueBegins = '\x0E';
-constexpr char kValueEnds = '\x0F';
 
 std::atomic<TextLanguage> g_language{TextLanguage::kSimplified};
 
@@ -90,8 +87,8 @@ class PieceIndex {
         out.reserve(text.size() + text.size() / 4);
         std::size_t i = 0;
         while (i < text.size()) {
-            if (text[i] == kValueBegins) {
-                std::size_t end = text.find(kValueEnds, i);
+            if (text[i] == VALUE_BEGINS) {
+                std::size_t end = text.find(VALUE_ENDS, i);
                 end = end == std::string_view::npos ? text.size() : end + 1;
                 out += text.substr(i, end - i);
                 i = end;
@@ -153,24 +150,6 @@ class PieceIndex {
 };
 
 }  // namespace
-
-std::string KeptValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out += kValueBegins;
-    for (char c : value)
-        if (c != kValueBegins && c != kValueEnds) out += c;
-    out += kValueEnds;
-    return out;
-}
-
-std::string WithoutValueMarks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != kValueBegins && c != kValueEnds) out += c;
-    return out;
-}
 
 TextLanguage LanguageForLocaleName(std::string_view localeName) {
     std::string name = Lower(localeName);
