@@ -10,6 +10,7 @@
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
 #include "archive/rewrite_recovery.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_plan.h"
 #include "font/font_file/font_piece_pipeline.h"
 #include "font/font_file/font_piece_unpack.h"
@@ -206,11 +207,7 @@ class FontJob {
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
         // Imported sheets need no list of their own: the traditional one
         // stands in for the sheet count.
-        const bool simplified = m_settings.bSimplified && !Importing();
-        const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
-        std::optional<ByteSpan> list = FindEmbeddedResource(id);
-        if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
-        m_list = *list;
+        TK_RETURN_IF_ERROR(BuiltInListBytes(m_settings.bSimplified && !Importing(), m_list));
         // The steps hand their results on in memory; the working folders and
         // files are made only for whoever keeps them to look at them.
         if (!KeepWork()) return Status::Success();

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/utf8.h"
 #include "support/value_marks.h"
 
 namespace {
-
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
 
 // White space, or Chinese punctuation: CJK and fullwidth punctuation, curly
 // quotes and the ellipsis. ASCII dots, colons and brackets belong to paths.
@@ -117,7 +110,7 @@ std::vector<std::pair<std::size_t, std::size_t>> PathRuns(std::string_view text)
     };
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = std::min(Utf8Length(lead), text.size() - i);
+        std::size_t length = std::min(Utf8SequenceLength(lead), text.size() - i);
         if (IsWordBreak(text.substr(i, length))) {
             endWord(i);
             if (length > 1 || lead == '\n' || lead == '\r') endRun();

@@ -11,6 +11,7 @@
 #include "platform/ui_language.h"
 #include "support/path_text.h"
 #include "support/text_table.h"
+#include "support/utf8.h"
 #include "support/value_marks.h"
 
 namespace {
@@ -51,14 +52,6 @@ std::vector<std::string_view> Pieces(std::string_view text) {
     return pieces;
 }
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
-
 // The pieces of every text, keyed by their first character, longest first.
 class PieceIndex {
   public:
@@ -95,7 +88,7 @@ class PieceIndex {
                 continue;
             }
             std::size_t length =
-                std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+                std::min(Utf8SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
             const Entry* match = nullptr;
             if (length > 1 && !inPath[i]) {
                 auto bucket = m_byFirst.find(std::string(text.substr(i, length)));
@@ -144,7 +137,7 @@ class PieceIndex {
         return s.substr(begin, end - begin);
     }
     static std::string FirstCharacter(std::string_view s) {
-        return std::string(s.substr(0, Utf8Length(static_cast<unsigned char>(s[0]))));
+        return std::string(s.substr(0, Utf8SequenceLength(static_cast<unsigned char>(s[0]))));
     }
     std::unordered_map<std::string, std::vector<Entry>> m_byFirst;
 };

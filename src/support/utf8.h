@@ -1,9 +1,15 @@
-// Writing a code point as UTF-8: one encoder for every place that turns a
-// character (a list position, a name record, a JSON escape) into text.
+// UTF-8: one encoder for every place that turns a character (a list
+// position, a name record, a JSON escape) into text, and the length of a
+// sequence for the places that step through a text by character.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Appends c as UTF-8. A surrogate or a value past U+10FFFF is written as
 // U+FFFD, so the text is always valid UTF-8.
 void AppendUtf8(std::string& out, char32_t c);
+
+// How many bytes the sequence that `lead` begins takes (1 to 4); 1 for a
+// byte that begins none (a continuation byte, or 0xF8 and above).
+std::size_t Utf8SequenceLength(unsigned char lead);

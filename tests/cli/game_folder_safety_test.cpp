@@ -18,6 +18,7 @@
 #include "archive/rewrite_journal.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/replacement_folder.h"
 #include "common/temp_dir.h"
@@ -35,20 +36,6 @@ namespace {
 constexpr const char* kFace = "AR PL UMing TW";
 constexpr const char* kOtherFace = "AR PL UKai TW";
 constexpr int kLockRepetitions = 4;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink())
-            files[name] = Bytes{'@'};
-        else if (entry.is_regular_file())
-            files[name] = ReadFileBytes(entry.path());
-        else if (entry.is_directory())
-            files[name] = Bytes{'/'};
-    }
-    return files;
-}
 
 const TempDir& SampleGame() {
     static TempDir* game = [] {

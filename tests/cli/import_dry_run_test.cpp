@@ -9,6 +9,7 @@
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/json_value.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
@@ -28,14 +29,6 @@ namespace {
 
 constexpr int kWidth = 2048;
 constexpr int kHeight = 256;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
 
 const TempDir& SampleGame() {
     static TempDir* game = [] {

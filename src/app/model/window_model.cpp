@@ -6,6 +6,7 @@
 #include "app/model/dialog_template.h"
 #include "app/model/sample_text.h"
 #include "app/model/save_questions.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_geometry.h"
 #include "font/typeface/face_lookup.h"
@@ -168,8 +169,7 @@ void CWindowModel::SetSampleText(const std::string& text) {
     if (!text.empty()) {
         const SampleTextLines laid = LayOutSampleText(text);
         std::vector<char16_t> units;
-        std::optional<ByteSpan> list = FindEmbeddedResource(SampleListId());
-        if (list && ReadCharacterList(*list, units).ok())
+        if (BuiltInListUnits(SampleListId() == IDR_CHARS_SIMPLIFIED, units).ok())
             m_strSampleNote = SampleTextNote(CharactersNotInList(laid.strLines, units), laid.bCut);
     }
     // Only the sample changes: nothing to measure again.
