@@ -12,13 +12,14 @@ namespace {
 constexpr char kMagic[8] = {'T', 'K', 'J', 'O', 'U', 'R', 'N', '2'};
 constexpr std::uint64_t kHeaderSize = 8 + 8;
 constexpr std::uint64_t kTrailerSize = 4;
-constexpr const char* kMsgBadJournal = "恢复记录已损坏";
 // An index held nowhere whole is compared, checksummed and written back this
 // much at a time.
 constexpr std::size_t kIndexSlice = std::size_t(1) << 20;
 
 Status BadJournal() {
-    return Status::Fail(ErrorKind::kCorrupt, kMsgBadJournal);
+    // Named by its file, apart from the backup's restore record.
+    return Status::Fail(ErrorKind::kCorrupt,
+                        std::string("写入游戏数据时的恢复记录 ") + JOURNAL_FILE_NAME + " 已损坏");
 }
 
 void Put32(Bytes& out, std::uint32_t v) {

@@ -16,12 +16,14 @@ constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4;
 // The part before the embedded journal holds a face name and a fingerprint:
 // anything larger is not a record of ours.
 constexpr std::uint64_t kMaxStateSize = 1 << 20;
-constexpr const char* kMsgBadRecord = "恢复记录已损坏";
 // Marks an extent whose bytes are still in the package file, not yet in a record.
 constexpr std::uint64_t kInPackage = ~std::uint64_t(0);
 
 Status BadRecord() {
-    return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
+    // Named by its file: a rewrite's journal is a record too, and the player
+    // must be able to tell which is damaged.
+    return Status::Fail(ErrorKind::kCorrupt,
+                        std::string("备份里的恢复记录 ") + RESTORE_RECORD_FILE + " 已损坏");
 }
 
 void Put32(Bytes& out, std::uint32_t v) {

@@ -188,6 +188,7 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
         Status s = DecodeJournal(c.bytes, j);
         EXPECT_FALSE(s.ok());
         EXPECT_EQ(s.kind(), ErrorKind::kCorrupt);
+        EXPECT_EQ(s.message(), "写入游戏数据时的恢复记录 typekiln-journal.bin 已损坏");
     }
 }
 

@@ -263,7 +263,10 @@ TEST(RestoreRecord, EncodingRoundTripsAndDamageIsCaught) {
     for (std::size_t i = 0; i < bytes.size(); i += 7) {
         Bytes damaged = bytes;
         damaged[i] ^= 0x10;
-        EXPECT_EQ(DecodeRestoreRecord(damaged, back).kind(), ErrorKind::kCorrupt) << i;
+        const Status s = DecodeRestoreRecord(damaged, back);
+        EXPECT_EQ(s.kind(), ErrorKind::kCorrupt) << i;
+        // The record, not a rewrite's journal, is named as damaged.
+        EXPECT_EQ(s.message(), "备份里的恢复记录 archive.restore 已损坏") << i;
     }
     for (std::size_t cut = 0; cut < bytes.size(); cut += 11)
         EXPECT_FALSE(DecodeRestoreRecord(ByteSpan(bytes.data(), cut), back).ok()) << cut;
