@@ -25,7 +25,8 @@ void SetJsonOutput(bool json) {
 }
 
 int ReportFailure(const Status& status) {
-    PrintText(stderr, "错误：%s\n", Localize(WithInstallAdvice(status)).c_str());
+    PrintText(stderr, "错误：%s\n",
+              Localize(WithInstallAdvice(status, FrontEnd::kCommandLine)).c_str());
 #ifdef _WIN32
     const bool windows = true;
 #else

@@ -116,7 +116,7 @@ CWindowController::AfterFailure CWindowController::PresentFailure(const Status& 
                                                                   const WindowSettings& settings) {
     FailureOffer offer = OfferAfterFailure(failure, m_port.CanRestartElevated());
     if (offer.kind == FailureOfferKind::kNone) {
-        offer.message.strText = WithInstallAdvice(failure);
+        offer.message.strText = WithInstallAdvice(failure, FrontEnd::kWindow);
         Show(offer.message);
         return AfterFailure::kNothing;
     }

@@ -997,7 +997,7 @@ TEST(ControllerFailure, AMissingFaceIsToldWithHowToGetOne) {
     controller.OnSaveFont();
     ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
     ASSERT_EQ(port.shown.size(), 1u);
-    EXPECT_EQ(port.shown[0].strText, WithInstallAdvice(missing));
+    EXPECT_EQ(port.shown[0].strText, WithInstallAdvice(missing, FrontEnd::kWindow));
     EXPECT_NE(port.shown[0].strText, missing.message());
 }
 
