@@ -21,6 +21,7 @@
 #include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/replacement_folder.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -36,16 +37,6 @@ namespace {
 constexpr const char* kFace = "AR PL UMing TW";
 constexpr const char* kOtherFace = "AR PL UKai TW";
 constexpr int kLockRepetitions = 4;
-
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
 
 void CopyGame(const TempDir& from, const TempDir& to) {
     fs::copy(from.path(), to.path(),

@@ -16,6 +16,7 @@
 #include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/replacement_folder.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -24,22 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// One sample game for the whole program, copied for each test that changes it.
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
-
-void CopySample(const TempDir& to) {
-    fs::copy(SampleGame().path(), to.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 std::vector<std::string> Generate(const TempDir& game, std::vector<std::string> extra = {},
                                   const std::string& face = "AR PL UMing TW") {

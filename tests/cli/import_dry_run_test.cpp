@@ -11,6 +11,7 @@
 #include "common/cli_runner.h"
 #include "common/folder_snapshot.h"
 #include "common/json_value.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "font/drawing/sheet_bitmap.h"
@@ -29,21 +30,6 @@ namespace {
 
 constexpr int kWidth = 2048;
 constexpr int kHeight = 256;
-
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
-
-void CopySample(const TempDir& to) {
-    fs::copy(SampleGame().path(), to.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 // A PNG of `channels` (1 grey, 2 grey + alpha, 3 colour, 4 RGBA): a filled
 // square of full coverage at cell 0, x and y from 4 to 27, nothing elsewhere.
