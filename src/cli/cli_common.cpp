@@ -80,6 +80,8 @@ int CheckGameFolder(const std::string& gameDir) {
 
 void PrintRecoveryNote(RecoveryOutcome outcome) {
     std::string message = RecoveryMessage(outcome);
+    if (outcome == RecoveryOutcome::kJournalSetAside)
+        message += SetAsideJournalAdvice(FrontEnd::kCommandLine);
     if (!message.empty()) PrintText(stderr, "%s\n", Localize(message).c_str());
 }
 

@@ -29,6 +29,12 @@ std::string MissingFaceAdvice(FrontEnd frontEnd) {
                : "可以用 --font-file 给出一个含中文的字体文件";
 }
 
+std::string SetAsideJournalAdvice(FrontEnd frontEnd) {
+    return frontEnd == FrontEnd::kWindow
+               ? "有原字体的备份时，也可以点“还原字体”恢复原来的字库。"
+               : "有原字体的备份时，也可以用 typekiln-cli restore 恢复原来的字库。";
+}
+
 std::string WithInstallAdvice(const Status& failure, FrontEnd frontEnd) {
     std::string message = failure.message();
     if (failure.kind() == ErrorKind::kNotFound && message.find("找不到字体：") != std::string::npos)

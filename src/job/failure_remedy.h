@@ -50,6 +50,11 @@ enum class FrontEnd { kWindow, kCommandLine };
 // `frontEnd` offers it (the window's button, the command line's option).
 std::string MissingFaceAdvice(FrontEnd frontEnd);
 
+// For a folder whose rewrite journal was set aside (kJournalSetAside), after
+// what the archive says of it: the other way back, the restore, as
+// `frontEnd` offers it.
+std::string SetAsideJournalAdvice(FrontEnd frontEnd);
+
 // The failure's message; when it is the missing-face failure ("找不到字体：…",
 // with or without a step in front), followed by MissingFaceAdvice.
 std::string WithInstallAdvice(const Status& failure, FrontEnd frontEnd);

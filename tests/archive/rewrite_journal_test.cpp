@@ -358,7 +358,8 @@ TEST(RewriteRecovery, JournalsThatDoNotFitAreSetAsideNeverApplied) {
         EXPECT_EQ(s.kind(), ErrorKind::kCorrupt) << s.message();
         EXPECT_EQ(outcome, RecoveryOutcome::kJournalSetAside);
         EXPECT_NE(s.message().find("校验"), std::string::npos) << s.message();
-        EXPECT_NE(s.message().find("restore"), std::string::npos) << s.message();
+        // The restore is the front ends' to offer, each its own way.
+        EXPECT_EQ(s.message().find("restore"), std::string::npos) << s.message();
         EXPECT_EQ(ArchiveFiles(disk), before);
         EXPECT_FALSE(disk.Exists(journalPath));
         Bytes kept;

@@ -354,6 +354,9 @@ TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
     CliResult generate = RunCli(Generate(game));
     EXPECT_EQ(generate.nExitCode, 1);
     EXPECT_NE(generate.strErr.find("游戏数据可能已损坏"), std::string::npos) << generate.strErr;
+    // The way back is the command line's own command, not the window's button.
+    EXPECT_NE(generate.strErr.find("typekiln-cli restore"), std::string::npos) << generate.strErr;
+    EXPECT_EQ(generate.strErr.find("还原字体"), std::string::npos) << generate.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     EXPECT_EQ(ReadFileBytes(game.path() / JOURNAL_SET_ASIDE_NAME), journal);
     EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("放在一边的恢复记录"),

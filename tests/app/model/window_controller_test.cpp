@@ -270,6 +270,10 @@ TEST(ControllerStart, ADamagedJournalIsKeptAsideAndEndsTheWindow) {
     EXPECT_TRUE(fs::exists(dir / JOURNAL_SET_ASIDE_NAME));
     ASSERT_EQ(port.shown.size(), 1u);
     EXPECT_NE(port.shown[0].strText.find("可能已损坏"), std::string::npos);
+    // The way back is the window's own button, not the command line's command.
+    EXPECT_NE(port.shown[0].strText.find("点“还原字体”"), std::string::npos)
+        << port.shown[0].strText;
+    EXPECT_EQ(port.shown[0].strText.find("restore"), std::string::npos) << port.shown[0].strText;
 }
 
 TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothing) {
