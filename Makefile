@@ -14,7 +14,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DTYPEKILN_WERROR=ON $(CCACHE_FLAGS)
 WINDOWS_FLAGS ?= -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW64.cmake $(CMAKE_FLAGS) \
 	-DTYPEKILN_LINUX_BUILD=$(abspath $(BUILD))
 
-.PHONY: deps check-deps build run test test-asan test-windows build-windows windows check-format format bench package clean
+.PHONY: deps check-deps build run test test-asan test-windows build-windows windows check-format format bench package coverage clean
 
 deps:
 	@scripts/install-deps
@@ -64,6 +64,17 @@ test-asan: check-deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
+# The tests once more in a build that counts the lines they run, then the
+# lines of src/ run and not run, per folder (scripts/coverage-by-folder).
+coverage: check-deps
+	@cmake -S . -B $(BUILD)-coverage -DCMAKE_BUILD_TYPE=Debug $(CCACHE_FLAGS) \
+		-DCMAKE_CXX_FLAGS=--coverage -DCMAKE_C_FLAGS=--coverage \
+		-DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage >/dev/null
+	@cmake --build $(BUILD)-coverage -j $(JOBS)
+	@find $(BUILD)-coverage -name '*.gcda' -delete
+	@cd $(BUILD)-coverage && ctest -j $(JOBS) | tail -n 3
+	@scripts/coverage-by-folder $(BUILD)-coverage
+
 check-format:
 	@scripts/check-format
 
@@ -81,4 +92,4 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-coverage $(WINDOWS_BUILD) dist

@@ -5,6 +5,7 @@
 #include "archive/archive_format.h"
 #include "archive/container.h"
 #include "archive/game_archive.h"
+#include "archive/journal_rollback.h"
 #include "support/path_case.h"
 
 namespace {

@@ -37,6 +37,7 @@
 #include "archive/container.h"
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
+#include "archive/journal_rollback.h"
 #include "archive/rewrite_journal.h"
 #include "support/folders.h"
 
@@ -155,8 +156,9 @@ class ArchiveRewrite {
         return Status::Success();
     }
 
-    Status Run() {
+    Status Run(RewritePlan* carriedOut) {
         TK_RETURN_IF_ERROR(Prepare());
+        if (carriedOut) Describe(*carriedOut);
         Status staged = TellBeforeChange();
         if (!staged.ok()) return Abandon(staged);
         Status journaled = WriteJournal();
@@ -678,9 +680,9 @@ class ArchiveRewrite {
 }  // namespace
 
 Status CGameArchive::RewriteArchive(const ReplacementEntries& replacements, FileOps& ops,
-                                    const RewriteHooks& hooks) {
+                                    const RewriteHooks& hooks, RewritePlan* carriedOut) {
     ArchiveRewrite rewrite(*this, replacements, ops, hooks);
-    return rewrite.Run();
+    return rewrite.Run(carriedOut);
 }
 
 Status CGameArchive::PlanRewrite(const ReplacementEntries& replacements, RewritePlan& plan,

@@ -31,7 +31,3 @@ bool IsEntryBinName(const std::string& name) {
 std::string EntryDataPath(const std::string& folder, std::uint32_t entry) {
     return folder + EntryNumberText(entry) + ".data";
 }
-
-std::string EntryPiecePath(const std::string& folder, std::uint32_t entry, std::uint32_t piece) {
-    return folder + EntryNumberText(entry) + "_" + std::to_string(piece) + ".data";
-}

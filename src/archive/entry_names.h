@@ -9,8 +9,6 @@
 std::string EntryBinPath(const std::string& folder, std::uint32_t entry);
 // folder + "%.8d.data": the unpacked buffer of an entry stored as one container.
 std::string EntryDataPath(const std::string& folder, std::uint32_t entry);
-// folder + "%.8d_%d.data": the unpacked buffer of piece k.
-std::string EntryPiecePath(const std::string& folder, std::uint32_t entry, std::uint32_t piece);
 // Whether `name` is one of EntryBinPath's names ("%.8d.bin").
 bool IsEntryBinName(const std::string& name);
 // "%.8d": the prefix every working file of the entry starts with.

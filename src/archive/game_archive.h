@@ -144,8 +144,10 @@ class CGameArchive {
     // Writes each of `replacements` into the archive as the new stored bytes
     // of its entry, then reads the new index (see archive_rewriter.cpp).
     // Either the whole rewrite lands or the archive stays as it was.
+    // `carriedOut`, when given, takes the plan the rewrite went by, once it
+    // has been made.
     Status RewriteArchive(const ReplacementEntries& replacements, FileOps& ops = SystemFileOps(),
-                          const RewriteHooks& hooks = {});
+                          const RewriteHooks& hooks = {}, RewritePlan* carriedOut = nullptr);
 
     // Every check and the whole plan of RewriteArchive(replacements), with
     // nothing written: the same refusals (a damaged archive, a file in use,

@@ -182,16 +182,6 @@ Status FinishBridgedRewrite(const std::string& gameFolder, const RewriteJournal&
 Status CheckJournalMatchesFolder(const std::string& gameFolder, const RewriteJournal& journal,
                                  const std::string& journalPath, FileOps& ops);
 
-// Puts packages and index back as the journal describes them and flushes
-// them. It only truncates and overwrites (nothing grows beyond what it was
-// before the rewrite), skips every step that would change nothing, so it
-// works on a file the rewrite never touched even when that file cannot be
-// written. Running it again gives the same result, so a crash part-way
-// through is mended by the next run. `bChanged` says whether anything had to
-// be put back.
-Status RollBackFromJournal(const std::string& gameFolder, const RewriteJournal& journal,
-                           const std::string& journalPath, FileOps& ops, bool& bChanged);
-
 // Writes `image` to `indexPath` so that a crash leaves either the old or the
 // new index: a temporary file with the index's own owner and mode, flushed,
 // renamed over the index, folder flushed.

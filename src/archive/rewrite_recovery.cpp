@@ -3,6 +3,7 @@
 #include "archive/archive_format.h"
 #include "archive/entry_names.h"
 #include "archive/file_ops.h"
+#include "archive/journal_rollback.h"
 #include "archive/rewrite_journal.h"
 
 namespace {
@@ -13,8 +14,7 @@ Status SetAsideFailure(const std::string& gameFolder, const std::string& why) {
         "发现一份无法使用的恢复记录（" + why + "），已改名为 " + gameFolder +
             JOURNAL_SET_ASIDE_NAME +
             " 保留。上次写入游戏数据可能没有完成，游戏数据可能已损坏：请用游戏自带的文件校验功能修"
-            "复，"
-            "或用 restore 恢复原来的字库。修复后删除这个文件，本工具才会再写入游戏数据。");
+            "复。修复后删除这个文件，本工具才会再写入游戏数据。");
 }
 
 // Leftovers that are never the real thing; removed only when present, so
@@ -38,8 +38,7 @@ std::string RecoveryMessage(RecoveryOutcome outcome) {
             return std::string("警告：游戏文件夹里有一份无法使用的恢复记录（") +
                    JOURNAL_SET_ASIDE_NAME +
                    "），上次写入游戏数据可能没有完成，游戏数据可能已损坏。请用游戏自带的文件校验"
-                   "功能修复，或用 restore 恢复原来的字库；修复后删除这个文件，本工具才会再写入"
-                   "新的字库。";
+                   "功能修复；修复后删除这个文件，本工具才会再写入新的字库。";
         default:
             return std::string();
     }

@@ -24,12 +24,9 @@ void SetJsonOutput(bool json) {
     g_bJsonOutput = json;
 }
 
-bool JsonOutput() {
-    return g_bJsonOutput;
-}
-
 int ReportFailure(const Status& status) {
-    PrintText(stderr, "错误：%s\n", Localize(WithInstallAdvice(status)).c_str());
+    PrintText(stderr, "错误：%s\n",
+              Localize(WithInstallAdvice(status, FrontEnd::kCommandLine)).c_str());
 #ifdef _WIN32
     const bool windows = true;
 #else
@@ -83,6 +80,8 @@ int CheckGameFolder(const std::string& gameDir) {
 
 void PrintRecoveryNote(RecoveryOutcome outcome) {
     std::string message = RecoveryMessage(outcome);
+    if (outcome == RecoveryOutcome::kJournalSetAside)
+        message += SetAsideJournalAdvice(FrontEnd::kCommandLine);
     if (!message.empty()) PrintText(stderr, "%s\n", Localize(message).c_str());
 }
 

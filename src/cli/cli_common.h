@@ -15,7 +15,6 @@ int ReportFailure(const Status& status);
 // Whether the running command writes its results as JSON (--json): every
 // failure then prints the JSON error object too.
 void SetJsonOutput(bool json);
-bool JsonOutput();
 
 // A usage error already told on stderr: under --json, its error object.
 void ReportJsonUsageError(const std::string& message);

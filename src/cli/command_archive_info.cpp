@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/game_option.h"
 #include "cli/inspect_facts.h"
 #include "cli/json_reports.h"
 #include "cli/json_writer.h"
@@ -118,8 +119,7 @@ int RunInspect(const InspectOptions& options) {
 CommandRun AddInspect(CLI::App& app) {
     auto options = std::make_shared<InspectOptions>();
     CLI::App* sub = app.add_subcommand("inspect", "显示数据文件的字节序、分包和字库项");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
     return [options] { return RunInspect(*options); };
 }

@@ -8,6 +8,7 @@
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/game_option.h"
 #include "job/output_guard.h"
 #include "support/file_io.h"
 
@@ -66,8 +67,7 @@ int RunExtract(const ExtractOptions& options) {
 CommandRun AddExtract(CLI::App& app) {
     auto options = std::make_shared<ExtractOptions>();
     CLI::App* sub = app.add_subcommand("extract", "取出一项的存储数据（或解压后的数据）");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     sub->add_option("--entry", options->nEntry, "项号（字库是 1050）")
         ->type_name("项号")
         ->required();

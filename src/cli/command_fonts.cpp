@@ -13,9 +13,11 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/game_option.h"
 #include "cli/json_reports.h"
 #include "cli/json_writer.h"
 #include "cli/parser_texts.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/face_plan.h"
 #include "font/drawing/glyph_sheets.h"
@@ -35,13 +37,6 @@ struct FontsOptions {
     bool bJson = false;
     bool bMissing = false;
 };
-
-Status LoadBuiltInList(bool simplified, std::vector<char16_t>& units) {
-    std::optional<ByteSpan> builtIn =
-        FindEmbeddedResource(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
-    if (!builtIn) return Status::Fail("程序缺少内置字表");
-    return ReadCharacterList(*builtIn, units);
-}
 
 // The face the options name: by file (its family read from it) or by name.
 Status ChosenFace(const GlyphRenderOptions& render, FaceLocation& face) {
@@ -134,14 +129,14 @@ int RunFonts(const FontsOptions& options) {
     SetJsonOutput(options.bJson);
     const bool simplified = options.strCharset == "simplified";
     std::vector<char16_t> units;
-    Status read = LoadBuiltInList(simplified, units);
+    Status read = BuiltInListUnits(simplified, units);
     if (!read.ok()) return ReportFailure(read);
     if (options.bMissing) return PrintMissing(options, units);
     if (options.face.FaceNamed()) return PrintFaceFit(options, units, SystemFileOps());
     // JSON tells each face's gaps in both lists.
     std::vector<char16_t> otherUnits;
     if (options.bJson) {
-        Status other = LoadBuiltInList(!simplified, otherUnits);
+        Status other = BuiltInListUnits(!simplified, otherUnits);
         if (!other.ok()) return ReportFailure(other);
     }
     std::vector<FaceLocation> families = InstalledScalableFamilies();
@@ -227,9 +222,7 @@ CommandRun AddFonts(CLI::App& app) {
         ->type_name("字表")
         ->transform(OneOf({"traditional", "simplified"}));
     AddFaceOptions(sub, options->face);
-    sub->add_option("--game", options->strGame,
-                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddFitGameOption(sub, options->strGame);
     sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
     sub->add_flag("--missing", options->bMissing,
                   "列出所选字体缺少的字：字表位置和码位（需要 --font 或 --font-file）");

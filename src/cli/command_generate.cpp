@@ -7,10 +7,12 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/game_option.h"
 #include "cli/job_command.h"
 #include "cli/parser_texts.h"
 #include "cli/recipe_options.h"
 #include "cli/terminal_front_end.h"
+#include "font/drawing/built_in_list.h"
 #include "job/font_job.h"
 #include "job/recipe_file.h"
 #include "platform/console.h"
@@ -58,10 +60,8 @@ int RunGenerate(const GenerateOptions& options) {
     settings.strGameFolder = GameFolder(options.strGame);
     if (face.AutoFit()) {
         // Fitted on the game's own list: the ideographs of both lists are alike in size.
-        std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
         std::vector<char16_t> units;
-        Status fitted =
-            builtIn ? ReadCharacterList(*builtIn, units) : Status::Fail("程序缺少内置字表");
+        Status fitted = BuiltInListUnits(false, units);
         if (fitted.ok())
             fitted = ApplyAutoFit(face, options.strGame, units, settings.glyphs, ops,
                                   options.job.bQuiet || options.job.bJson);
@@ -87,8 +87,7 @@ int RunGenerate(const GenerateOptions& options) {
 CommandRun AddGenerate(CLI::App& app) {
     auto options = std::make_shared<GenerateOptions>();
     CLI::App* sub = app.add_subcommand("generate", "用所选字体生成新字库并写入游戏数据");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     AddFaceOptions(sub, options->face);
     sub->add_option("--charset", options->strCharset,
                     "traditional 或 simplified（不给时在终端询问，否则繁体）")

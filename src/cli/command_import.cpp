@@ -7,9 +7,11 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/game_option.h"
 #include "cli/import_sheets.h"
 #include "cli/job_command.h"
 #include "cli/parser_texts.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "job/font_job.h"
 #include "support/resources.h"
@@ -28,9 +30,8 @@ int RunImport(const ImportOptions& options) {
     SetJsonOutput(options.job.bJson);
     if (int missing = CheckGameFolder(options.strGame)) return missing;
     // The game's list sets how many sheets its font has.
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     std::vector<char16_t> units;
-    Status read = list ? ReadCharacterList(*list, units) : Status::Fail("程序缺少内置字表");
+    Status read = BuiltInListUnits(false, units);
     if (!read.ok()) return ReportFailure(read);
     JobSettings settings;
     settings.eSheetSource = JobSheetSource::kImport;
@@ -54,8 +55,7 @@ CommandRun AddImport(CLI::App& app) {
     auto options = std::make_shared<ImportOptions>();
     CLI::App* sub = app.add_subcommand(
         "import", "把编辑过的字形表（render 写出的 BMP，或同样尺寸和名字的 PNG）写入游戏数据");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     sub->add_option("--sheets", options->strSheets,
                     "字形表所在的文件夹（00001050.data_<编号>.bmp 或 .png）")
         ->type_name("文件夹")

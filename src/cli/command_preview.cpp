@@ -14,8 +14,10 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/game_option.h"
 #include "cli/parser_texts.h"
 #include "cli/png_writer.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/line_preview.h"
 #include "job/game_font_sheets.h"
@@ -170,11 +172,8 @@ int RunText(const PreviewOptions& options) {
     if (options.nScale < 1 || options.nScale > kMaxScale)
         return ReportFailure(Status::Fail(
             ErrorKind::kRefused, "--scale 须在 1 到 " + std::to_string(kMaxScale) + " 之间"));
-    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
-    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
     std::vector<char16_t> list;
-    if (!builtIn) return ReportFailure(Status::Fail("程序缺少内置字表"));
-    Status read = ReadCharacterList(*builtIn, list);
+    Status read = BuiltInListUnits(options.strCharset == "simplified", list);
     if (!read.ok()) return ReportFailure(read);
     std::vector<std::int64_t> positions = ListPositionsOf(text, list);
     std::string missing;
@@ -243,8 +242,7 @@ CommandRun AddPreview(CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* sub = app.add_subcommand(
         "preview", "把游戏数据里字库的纹理画成 PNG 预览图；或用 --text 画一行游戏里看到的文字");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     sub->add_option("--out", options->strOut, "PNG 文件")->type_name("文件")->required();
     options->pSheet = sub->add_option("--sheet", options->nSheet,
                                       "只画第几张纹理（从 1 起，各分块接着数；默认：全部上下排列）")

@@ -9,10 +9,12 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/face_options.h"
+#include "cli/game_option.h"
 #include "cli/json_reports.h"
 #include "cli/json_writer.h"
 #include "cli/parser_texts.h"
 #include "cli/png_writer.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_bitmap.h"
@@ -39,10 +41,9 @@ struct RenderOptions {
 
 Status LoadList(const RenderOptions& options, Bytes& list) {
     if (!options.strChars.empty()) return ReadWholeFile(options.strChars, list);
-    int id = options.strCharset == "simplified" ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
-    std::optional<ByteSpan> builtIn = FindEmbeddedResource(id);
-    if (!builtIn) return Status::Fail("程序缺少内置字表");
-    list.assign(builtIn->begin(), builtIn->end());
+    ByteSpan builtIn;
+    TK_RETURN_IF_ERROR(BuiltInListBytes(options.strCharset == "simplified", builtIn));
+    list.assign(builtIn.begin(), builtIn.end());
     return Status::Success();
 }
 
@@ -219,9 +220,7 @@ CommandRun AddRender(CLI::App& app) {
     sub->add_flag("--png", options->bPng, "同时写 PNG 图片：深色底上的白字");
     sub->add_flag("--png-alpha", options->bPngAlpha,
                   "同时写 PNG 图片：字形表原样，白字，其余透明（有的看图程序显示为一片空白）");
-    sub->add_option("--game", options->strGame,
-                    "--fit auto 量原字库用的游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddFitGameOption(sub, options->strGame);
     sub->add_flag("--json", options->bJson, "以 JSON 格式输出到标准输出");
     sub->add_flag("--quiet", options->bQuiet, "只显示错误");
     sub->add_option("--report", options->strReport,

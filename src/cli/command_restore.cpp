@@ -6,6 +6,7 @@
 #include "cli/cli_common.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/game_option.h"
 #include "cli/interrupt_signals.h"
 #include "job/font_job.h"
 #include "job/font_restore.h"
@@ -52,8 +53,7 @@ CommandRun AddRestore(CLI::App& app) {
     auto options = std::make_shared<RestoreOptions>();
     CLI::App* sub = app.add_subcommand(
         "restore", "把游戏数据逐字节恢复到 Typekiln 第一次改动之前（--font-only：只恢复原字库）");
-    sub->add_option("--game", options->strGame, "游戏文件夹（默认：当前文件夹）")
-        ->type_name("文件夹");
+    AddGameOption(sub, options->strGame);
     sub->add_flag("--font-only", options->bFontOnly,
                   "只把原字库写回，保留备份（游戏数据被别的程序改动过时用）");
     sub->add_flag("--quiet", options->bQuiet, "只显示错误");

@@ -7,6 +7,7 @@
 #include "cli/parser_texts.h"
 #include "font/drawing/auto_fit.h"
 #include "font/typeface/face_lookup.h"
+#include "job/failure_remedy.h"
 #include "job/game_font_sheets.h"
 #include "support/resources.h"
 #include "support/texts.h"
@@ -127,7 +128,7 @@ int RefuseFaceName(const std::string& name, const Status& status) {
     PrintText(stderr, "错误：%s\n", Localize(message).c_str());
     PrintText(stderr, "用“typekiln-cli fonts”查看已安装的字体。\n");
     if (status.kind() == ErrorKind::kNotFound)
-        PrintText(stderr, "%s。\n", Localize(InstallFaceAdvice()).c_str());
+        PrintText(stderr, "%s。\n", Localize(MissingFaceAdvice(FrontEnd::kCommandLine)).c_str());
     ReportJsonUsageError(message);
     return EXIT_USAGE;
 }

@@ -12,6 +12,7 @@
 #include "cli/json_writer.h"
 #include "cli/named_output_file.h"
 #include "cli/terminal_front_end.h"
+#include "font/drawing/built_in_list.h"
 #include "job/font_backup.h"
 #include "job/output_guard.h"
 #include "job/restore_record.h"
@@ -193,10 +194,8 @@ int RunJobCommand(JobSettings& settings, const JobCommandOptions& options,
     if (!status.ok()) return ReportFailure(status);
     if (!reportPath.empty()) {
         // The list the job drew, for the report's code points.
-        std::optional<ByteSpan> list = FindEmbeddedResource(
-            settings.bSimplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
         std::vector<char16_t> units;
-        Status written = list ? ReadCharacterList(*list, units) : Status::Fail("程序缺少内置字表");
+        Status written = BuiltInListUnits(settings.bSimplified, units);
         if (written.ok())
             written = reportFile.Write(CharacterReportText(report.coverage, units, options.bJson),
                                        !settings.bDryRun);

@@ -127,7 +127,7 @@ void TerminalFrontEnd::OnStep(JobStep step) {
     if (m_bTerminal) {
         DrawBar();
     } else {
-        PrintText(stderr, "[%d/%d] %s\n", int(step) + 1, int(JobStep::kCount),
+        PrintText(stderr, "[%d/%d] %s\n", JobStepOrdinal(step), JOB_STEPS_PER_RUN,
                   StepName(step).c_str());
     }
 }
@@ -144,13 +144,13 @@ void TerminalFrontEnd::OnSheets(std::uint32_t done, std::uint32_t total) {
 }
 
 void TerminalFrontEnd::DrawBar() {
-    int steps = int(JobStep::kCount);
-    double fraction = double(int(m_step)) / steps;
+    const int steps = JOB_STEPS_PER_RUN;
+    double fraction = double(JobStepOrdinal(m_step) - 1) / steps;
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0)
         fraction += double(m_nSheetsDone) / m_nSheetsTotal / steps;
     if (m_bWorkDone) fraction = 1.0;
     char counts[64];
-    std::snprintf(counts, sizeof counts, "%d/%d ", int(m_step) + 1, steps);
+    std::snprintf(counts, sizeof counts, "%d/%d ", JobStepOrdinal(m_step), steps);
     std::string label = counts;
     label += StepName(m_step);
     if (m_step == JobStep::kRender && m_nSheetsTotal > 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/container.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "font/dxt/dxt_encoder.h"
@@ -91,10 +92,10 @@ void Append32(Bytes& out, std::uint32_t v, ArchiveByteOrder order) {
 
 Status BuildDemoFontFile(Bytes& out, ArchiveByteOrder order, unsigned threads) {
     out.clear();
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
-    if (!list) return Status::Fail("程序缺少内置字表");
+    ByteSpan list;
+    TK_RETURN_IF_ERROR(BuiltInListBytes(false, list));
     std::vector<char16_t> units;
-    TK_RETURN_IF_ERROR(ReadCharacterList(*list, units));
+    TK_RETURN_IF_ERROR(ReadCharacterList(list, units));
 
     ScratchFolder scratch;
     TK_RETURN_IF_ERROR(scratch.Create());
@@ -106,7 +107,7 @@ Status BuildDemoFontFile(Bytes& out, ArchiveByteOrder order, unsigned threads) {
     // Drawn as the platform draws a line: the pen at the cell's left edge.
     options.fit.ePlacement = GlyphPlacement::PenAtLeft;
     TK_RETURN_IF_ERROR(
-        RenderGlyphSheetsFromList(options, *list, GAME_SHEET_GEOMETRY, scratch.path(), coverage)
+        RenderGlyphSheetsFromList(options, list, GAME_SHEET_GEOMETRY, scratch.path(), coverage)
             .WithContext("画示例字库"));
 
     BundleLayout layout;

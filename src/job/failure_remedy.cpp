@@ -21,9 +21,23 @@ std::string CommandLineRemedyText(FailureRemedy remedy, bool windows) {
            SECURITY_SOFTWARE_TEXT;
 }
 
-std::string WithInstallAdvice(const Status& failure) {
+std::string MissingFaceAdvice(FrontEnd frontEnd) {
+    const std::string packages = InstallFaceAdvice();
+    if (!packages.empty()) return packages;
+    return frontEnd == FrontEnd::kWindow
+               ? "可以在“选择字体”里用“使用字体文件…”选一个含中文的字体文件"
+               : "可以用 --font-file 给出一个含中文的字体文件";
+}
+
+std::string SetAsideJournalAdvice(FrontEnd frontEnd) {
+    return frontEnd == FrontEnd::kWindow
+               ? "有原字体的备份时，也可以点“还原字体”恢复原来的字库。"
+               : "有原字体的备份时，也可以用 typekiln-cli restore 恢复原来的字库。";
+}
+
+std::string WithInstallAdvice(const Status& failure, FrontEnd frontEnd) {
     std::string message = failure.message();
     if (failure.kind() == ErrorKind::kNotFound && message.find("找不到字体：") != std::string::npos)
-        message += std::string("。") + InstallFaceAdvice() + "。";
+        message += "。" + MissingFaceAdvice(frontEnd) + "。";
     return message;
 }

@@ -42,7 +42,19 @@ constexpr const char* SECURITY_SOFTWARE_TEXT =
 // to close the game). `windows`: the console can be run as administrator.
 std::string CommandLineRemedyText(FailureRemedy remedy, bool windows);
 
+// Who tells the player.
+enum class FrontEnd { kWindow, kCommandLine };
+
+// How to get a face that is not installed: the platform's packages
+// (InstallFaceAdvice) where it has them, else a font file, chosen the way
+// `frontEnd` offers it (the window's button, the command line's option).
+std::string MissingFaceAdvice(FrontEnd frontEnd);
+
+// For a folder whose rewrite journal was set aside (kJournalSetAside), after
+// what the archive says of it: the other way back, the restore, as
+// `frontEnd` offers it.
+std::string SetAsideJournalAdvice(FrontEnd frontEnd);
+
 // The failure's message; when it is the missing-face failure ("找不到字体：…",
-// with or without a step in front), followed by how to get a face
-// (InstallFaceAdvice): the window and the command line say it alike.
-std::string WithInstallAdvice(const Status& failure);
+// with or without a step in front), followed by MissingFaceAdvice.
+std::string WithInstallAdvice(const Status& failure, FrontEnd frontEnd);

@@ -8,11 +8,10 @@
 
 #include "archive/file_ops.h"
 #include "archive/game_archive.h"
+#include "job/backup_removal.h"
+#include "job/game_folder_layout.h"
 #include "support/bytes.h"
 #include "support/status.h"
-
-constexpr const char* BACKUP_ENTRY_FILE = "00001050.bin";
-constexpr const char* BACKUP_RECORD_FILE = "00001050.record";
 
 // True when a complete backup is in the game folder.
 bool BackupExists(const std::string& gameFolder, FileOps& ops);
@@ -87,8 +86,3 @@ std::string OlderBackupStem(ByteSpan olderFont);
 // counts as the one before the first run. Nothing of the archive changes.
 Status KeepNewOriginal(const std::string& gameFolder, const CGameArchive& archive,
                        ByteSpan currentEntry, FileOps& ops);
-
-// Removes the backup's files (nothing else a player keeps there) and then the
-// folder when it is empty, durably: the font file first, so that a stop
-// half-way leaves either a backup the next start settles or none.
-Status RemoveBackup(const std::string& gameFolder, FileOps& ops);

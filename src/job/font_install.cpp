@@ -1,13 +1,12 @@
 #include "job/font_install.h"
 
 #include "job/font_backup.h"
-#include "job/font_job.h"
 #include "job/restore_record.h"
 
 Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
                           ByteSpan currentEntry, const ReplacementEntries& replacements,
                           const std::string& face, FileOps& ops, bool& backupMade,
-                          const RunJobStep& step, bool* newOriginal) {
+                          const RunJobStep& step, bool* newOriginal, RewritePlan* carriedOut) {
     auto run = [&](JobStep which, const std::function<Status()>& work) {
         return step ? step(which, work) : work();
     };
@@ -40,7 +39,7 @@ Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
     bool committed = false;
     Status rewritten = run(JobStep::kRewrite, [&] {
         return RewriteKeepingRecord(gameFolder, archive, replacements, firstRewrite, face, ops,
-                                    &committed);
+                                    &committed, carriedOut);
     });
     // Past the commit the archive holds the new font, and the backup is the
     // only copy of the original.

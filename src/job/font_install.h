@@ -8,14 +8,9 @@
 
 #include "archive/file_ops.h"
 #include "archive/game_archive.h"
+#include "job/job_step.h"
 #include "support/bytes.h"
 #include "support/status.h"
-
-enum class JobStep : int;
-
-// Runs one step of the job (kBackup, kRewrite): the job's own clock and
-// naming of failures; by default the step's work alone.
-using RunJobStep = std::function<Status(JobStep, const std::function<Status()>&)>;
 
 // `archive` is the game folder's archive as read at the job's start and
 // `currentEntry` its font entry as stored now. On failure the game folder is
@@ -23,7 +18,9 @@ using RunJobStep = std::function<Status(JobStep, const std::function<Status()>&)
 // tells whether this call made the backup. `newOriginal`, when given, tells
 // whether the font entry came with the game's own update (neither Typekiln's
 // nor the backed-up original) and was kept as the new original.
+// `carriedOut`, when given, takes the plan the rewrite went by.
 Status InstallFontEntries(const std::string& gameFolder, CGameArchive& archive,
                           ByteSpan currentEntry, const ReplacementEntries& replacements,
                           const std::string& face, FileOps& ops, bool& backupMade,
-                          const RunJobStep& step = {}, bool* newOriginal = nullptr);
+                          const RunJobStep& step = {}, bool* newOriginal = nullptr,
+                          RewritePlan* carriedOut = nullptr);

@@ -13,6 +13,7 @@
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
 #include "archive/rewrite_recovery.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_plan.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "font/font_file/font_piece_pipeline.h"
@@ -129,16 +130,11 @@ class FontJob {
                                                     m_report.recovery, FolderWrite::kNewFont, m_ops,
                                                     nullptr, InputFiles()));
         Status status = RunStepsWithinMemory();
-        if (!status.ok() || m_settings.bDryRun) {
-            // A cancelled job or a dry run leaves nothing behind, whatever the marker file says.
-            CleanUp(status.kind() == ErrorKind::kCancelled || m_settings.bDryRun);
-            return status;
-        }
-        {
-            StepClock clock(JobStep::kCleanUp, m_frontEnd, m_report);
-            CleanUp(false);
-        }
-        return Status::Success();
+        // A cancelled job or a dry run leaves nothing behind, whatever the
+        // marker file says; otherwise the working files stay only for whoever
+        // asked to keep them, and a job that keeps none wrote none.
+        if (status.kind() == ErrorKind::kCancelled || m_settings.bDryRun) RemoveKeptWork();
+        return status;
     }
 
   private:
@@ -178,9 +174,12 @@ class FontJob {
         // A pack for another version of the game is refused in its own words.
         if (Packed()) TK_RETURN_IF_ERROR(CheckPackIsForThisGame());
         TK_RETURN_IF_ERROR(Step(JobStep::kSplit, [&] { return Split(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kTextures, [&] { return ReplaceTextures(); }));
-        TK_RETURN_IF_ERROR(Step(JobStep::kRebuild, [&] { return Rebuild(); }));
+        if (Importing())
+            TK_RETURN_IF_ERROR(Step(JobStep::kImportSheets, [&] { return PutImportedSheets(); }));
+        else if (Packed())
+            TK_RETURN_IF_ERROR(Step(JobStep::kPackTextures, [&] { return PutPackTextures(); }));
+        else
+            TK_RETURN_IF_ERROR(Step(JobStep::kRender, [&] { return Render(); }));
         // The dry run stops here, having asked every check of the rewrite.
         // An incomplete backup folder is refused as the real run's backup
         // step refuses it, in the same words.
@@ -196,16 +195,13 @@ class FontJob {
             return Status::Fail(ErrorKind::kCancelled, JOB_CANCELLED_MESSAGE);
         // The backup is made only once everything before the rewrite worked,
         // and taken away again if the rewrite fails: a failed job leaves the
-        // game folder exactly as it was.
-        // What the rewrite will change, for the report; its own checks come
-        // again in the rewrite, which tells any failure in its own step.
-        if (!m_archive.PlanRewrite(m_replacements, m_report.plan, m_ops).ok())
-            m_report.plan = RewritePlan();
+        // game folder exactly as it was. The report takes the plan the
+        // rewrite carried out.
         TK_RETURN_IF_ERROR(InstallFontEntries(
             m_settings.strGameFolder, m_archive, m_entry, m_replacements, FaceName(), m_ops,
             m_report.bBackupMade,
             [this](JobStep step, const std::function<Status()>& work) { return Step(step, work); },
-            &m_report.bNewOriginalKept));
+            &m_report.bNewOriginalKept, &m_report.plan));
         KeepRecipe();
         return Status::Success();
     }
@@ -254,11 +250,7 @@ class FontJob {
                                 "找不到游戏文件夹 " + m_settings.strGameFolder);
         // Imported sheets need no list of their own: the traditional one
         // stands in for the sheet count.
-        const bool simplified = m_settings.bSimplified && Drawing();
-        const int id = simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL;
-        std::optional<ByteSpan> list = FindEmbeddedResource(id);
-        if (!list) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
-        m_list = *list;
+        TK_RETURN_IF_ERROR(BuiltInListBytes(m_settings.bSimplified && Drawing(), m_list));
         // The steps hand their results on in memory; the working folders and
         // files are made only for whoever keeps them to look at them.
         if (!KeepWork()) return Status::Success();
@@ -348,11 +340,10 @@ class FontJob {
             Status listed;
             TK_RETURN_IF_ERROR(UnpackPieceForSheets(m_entry, m_archive.ByteOrder(),
                                                     SheetsOfTheJob(), Threads(), m_piece, listed));
-            m_listed = listed.WithContext(m_piece.m_strName);
-            return Status::Success();
+            return listed.WithContext(m_piece.m_strName);
         }
         UnpackedEntry unpacked;
-        TK_RETURN_IF_ERROR(UnpackFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
+        TK_RETURN_IF_ERROR(SplitFontEntry(m_entry, m_archive.ByteOrder(), unpacked, Threads()));
         // Only a font stored as one container has pieces named as the sheets are.
         if (unpacked.kind != ENTRY_KIND_CONTAINER)
             return Status::Fail(
@@ -364,9 +355,7 @@ class FontJob {
             TK_RETURN_IF_ERROR(WriteWork(piecePath, m_piece.m_pData));
             (void)m_ops.Remove(m_strFontFile);
         }
-        // A piece that cannot be listed fails the texture step, after the drawing.
-        m_listed = ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
-        return Status::Success();
+        return ListPieceTextures(m_piece).WithContext(m_piece.m_strName);
     }
 
     SheetsToReplace SheetsOfTheJob() const {
@@ -380,11 +369,8 @@ class FontJob {
     }
 
     // Draws the sheets straight into the piece's textures and packs the
-    // piece meanwhile; a failure of the textures or of the packing is told
-    // by its own step below.
+    // piece meanwhile; a failure says which of the three it met.
     Status Render() {
-        if (Importing()) return PutImportedSheets();
-        if (Packed()) return PutPackTextures();
         PiecePipelineOptions options;
         options.glyphs = m_settings.glyphs;
         options.glyphs.eListScript = Script();
@@ -401,33 +387,22 @@ class FontJob {
             };
         }
         PiecePipelineResult result;
-        Status status =
-            RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY,
-                             m_listed.ok() ? &m_piece : nullptr, m_archive.ByteOrder(), result);
+        Status status = RunPiecePipeline(options, m_list, GAME_SHEET_GEOMETRY, &m_piece,
+                                         m_archive.ByteOrder(), result);
         m_report.coverage = std::move(result.coverage);
         m_report.nTexturesReplaced = result.textures.nReplaced;
         m_report.nOneBitAlphaTextures = result.textures.nOneBitAlpha;
-        m_packed = std::move(result.container);
-        if (status.ok() || result.failedStage == PipelineStage::kDraw) return status;
-        m_pipelineFailure = status;
-        m_failedStage = result.failedStage;
-        return Status::Success();
+        return TakePackedPiece(status, result);
     }
 
-    // Sheets that are not the piece's, or not its size, fail the texture step
-    // with their name; nothing is drawn.
+    // Sheets that are not the piece's, or not its size, fail with their
+    // name; nothing is drawn.
     Status PutImportedSheets() {
-        if (!m_listed.ok()) return Status::Success();  // the texture step says why
         PiecePipelineResult result;
         Status status = PutSheetsIntoPiece(m_settings.importedSheets, m_piece,
                                            m_archive.ByteOrder(), Threads(), result);
         m_report.nTexturesReplaced = result.textures.nReplaced;
-        m_packed = std::move(result.container);
-        if (!status.ok()) {
-            m_pipelineFailure = status;
-            m_failedStage = result.failedStage;
-        }
-        return Status::Success();
+        return TakePackedPiece(status, result);
     }
 
     Status CheckPackIsForThisGame() {
@@ -444,25 +419,20 @@ class FontJob {
     // number, whose record must be the same texture (header and length);
     // checked for all before any changes. Then packed as the drawing packs.
     Status PutPackTextures() {
-        if (!m_listed.ok()) return Status::Success();  // the texture step says why
         const FontPack& pack = *m_settings.pPack;
         std::vector<TextureRecord> targets;
         for (const PackTexture& texture : pack.textures) {
             TextureRecord record;
-            Status fits = Status::Fail(ErrorKind::kRefused,
-                                       "字体包的纹理 " + std::to_string(texture.nNumber) +
-                                           " 与游戏字库的纹理不符，游戏数据未改动");
             if (texture.nNumber == 0 || texture.nNumber > m_piece.m_nTextureCount ||
                 !GetTextureLayout(m_piece.m_pData, m_piece.m_anTextureOffsets[texture.nNumber - 1],
                                   m_archive.ByteOrder(), record)
                      .ok() ||
                 record.nHeaderLength + TextureDataSize(record) != texture.record.size() ||
                 !std::equal(texture.record.begin(), texture.record.begin() + record.nHeaderLength,
-                            m_piece.m_pData.begin() + std::ptrdiff_t(record.nOffset))) {
-                m_pipelineFailure = fits;
-                m_failedStage = PipelineStage::kTextures;
-                return Status::Success();
-            }
+                            m_piece.m_pData.begin() + std::ptrdiff_t(record.nOffset)))
+                return Status::Fail(ErrorKind::kRefused,
+                                    "字体包的纹理 " + std::to_string(texture.nNumber) +
+                                        " 与游戏字库的纹理不符，游戏数据未改动");
             targets.push_back(record);
         }
         for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -471,40 +441,39 @@ class FontJob {
                       m_piece.m_pData.begin() + std::ptrdiff_t(targets[i].DataOffset()));
         }
         m_report.nTexturesReplaced = std::uint32_t(targets.size());
-        Status packed = PackContainer(m_piece.m_pData, m_archive.ByteOrder(), m_packed, Threads());
-        if (!packed.ok()) {
-            m_pipelineFailure = packed;
-            m_failedStage = PipelineStage::kPack;
-        }
-        return Status::Success();
+        PiecePipelineResult result;
+        Status packed =
+            PackContainer(m_piece.m_pData, m_archive.ByteOrder(), result.container, Threads());
+        if (!packed.ok()) result.failedStage = PipelineStage::kPack;
+        return TakePackedPiece(packed, result);
     }
 
-    Status ReplaceTextures() {
-        TK_RETURN_IF_ERROR(m_listed);
-        if (!m_pipelineFailure.ok() && m_failedStage == PipelineStage::kTextures)
-            return m_pipelineFailure;
+    // The edited piece, packed, becomes the replacement entry the rewrite
+    // takes (and, for whoever keeps the work, the piece and entry files).
+    Status TakePackedPiece(const Status& status, PiecePipelineResult& result) {
+        if (!status.ok()) {
+            if (result.failedStage == PipelineStage::kTextures)
+                return status.WithContext("替换纹理");
+            if (result.failedStage == PipelineStage::kPack)
+                return status.WithContext("打包字库").WithContext(m_piece.m_strPath);
+            return status;
+        }
         // A font whose textures took no sheet would come out unchanged: say so
         // rather than report a new font.
         if (m_report.nTexturesReplaced == 0)
             return Status::Fail("字库里没有找到可替换的字形纹理，游戏数据未改动");
-        if (KeepWork()) return WriteWork(m_piece.m_strPath, m_piece.m_pData);
-        return Status::Success();
-    }
-
-    // The replacement entry the rewrite takes, in memory.
-    Status Rebuild() {
-        if (!m_pipelineFailure.ok()) return m_pipelineFailure.WithContext(m_piece.m_strPath);
-        if (KeepWork()) TK_RETURN_IF_ERROR(WriteWork(m_strFontFile, m_packed));
-        m_replacements[FONT_ENTRY_INDEX] = std::move(m_packed);
+        if (KeepWork()) {
+            TK_RETURN_IF_ERROR(WriteWork(m_piece.m_strPath, m_piece.m_pData));
+            TK_RETURN_IF_ERROR(WriteWork(m_strFontFile, result.container));
+        }
+        m_replacements[FONT_ENTRY_INDEX] = std::move(result.container);
         m_piece = PieceTextures();
-        m_packed = Bytes();
         return Status::Success();
     }
 
     // Only a job that kept its working files wrote any.
-    void CleanUp(bool always) {
-        if (!KeepWork() || !always) return;
-        (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
+    void RemoveKeptWork() {
+        if (KeepWork()) (void)RemoveWorkingFolders(m_settings.strGameFolder, m_ops, InputFiles());
     }
 
     // The files the job reads: never removed, wherever they are kept.
@@ -530,41 +499,10 @@ class FontJob {
     CGameArchive m_archive;
     Bytes m_entry;
     PieceTextures m_piece;              // the font's one piece, edited in memory
-    Status m_listed;                    // whether its textures could be listed
-    Bytes m_packed;                     // the edited piece as a container
     ReplacementEntries m_replacements;  // what the rewrite writes into the archive
-    Status m_pipelineFailure;
-    PipelineStage m_failedStage = PipelineStage::kDraw;
 };
 
 }  // namespace
-
-const char* JobStepName(JobStep step) {
-    switch (step) {
-        case JobStep::kCharacterSet:
-            return "写入字符表";
-        case JobStep::kOpenIndex:
-            return "读取数据文件索引";
-        case JobStep::kExtract:
-            return "取出字库";
-        case JobStep::kBackup:
-            return "备份原字库";
-        case JobStep::kSplit:
-            return "解开字库";
-        case JobStep::kRender:
-            return "绘制字形";
-        case JobStep::kTextures:
-            return "替换纹理";
-        case JobStep::kRebuild:
-            return "打包字库";
-        case JobStep::kRewrite:
-            return "写入游戏数据";
-        case JobStep::kCleanUp:
-            return "清理临时文件";
-        default:
-            return "";
-    }
-}
 
 std::string OneBitAlphaNote(const JobSettings& settings, const JobReport& report) {
     const int levels = settings.glyphs.fit.nGreyLevels;

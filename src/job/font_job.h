@@ -6,7 +6,9 @@
 //
 // Failure means nothing changed: the archive is written only by the last
 // step, atomically, and every earlier failure leaves it byte for byte as it
-// was. A failed step is named in the returned message.
+// was. A failed step is named in the returned message. The steps hand their
+// results on in memory; only a job told to keep its work (the marker file)
+// writes the list, the entry, its piece and the sheets into TEMPFONT/.
 #pragma once
 
 #include <chrono>
@@ -23,25 +25,10 @@
 #include "font/drawing/glyph_sheets.h"
 #include "font/font_file/imported_sheet.h"
 #include "job/font_pack.h"
+#include "job/game_folder_layout.h"
+#include "job/job_step.h"
 #include "support/cancel_token.h"
 #include "support/status.h"
-
-enum class JobStep : int {
-    kCharacterSet = 0,  // the simplified / traditional question, chars.txt
-    kOpenIndex,         // index read-only bit cleared, index read
-    kExtract,           // entry 1050 taken out as 00001050.bin
-    kSplit,             // unpacked into piece files
-    kRender,            // glyph sheets drawn
-    kTextures,          // sheets put into the textures
-    kRebuild,           // pieces packed back into 00001050.bin
-    kBackup,            // the original entry kept, the first time only
-    kRewrite,           // the archive rewritten
-    kCleanUp,           // working folders removed (unless the marker file was there)
-    kCount
-};
-
-// The step's name in the system's words, for progress and failure messages.
-const char* JobStepName(JobStep step);
 
 // Where the job's progress goes. Calls come from the job's own thread.
 class JobFrontEnd {
@@ -53,13 +40,6 @@ class JobFrontEnd {
     virtual void OnSheets(std::uint32_t done, std::uint32_t total) = 0;
 };
 
-constexpr const char* MARKER_FILE_NAME = "vorlan.txt";
-constexpr const char* TEMP_FONT_FOLDER = "TEMPFONT/";
-constexpr const char* PLUGIN_FOLDER = "FontPlugins/";
-constexpr const char* BACKUP_FOLDER = "TypekilnBackup/";
-// The recipe of the last successful save, in the game folder (recipe_file.h):
-// kept by a restore, so that the font can be made again after it.
-constexpr const char* RECIPE_FILE = "TypekilnBackup/recipe.json";
 // An allocation that failed (a huge index, a machine short of memory).
 constexpr const char* OUT_OF_MEMORY_MESSAGE =
     "内存不足，任务已停止，工作文件已删除。请关闭其他程序后再试";
@@ -128,7 +108,7 @@ struct JobReport {
     // (BACKUP_FOLDER), and how many bytes that takes.
     bool bBackupWanted = false;
     std::uint64_t nBackupBytes = 0;
-    // Wall time of each step that ran, in step order.
+    // Wall time of each step that ran, in the order they ran.
     std::vector<std::pair<JobStep, std::chrono::nanoseconds>> timings;
 };
 

@@ -2,6 +2,7 @@
 
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_geometry.h"
 #include "font/font_file/font_pieces.h"
@@ -53,12 +54,13 @@ Status ReadRecipe(const std::string& gameFolder, FileOps& ops, FontPack& pack) {
 
 // Textures 1 to the list's sheet count, as the job replaces them.
 Status TakeTextures(ByteSpan entry, ArchiveByteOrder order, FontPack& pack) {
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
+    ByteSpan list;
+    TK_RETURN_IF_ERROR(BuiltInListBytes(false, list));
     std::vector<char16_t> units;
-    if (!list || !ReadCharacterList(*list, units).ok()) return Status::Fail("程序缺少内置字表");
+    if (!ReadCharacterList(list, units).ok()) return Status::Fail("程序缺少内置字表");
     const std::uint32_t sheets = SheetLayout::SheetCount(std::uint32_t(units.size()));
     UnpackedEntry unpacked;
-    TK_RETURN_IF_ERROR(UnpackFontEntry(entry, order, unpacked));
+    TK_RETURN_IF_ERROR(SplitFontEntry(entry, order, unpacked));
     if (unpacked.kind != ENTRY_KIND_CONTAINER)
         return Status::Fail("游戏字库不是单个压缩包的形式，找不到字形纹理");
     PieceTextures piece;

@@ -5,7 +5,7 @@
 #include "archive/archive_format.h"
 #include "archive/rewrite_journal.h"
 #include "job/font_backup.h"
-#include "job/font_job.h"
+#include "job/game_folder_layout.h"
 #include "job/working_files_record.h"
 #include "support/file_io.h"
 #include "support/path_text.h"

@@ -6,6 +6,7 @@
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "font/drawing/auto_fit.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/font_file/font_entry_textures.h"
 #include "font/font_file/texture_decode.h"
@@ -66,10 +67,8 @@ Status MeasureOriginalFont(const std::string& gameDir, unsigned threads, FileOps
     TK_RETURN_IF_ERROR(
         ReadGameFontSheets(gameDir, GameFontVersion::Original, threads, ops, sheets));
     // The game's own font holds the game's own (traditional) list.
-    std::optional<ByteSpan> builtIn = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     std::vector<char16_t> gameList;
-    if (!builtIn) return Status::Fail("程序缺少内置字表");
-    TK_RETURN_IF_ERROR(ReadCharacterList(*builtIn, gameList));
+    TK_RETURN_IF_ERROR(BuiltInListUnits(false, gameList));
     const SheetLayout layout = SheetLayout::For(GAME_SHEET_GEOMETRY);
     FitTally tally(GAME_SHEET_GEOMETRY.nFontHeight);
     for (std::uint32_t s = 0; s < sheets.size(); ++s) {

@@ -1,7 +1,7 @@
 #include "job/original_font.h"
 
 #include "job/font_backup.h"
-#include "job/font_job.h"
+#include "job/game_folder_layout.h"
 
 Status OriginalFontIdentity(const std::string& gameFolder, const CGameArchive& archive,
                             ByteSpan currentEntry, FileOps& ops, FontEntryIdentity& out) {

@@ -1,7 +1,7 @@
 #include "job/recipe_file.h"
 
 #include "archive/game_archive.h"
-#include "job/font_job.h"
+#include "job/game_folder_layout.h"
 #include "job/restore_record.h"
 #include "support/file_io.h"
 #include "support/sha256.h"

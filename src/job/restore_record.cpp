@@ -5,8 +5,8 @@
 #include <map>
 
 #include "archive/archive_restore.h"
-#include "job/font_backup.h"
-#include "job/font_job.h"
+#include "job/backup_removal.h"
+#include "job/game_folder_layout.h"
 #include "support/file_io.h"
 
 namespace {
@@ -16,12 +16,14 @@ constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4;
 // The part before the embedded journal holds a face name and a fingerprint:
 // anything larger is not a record of ours.
 constexpr std::uint64_t kMaxStateSize = 1 << 20;
-constexpr const char* kMsgBadRecord = "恢复记录已损坏";
 // Marks an extent whose bytes are still in the package file, not yet in a record.
 constexpr std::uint64_t kInPackage = ~std::uint64_t(0);
 
 Status BadRecord() {
-    return Status::Fail(ErrorKind::kCorrupt, kMsgBadRecord);
+    // Named by its file: a rewrite's journal is a record too, and the player
+    // must be able to tell which is damaged.
+    return Status::Fail(ErrorKind::kCorrupt,
+                        std::string("备份里的恢复记录 ") + RESTORE_RECORD_FILE + " 已损坏");
 }
 
 void Put32(Bytes& out, std::uint32_t v) {
@@ -569,7 +571,8 @@ Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord&
 
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
-                            const std::string& face, FileOps& ops, bool* committed) {
+                            const std::string& face, FileOps& ops, bool* committed,
+                            RewritePlan* carriedOut) {
     // The font entry now and the one written, so that a later run can tell
     // Typekiln's font from one the game's own update brought.
     FontEntryIdentity fontNow;
@@ -578,7 +581,7 @@ Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive
     if (auto font = replacements.find(FONT_ENTRY_INDEX); font != replacements.end())
         fontWritten = IdentityOf(font->second);
     RestoreRecordKeeper record(gameFolder, firstRewrite, face, fontNow, fontWritten, ops);
-    Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks());
+    Status rewritten = archive.RewriteArchive(replacements, ops, record.Hooks(), carriedOut);
     if (committed) *committed = record.Committed();
     // Rolled back: the record of the state it did not reach goes too. One
     // whose index is on disk after all, or a rollback still to be finished by

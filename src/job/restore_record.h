@@ -12,14 +12,9 @@
 #include "archive/file_ops.h"
 #include "archive/game_archive.h"
 #include "archive/rewrite_journal.h"
+#include "job/game_folder_layout.h"
 #include "support/bytes.h"
 #include "support/status.h"
-
-constexpr const char* RESTORE_RECORD_FILE = "archive.restore";
-// The record of the state a rewrite is about to commit: written before the
-// commit, renamed over RESTORE_RECORD_FILE once the commit is whole, and
-// settled by the next start after a stop in between.
-constexpr const char* PENDING_RECORD_SUFFIX = ".new";
 
 // Sizes and checksums of the index and of each package's bytes from the
 // first byte any rewrite has changed to the end: the only bytes a rewrite
@@ -166,4 +161,5 @@ Status ReadRecordTheNextStartKeeps(const std::string& gameFolder, RestoreRecord&
 // A failure before it leaves no pending record behind.
 Status RewriteKeepingRecord(const std::string& gameFolder, CGameArchive& archive,
                             const ReplacementEntries& replacements, bool firstRewrite,
-                            const std::string& face, FileOps& ops, bool* committed = nullptr);
+                            const std::string& face, FileOps& ops, bool* committed = nullptr,
+                            RewritePlan* carriedOut = nullptr);

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "archive/archive_format.h"
 #include "archive/entry_names.h"
 #include "archive/rewrite_journal.h"
 #include "font/drawing/sheet_bitmap.h"
-#include "job/font_job.h"
+#include "job/game_folder_layout.h"
 
 namespace {
 

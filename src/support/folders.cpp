@@ -32,27 +32,6 @@ bool HasExtensionIgnoringCase(const std::string& name, const std::string& extens
     return EqualIgnoringCase(name.substr(dot + 1), extension);
 }
 
-Status CopyFilesByExtension(const fs::path& sourceDir, const fs::path& targetDir,
-                            const std::string& extension, bool failIfExists) {
-    std::string source = PathText(sourceDir);
-    std::string target = PathText(targetDir);
-    std::vector<FolderEntry> entries;
-    SysResult listed = ListFolder(source, entries);
-    if (!listed.ok()) return StatusOf(listed, "无法读取文件夹", source);
-    Status first;
-    for (const FolderEntry& entry : entries) {
-        if (entry.type != PathType::kRegular) continue;
-        if (!HasExtensionIgnoringCase(entry.strName, extension)) continue;
-        SysResult copied =
-            CopyFileTo(source + "/" + entry.strName, target + "/" + entry.strName, failIfExists);
-        if (!copied.ok() && first.ok())
-            first =
-                Status::Fail(KindOfSysError(copied.error()),
-                             "无法复制文件 " + entry.strName + "（" + ReasonText(copied) + "）");
-    }
-    return first;
-}
-
 Status DeleteFolderTree(const fs::path& path) {
     std::string text = PathText(path);
     // Without its trailing '/', a link to a folder names the link itself, so

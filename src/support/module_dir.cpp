@@ -21,16 +21,6 @@ std::string FolderOfPath(const std::string& executablePath) {
     return executablePath.substr(0, slash + 1);
 }
 
-std::string BareFolderOfPath(const std::string& executablePath) {
-    std::string folder = FolderOfPath(executablePath);
-    if (!folder.empty()) folder.pop_back();
-    return folder;
-}
-
 std::string GetModuleDir() {
     return FolderOfPath(ExecutablePath());
-}
-
-std::string GetModuleDirBare() {
-    return BareFolderOfPath(ExecutablePath());
 }

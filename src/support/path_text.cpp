@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "support/texts.h"
+#include "support/utf8.h"
+#include "support/value_marks.h"
 
 namespace {
-
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
 
 // White space, or Chinese punctuation: CJK and fullwidth punctuation, curly
 // quotes and the ellipsis. ASCII dots, colons and brackets belong to paths.
@@ -117,7 +110,7 @@ std::vector<std::pair<std::size_t, std::size_t>> PathRuns(std::string_view text)
     };
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = std::min(Utf8Length(lead), text.size() - i);
+        std::size_t length = std::min(Utf8SequenceLength(lead), text.size() - i);
         if (IsWordBreak(text.substr(i, length))) {
             endWord(i);
             if (length > 1 || lead == '\n' || lead == '\r') endRun();
@@ -161,11 +154,11 @@ std::string InSystemSpelling(std::string_view text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t begins = text.find('\x0E', i);
+        std::size_t begins = text.find(VALUE_BEGINS, i);
         if (begins == std::string_view::npos) begins = text.size();
         out += WithBackslashPaths(text.substr(i, begins - i));
         if (begins == text.size()) break;
-        std::size_t ends = text.find('\x0F', begins);
+        std::size_t ends = text.find(VALUE_ENDS, begins);
         if (ends == std::string_view::npos) ends = text.size();
         out += text.substr(begins, ends - begins);
         i = ends;

@@ -8,9 +8,3 @@ std::optional<ByteSpan> FindEmbeddedResource(int id) {
     }
     return std::nullopt;
 }
-
-Status WriteResourceToFile(int id, const std::filesystem::path& path) {
-    std::optional<ByteSpan> data = FindEmbeddedResource(id);
-    if (!data) return Status::Fail("程序缺少内置资源 " + std::to_string(id));
-    return WriteWholeFile(path, *data);
-}

@@ -23,10 +23,3 @@ extern const EmbeddedResource g_aEmbeddedResources[];
 
 // The bytes of resource `id`, or nothing when the program carries no such resource.
 std::optional<ByteSpan> FindEmbeddedResource(int id);
-
-// Writes resource `id` to `path`, replacing an existing file. Fails when the
-// resource does not exist (nothing is written) or the file cannot be written.
-Status WriteResourceToFile(int id, const std::filesystem::path& path);
-inline Status WriteResourceToFile(int id, const std::string& path) {
-    return WriteResourceToFile(id, PathFromText(path));
-}

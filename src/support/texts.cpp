@@ -11,12 +11,10 @@
 #include "platform/ui_language.h"
 #include "support/path_text.h"
 #include "support/text_table.h"
+#include "support/utf8.h"
+#include "support/value_marks.h"
 
 namespace {
-
-// Shift out and shift in: never part of a text of ours, a name or a path.
-constexpr char kValueBegins = '\x0E';
-constexpr char kValueEnds = '\x0F';
 
 std::atomic<TextLanguage> g_language{TextLanguage::kSimplified};
 
@@ -54,14 +52,6 @@ std::vector<std::string_view> Pieces(std::string_view text) {
     return pieces;
 }
 
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
-
 // The pieces of every text, keyed by their first character, longest first.
 class PieceIndex {
   public:
@@ -90,15 +80,15 @@ class PieceIndex {
         out.reserve(text.size() + text.size() / 4);
         std::size_t i = 0;
         while (i < text.size()) {
-            if (text[i] == kValueBegins) {
-                std::size_t end = text.find(kValueEnds, i);
+            if (text[i] == VALUE_BEGINS) {
+                std::size_t end = text.find(VALUE_ENDS, i);
                 end = end == std::string_view::npos ? text.size() : end + 1;
                 out += text.substr(i, end - i);
                 i = end;
                 continue;
             }
             std::size_t length =
-                std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+                std::min(Utf8SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
             const Entry* match = nullptr;
             if (length > 1 && !inPath[i]) {
                 auto bucket = m_byFirst.find(std::string(text.substr(i, length)));
@@ -147,30 +137,12 @@ class PieceIndex {
         return s.substr(begin, end - begin);
     }
     static std::string FirstCharacter(std::string_view s) {
-        return std::string(s.substr(0, Utf8Length(static_cast<unsigned char>(s[0]))));
+        return std::string(s.substr(0, Utf8SequenceLength(static_cast<unsigned char>(s[0]))));
     }
     std::unordered_map<std::string, std::vector<Entry>> m_byFirst;
 };
 
 }  // namespace
-
-std::string KeptValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out += kValueBegins;
-    for (char c : value)
-        if (c != kValueBegins && c != kValueEnds) out += c;
-    out += kValueEnds;
-    return out;
-}
-
-std::string WithoutValueMarks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != kValueBegins && c != kValueEnds) out += c;
-    return out;
-}
 
 TextLanguage LanguageForLocaleName(std::string_view localeName) {
     std::string name = Lower(localeName);

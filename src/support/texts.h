@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/value_marks.h"
+
 enum class TextLanguage { kSimplified, kTraditional };
 
 // The language for a locale name ("zh_CN.UTF-8", "zh-Hant-TW", "zh_HK"):
@@ -25,18 +27,6 @@ TextLanguage SystemTextLanguage();
 // The process-wide language of Localize; simplified until a front end sets it.
 void SetTextLanguage(TextLanguage language);
 TextLanguage CurrentTextLanguage();
-
-// A value put into one of our texts: a name the player typed or a face
-// carries, or anything else that is not our words. A message is its
-// template, in our words, with values put in; the value is marked where it
-// is put in, so that localisation converts the template around it and never
-// the value itself (a face named "文件简体宋" stays so in a traditional
-// message). The marks are invisible control characters that the places
-// which show a text take out (InSystemSpelling, WithoutValueMarks).
-std::string KeptValue(std::string_view value);
-
-// `text` without the marks of KeptValue.
-std::string WithoutValueMarks(std::string_view text);
 
 // `text` in `language`. Works on whole texts, on printf formats and on
 // messages composed of texts and other values ("step：reason", "找不到" + a

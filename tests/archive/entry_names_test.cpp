@@ -18,7 +18,6 @@ TEST(EntryNames, WithTrailingSlash) {
 TEST(EntryNames, WorkingFileNamesCarryEightDigits) {
     EXPECT_EQ(EntryBinPath("T/", 1050), "T/00001050.bin");
     EXPECT_EQ(EntryDataPath("T/", 7), "T/00000007.data");
-    EXPECT_EQ(EntryPiecePath("T/", 1050, 12), "T/00001050_12.data");
     EXPECT_EQ(EntryNumberText(123456789), "123456789");
 }
 

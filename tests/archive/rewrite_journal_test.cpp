@@ -218,6 +218,7 @@ TEST(RewriteJournal, RoundTripAndEveryDefectRefused) {
         Status s = DecodeJournal(c.bytes, j);
         EXPECT_FALSE(s.ok());
         EXPECT_EQ(s.kind(), ErrorKind::kCorrupt);
+        EXPECT_EQ(s.message(), "写入游戏数据时的恢复记录 typekiln-journal.bin 已损坏");
     }
 }
 
@@ -387,7 +388,8 @@ TEST(RewriteRecovery, JournalsThatDoNotFitAreSetAsideNeverApplied) {
         EXPECT_EQ(s.kind(), ErrorKind::kCorrupt) << s.message();
         EXPECT_EQ(outcome, RecoveryOutcome::kJournalSetAside);
         EXPECT_NE(s.message().find("校验"), std::string::npos) << s.message();
-        EXPECT_NE(s.message().find("restore"), std::string::npos) << s.message();
+        // The restore is the front ends' to offer, each its own way.
+        EXPECT_EQ(s.message().find("restore"), std::string::npos) << s.message();
         EXPECT_EQ(ArchiveFiles(disk), before);
         EXPECT_FALSE(disk.Exists(journalPath));
         Bytes kept;

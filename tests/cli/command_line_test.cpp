@@ -17,6 +17,7 @@
 #include "cli/terminal_front_end.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -24,14 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
 
 std::string Hint(const std::string& command) {
     return "用“" + command + " --help”查看用法。\n";

@@ -18,8 +18,10 @@
 #include "archive/rewrite_journal.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/replacement_folder.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -36,30 +38,6 @@ namespace {
 constexpr const char* kFace = "AR PL UMing TW";
 constexpr const char* kOtherFace = "AR PL UKai TW";
 constexpr int kLockRepetitions = 4;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink())
-            files[name] = Bytes{'@'};
-        else if (entry.is_regular_file())
-            files[name] = ReadFileBytes(entry.path());
-        else if (entry.is_directory())
-            files[name] = Bytes{'/'};
-    }
-    return files;
-}
-
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
 
 void CopyGame(const TempDir& from, const TempDir& to) {
     fs::copy(from.path(), to.path(),
@@ -192,7 +170,7 @@ TEST(OneJobAtATime, EveryPairOfCommandsStartedTogetherEndsWhole) {
                     // The save's recipe stays, to make the font again.
                     std::map<std::string, Bytes> files = Snapshot(game.path());
                     EXPECT_EQ(files.erase(RECIPE_FILE), 1u);
-                    files.erase("TypekilnBackup");
+                    files.erase(BACKUP_FOLDER);
                     EXPECT_EQ(files, sampleFiles);
                 }
             }
@@ -671,7 +649,7 @@ TEST(Interruptions, ACancelDuringTheRewriteIsRefusedAndTheJobCompletes) {
     struct EarlyCancel final : JobFrontEnd {
         CancelToken* pToken = nullptr;
         void OnStep(JobStep step) override {
-            if (step == JobStep::kTextures) {
+            if (step == JobStep::kRender) {
                 EXPECT_TRUE(pToken->RequestCancel());
             }
         }

@@ -8,6 +8,7 @@
 
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/job_steps.h"
 #include "common/json_value.h"
 #include "common/temp_dir.h"
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 JsonValue InspectDocument(const std::string& game) {
     CliResult run = RunCli({"inspect", "--json", "--game", game});

@@ -13,8 +13,10 @@
 #include "archive/rewrite_journal.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/replacement_folder.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -23,30 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
-    return files;
-}
-
-// One sample game for the whole program, copied for each test that changes it.
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
-
-void CopySample(const TempDir& to) {
-    fs::copy(SampleGame().path(), to.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 std::vector<std::string> Generate(const TempDir& game, std::vector<std::string> extra = {},
                                   const std::string& face = "AR PL UMing TW") {
@@ -376,6 +354,9 @@ TEST(GameFolderCommands, AForeignJournalStopsWritingOnly) {
     CliResult generate = RunCli(Generate(game));
     EXPECT_EQ(generate.nExitCode, 1);
     EXPECT_NE(generate.strErr.find("游戏数据可能已损坏"), std::string::npos) << generate.strErr;
+    // The way back is the command line's own command, not the window's button.
+    EXPECT_NE(generate.strErr.find("typekiln-cli restore"), std::string::npos) << generate.strErr;
+    EXPECT_EQ(generate.strErr.find("还原字体"), std::string::npos) << generate.strErr;
     EXPECT_FALSE(fs::exists(game.path() / JOURNAL_FILE_NAME));
     EXPECT_EQ(ReadFileBytes(game.path() / JOURNAL_SET_ASIDE_NAME), journal);
     EXPECT_NE(RunCli({"inspect", "--game", game.folder()}).strOut.find("放在一边的恢复记录"),

@@ -9,7 +9,9 @@
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/json_value.h"
+#include "common/sample_game.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "font/drawing/sheet_bitmap.h"
@@ -28,29 +30,6 @@ namespace {
 
 constexpr int kWidth = 2048;
 constexpr int kHeight = 256;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
-
-const TempDir& SampleGame() {
-    static TempDir* game = [] {
-        auto* dir = new TempDir();
-        Status s = WriteDemoGame(dir->folder(), ArchiveByteOrder::Little());
-        EXPECT_TRUE(s.ok()) << s.message();
-        return dir;
-    }();
-    return *game;
-}
-
-void CopySample(const TempDir& to) {
-    fs::copy(SampleGame().path(), to.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 // A PNG of `channels` (1 grey, 2 grey + alpha, 3 colour, 4 RGBA): a filled
 // square of full coverage at cell 0, x and y from 4 to 27, nothing elsewhere.

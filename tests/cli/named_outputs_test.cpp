@@ -9,6 +9,7 @@
 #include <map>
 
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -17,14 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : "")] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -12,6 +12,7 @@
 
 #include "archive/rewrite_journal.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/demo_game.h"
@@ -21,20 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink())
-            files[name] = Bytes{'@'};
-        else if (entry.is_regular_file())
-            files[name] = ReadFileBytes(entry.path());
-        else if (entry.is_directory())
-            files[name] = Bytes{'/'};
-    }
-    return files;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

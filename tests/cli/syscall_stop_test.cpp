@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/game_view.h"
 #include "common/job_steps.h"
 #include "common/syscall_trace.h"
@@ -39,18 +40,6 @@ constexpr const char* kUnreadable = "before the next start the game cannot read 
 // Relative path -> bytes; a folder is there with a '/' at its end and no bytes.
 using Tree = std::map<std::string, Bytes>;
 using Files = std::map<std::string, Bytes>;
-
-Tree Snapshot(const fs::path& folder) {
-    Tree out;
-    for (const fs::directory_entry& item : fs::recursive_directory_iterator(folder)) {
-        std::string name = fs::relative(item.path(), folder).generic_string();
-        if (item.is_directory() && !item.is_symlink())
-            out[name + "/"] = Bytes();
-        else
-            out[name] = item.is_regular_file() ? ReadFileBytes(item.path()) : Bytes();
-    }
-    return out;
-}
 
 bool IsArchiveFile(const std::string& name) {
     return name.size() == 9 && name.rfind("DATA", 0) == 0 && name.compare(5, 4, ".TRW") == 0;

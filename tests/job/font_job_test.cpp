@@ -15,6 +15,7 @@
 #include "archive/container.h"
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/folder_snapshot.h"
 #include "common/font_fixture.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
@@ -59,14 +60,6 @@ Bytes FontFile(ArchiveByteOrder fontOrder = order) {
     return BuildFontPiece({FixtureBundle{{dxt5, dxt1}, 12}, FixtureBundle{{dxt3, rgba}, 8}}, 16,
                           fontOrder)
         .bytes;
-}
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
-    return files;
 }
 
 JobSettings SettingsFor(const TempDir& game) {
@@ -312,7 +305,7 @@ TEST(FontJob, FailuresNameTheStepAndLeaveTheGameFolderAlone) {
         {"font as plain data", [] { return FontFile(); }, [](const TempDir&, JobSettings&) {},
          "找不到可替换的字形纹理"},
         {"font without textures", [] { return ContainerOf(PatternBytes(5000, 3), order); },
-         [](const TempDir&, JobSettings&) {}, "替换纹理失败"},
+         [](const TempDir&, JobSettings&) {}, "绘制字形失败：字库里没有找到可替换的字形纹理"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/folder_snapshot.h"
 #include "common/job_steps.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
@@ -28,14 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Files = std::map<std::string, Bytes>;
-
-Files Snapshot(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 // The archive's files only (DATA*.TRW), as the game sees its data.
 Files ArchiveFiles(const fs::path& folder) {

@@ -11,6 +11,7 @@
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/folder_snapshot.h"
 #include "common/job_steps.h"
 #include "common/temp_dir.h"
 #include "job/font_backup.h"
@@ -23,15 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() || entry.is_directory())
-            files[fs::relative(entry.path(), folder).string()] =
-                entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 // One run as the font job writes the archive: the font backed up the first
 // time, then the rewrite with the record kept in step.
@@ -271,7 +263,10 @@ TEST(RestoreRecord, EncodingRoundTripsAndDamageIsCaught) {
     for (std::size_t i = 0; i < bytes.size(); i += 7) {
         Bytes damaged = bytes;
         damaged[i] ^= 0x10;
-        EXPECT_EQ(DecodeRestoreRecord(damaged, back).kind(), ErrorKind::kCorrupt) << i;
+        const Status s = DecodeRestoreRecord(damaged, back);
+        EXPECT_EQ(s.kind(), ErrorKind::kCorrupt) << i;
+        // The record, not a rewrite's journal, is named as damaged.
+        EXPECT_EQ(s.message(), "备份里的恢复记录 archive.restore 已损坏") << i;
     }
     for (std::size_t cut = 0; cut < bytes.size(); cut += 11)
         EXPECT_FALSE(DecodeRestoreRecord(ByteSpan(bytes.data(), cut), back).ok()) << cut;

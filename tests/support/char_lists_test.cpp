@@ -89,38 +89,6 @@ TEST(CharLists, SimplifiedHoldsSimplifiedForms) {
     EXPECT_EQ(CodeUnitAt(EmbeddedList(IDR_CHARS_SIMPLIFIED), 570), 0x5185);
 }
 
-TEST(WriteResourceToFile, WritesTheEmbeddedBytesReplacingAnExistingFile) {
-    TempDir dir;
-    std::filesystem::path target = dir.path() / "chars.txt";
-    // Longer than the list, so that a write without truncation would show.
-    WriteFileBytes(target, Bytes(kListBytes + 100, 0x55));
-    for (const ListCase& c : kLists) {
-        SCOPED_TRACE(c.name);
-        Status s = WriteResourceToFile(c.nId, target);
-        ASSERT_TRUE(s.ok()) << s.message();
-        ByteSpan embedded = EmbeddedList(c.nId);
-        Bytes written = ReadFileBytes(target);
-        EXPECT_TRUE(std::equal(written.begin(), written.end(), embedded.begin(), embedded.end()));
-    }
-}
-
-TEST(WriteResourceToFile, UnknownIdFailsAndTouchesNoFile) {
-    TempDir dir;
-    std::filesystem::path target = dir.path() / "missing.bin";
-    std::filesystem::path existing = dir.path() / "chars.txt";
-    const Bytes old = {'o', 'l', 'd'};
-    WriteFileBytes(existing, old);
-    for (int id : {0, 133, 999}) {
-        EXPECT_FALSE(FindEmbeddedResource(id).has_value()) << id;
-        EXPECT_FALSE(WriteResourceToFile(id, target).ok()) << id;
-        EXPECT_FALSE(std::filesystem::exists(target)) << id;
-        EXPECT_FALSE(WriteResourceToFile(id, existing).ok()) << id;
-        EXPECT_EQ(ReadFileBytes(existing), old) << id;
-    }
-}
-
-TEST(WriteResourceToFile, ReportsAFolderThatCannotTakeTheFile) {
-    TempDir dir;
-    EXPECT_FALSE(
-        WriteResourceToFile(IDR_CHARS_TRADITIONAL, dir.path() / "no-such" / "chars.txt").ok());
+TEST(FindEmbeddedResource, AnUnknownIdFindsNothing) {
+    for (int id : {0, 133, 999}) EXPECT_FALSE(FindEmbeddedResource(id).has_value()) << id;
 }

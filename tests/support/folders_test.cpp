@@ -21,15 +21,6 @@ std::string ReadText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// a.bin, b.BIN, c.data and a sub-folder named d.bin holding a file.
-void MakeMixedFolder(const fs::path& dir) {
-    fs::create_directories(dir / "d.bin");
-    WriteText(dir / "a.bin", "a");
-    WriteText(dir / "b.BIN", "b");
-    WriteText(dir / "c.data", "c");
-    WriteText(dir / "d.bin" / "inner.bin", "inner");
-}
-
 // Two files and a sub-folder with one file.
 void MakeTree(const fs::path& dir) {
     fs::create_directories(dir / "sub");
@@ -39,52 +30,6 @@ void MakeTree(const fs::path& dir) {
 }
 
 }  // namespace
-
-TEST(CopyFilesByExtension, CopiesMatchingFilesIgnoringCaseAndSkipsFolders) {
-    TempDir dir;
-    MakeMixedFolder(dir.path() / "src");
-    fs::create_directories(dir.path() / "dst");
-    for (std::string extension : {"bin", "BIN"}) {
-        SCOPED_TRACE(extension);
-        Status s = CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", extension, false);
-        ASSERT_TRUE(s.ok()) << s.message();
-        EXPECT_EQ(ReadText(dir.path() / "dst" / "a.bin"), "a");
-        EXPECT_EQ(ReadText(dir.path() / "dst" / "b.BIN"), "b");
-        EXPECT_FALSE(fs::exists(dir.path() / "dst" / "c.data"));
-        EXPECT_FALSE(fs::exists(dir.path() / "dst" / "d.bin"));
-        EXPECT_FALSE(fs::exists(dir.path() / "dst" / "inner.bin"));
-    }
-}
-
-TEST(CopyFilesByExtension, ReplacesOrKeepsAnExistingTarget) {
-    struct Case {
-        bool bFailIfExists;
-        const char* szExpected;
-    };
-    for (Case c : {Case{false, "a"}, Case{true, "old"}}) {
-        SCOPED_TRACE(c.bFailIfExists);
-        TempDir dir;
-        MakeMixedFolder(dir.path() / "src");
-        fs::create_directories(dir.path() / "dst");
-        WriteText(dir.path() / "dst" / "a.bin", "old");
-        Status s =
-            CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", "bin", c.bFailIfExists);
-        EXPECT_EQ(s.ok(), !c.bFailIfExists) << s.message();
-        EXPECT_EQ(ReadText(dir.path() / "dst" / "a.bin"), c.szExpected);
-        // The refused copy does not stop the others.
-        EXPECT_EQ(ReadText(dir.path() / "dst" / "b.BIN"), "b");
-    }
-}
-
-TEST(CopyFilesByExtension, NothingToCopyIsSuccessAndAMissingSourceIsNot) {
-    TempDir dir;
-    MakeMixedFolder(dir.path() / "src");
-    fs::create_directories(dir.path() / "dst");
-    EXPECT_TRUE(CopyFilesByExtension(dir.path() / "src", dir.path() / "dst", "dds", false).ok());
-    EXPECT_TRUE(fs::is_empty(dir.path() / "dst"));
-    EXPECT_FALSE(
-        CopyFilesByExtension(dir.path() / "nowhere", dir.path() / "dst", "bin", false).ok());
-}
 
 TEST(DeleteFolderTree, RemovesATreeWithOrWithoutTrailingSlash) {
     for (std::string suffix : {"", "/"}) {
@@ -136,17 +81,15 @@ TEST(FolderOfPath, SplitsAtTheLastSlash) {
     struct Case {
         const char* szPath;
         const char* szFolder;
-        const char* szBare;
     };
     const Case cases[] = {
-        {"/games/x/tool", "/games/x/", "/games/x"},
-        {"/tool", "/", ""},
-        {"tool", "", ""},
-        {"", "", ""},
+        {"/games/x/tool", "/games/x/"},
+        {"/tool", "/"},
+        {"tool", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FolderOfPath(c.szPath), c.szFolder) << c.szPath;
-        EXPECT_EQ(BareFolderOfPath(c.szPath), c.szBare) << c.szPath;
     }
 }
 
@@ -154,6 +97,5 @@ TEST(GetModuleDir, IsTheFolderOfThisTestProgram) {
     std::string dir = GetModuleDir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
-    EXPECT_EQ(GetModuleDirBare() + "/", dir);
     EXPECT_TRUE(fs::is_directory(dir));
 }

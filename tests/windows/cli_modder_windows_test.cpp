@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/json_value.h"
 #include "common/temp_dir.h"
 #include "job/game_font_sheets.h"
@@ -22,14 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[Utf8FromPath(fs::relative(entry.path(), folder))] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
 
 JsonValue Parse(const CliResult& run) {
     JsonValue value;

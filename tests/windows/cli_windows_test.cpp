@@ -19,6 +19,7 @@
 #include "archive/archive_format.h"
 #include "common/archive_fixture.h"
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/json_value.h"
 #include "common/temp_dir.h"
 #include "platform/utf8_path.h"
@@ -29,14 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kGameName = "游戏 文件夹";
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[Utf8FromPath(fs::relative(entry.path(), folder))] = ReadFileBytes(entry.path());
-    return files;
-}
 
 // The share of the preview's pixels that are not the background's colour.
 double InkShare(const std::string& png) {

@@ -6,7 +6,7 @@
 
 #include "app/model/dialog_template.h"
 #include "app/model/fit_layout.h"
-#include "app/model/window_scene.h"
+#include "app/model/scene_control_ids.h"
 
 namespace {
 

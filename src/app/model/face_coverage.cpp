@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/face_plan.h"
 #include "font/drawing/glyph_sheets.h"
@@ -20,9 +21,8 @@ bool MeasureList(const FaceLocation& face, const GlyphRenderOptions& standIn, in
                  FaceCoverageSummary::ListGaps& gaps,
                  std::vector<FaceCoverageSummary::Filler>* fillers,
                  std::vector<std::string>& fillerNames, std::vector<LackingCharacter>& lacking) {
-    std::optional<ByteSpan> list = FindEmbeddedResource(listId);
     std::vector<char16_t> units;
-    if (!list || !ReadCharacterList(*list, units).ok()) return true;
+    if (!BuiltInListUnits(listId == IDR_CHARS_SIMPLIFIED, units).ok()) return true;
     gaps.nListPositions = static_cast<std::uint32_t>(units.size());
     CGlyphSource source;
     if (!source.Open(GAME_SHEET_GEOMETRY.nFontHeight, HintingMode::None, false).ok() ||
@@ -151,17 +151,12 @@ std::string FaceLine(const std::string& face, bool bold, const std::vector<std::
 
 std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking) {
     std::string text;
-    char code[16];
     for (const LackingCharacter& c : lacking) {
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(c.cUnit));
-        // The labels in the player's script; the character itself as the list has it.
+        // The list's label in the player's script, then the line the command
+        // line prints for the character (the character itself as the list has it).
+        const FaceGap gap{c.nPosition, c.cUnit, c.pEquivalent};
         text += Localize(c.bTraditional ? "繁体字表" : "简体字表") + " " +
-                std::to_string(c.nPosition) + "\t" + CodeUnitText(c.cUnit) + "\t" + code;
-        if (c.pEquivalent != nullptr) {
-            text += '\t';
-            text += EquivalentText(*c.pEquivalent, CurrentTextLanguage());
-        }
-        text += '\n';
+                LackingCharacterLines({gap}, CurrentTextLanguage()).front() + "\n";
     }
     return text;
 }

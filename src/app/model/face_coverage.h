@@ -62,7 +62,7 @@ std::string CoverageNote(const FaceCoverageSummary& summary);
 // The face's name for the window: drawn bold or not, and the faces that fill its gaps.
 std::string FaceLine(const std::string& face, bool bold, const std::vector<std::string>& fillers);
 
-// The lacking characters as a plain list, one a line: the list and the
-// position in it, the character and its code point, and what one drawn from
-// an equivalent is drawn as.
+// The lacking characters as a plain list, one a line: the list, then the
+// line `fonts --missing` prints (position, code point, the character, and
+// what one drawn from an equivalent is drawn as).
 std::string LackingCharactersText(const std::vector<LackingCharacter>& lacking);

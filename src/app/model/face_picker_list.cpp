@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
 #include "font/typeface/face_names.h"
@@ -32,9 +33,8 @@ PickableFaces ArrangePickableFaces(std::vector<PickableFace> faces, std::uint32_
 namespace {
 
 std::vector<char16_t> GameListUnits() {
-    std::optional<ByteSpan> list = FindEmbeddedResource(IDR_CHARS_TRADITIONAL);
     std::vector<char16_t> units;
-    if (!list || !ReadCharacterList(*list, units).ok()) return {};
+    if (!BuiltInListUnits(false, units).ok()) return {};
     return units;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "font/drawing/auto_fit.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "job/game_font_sheets.h"
 #include "support/resources.h"
@@ -10,9 +11,7 @@
 namespace {
 
 Status BuiltInList(int id, std::vector<char16_t>& units) {
-    std::optional<ByteSpan> list = FindEmbeddedResource(id);
-    if (!list) return Status::Fail("程序缺少内置字表");
-    return ReadCharacterList(*list, units);
+    return BuiltInListUnits(id == IDR_CHARS_SIMPLIFIED, units);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/model/save_questions.h"
 
 #include "app/model/window_texts.h"
-#include "job/font_backup.h"
 #include "job/font_job.h"
 
 QuestionBox CharsetQuestionBox() {
@@ -22,8 +21,4 @@ std::optional<bool> SimplifiedForAnswer(QuestionAnswer answer) {
 
 bool RestoreCommandEnabled(bool buttonsEnabled, bool jobRunning, bool folderHoldsBackup) {
     return buttonsEnabled && !jobRunning && folderHoldsBackup;
-}
-
-bool FolderHoldsBackup(const std::string& gameFolder, FileOps& ops) {
-    return BackupExists(gameFolder, ops);
 }

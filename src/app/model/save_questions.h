@@ -31,8 +31,3 @@ std::optional<bool> SimplifiedForAnswer(QuestionAnswer answer);
 // from, and, as every button, not while a job runs or the buttons are
 // taken away.
 bool RestoreCommandEnabled(bool buttonsEnabled, bool jobRunning, bool folderHoldsBackup);
-
-// Whether `gameFolder` holds a backup (BackupExists), for the rule above;
-// looked at again after each job, since a save makes one and a restore
-// removes it.
-bool FolderHoldsBackup(const std::string& gameFolder, FileOps& ops);

@@ -120,7 +120,7 @@ CWindowController::AfterFailure CWindowController::PresentFailure(const Status& 
                                                                   const WindowSettings& settings) {
     FailureOffer offer = OfferAfterFailure(failure, m_port.CanRestartElevated());
     if (offer.kind == FailureOfferKind::kNone) {
-        offer.message.strText = WithInstallAdvice(failure);
+        offer.message.strText = WithInstallAdvice(failure, FrontEnd::kWindow);
         Show(offer.message);
         return AfterFailure::kNothing;
     }
@@ -155,12 +155,17 @@ bool CWindowController::OpenGameFolder(CWindowModel& model, bool& ended) {
     for (;;) {
         Status recovered = RecoverGameFolderAtStart(model.Settings().strGameFolder, outcome, m_ops);
         if (recovered.ok()) break;
+        if (outcome == RecoveryOutcome::kJournalSetAside)
+            recovered = Status::Fail(
+                recovered.kind(), recovered.message() + SetAsideJournalAdvice(FrontEnd::kWindow));
         AfterFailure after = PresentFailure(recovered, model.Settings());
         if (after == AfterFailure::kTryAgain) continue;
         ended = after == AfterFailure::kEnded;
         return false;
     }
     std::string note = RecoveryMessage(outcome);
+    if (outcome == RecoveryOutcome::kJournalSetAside)
+        note += SetAsideJournalAdvice(FrontEnd::kWindow);
     if (!note.empty()) Show(WindowMessage{note, NOTICE_CAPTION, MessageKind::kNotice});
     if (std::optional<WindowMessage> failure = model.Start()) {
         Show(failure);

@@ -6,6 +6,7 @@
 #include "app/model/dialog_template.h"
 #include "app/model/sample_text.h"
 #include "app/model/save_questions.h"
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/drawing/sheet_geometry.h"
 #include "font/typeface/face_lookup.h"
@@ -29,10 +30,6 @@ std::optional<WindowMessage> CWindowModel::Start() {
         return WindowMessage{MissingIndexMessage(m_strIndexPath), ERROR_CAPTION,
                              MessageKind::kError};
     }
-    // Named only: the job makes them when it keeps its work, and nothing is
-    // made in the game folder before a save.
-    m_strTempFontDir = folder + TEMP_FONT_FOLDER;
-    m_strPluginDir = folder + PLUGIN_FOLDER;
     m_aQuipSlots.fill(QuipSlot());
     LookAtGameFolder();
     return std::nullopt;
@@ -172,8 +169,7 @@ void CWindowModel::SetSampleText(const std::string& text) {
     if (!text.empty()) {
         const SampleTextLines laid = LayOutSampleText(text);
         std::vector<char16_t> units;
-        std::optional<ByteSpan> list = FindEmbeddedResource(SampleListId());
-        if (list && ReadCharacterList(*list, units).ok())
+        if (BuiltInListUnits(SampleListId() == IDR_CHARS_SIMPLIFIED, units).ok())
             m_strSampleNote = SampleTextNote(CharactersNotInList(laid.strLines, units), laid.bCut);
     }
     // Only the sample changes: nothing to measure again.

@@ -56,8 +56,6 @@ class CWindowModel {
     // message means the program is to end once it has been shown.
     std::optional<WindowMessage> Start();
     const std::string& IndexPath() const { return m_strIndexPath; }
-    const std::string& TempFontDir() const { return m_strTempFontDir; }
-    const std::string& PluginDir() const { return m_strPluginDir; }
     bool CleanUp() const { return m_bCleanUp; }
 
     // The font choice. The chooser opens at ChooserStart(); a choice sets the
@@ -188,7 +186,6 @@ class CWindowModel {
     };
     RestoreStart RequestRestore() const;
     void BeginRestore();
-    bool RestoreRunning() const { return m_bJobRunning && m_bRestoreJob; }
     // Byte for byte when the backup allows it, else the saved font entry.
     RestoreMode RestoreModeToUse() const {
         return m_bExactRestore ? RestoreMode::kExact : RestoreMode::kFontOnly;
@@ -225,8 +222,6 @@ class CWindowModel {
     WindowSettings m_settings;
     FileOps* m_pOps;  // a pointer, so that a model can be assigned anew
     std::string m_strIndexPath;
-    std::string m_strTempFontDir;
-    std::string m_strPluginDir;
     bool m_bCleanUp = true;
 
     std::optional<FontDescription> m_lastChoice;

@@ -12,6 +12,7 @@
 
 #include "app/model/font_choice.h"
 #include "app/model/progress_display.h"
+#include "app/model/scene_control_ids.h"
 #include "font/drawing/line_preview.h"
 
 struct SceneRect {
@@ -77,7 +78,6 @@ constexpr int SCENE_CHECK_BOX_SIDE = 18;
 constexpr int SCENE_LABEL_GAP = 6;
 // The line naming the game folder, at the window's top left; a click on it
 // picks another folder (CWindowController::OnPickGameFolder).
-constexpr int IDC_GAME_FOLDER_LINE = 1010;
 constexpr int GAME_FOLDER_LINE_LEFT = 30;
 constexpr int GAME_FOLDER_LINE_TOP = 6;
 constexpr int GAME_FOLDER_LINE_RIGHT = 604;
@@ -87,9 +87,6 @@ constexpr const char* GAME_FOLDER_LINE_HINT = "（点此更换）";
 // The three buttons at the window's top right, right of the folder line:
 // "套用字体包…" (CWindowController::OnApplyPack) and the recipe's two
 // commands (recipe_choice.h).
-constexpr int IDC_APPLYPACK = 1016;
-constexpr int IDC_EXPORTRECIPE = 1017;
-constexpr int IDC_IMPORTRECIPE = 1018;
 constexpr int APPLY_PACK_LEFT = 612;
 constexpr int APPLY_PACK_TOP = 4;
 constexpr int APPLY_PACK_WIDTH = 130;

@@ -295,15 +295,6 @@ Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units) {
     return Status::Success();
 }
 
-Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
-                         const SheetGeometry& geometry, const std::filesystem::path& outFolder,
-                         GlyphCoverageReport& report) {
-    report = GlyphCoverageReport();
-    Bytes list;
-    TK_RETURN_IF_ERROR(ReadWholeFile(listPath, list));
-    return RenderGlyphSheetsFromList(options, list, geometry, outFolder, report);
-}
-
 unsigned DrawingThreads(unsigned threads) {
     return threads == 0 ? HardwareThreads() : threads;
 }

@@ -29,22 +29,11 @@ constexpr std::uint32_t MAX_LIST_UNITS = 32768;
 // than MAX_LIST_UNITS units; a last odd byte (half a code unit) is ignored.
 Status ReadCharacterList(ByteSpan bytes, std::vector<char16_t>& units);
 
-// Draws the list at `listPath` into sheets written to `outFolder` (created
-// when missing). Sheets 1 to ceil(count / 512) are written (sheet 1 for an
-// empty list). Nothing is written when the list, the geometry, the fitting
-// or the face are refused. `report` tells which faces drew how many
+// Draws the list (the list file's bytes) into sheets written to `outFolder`
+// (created when missing). Sheets 1 to ceil(count / 512) are written (sheet 1
+// for an empty list). Nothing is written when the list, the geometry, the
+// fitting or the face are refused. `report` tells which faces drew how many
 // positions and how the glyphs fitted their cells.
-Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::filesystem::path& listPath,
-                         const SheetGeometry& geometry, const std::filesystem::path& outFolder,
-                         GlyphCoverageReport& report);
-inline Status RenderGlyphSheets(const GlyphRenderOptions& options, const std::string& listPath,
-                                const SheetGeometry& geometry, const std::string& outFolder,
-                                GlyphCoverageReport& report) {
-    return RenderGlyphSheets(options, PathFromText(listPath), geometry, PathFromText(outFolder),
-                             report);
-}
-
-// The same from a list already in memory (the list file's bytes).
 Status RenderGlyphSheetsFromList(const GlyphRenderOptions& options, ByteSpan list,
                                  const SheetGeometry& geometry,
                                  const std::filesystem::path& outFolder,

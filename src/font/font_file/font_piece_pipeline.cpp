@@ -98,7 +98,6 @@ Status RunPiecePipeline(const PiecePipelineOptions& options, ByteSpan list,
     TextureReplaceOptions encode = options.textures;
     encode.nThreads = 1;
     if (encode.pAlphaMemo == nullptr) encode.pAlphaMemo = &memo;
-    encode.onProgress = nullptr;
     // The external converter works through fixed file names: one run at a time.
     std::mutex converterTurn;
     const bool external = !encode.strConverterPath.empty();

@@ -4,10 +4,10 @@
 // compressed as soon as the last texture that touches it is final, so that
 // every core stays busy from the first glyph to the last block.
 //
-// The result is byte for byte that of the steps one after another through
-// files (RenderGlyphSheets, ReplacePieceTextures, the container packing of
-// the rebuilt entry), whatever the thread count: every texture takes the
-// same sheet, and each block is compressed on its own from final bytes.
+// The result is byte for byte that of the steps one after another (every
+// sheet drawn, every texture replaced from its sheet, the piece packed as
+// one container), whatever the thread count: every texture takes the same
+// sheet, and each block is compressed on its own from final bytes.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ struct PiecePipelineOptions {
     // nThreads and pAlphaMemo are the pipeline's own.
     TextureReplaceOptions textures;
     // When not empty, every sheet is also written there as its sheet file,
-    // exactly as RenderGlyphSheets writes it.
+    // exactly as RenderGlyphSheetsFromList writes it.
     std::string strSheetFolder;
     // Called (from the sheet's thread) before a sheet file is written, with
     // its number (from 1) and pixels: a failure stops the sheet unwritten.
@@ -56,7 +56,7 @@ struct PiecePipelineResult {
     PipelineStage failedStage = PipelineStage::kDraw;
 };
 
-// Draws the list into sheets (geometry as for RenderGlyphSheets) and, when
+// Draws the list into sheets (geometry as for RenderGlyphSheetsFromList) and, when
 // `piece` is given (listed by ListPieceTextures), puts sheet n into texture
 // n of it for every texture that has a sheet, then packs the piece in the
 // archive byte order `order`. Without a piece only the sheets are drawn (and

@@ -1,30 +1,14 @@
 #include "font/font_file/font_pieces.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "archive/piece_table.h"
-#include "support/file_io.h"
-#include "support/system_error_text.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMsgNotBin = "字体文件名不是以.bin结尾";
 constexpr const char* kMsgTooManyTextures = "字体文件损坏：一个分块中的纹理超过8192个";
 constexpr const char* kMsgPieceTooLong = "字体分块文件太大（超过4GB）";
-
-constexpr std::size_t kBinSuffixLength = 4;  // ".bin"
-
-void RemoveFiles(const std::vector<std::string>& paths, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::error_code ec;
-        fs::remove(PathFromText(paths[i]), ec);
-    }
-}
 
 Status Corrupt(const std::string& message) {
     return Status::Fail(ErrorKind::kCorrupt, "字体文件损坏：" + message);
@@ -71,50 +55,9 @@ Status CheckNoOverlap(std::vector<Extent>& extents) {
 
 }  // namespace
 
-Status UnpackFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
-                       unsigned threads) {
+Status SplitFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
+                      unsigned threads) {
     return UnpackEntry(entry, order, out, threads).WithContext(FONT_UNPACK_FAILED);
-}
-
-Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
-                      FontSplitResult* result) {
-    if (result) *result = FontSplitResult();
-    if (entryPath.size() <= kBinSuffixLength ||
-        entryPath.compare(entryPath.size() - kBinSuffixLength, kBinSuffixLength, ".bin") != 0)
-        return Status::Fail(ErrorKind::kRefused, kMsgNotBin);
-    std::string base = entryPath.substr(0, entryPath.size() - kBinSuffixLength);
-
-    UnpackedEntry unpacked;
-    {
-        Bytes entry;
-        TK_RETURN_IF_ERROR(ReadWholeFile(entryPath, entry));
-        TK_RETURN_IF_ERROR(UnpackFontEntry(entry, order, unpacked));
-    }
-    if (result) result->kind = unpacked.kind;
-    if (unpacked.kind == ENTRY_KIND_PLAIN) return Status::Success();
-
-    std::vector<std::string> paths;
-    for (const UnpackedPiece& piece : unpacked.pieces) {
-        paths.push_back(unpacked.kind == ENTRY_KIND_CONTAINER
-                            ? base + ".data"
-                            : base + "_" + std::to_string(piece.nNumber) + ".data");
-    }
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        Status s = WriteWholeFile(paths[i], unpacked.pieces[i].data);
-        if (!s.ok()) {
-            RemoveFiles(paths, i + 1);
-            return s;
-        }
-    }
-    std::error_code ec;
-    if (!fs::remove(PathFromText(entryPath), ec) || ec) {
-        RemoveFiles(paths, paths.size());
-        return Status::Fail(ErrorKind::kIo,
-                            "无法删除文件 " + entryPath + "（" +
-                                (ec ? SystemErrorText(ec) : std::string("文件不存在")) + "）");
-    }
-    if (result) result->pieceFiles = std::move(paths);
-    return Status::Success();
 }
 
 Status ListPieceTextures(PieceTextures& piece) {
@@ -160,14 +103,4 @@ Status ListPieceTextures(PieceTextures& piece) {
     piece.m_anTextureOffsets = std::move(offsets);
     piece.m_nTextureCount = std::uint32_t(piece.m_anTextureOffsets.size());
     return Status::Success();
-}
-
-Status LoadPieceTextures(const std::string& path, ArchiveByteOrder order, PieceTextures& piece) {
-    piece = PieceTextures();
-    piece.m_order = order;
-    piece.m_strPath = path;
-    piece.m_strName = PathText(PathFromText(path).filename());
-    TK_RETURN_IF_ERROR(ReadWholeFile(path, piece.m_pData));
-    Status s = ListPieceTextures(piece);
-    return s.ok() ? s : s.WithContext(piece.m_strName);
 }

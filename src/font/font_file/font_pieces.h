@@ -1,6 +1,6 @@
 // The game's font file (archive entry 1050) outside the archive: splitting
-// the extracted entry into unpacked piece files, and the loaded piece with
-// the list of its texture records.
+// the extracted entry into its unpacked pieces, and the piece with the list
+// of its texture records.
 #pragma once
 
 #include <cstdint>
@@ -17,32 +17,19 @@
 // The context of every failure to unpack the font file.
 constexpr const char* FONT_UNPACK_FAILED = "无法解开字体文件";
 
-struct FontSplitResult {
-    EntryKind kind = ENTRY_KIND_PLAIN;
-    std::vector<std::string> pieceFiles;  // in piece order
-};
-
-// Unpacks the extracted entry file at `entryPath` (ends in ".bin") into piece
-// files beside it: base + ".data" for a single container, base + "_k.data"
-// for every piece k of a piece table whose stored size is not 0; base is the
-// path less ".bin". Plain data writes nothing and keeps the entry file.
-// Every piece is unpacked before the first file is written; on any failure
-// the files already written are removed and the entry file stays. The entry
-// file is deleted once all pieces are on disk. `order` is the byte order of
-// the archive the entry came from.
-Status SplitFontEntry(const std::string& entryPath, ArchiveByteOrder order,
-                      FontSplitResult* result = nullptr);
-
-// The pieces SplitFontEntry writes, from the entry's stored bytes in memory
-// (unpacked on up to `threads` threads, 0: all cores); fails as it does.
-Status UnpackFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
-                       unsigned threads = 0);
+// Unpacks the extracted entry's stored bytes (on up to `threads` threads,
+// 0: all cores) into its pieces: one for a single container, one for every
+// piece of a piece table whose stored size is not 0 (each with its number),
+// none for plain data. `order` is the byte order of the archive the entry
+// came from.
+Status SplitFontEntry(ByteSpan entry, ArchiveByteOrder order, UnpackedEntry& out,
+                      unsigned threads = 0);
 
 // One piece file in memory with its texture records, numbered from 1 in
 // file order: texture n is the record at m_anTextureOffsets[n - 1].
 struct PieceTextures {
     ArchiveByteOrder m_order;                       // of the archive the piece came from
-    std::string m_strPath;                          // the piece file
+    std::string m_strPath;                          // the piece file, when kept
     std::string m_strName;                          // its name without folder
     Bytes m_pData;                                  // the file's bytes, exactly
     std::uint32_t m_nLength = 0;                    // the file's length
@@ -67,6 +54,3 @@ struct PieceTextures {
 // listed record owns its header and pixel data alone, and replacing one can
 // change no other.
 Status ListPieceTextures(PieceTextures& piece);
-
-// Reads the piece file at `path` into `piece` and lists its textures.
-Status LoadPieceTextures(const std::string& path, ArchiveByteOrder order, PieceTextures& piece);

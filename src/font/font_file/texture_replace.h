@@ -1,16 +1,13 @@
-// Putting glyph sheets into the textures of the font file's pieces.
+// Putting glyph sheets into the textures of the font file's piece.
 //
-// Texture n of the piece file F is replaced from sheetFolder + F + "_n.bmp"
-// when that file exists: the sheet's pixels go into the record in the
-// texture's own format (RGBA32 as they are, DXT1/3/5 encoded), byte 2 takes
-// the sheet's dimensions, and nothing else of the piece changes (the listing
-// has made sure that no two records share a byte); a piece file keeps its
-// length. Sheets are read with ReadSheetBitmap (sheet_bitmap.h).
+// A sheet's pixels go into the record in the texture's own format (RGBA32
+// as they are, DXT1/3/5 encoded), byte 2 takes the sheet's dimensions, and
+// nothing else of the piece changes (the listing has made sure that no two
+// records share a byte); the piece keeps its length.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "font/drawing/sheet_bitmap.h"
@@ -27,10 +24,8 @@ struct TextureReplaceOptions {
     std::chrono::milliseconds converterTimeout = CONVERTER_TIMEOUT;
     unsigned nThreads = 0;  // built-in encoder threads (0: all cores)
     // The built-in encoder's DXT5 alpha memo, shared by the textures of one
-    // walk (ReplacePieceTextures makes one when this is empty).
+    // piece (the callers make one when this is empty).
     DxtAlphaMemo* pAlphaMemo = nullptr;
-    // Called after every texture looked at, with the number done so far over all pieces.
-    std::function<void(std::uint32_t texturesDone)> onProgress;
 };
 
 struct TextureReplaceReport {
@@ -55,10 +50,6 @@ int DxtVariantOf(TextureKind kind);
 // Whether texture n (from 1) of the listed piece is DXT1.
 bool TextureIsDxt1(const PieceTextures& piece, std::uint32_t n);
 
-// sheetFolder + pieceName + "_" + n + ".bmp".
-std::string SheetPathFor(const std::string& sheetFolder, const std::string& pieceName,
-                         std::uint32_t n);
-
 // Replaces texture n (1 .. m_nTextureCount) of the listed piece in memory
 // with `sheet`: the record's pixel data and its dimension byte change,
 // nothing else. A sheet whose pixel count differs leaves the texture as it
@@ -80,18 +71,3 @@ std::uint64_t PixelBytesOverwrittenBySheet(const TextureRecord& record, std::uin
 Status ReplaceTextureFromPixels(PieceTextures& piece, std::uint32_t n, std::uint32_t width,
                                 std::uint32_t height, ByteSpan pixels,
                                 const TextureReplaceOptions& options, TextureOutcome& outcome);
-
-// The same from the sheet file for texture n in `sheetFolder`; a missing
-// sheet leaves the texture as it is (TEXTURE_NO_SHEET), a damaged one fails.
-Status ReplaceTexture(PieceTextures& piece, std::uint32_t n, const std::string& sheetFolder,
-                      const TextureReplaceOptions& options, TextureOutcome& outcome);
-
-// Walks the regular "*.data" files of pieceFolder (extension in any case,
-// links skipped) in name order, replaces every texture that has a sheet in
-// sheetFolder and writes each changed piece back over its file. Stops at the
-// first failure; the piece that met it is not written. Both folders end in
-// '/'; `order` is the byte order of the archive the pieces came from.
-Status ReplacePieceTextures(const std::string& sheetFolder, const std::string& pieceFolder,
-                            ArchiveByteOrder order,
-                            const TextureReplaceOptions& options = TextureReplaceOptions(),
-                            TextureReplaceReport* report = nullptr);

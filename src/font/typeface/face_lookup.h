@@ -22,8 +22,10 @@
 Status FindFaceByName(const std::string& name, FaceLocation& out, bool bold = false,
                       ListScript script = ListScript::kTraditional);
 
-// How the player gets a face that is not installed, in the platform's terms
-// (the Debian packages to install; on Windows, a font file to choose).
+// How the player gets a face that is not installed, in the platform's own
+// terms: the packages to install, or "" where the platform has none to
+// offer (Windows), and the front end says how to use a font file instead
+// (MissingFaceAdvice).
 const char* InstallFaceAdvice();
 
 // Every family name (localised ones too) of the installed scalable faces.

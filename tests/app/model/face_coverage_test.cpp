@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/model/missing_characters.h"
 #include "common/damaged_face.h"
+#include "common/missing_characters.h"
 #include "common/test_faces.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/face_plan.h"

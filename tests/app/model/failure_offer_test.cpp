@@ -15,6 +15,7 @@
 #include "archive/entry_names.h"
 #include "archive/game_archive.h"
 #include "common/archive_fixture.h"
+#include "common/folder_snapshot.h"
 #include "common/memory_file_ops.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
@@ -77,13 +78,6 @@ void ExpectAdvice(const Status& failure, FailureOfferKind offerOnWindows,
 }
 
 #ifndef _WIN32
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[Utf8FromPath(fs::relative(entry.path(), folder))] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes();
-    return files;
-}
 
 // A folder nobody may add names to or remove them from, root included, for
 // as long as it lives: what a protected folder is to a player without

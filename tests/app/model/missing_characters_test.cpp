@@ -1,6 +1,7 @@
-// The plain list a window shows behind its coverage note: a heading with the
-// count, then exactly the characters the face lacks, in list order.
-#include "app/model/missing_characters.h"
+// The plain list of what a face lacks, which the coverage tests compare
+// with: a heading with the count, then exactly the characters the face
+// lacks, in list order.
+#include "common/missing_characters.h"
 
 #include <gtest/gtest.h>
 

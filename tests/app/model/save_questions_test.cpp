@@ -34,25 +34,30 @@ TEST(SaveQuestions, RestoreOnlyWithABackupAndNoJob) {
             << c.buttons << c.job << c.backup;
 
     TempDir game;
-    EXPECT_FALSE(FolderHoldsBackup(game.folder(), SystemFileOps()));
+    EXPECT_FALSE(BackupExists(game.folder(), SystemFileOps()));
     std::filesystem::create_directories(game / "TypekilnBackup");
-    EXPECT_FALSE(
-        FolderHoldsBackup(game.folder(), SystemFileOps()));  // an empty folder is no backup
+    EXPECT_FALSE(BackupExists(game.folder(), SystemFileOps()));  // an empty folder is no backup
     std::ofstream(game / (std::string("TypekilnBackup/") + BACKUP_ENTRY_FILE)) << "entry";
     std::ofstream(game / (std::string("TypekilnBackup/") + BACKUP_RECORD_FILE)) << "record";
-    EXPECT_TRUE(FolderHoldsBackup(game.folder(), SystemFileOps()));
+    EXPECT_TRUE(BackupExists(game.folder(), SystemFileOps()));
 }
 
 TEST(SaveQuestions, AMissingFaceSaysHowToGetOne) {
     Status missing = Status::Fail(ErrorKind::kNotFound, "找不到字体：楷体").WithContext("画字形");
-    std::string text = WithInstallAdvice(missing);
+    std::string text = WithInstallAdvice(missing, FrontEnd::kWindow);
     EXPECT_EQ(text.rfind("画字形：找不到字体：楷体。", 0), 0u) << text;
 #ifdef _WIN32
-    EXPECT_NE(text.find("--font-file"), std::string::npos) << text;
+    // Each front end names its own way to a font file, and no other's.
+    EXPECT_NE(text.find("“使用字体文件…”"), std::string::npos) << text;
+    EXPECT_EQ(text.find("--font-file"), std::string::npos) << text;
+    const std::string command = WithInstallAdvice(missing, FrontEnd::kCommandLine);
+    EXPECT_NE(command.find("--font-file"), std::string::npos) << command;
+    EXPECT_EQ(command.find("“使用字体文件…”"), std::string::npos) << command;
 #else
     EXPECT_NE(text.find("sudo apt install fonts-arphic-ukai"), std::string::npos) << text;
+    EXPECT_EQ(WithInstallAdvice(missing, FrontEnd::kCommandLine), text);
 #endif
     // Any other failure is told as it is.
     Status other = Status::Fail(ErrorKind::kNotFound, "找不到DATA0.TRW");
-    EXPECT_EQ(WithInstallAdvice(other), "找不到DATA0.TRW");
+    EXPECT_EQ(WithInstallAdvice(other, FrontEnd::kWindow), "找不到DATA0.TRW");
 }

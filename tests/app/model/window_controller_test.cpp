@@ -23,6 +23,7 @@
 #include "app/model/forum_target.h"
 #include "archive/rewrite_journal.h"
 #include "common/archive_fixture.h"
+#include "common/folder_snapshot.h"
 #include "common/job_steps.h"
 #include "common/test_faces.h"
 #include "fake_window_port.h"
@@ -39,23 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kJobLimitMs = 600000;
-
-// Everything under `folder` by path: each file with its bytes, each folder
-// (its path ending in '/') and each link.
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).generic_string();
-        if (entry.is_symlink()) {
-            files[name + " ->"] = Bytes();
-        } else if (entry.is_directory()) {
-            files[name + "/"] = Bytes();
-        } else {
-            files[name] = ReadFileBytes(entry.path());
-        }
-    }
-    return files;
-}
 
 FaceChoice TestFaceChoice() {
     FaceChoice choice;
@@ -287,6 +271,10 @@ TEST(ControllerStart, ADamagedJournalIsKeptAsideAndEndsTheWindow) {
     EXPECT_TRUE(fs::exists(dir / JOURNAL_SET_ASIDE_NAME));
     ASSERT_EQ(port.shown.size(), 1u);
     EXPECT_NE(port.shown[0].strText.find("可能已损坏"), std::string::npos);
+    // The way back is the window's own button, not the command line's command.
+    EXPECT_NE(port.shown[0].strText.find("点“还原字体”"), std::string::npos)
+        << port.shown[0].strText;
+    EXPECT_EQ(port.shown[0].strText.find("restore"), std::string::npos) << port.shown[0].strText;
 }
 
 TEST(ControllerFontChoice, ThePickerOpensOverTheRankedListAndACancelChangesNothing) {
@@ -1018,7 +1006,7 @@ TEST(ControllerFailure, AMissingFaceIsToldWithHowToGetOne) {
     controller.OnSaveFont();
     ASSERT_TRUE(port.RunUntil([&] { return !controller.JobRunning(); }, kJobLimitMs));
     ASSERT_EQ(port.shown.size(), 1u);
-    EXPECT_EQ(port.shown[0].strText, WithInstallAdvice(missing));
+    EXPECT_EQ(port.shown[0].strText, WithInstallAdvice(missing, FrontEnd::kWindow));
     EXPECT_NE(port.shown[0].strText, missing.message());
 }
 

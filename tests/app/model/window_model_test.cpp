@@ -49,8 +49,6 @@ TEST(ModelStart, MakesWorkingFoldersAndHonoursTheMarker) {
         EXPECT_FALSE(fs::exists(game.dir() / "TEMPFONT"));
         EXPECT_FALSE(fs::exists(game.dir() / "FontPlugins"));
         EXPECT_EQ(model.IndexPath(), game.folder() + "DATA0.TRW");
-        EXPECT_EQ(model.TempFontDir(), game.folder() + "TEMPFONT/");
-        EXPECT_EQ(model.PluginDir(), game.folder() + "FontPlugins/");
         // The marker is looked for once: removing it later changes nothing.
         fs::remove_all(game.dir() / "vorlan.txt");
         model.ChooseFont({TEST_FACE, 240, 400, false});
@@ -146,7 +144,7 @@ TEST_F(ModelJob, StepsAndSheetsReachTheProgressView) {
 TEST_F(ModelJob, SuccessIsToldAfterTheProgressHasGoneAndEndsTheWindow) {
     StartSave();
     ASSERT_TRUE(m_model.OnTick());
-    m_model.OnJobStep(JobStep::kCleanUp);
+    m_model.OnJobStep(JobStep::kRewrite);
     JobEnd end = m_model.OnJobFinished(Status::Success());
     ASSERT_TRUE(end.message.has_value());
     EXPECT_EQ(end.message->kind, MessageKind::kSuccess);
@@ -210,7 +208,7 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     StartSave();
     EXPECT_TRUE(m_model.RequestRestore().refusal.has_value()) << "not while a job runs";
     ASSERT_TRUE(m_model.OnTick());
-    m_model.OnJobStep(JobStep::kCleanUp);
+    m_model.OnJobStep(JobStep::kRewrite);
     JobEnd saved = m_model.OnJobFinished(Status::Success());
     ASSERT_TRUE(saved.message.has_value());
     // The window closes on OK: the way back is to open it again, or the
@@ -231,7 +229,6 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     EXPECT_FALSE(start.refusal.has_value());
     EXPECT_EQ(start.strQuestion, "要把游戏的字体还原成第一次生成新字体之前的原字体吗？");
     m_model.BeginRestore();
-    EXPECT_TRUE(m_model.RestoreRunning());
     EXPECT_FALSE(m_model.ButtonsEnabled());
     EXPECT_TRUE(m_model.TickerRunning());
     // A restore's end keeps the window open and gives the buttons back.
@@ -245,7 +242,7 @@ TEST_F(ModelJob, RestoreNeedsABackupAndNoJob) {
     EXPECT_FALSE(end.bEndWindow);
     ASSERT_TRUE(end.message.has_value());
     EXPECT_EQ(end.message->strText, "原字体已还原！");
-    EXPECT_FALSE(m_model.RestoreRunning());
+    EXPECT_TRUE(m_model.ButtonsEnabled());
 }
 
 TEST_F(ModelJob, TheFourthButtonCancelsAJobUntilTheArchiveIsBeingWritten) {

@@ -9,6 +9,7 @@
 
 #include "archive/container.h"
 #include "common/font_fixture.h"
+#include "common/piece_files.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "font/drawing/sheet_bitmap.h"
@@ -73,7 +74,8 @@ TEST(FontPiecePipeline, GivesTheBytesOfTheStepsThroughFilesOnAnyThreadCount) {
                 .ok());
         WriteFileBytes(dir / kPiece, fixture.bytes);
         TextureReplaceReport stepReport;
-        ASSERT_TRUE(ReplacePieceTextures(dir.folder(), dir.folder(), order, {}, &stepReport).ok());
+        ASSERT_TRUE(
+            ReplaceTexturesInPieceFiles(dir.folder(), dir.folder(), order, {}, &stepReport).ok());
         const Bytes edited = ReadFileBytes(dir / kPiece);
         Bytes container;
         ASSERT_TRUE(PackContainer(edited, order, container).ok());

@@ -3,31 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "archive/byte_order.h"
 #include "common/archive_fixture.h"
 #include "common/font_fixture.h"
-#include "common/temp_dir.h"
 #include "font/font_file/texture_bundle.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // Tests that do not run in both byte orders read and write little-endian
 // archives; the suites below that do have their own `order`.
 constexpr ArchiveByteOrder order = ArchiveByteOrder::Little();
-
-std::set<std::string> FilesIn(const TempDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A small texture keeps the fixtures small: 4 x 4 DXT1, 8 bytes of data.
 FixtureTexture Tiny(std::uint8_t formatCode = 0x59, bool longHeader = false) {
@@ -58,43 +46,36 @@ INSTANTIATE_TEST_SUITE_P(FontPieces, PieceByteOrders, ::testing::Values(false, t
 
 // ---- Splitting the extracted entry ----
 
-TEST_P(PieceByteOrders, SingleContainerGivesOneDataFileAndRemovesTheBin) {
-    TempDir dir;
+TEST_P(PieceByteOrders, SingleContainerGivesOnePiece) {
     Bytes data = PatternBytes(300000, 1);  // two blocks
-    WriteFileBytes(dir / "00001050.bin", ContainerOf(data, order));
-
-    FontSplitResult result;
-    Status s = SplitFontEntry(dir / "00001050.bin", order, &result);
+    UnpackedEntry result;
+    Status s = SplitFontEntry(ContainerOf(data, order), order, result);
     ASSERT_TRUE(s.ok()) << s.message();
     EXPECT_EQ(result.kind, ENTRY_KIND_CONTAINER);
-    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"00001050.data"});
-    EXPECT_EQ(ReadFileBytes(dir / "00001050.data"), data);
-    EXPECT_EQ(result.pieceFiles, std::vector<std::string>{dir / "00001050.data"});
+    ASSERT_EQ(result.pieces.size(), 1u);
+    EXPECT_EQ(result.pieces[0].data, data);
 }
 
 TEST_P(PieceByteOrders, PieceTableSkipsEmptyPiecesAndKeepsTheirNumbers) {
-    TempDir dir;
     Bytes first = PatternBytes(10, 2), last = PatternBytes(20, 3);
-    WriteFileBytes(dir / "00001050.bin", PieceTableOf({first, Bytes(), last}, order));
-
-    ASSERT_TRUE(SplitFontEntry(dir / "00001050.bin", order).ok());
-    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"00001050_0.data", "00001050_2.data"}));
-    EXPECT_EQ(ReadFileBytes(dir / "00001050_0.data"), first);
-    EXPECT_EQ(ReadFileBytes(dir / "00001050_2.data"), last);
+    UnpackedEntry result;
+    ASSERT_TRUE(SplitFontEntry(PieceTableOf({first, Bytes(), last}, order), order, result).ok());
+    EXPECT_EQ(result.kind, ENTRY_KIND_PIECES);
+    ASSERT_EQ(result.pieces.size(), 2u);
+    EXPECT_EQ(result.pieces[0].nNumber, 0u);
+    EXPECT_EQ(result.pieces[0].data, first);
+    EXPECT_EQ(result.pieces[1].nNumber, 2u);
+    EXPECT_EQ(result.pieces[1].data, last);
 }
 
-TEST(SplitFontEntry, PlainDataWritesNothingAndKeepsTheBin) {
-    TempDir dir;
-    Bytes data = PatternBytes(5000, 4);
-    WriteFileBytes(dir / "00001050.bin", data);
-    FontSplitResult result;
-    ASSERT_TRUE(SplitFontEntry(dir / "00001050.bin", order, &result).ok());
+TEST(SplitFontEntry, PlainDataGivesNoPiece) {
+    UnpackedEntry result;
+    ASSERT_TRUE(SplitFontEntry(PatternBytes(5000, 4), order, result).ok());
     EXPECT_EQ(result.kind, ENTRY_KIND_PLAIN);
-    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"00001050.bin"});
-    EXPECT_EQ(ReadFileBytes(dir / "00001050.bin"), data);
+    EXPECT_TRUE(result.pieces.empty());
 }
 
-TEST(SplitFontEntry, FailureLeavesNoPieceFileAndKeepsTheBin) {
+TEST(SplitFontEntry, ADamagedEntryFailsAndSaysWhy) {
     Bytes good(3000);  // compressible, so its block is a zlib stream that can break
     for (std::size_t i = 0; i < good.size(); ++i) good[i] = std::uint8_t(i % 7);
     Bytes brokenStream = ContainerOf(good, order);
@@ -102,7 +83,7 @@ TEST(SplitFontEntry, FailureLeavesNoPieceFileAndKeepsTheBin) {
         brokenStream[i] ^= 0x5A;
     Bytes tooShort = ContainerOf(good, order);
     tooShort.resize(CONTAINER_DATA_START - 1);
-    // Piece 1 broken after a good piece 0: piece 0 must not be left behind.
+    // Piece 1 broken after a good piece 0.
     Bytes tableBadPiece = PieceTableOf({good, good}, order);
     tableBadPiece[order.Read32(tableBadPiece.data() + 12) + CONTAINER_DATA_START + 10] ^= 0xFF;
     Bytes tableOutside = PieceTableOf({good, good}, order);
@@ -117,20 +98,11 @@ TEST(SplitFontEntry, FailureLeavesNoPieceFileAndKeepsTheBin) {
                  {"piece outside the entry", tableOutside}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        WriteFileBytes(dir / "00001050.bin", c.entry);
-        Status s = SplitFontEntry(dir / "00001050.bin", order);
+        UnpackedEntry result;
+        Status s = SplitFontEntry(c.entry, order, result);
         EXPECT_FALSE(s.ok());
-        EXPECT_FALSE(s.message().empty());
-        EXPECT_EQ(FilesIn(dir), std::set<std::string>{"00001050.bin"});
+        EXPECT_EQ(s.message().rfind(FONT_UNPACK_FAILED, 0), 0u) << s.message();
     }
-}
-
-TEST(SplitFontEntry, RefusesAPathWithoutBinExtension) {
-    TempDir dir;
-    WriteFileBytes(dir / "00001050.dat", ContainerOf(PatternBytes(100, 6), order));
-    EXPECT_FALSE(SplitFontEntry(dir / "00001050.dat", order).ok());
-    EXPECT_FALSE(SplitFontEntry(dir / "missing.bin", order).ok());
 }
 
 // ---- Finding bundles ----
@@ -326,18 +298,6 @@ TEST_P(PieceByteOrders, EveryPrefixShorterThanABundlesTablesIsRefused) {
     EXPECT_TRUE(
         ReadTextureBundle(ByteSpan(fixture.bytes.data(), tablesEnd), start, order, bundle).ok());
     EXPECT_EQ(bundle.nTextureCount, 3u);
-}
-
-TEST(LoadPieceTextures, ReadsTheFileAndNamesIt) {
-    TempDir dir;
-    FixturePiece fixture = BuildFontPiece({UniformBundle(2, Tiny())}, 16, order);
-    WriteFileBytes(dir / "00001050_3.data", fixture.bytes);
-    PieceTextures piece;
-    ASSERT_TRUE(LoadPieceTextures(dir / "00001050_3.data", order, piece).ok());
-    EXPECT_EQ(piece.m_strName, "00001050_3.data");
-    EXPECT_EQ(piece.m_pData, fixture.bytes);
-    EXPECT_EQ(piece.m_nTextureCount, 2u);
-    EXPECT_FALSE(LoadPieceTextures(dir / "missing.data", order, piece).ok());
 }
 
 // ---- Record layout ----

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "common/archive_fixture.h"
 #include "common/font_fixture.h"
+#include "common/piece_files.h"
 #include "common/temp_dir.h"
 #include "font/drawing/sheet_bitmap.h"
 #include "font/dxt/dxt_test_support.h"
@@ -64,8 +66,10 @@ void WriteScript(const std::string& path, const std::string& body) {
 
 Status Replace(const TempDir& dir, ArchiveByteOrder pieceOrder,
                TextureReplaceReport* report = nullptr,
-               const TextureReplaceOptions& options = TextureReplaceOptions()) {
-    return ReplacePieceTextures(dir.folder(), dir.folder(), pieceOrder, options, report);
+               const TextureReplaceOptions& options = TextureReplaceOptions(),
+               const std::function<void(std::uint32_t)>& onProgress = {}) {
+    return ReplaceTexturesInPieceFiles(dir.folder(), dir.folder(), pieceOrder, options, report,
+                                       onProgress);
 }
 
 class ReplaceByteOrders : public ::testing::TestWithParam<bool> {
@@ -92,9 +96,8 @@ TEST_P(ReplaceByteOrders, OnlyTexturesWithASheetChange) {
 
     TextureReplaceReport report;
     std::vector<std::uint32_t> progress;
-    TextureReplaceOptions options;
-    options.onProgress = [&](std::uint32_t done) { progress.push_back(done); };
-    Status s = Replace(dir, order, &report, options);
+    Status s =
+        Replace(dir, order, &report, {}, [&](std::uint32_t done) { progress.push_back(done); });
     ASSERT_TRUE(s.ok()) << s.message();
 
     EXPECT_EQ(report.nPieces, 1u);
@@ -286,7 +289,7 @@ TEST_P(ReplaceByteOrders, BrokenRecordsAndSheetsAreErrorsAndLeaveThePiece) {
     }
 }
 
-TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
+TEST(ReplaceTexturesInPieceFiles, WalksRegularDataFilesInNameOrder) {
     TempDir dir;
     FixturePiece fixture = BuildFontPiece({UniformBundle(1, MakeTexture(0, 4, 3))}, 16, order);
     for (const char* name : {"a.data", "b.DATA", "c.txt"}) {
@@ -310,19 +313,17 @@ TEST(ReplacePieceTextures, WalksRegularDataFilesInNameOrder) {
     EXPECT_EQ(ReadFileBytes(dir / "c.txt"), fixture.bytes);
 }
 
-TEST(ReplacePieceTextures, ReportsAPieceThatCannotBeWrittenBack) {
+TEST(ReplaceTexturesInPieceFiles, ReportsAPieceThatCannotBeWrittenBack) {
     TempDir dir;
     WriteFileBytes(dir / kPiece,
                    BuildFontPiece({UniformBundle(1, MakeTexture(0, 4, 3))}, 16, order).bytes);
     WriteSheetFile(dir / "00001050.data_1.bmp", SheetPixels(16, 8, 2), 16, 8);
-    TextureReplaceOptions options;
     // The piece disappears while its textures are replaced; it is never created anew.
-    options.onProgress = [&](std::uint32_t) { fs::remove(dir / kPiece); };
-    Status s = Replace(dir, order, nullptr, options);
+    Status s = Replace(dir, order, nullptr, {}, [&](std::uint32_t) { fs::remove(dir / kPiece); });
     ASSERT_FALSE(s.ok());
     EXPECT_NE(s.message().find("无法写回"), std::string::npos) << s.message();
     EXPECT_FALSE(fs::exists(dir / kPiece));
-    EXPECT_FALSE(ReplacePieceTextures(dir.folder(), dir / "missing/", order, {}).ok());
+    EXPECT_FALSE(ReplaceTexturesInPieceFiles(dir.folder(), dir / "missing/", order, {}).ok());
 }
 
 // ---- The external converter ----

@@ -69,8 +69,9 @@ std::vector<std::wstring> GdiTrueTypeFamilies(const std::wstring& name) {
     return found.families;
 }
 
+// No packages: a font file is the way, which each front end offers its own way.
 const char* InstallFaceAdvice() {
-    return "可以在“选择字体”里用“使用字体文件…”选一个含中文的字体文件（命令行用 --font-file）";
+    return "";
 }
 
 // GDI takes the family's bold face itself when the glyph source asks for

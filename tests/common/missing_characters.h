@@ -1,6 +1,7 @@
-// The characters behind the coverage note's count: what a window's "show
-// the characters" list holds for a face, one plain line per character
-// (list position, code point, the character), as `fonts --missing` prints.
+// The characters a face lacks in a built-in list, as plain lines (list
+// position, code point, the character) the way `fonts --missing` prints
+// them: what the tests hold the window's coverage note and the command
+// line's list against.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
-#include "app/model/missing_characters.h"
+#include "common/missing_characters.h"
 
 #include <optional>
 
+#include "font/drawing/built_in_list.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/glyph_sheets.h"
 #include "font/typeface/face_lookup.h"
@@ -10,11 +11,8 @@
 Status MissingCharacterList(const FaceLocation& face, bool simplified,
                             std::vector<std::string>& lines) {
     lines.clear();
-    std::optional<ByteSpan> list =
-        FindEmbeddedResource(simplified ? IDR_CHARS_SIMPLIFIED : IDR_CHARS_TRADITIONAL);
-    if (!list) return Status::Fail("程序缺少内置字表");
     std::vector<char16_t> units;
-    TK_RETURN_IF_ERROR(ReadCharacterList(*list, units));
+    TK_RETURN_IF_ERROR(BuiltInListUnits(simplified, units));
     std::vector<FaceGap> lacking;
     TK_RETURN_IF_ERROR(ListLackingCharacters(face, units, lacking));
     lines.push_back(std::string(simplified ? "简体字表" : "繁体字表") + "里这个字体缺少的字：" +
