@@ -276,9 +276,13 @@ class FontJob {
         return WriteWorkingFilesRecord(m_strTempFontDir, m_recordedWork, m_ops);
     }
 
+    // Written under a name of the tool's own first, so that a stop part-way
+    // leaves no cut-short file under a name a modder uses too.
     Status WriteWork(const std::string& path, ByteSpan data) {
         TK_RETURN_IF_ERROR(RecordAhead(path.substr(LastSeparator(path) + 1), MarkOf(data)));
-        return m_ops.WriteFile(path, data);
+        const std::string part = path + WORKING_FILE_PART_SUFFIX;
+        TK_RETURN_IF_ERROR(m_ops.WriteFile(part, data));
+        return m_ops.Rename(part, path);
     }
 
     bool KeepWork() const { return !m_settings.bCleanUp; }

@@ -61,7 +61,9 @@ Status RemoveWorkingFolders(const std::string& gameFolder, FileOps& ops,
         CWorkingFilesRecord record;
         if (work) record.Read(path + "/", ops);
         auto own = [&](const std::string& file) {
-            return work && record.HoldsUnchanged(path + "/", file, ops) &&
+            return work &&
+                   (record.HoldsUnchanged(path + "/", file, ops) ||
+                    record.HoldsPartOf(path + "/", file, ops)) &&
                    !IsInput(path + "/" + file, inputs);
         };
         TK_RETURN_IF_ERROR(

@@ -117,6 +117,17 @@ bool CWorkingFilesRecord::HoldsUnchanged(const std::string& folder, const std::s
     return Crc32(0, bytes) == listed->second.nCrc;
 }
 
+bool CWorkingFilesRecord::HoldsPartOf(const std::string& folder, const std::string& name,
+                                      FileOps& ops) const {
+    const std::string suffix = WORKING_FILE_PART_SUFFIX;
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    if (m_files.count(name.substr(0, name.size() - suffix.size())) == 0) return false;
+    std::uint64_t size = 0;
+    return IsPlainFile(ops, folder + name, size);
+}
+
 Status WriteWorkingFilesRecord(const std::string& folder,
                                const std::map<std::string, WorkingFileMark>& files, FileOps& ops) {
     std::string text = std::string(kRecordHeader) + "\n";

@@ -7,7 +7,8 @@
 //
 // A job records each file before it writes it (it knows the bytes), so that
 // the leftovers of a job killed at any point are known for its own; a file
-// cut short by the kill matches nothing and stays. Without a record nothing
+// cut short by the kill is under its name with WORKING_FILE_PART_SUFFIX
+// (a job writes there first and renames), and goes too. Without a record nothing
 // is the tool's, and a job that keeps its work refuses to write over what
 // stays (WorkingFilesInTheWay).
 #pragma once
@@ -22,6 +23,8 @@
 #include "support/status.h"
 
 constexpr const char* WORKING_FILES_RECORD_NAME = "typekiln-written.txt";
+// What a working file is written under before it is renamed to its name.
+constexpr const char* WORKING_FILE_PART_SUFFIX = ".typekiln-part";
 
 // The names a job writes into TEMPFONT/: chars.txt, the font entry's
 // 00001050.bin and 00001050.data, the sheets 00001050.data_N.bmp.
@@ -48,6 +51,9 @@ class CWorkingFilesRecord {
     // `name` in `folder` is a plain file that the record lists, with the
     // size and CRC-32 the job wrote.
     bool HoldsUnchanged(const std::string& folder, const std::string& name, FileOps& ops) const;
+    // `name` in `folder` is a plain file named as a listed file with
+    // WORKING_FILE_PART_SUFFIX: the job's own write that a stop cut short.
+    bool HoldsPartOf(const std::string& folder, const std::string& name, FileOps& ops) const;
 
   private:
     bool m_bPresent = false;

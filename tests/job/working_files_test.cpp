@@ -81,6 +81,15 @@ TEST(WorkingFolderCleanUp, RemovesOnlyWhatTheToolRecordedAsItWroteIt) {
              WriteFileBytes(work + sheet2, Pattern(900, 5));
          },
          {sheet2}},
+        {"a recorded file cut short while written, beside a part of a file never recorded",
+         [&](const std::string& work, const fs::path&) {
+             WriteFileBytes(work + "00001050.bin", Pattern(700, 4));
+             ASSERT_TRUE(RecordWorkingFiles(work, {"00001050.bin"}, SystemFileOps()).ok());
+             fs::rename(fs::path(work + "00001050.bin"),
+                        fs::path(work + "00001050.bin" + WORKING_FILE_PART_SUFFIX));
+             WriteFileBytes(work + sheet + WORKING_FILE_PART_SUFFIX, Pattern(90, 7));
+         },
+         {sheet + WORKING_FILE_PART_SUFFIX}},
         {"a link in place of a recorded leftover, to the same bytes outside",
          [&](const std::string& work, const fs::path& outside) {
              WriteFileBytes(work + sheet, Pattern(900, 1));
