@@ -6,40 +6,6 @@
 
 namespace {
 
-// The length of the UTF-8 sequence at `at`, checked as the standard defines
-// it (no overlong forms, no surrogates, nothing past U+10FFFF); 0 when it is
-// none.
-std::size_t ValidUtf8Length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
-    const std::uint8_t lead = byte(at);
-    std::size_t length;
-    std::uint32_t c;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const std::uint8_t next = byte(at + i);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = c << 6 | (next & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 class JsonParser {
   public:
     explicit JsonParser(std::string_view text) : m_text(text) {}
@@ -239,7 +205,7 @@ class JsonParser {
     }
 
     Status Utf8Sequence(std::string& out) {
-        const std::size_t length = ValidUtf8Length(m_text, m_at);
+        const std::size_t length = ValidUtf8SequenceLength(m_text, m_at);
         if (length == 0) return Fault("字符串不是有效的 UTF-8");
         out.append(m_text.substr(m_at, length));
         m_at += length;
@@ -335,7 +301,7 @@ std::string JsonQuote(std::string_view text) {
         if (u >= 0x80) {
             // What is not UTF-8 (a file name in another encoding) becomes
             // U+FFFD, so that the document always reads back.
-            const std::size_t length = ValidUtf8Length(text, i);
+            const std::size_t length = ValidUtf8SequenceLength(text, i);
             if (length == 0) {
                 out += "\xEF\xBF\xBD";
             } else {

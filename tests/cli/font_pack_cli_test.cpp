@@ -11,6 +11,7 @@
 #include <map>
 
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "job/font_job.h"
@@ -21,14 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 // The program's words, in either script: on Windows the program takes its
 // language from the system, not from LANG.

@@ -10,20 +10,13 @@
 #include <map>
 
 #include "common/cli_runner.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 void RunOk(const std::vector<std::string>& args) {
     CliResult run = RunCli(args);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/model/window_controller.h"
+#include "common/folder_snapshot.h"
 #include "common/temp_dir.h"
 #include "common/test_faces.h"
 #include "fake_window_port.h"
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kJobLimitMs = 600000;
-
-std::map<std::string, Bytes> Snapshot(const fs::path& folder) {
-    std::map<std::string, Bytes> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[fs::relative(entry.path(), folder).generic_string()] =
-            entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{'/'};
-    return files;
-}
 
 WindowSettings SettingsFor(const TempDir& game) {
     WindowSettings settings;
