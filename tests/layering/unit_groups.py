@@ -6,8 +6,7 @@ job/font_job.cpp); it uses another unit when either of its files includes the
 other's header. Units that use each other, directly or round a longer ring,
 form a group: one of them cannot be understood, built or tested without the
 others, which is a piece missing between them (a header of the types or
-names they share). Every group found is listed; those named in ALLOWED are
-known and being taken apart, and are allowed until then.
+names they share). Every group found is listed, and any fails the check.
 
     unit_groups.py SRC_FOLDER
 """
@@ -15,14 +14,6 @@ known and being taken apart, and are allowed until then.
 import os
 import re
 import sys
-
-# Groups known today, each by its units; a group found that is not one of
-# these (or a part of one) fails the check.
-ALLOWED = [
-    {"font/drawing/face_gaps", "font/drawing/face_plan", "font/drawing/glyph_fit",
-     "font/drawing/glyph_render_options"},
-    {"font/dxt/dxt_alpha_memo", "font/dxt/internal/dxt_alpha"},
-]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)\.h"', re.MULTILINE)
 
@@ -104,12 +95,10 @@ def main():
     uses = uses_of(units_of(sys.argv[1]))
     failed = False
     for group in sorted(groups_of(uses), key=sorted):
-        allowed = any(group <= known for known in ALLOWED)
-        print(("known group, allowed for now: " if allowed else "units that include each other: ")
-              + ", ".join(sorted(group)))
+        print("units that include each other: " + ", ".join(sorted(group)))
         for unit in sorted(group):
             print("    %s uses %s" % (unit, ", ".join(sorted(uses[unit] & group))))
-        failed = failed or not allowed
+        failed = True
     sys.exit(1 if failed else 0)
 
 
