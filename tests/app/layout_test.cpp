@@ -40,7 +40,7 @@ TEST_F(WindowLayout, ButtonsHaveTheirCaptionsIdsAndPlaces) {
         const char* caption;
         QRect rect;  // 100 x 30 dialog units at (left, top), in pixels
     } expected[] = {
-        {1002, "IDC_FORUM", "WrenfoldTarrow讨论专区(&W)", QRect(845, 33, 150, 48)},
+        {1002, "IDC_FORUM", "&WrenfoldTarrow讨论专区", QRect(845, 33, 150, 48)},
         {1000, "IDC_CHOOSEFONT", "选择字体(&F)", QRect(845, 138, 150, 49)},
         {1001, "IDC_SAVEFONT", "保存字体(&S)", QRect(845, 241, 150, 48)},
         {1003, "IDC_RESTOREFONT", "还原字体(&R)", QRect(845, 343, 150, 49)},

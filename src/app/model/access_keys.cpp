@@ -44,6 +44,11 @@ std::string Inserted(const std::string& caption, const std::string& key) {
 
 std::string WithAccessKey(const std::string& caption, char key) {
     if (key == 0) return caption;
+    // A caption that begins with its key's letter has it underlined in
+    // place: the forum's button is as wide as its name already.
+    if (!caption.empty() && std::toupper(static_cast<unsigned char>(caption[0])) ==
+                                std::toupper(static_cast<unsigned char>(key)))
+        return "&" + caption;
     return Inserted(caption, std::string("(&") + key + ")");
 }
 

@@ -32,4 +32,7 @@ TEST(AccessKeys, ShownBeforeAClosingColonOrEllipsis) {
     EXPECT_EQ(WithAccessKey("使用字体文件…", 'U'), "使用字体文件(&U)…");
     EXPECT_EQ(WithShownKey("游戏文件夹：", 'D'), "游戏文件夹(D)：");
     EXPECT_EQ(WithShownKey("粗体", 0), "粗体");
+    // A caption that begins with its letter keeps its width.
+    EXPECT_EQ(WithAccessKey("WrenfoldTarrow讨论专区", 'W'), "&WrenfoldTarrow讨论专区");
+    EXPECT_EQ(WithAccessKey("wiki", 'W'), "&wiki");
 }
