@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/game_archive.h"
-#include "cli/inspect_facts.h"
+#include "cli/folder_facts.h"
 #include "cli/json_writer.h"
 #include "font/drawing/face_gaps.h"
 #include "font/drawing/glyph_render_options.h"

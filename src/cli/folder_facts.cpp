@@ -1,4 +1,4 @@
-#include "cli/inspect_facts.h"
+#include "cli/folder_facts.h"
 
 #include <filesystem>
 
